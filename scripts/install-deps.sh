@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and the tests need.
+# Quick when everything is present: apt runs only for what is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev libgl-dev libxkbcommon-dev
+  libcurl4-openssl-dev libssl-dev
+  libboost1.81-dev libboost-url1.81-dev
+  libsqlite3-dev libsqlitecpp-dev
+  nlohmann-json3-dev libyaml-cpp-dev libspdlog-dev libfmt-dev libicu-dev
+  libsecret-1-dev libglib2.0-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  tinyproxy gnome-keyring dbus dbus-x11 libsecret-tools
+  openssl curl python3 fonts-dejavu-core
+)
+# Node.js is only for the test peers; a machine that already has it keeps its own.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

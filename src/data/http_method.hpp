@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace brimlet {
+
+enum class HttpMethodKind : std::uint8_t { GET, POST, PUT, DELETE, PATCH, HEAD, OPTIONS, TRACE, CONNECT, Custom };
+
+struct HttpMethod {
+    HttpMethodKind kind = HttpMethodKind::GET;
+    std::string custom;  // the upper-cased text, for Custom only
+
+    bool operator==(const HttpMethod&) const = default;
+};
+
+// Upper-cases with full Unicode case mapping, then matches the nine names exactly.
+HttpMethod parse_http_method(std::string_view text);
+std::string http_method_to_string(const HttpMethod& method);
+
+}  // namespace brimlet

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "data/auth.hpp"
+#include "data/http_method.hpp"
+#include "data/request_config.hpp"
+
+namespace brimlet {
+
+// Ordered (name, value) pairs; a name may repeat.
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+namespace multipart_value {
+struct Text {
+    std::string text;
+    bool operator==(const Text&) const = default;
+};
+struct File {
+    std::string path;
+    std::optional<std::string> filename;
+    bool operator==(const File&) const = default;
+};
+}  // namespace multipart_value
+
+using MultipartValue = std::variant<multipart_value::Text, multipart_value::File>;
+
+struct MultipartField {
+    std::string name;
+    MultipartValue value;
+    bool operator==(const MultipartField&) const = default;
+};
+
+struct HttpRequest {
+    HttpMethod method;
+    std::string url;
+    HeaderList headers;
+    std::optional<std::string> body;
+    RequestConfig config;
+    std::vector<MultipartField> multipart_fields;
+    std::optional<Auth> auth;
+    bool operator==(const HttpRequest&) const = default;
+};
+
+enum class BodyEncoding : std::uint8_t { Text, Base64 };
+
+struct HttpResponse {
+    std::string url;  // the request URL, before any redirect
+    HttpMethod method;
+    std::uint16_t status = 0;
+    HeaderList headers;
+    std::string body;
+    BodyEncoding body_encoding = BodyEncoding::Text;
+    Duration duration;
+    std::uint64_t size = 0;  // body bytes before any cut
+    std::vector<std::string> redirect_chain;
+    bool operator==(const HttpResponse&) const = default;
+};
+
+// The pairs named content-type in any ASCII case, in list order.
+HeaderList content_type_headers(const HeaderList& headers);
+
+}  // namespace brimlet
