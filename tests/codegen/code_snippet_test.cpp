@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "codegen/code_snippet.hpp"
+
+namespace brimlet {
+namespace {
+
+HttpRequest request_of(HttpMethodKind kind, std::string url, HeaderList headers = {},
+                       std::optional<std::string> body = std::nullopt) {
+    HttpRequest request;
+    request.method = HttpMethod{kind, {}};
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    return request;
+}
+
+TEST(CodeSnippet, Labels) {
+    EXPECT_EQ(snippet_language_label(SnippetLanguage::Curl), "cURL");
+    EXPECT_EQ(snippet_language_label(SnippetLanguage::Python), "Python");
+    EXPECT_EQ(snippet_language_label(SnippetLanguage::JavaScript), "JavaScript");
+    EXPECT_EQ(snippet_language_label(SnippetLanguage::Rust), "Rust");
+}
+
+TEST(CodeSnippet, CurlGetIsTwoLines) {
+    EXPECT_EQ(generate_code_snippet(request_of(HttpMethodKind::GET, "https://h/x"), SnippetLanguage::Curl),
+              "curl \\\n  'https://h/x'");
+}
+
+TEST(CodeSnippet, CurlQuotesEveryWord) {
+    HttpRequest request = request_of(HttpMethodKind::Custom, "https://h/it's", {{"X-Note", "it's"}}, "@/etc/passwd");
+    request.method.custom = "$(touch /tmp/x)";
+    request.multipart_fields = {{"a", multipart_value::Text{"<file"}}, {"f", multipart_value::File{"/tmp/my file", {}}}};
+    EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Curl),
+              "curl \\\n"
+              "  -X '$(touch /tmp/x)' \\\n"
+              "  -H 'X-Note: it'\\''s' \\\n"
+              "  --data-raw '@/etc/passwd' \\\n"
+              "  --form-string 'a=<file' \\\n"
+              "  -F 'f=@/tmp/my file' \\\n"
+              "  'https://h/it'\\''s'");
+}
+
+TEST(CodeSnippet, PythonJsonBodyWithHeader) {
+    HttpRequest request =
+        request_of(HttpMethodKind::POST, "https://h/u", {{"Accept", "application/json"}}, R"({"a": true, "b": null})");
+    EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Python),
+              "import requests\n\n"
+              "headers = {\n"
+              "    \"Accept\": \"application/json\",\n"
+              "}\n\n"
+              "json_data = {\"a\": True, \"b\": None}\n\n"
+              "response = requests.post(\"https://h/u\", headers=headers, json=json_data)\n\n"
+              "print(response.status_code)\n"
+              "print(response.text)");
+}
+
+TEST(CodeSnippet, BodiesThatOnlyLookLikeJsonAreStrings) {
+    HttpRequest request = request_of(HttpMethodKind::POST, "https://h/u", {}, "{ not json");
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("data = \"{ not json\""), std::string::npos);
+    request.body = "{}); process.exit(1); ({}";
+    std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
+    EXPECT_NE(js.find("    body: \"{}); process.exit(1); ({}\""), std::string::npos) << js;
+    request.body = "  [1, 2]  ";
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("json_data = [1, 2]"), std::string::npos);
+}
+
+TEST(CodeSnippet, TextBodyEscapes) {
+    HttpRequest request = request_of(HttpMethodKind::POST, "https://h/u", {}, "a\\b \"q\"\nline\x01");
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find(R"(data = "a\\b \"q\"\nline\x01")"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::JavaScript).find(R"(body: "a\\b \"q\"\nline\u0001")"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Rust).find(R"(.body("a\\b \"q\"\nline\u{1}"))"), std::string::npos);
+}
+
+TEST(CodeSnippet, JavaScriptGetHasOnlyTheMethodOption) {
+    EXPECT_EQ(generate_code_snippet(request_of(HttpMethodKind::GET, "https://h/x"), SnippetLanguage::JavaScript),
+              "fetch(\"https://h/x\", {\n"
+              "    method: \"GET\"\n"
+              "})\n"
+              "  .then(response => response.text())\n"
+              "  .then(data => console.log(data))\n"
+              "  .catch(error => console.error(error));");
+}
+
+TEST(CodeSnippet, CustomMethodsInEveryLanguage) {
+    HttpRequest request = request_of(HttpMethodKind::Custom, "https://h/x");
+    request.method.custom = "PURGE";
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Curl).find("-X 'PURGE'"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("requests.request(\"PURGE\", \"https://h/x\")"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::JavaScript).find("method: \"PURGE\""), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Rust).find("reqwest::Method::from_bytes(\"PURGE\".as_bytes())?"), std::string::npos);
+}
+
+TEST(CodeSnippet, RustDeleteUsesTheClientAndJsonMacro) {
+    std::string rust = generate_code_snippet(request_of(HttpMethodKind::DELETE, "https://h/x"), SnippetLanguage::Rust);
+    EXPECT_NE(rust.find("    let resp = client.delete(\"https://h/x\")\n        .send()\n        .await?;"), std::string::npos) << rust;
+    std::string json = generate_code_snippet(request_of(HttpMethodKind::POST, "https://h/x", {}, R"({"s":"\u00e9\/"})"),
+                                             SnippetLanguage::Rust);
+    EXPECT_NE(json.find(".json(&serde_json::json!({\"s\": \"é/\"}))"), std::string::npos) << json;
+}
+
+TEST(CodeSnippet, MultipartFieldWithEmptyNameLeftOutOfPythonOnly) {
+    HttpRequest request = request_of(HttpMethodKind::POST, "https://h/x");
+    request.multipart_fields = {{"", multipart_value::Text{"v"}}, {"doc", multipart_value::File{"/tmp/a.txt", {}}}};
+    std::string python = generate_code_snippet(request, SnippetLanguage::Python);
+    EXPECT_EQ(python.find("(None, \"v\")"), std::string::npos);
+    EXPECT_NE(python.find("    \"doc\": open(\"/tmp/a.txt\", \"rb\"),"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::JavaScript).find("formData.append(\"\", \"v\");"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Curl).find("--form-string '=v'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brimlet
