@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "gui/highlight/syntax_highlighter.hpp"
+#include "ui/views/highlight/themes.hpp"
+
+namespace brimlet::gui {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The colour the highlighter gave to the character at `position` of the block.
+QColor color_at(const QTextBlock& block, int position) {
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (position >= range.start && position < range.start + range.length) return range.format.foreground().color();
+    }
+    return {};
+}
+
+QColor qcolor(highlight::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+
+TEST(SyntaxHighlighter, ColoursJsonAndFollowsTheTheme) {
+    application();
+    QPlainTextEdit editor;
+    SyntaxHighlighter highlighter(editor.document());
+    highlighter.set_language(highlight::Language::Json);
+    editor.setPlainText("{\n  \"key\": \"value\"\n}");
+    QTextBlock line = editor.document()->findBlockByNumber(1);
+    const highlight::Theme& solarized = highlight::theme_at(0);
+    EXPECT_EQ(color_at(line, 3), qcolor(solarized.key));
+    EXPECT_EQ(color_at(line, 10), qcolor(solarized.string));
+
+    highlighter.set_theme(4);
+    EXPECT_EQ(color_at(editor.document()->findBlockByNumber(1), 3), qcolor(highlight::theme_at(4).key));
+}
+
+TEST(SyntaxHighlighter, AnEditRecoloursTheLinesAfterIt) {
+    application();
+    QPlainTextEdit editor;
+    SyntaxHighlighter highlighter(editor.document());
+    highlighter.set_language(highlight::Language::JavaScript);
+    editor.setPlainText("a();\nb();\nc();");
+    QTextCursor cursor(editor.document()->findBlockByNumber(0));
+    cursor.insertText("/* ");
+    const highlight::Theme& theme = highlight::theme_at(0);
+    EXPECT_EQ(color_at(editor.document()->findBlockByNumber(2), 0), qcolor(theme.comment));
+}
+
+}  // namespace
+}  // namespace brimlet::gui
