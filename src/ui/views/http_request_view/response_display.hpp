@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/http_request.hpp"
+
+namespace brimlet {
+
+// What the viewer shows for one response.
+struct ResponseDisplay {
+    std::string content_type;                          // "unknown" without a content-type header
+    std::string text;                                  // pretty JSON, the body, or the image notice; cut when long
+    std::shared_ptr<const std::string> image_bytes;    // decoded image for the preview, when there is one
+};
+
+inline constexpr std::size_t json_pretty_print_limit = 50'000;
+inline constexpr std::size_t display_text_limit = 200'000;
+
+std::string unknown_content_type();
+
+ResponseDisplay prepare_response_display(const HttpResponse& response);
+
+// Pretty JSON as the viewer and exports show it: keys sorted, two-space indent; nothing when it is no JSON.
+std::optional<std::string> pretty_json(std::string_view text);
+
+}  // namespace brimlet

@@ -1,0 +1,151 @@
+#include "util/url_encoding.hpp"
+
+#include "util/utf8.hpp"
+
+namespace brimlet {
+
+namespace {
+bool is_unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string form_decode(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            bytes += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    return utf8_lossy(bytes);
+}
+}  // namespace
+
+std::string percent_encode_component(std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (is_unreserved(byte)) {
+            out += c;
+        } else {
+            out += '%';
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t length = 0;
+        char32_t c = utf8_decode_at(bytes, pos, length);
+        if (c == U'\uFFFD' && bytes.substr(pos, length) != "\xEF\xBF\xBD") out += "\xEF\xBF\xBD";
+        else out += bytes.substr(pos, length);
+        pos += length;
+    }
+    return out;
+}
+
+NameValuePairs parse_form_urlencoded(std::string_view text) {
+    NameValuePairs pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view piece = text.substr(start, end - start);
+        if (!piece.empty()) {
+            std::size_t equals = piece.find('=');
+            std::string_view name = piece.substr(0, equals);
+            std::string_view value = equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
+            pairs.emplace_back(form_decode(name), form_decode(value));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+bool is_absolute_url(std::string_view text) {
+    // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), then ":"
+    if (text.empty() || !((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'))) return false;
+    std::size_t i = 1;
+    while (i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z') ||
+                               (text[i] >= '0' && text[i] <= '9') || text[i] == '+' || text[i] == '-' || text[i] == '.')) {
+        ++i;
+    }
+    if (i >= text.size() || text[i] != ':') return false;
+    std::string_view scheme = text.substr(0, i);
+    std::string_view rest = text.substr(i + 1);
+    auto special = [&](std::string_view name) {
+        if (scheme.size() != name.size()) return false;
+        for (std::size_t k = 0; k < name.size(); ++k) {
+            if ((scheme[k] | 0x20) != name[k]) return false;
+        }
+        return true;
+    };
+    if (special("http") || special("https") || special("ws") || special("wss") || special("ftp")) {
+        // These need a host: skip slashes, then something before the path that is not empty.
+        std::size_t host_start = rest.find_first_not_of("/\\");
+        if (host_start == std::string_view::npos) return false;
+        std::string_view authority = rest.substr(host_start);
+        authority = authority.substr(0, authority.find_first_of("/\\?#"));
+        std::size_t at = authority.rfind('@');
+        if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+        std::string_view host = authority;
+        if (!host.empty() && host.front() == '[') {
+            std::size_t close = host.find(']');
+            if (close == std::string_view::npos) return false;
+            std::string_view after = host.substr(close + 1);
+            if (!after.empty() && after.front() != ':') return false;
+            host = host.substr(0, close + 1);
+            authority = after;
+        } else {
+            std::size_t colon = host.find(':');
+            authority = colon == std::string_view::npos ? std::string_view() : host.substr(colon);
+            host = host.substr(0, colon);
+        }
+        if (host.empty()) return false;
+        for (char c : host) {
+            if (c == ' ' || c == '<' || c == '>' || c == '^' || c == '|') return false;
+        }
+        if (authority.size() > 1) {  // a port: digits only, at most 65535
+            std::string_view port = authority.substr(1);
+            if (port.size() > 5) return false;
+            unsigned value = 0;
+            for (char c : port) {
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + static_cast<unsigned>(c - '0');
+            }
+            if (value > 65535) return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string_view> url_query(std::string_view url) {
+    if (!is_absolute_url(url)) return std::nullopt;
+    std::string_view before_fragment = url.substr(0, url.find('#'));
+    std::size_t question = before_fragment.find('?');
+    if (question == std::string_view::npos) return std::nullopt;
+    return before_fragment.substr(question + 1);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brimlet {
+
+using NameValuePairs = std::vector<std::pair<std::string, std::string>>;
+
+// Every byte but ASCII letters, digits and -._~ as %XX with upper-case hex digits.
+std::string percent_encode_component(std::string_view text);
+
+// The application/x-www-form-urlencoded parse: pieces split at "&", empty pieces skipped, name and value
+// split at the first "=", "+" read as a space, percent escapes decoded, invalid UTF-8 replaced by U+FFFD.
+NameValuePairs parse_form_urlencoded(std::string_view text);
+
+// True when the text is an absolute URL: a scheme, then the rest (what a browser's address bar would take).
+bool is_absolute_url(std::string_view text);
+
+// The query of an absolute URL (between "?" and "#"), or nothing when the text is no absolute URL or
+// has no query.
+std::optional<std::string_view> url_query(std::string_view url);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace brimlet
