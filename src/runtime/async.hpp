@@ -1,0 +1,118 @@
+#pragma once
+
+// Socket and timer work: tasks written as Asio coroutines on the runtime's io_context.
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "runtime/task.hpp"
+
+namespace brimlet::runtime {
+
+namespace asio = boost::asio;
+
+template <class T>
+using Awaitable = asio::awaitable<T>;
+
+namespace detail {
+
+// Runs `body` as a coroutine on its own strand; aborting `abort` cancels the wait the coroutine is in, and every
+// later co_await throws operation_aborted. `done` gets the coroutine's value (std::optional<T>; nothing for
+// void), empty when it threw.
+template <class T, class Done>
+void spawn_coroutine(Runtime& runtime, const AbortHandle& abort, Awaitable<T> body, Done done) {
+    auto strand = asio::make_strand(runtime.io());
+    auto signal = std::make_shared<asio::cancellation_signal>();
+    auto registration = std::make_shared<AbortRegistration>(abort.on_abort([strand, signal] {
+        asio::post(strand, [signal] { signal->emit(asio::cancellation_type::terminal); });
+    }));
+    auto finish = [signal, registration, done = std::move(done), abort](std::exception_ptr error,
+                                                                       auto&&... value) mutable {
+        registration->reset();
+        if (error && !abort.is_aborted()) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                log_task_failure(e.what());
+            } catch (...) {
+                log_task_failure("unknown error");
+            }
+        }
+        if constexpr (std::is_void_v<T>) {
+            done();
+        } else if (error) {
+            done(std::optional<T>());
+        } else {
+            done(std::optional<T>(std::move(value)...));
+        }
+    };
+    asio::co_spawn(strand, std::move(body), asio::bind_cancellation_slot(signal->slot(), std::move(finish)));
+}
+
+}  // namespace detail
+
+// A task written as a coroutine: runs on the io_context workers, yields one optional message. `body` (with its
+// captures) stays alive until the coroutine has finished, so a coroutine lambda may use its captures.
+template <class Msg>
+Task<Msg> async_task(std::function<Awaitable<std::optional<Msg>>(AbortHandle)> body) {
+    auto shared_body = std::make_shared<std::function<Awaitable<std::optional<Msg>>(AbortHandle)>>(std::move(body));
+    return {[shared_body](TaskEnv<Msg> env) {
+        if (env.abort.is_aborted()) return env.complete(std::nullopt);
+        detail::spawn_coroutine<std::optional<Msg>>(
+            *env.runtime, env.abort, (*shared_body)(env.abort),
+            [shared_body, complete = env.complete](std::optional<std::optional<Msg>> message) {
+                complete(message ? std::move(*message) : std::nullopt);
+            });
+    }};
+}
+
+// Waits `duration` on a timer; false when the wait was cancelled (the task aborted).
+inline Awaitable<bool> async_sleep(std::chrono::steady_clock::duration duration) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, duration);
+    auto [error] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    co_return !error;
+}
+
+// Runs blocking `work` on the runtime's blocking pool and resumes the coroutine with its result.
+// An exception thrown by `work` is rethrown in the coroutine.
+template <class F, class R = std::invoke_result_t<F&>>
+Awaitable<R> run_blocking(Runtime& runtime, F work) {
+    static_assert(!std::is_void_v<R>, "run_blocking needs work that returns a value");
+    auto initiate = [&runtime, work = std::move(work)](auto handler) mutable {
+        auto executor = asio::get_associated_executor(handler);
+        runtime.post_blocking([work = std::move(work), handler = std::move(handler), executor]() mutable {
+            std::exception_ptr error;
+            std::optional<R> result;
+            try {
+                result.emplace(work());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            asio::post(executor, [handler = std::move(handler), error, result = std::move(result)]() mutable {
+                std::move(handler)(error, std::move(result));
+            });
+        });
+    };
+    auto result = co_await asio::async_initiate<const asio::use_awaitable_t<>, void(std::exception_ptr, std::optional<R>)>(
+        std::move(initiate), asio::use_awaitable);
+    co_return std::move(*result);
+}
+
+}  // namespace brimlet::runtime

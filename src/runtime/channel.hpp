@@ -1,0 +1,189 @@
+#pragma once
+
+// Unbounded multi-producer channels. The channel closes when its last sender is gone: the receiver then gets the
+// items still queued and after them the end. Sending fails once the receiver is gone.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <boost/asio/associated_cancellation_slot.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace brimlet::runtime {
+
+namespace detail {
+template <class T>
+struct ChannelState {
+    std::mutex mutex;
+    std::condition_variable ready;  // for blocking receives
+    std::deque<T> items;
+    std::size_t senders = 0;
+    bool receiver_alive = true;
+    // The one waiting asynchronous receive, resumed (without an item) when something changes.
+    std::move_only_function<void()> waiter;
+
+    // Called with the lock held; the waiter runs later on its own executor.
+    void wake_locked() {
+        ready.notify_all();
+        if (waiter) std::exchange(waiter, nullptr)();
+    }
+};
+}  // namespace detail
+
+template <class T>
+class Sender {
+public:
+    explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) { add(); }
+    Sender(const Sender& other) : state_(other.state_) { add(); }
+    Sender(Sender&& other) noexcept : state_(std::move(other.state_)) {}
+    Sender& operator=(Sender other) noexcept {
+        std::swap(state_, other.state_);
+        return *this;
+    }
+    ~Sender() { release(); }
+
+    // Queues `item`; false (and the item dropped) when the receiver is gone.
+    bool send(T item) const {
+        if (!state_) return false;
+        std::lock_guard lock(state_->mutex);
+        if (!state_->receiver_alive) return false;
+        state_->items.push_back(std::move(item));
+        state_->wake_locked();
+        return true;
+    }
+
+    bool is_closed() const {
+        if (!state_) return true;
+        std::lock_guard lock(state_->mutex);
+        return !state_->receiver_alive;
+    }
+
+private:
+    void add() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        ++state_->senders;
+    }
+    void release() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        if (--state_->senders == 0) state_->wake_locked();
+        state_.reset();
+    }
+
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <class T>
+class Receiver {
+public:
+    explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+    Receiver(Receiver&& other) noexcept : state_(std::move(other.state_)) {}
+    Receiver& operator=(Receiver&& other) noexcept {
+        if (this != &other) {
+            close();
+            state_ = std::move(other.state_);
+        }
+        return *this;
+    }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+    ~Receiver() { close(); }
+
+    // The next item if one is queued; nothing when the channel is empty (open or closed).
+    std::optional<T> try_recv() {
+        std::lock_guard lock(state_->mutex);
+        return pop_locked();
+    }
+
+    // True once every sender is gone and nothing is queued.
+    bool is_finished() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->items.empty() && state_->senders == 0;
+    }
+
+    // Waits on the calling thread for the next item; nothing when the channel has closed.
+    std::optional<T> recv_blocking() {
+        std::unique_lock lock(state_->mutex);
+        state_->ready.wait(lock, [this] { return !state_->items.empty() || state_->senders == 0; });
+        return pop_locked();
+    }
+
+    // Waits in a coroutine for the next item; nothing when the channel has closed. Cancelling the coroutine
+    // (aborting its task) ends the wait with operation_aborted.
+    boost::asio::awaitable<std::optional<T>> recv() {
+        for (;;) {
+            {
+                std::lock_guard lock(state_->mutex);
+                if (!state_->items.empty() || state_->senders == 0) co_return pop_locked();
+            }
+            co_await wait_for_change();
+        }
+    }
+
+private:
+    std::optional<T> pop_locked() {
+        if (state_->items.empty()) return std::nullopt;
+        T item = std::move(state_->items.front());
+        state_->items.pop_front();
+        return item;
+    }
+
+    boost::asio::awaitable<void> wait_for_change() {
+        namespace asio = boost::asio;
+        auto state = state_;
+        auto initiate = [state](auto handler) {
+            auto executor = asio::get_associated_executor(handler);
+            auto slot = asio::get_associated_cancellation_slot(handler);
+            auto shared = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
+            auto resume = [shared, executor](boost::system::error_code error) {
+                asio::post(executor, [shared, error]() mutable {
+                    if (!*shared) return;
+                    auto handler = std::move(**shared);
+                    shared->reset();
+                    std::move(handler)(error);
+                });
+            };
+            std::lock_guard lock(state->mutex);
+            if (!state->items.empty() || state->senders == 0) return resume({});
+            state->waiter = [resume] { resume({}); };
+            if (slot.is_connected()) {
+                slot.assign([state, resume](asio::cancellation_type) {
+                    std::lock_guard lock(state->mutex);
+                    if (!state->waiter) return;  // already woken
+                    state->waiter = nullptr;
+                    resume(asio::error::operation_aborted);
+                });
+            }
+        };
+        co_await asio::async_initiate<const asio::use_awaitable_t<>, void(boost::system::error_code)>(
+            std::move(initiate), asio::use_awaitable);
+    }
+
+    void close() {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->receiver_alive = false;
+        state_->items.clear();
+        state_.reset();
+    }
+
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel() {
+    auto state = std::make_shared<detail::ChannelState<T>>();
+    return {Sender<T>(state), Receiver<T>(state)};
+}
+
+}  // namespace brimlet::runtime

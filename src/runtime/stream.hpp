@@ -1,0 +1,28 @@
+#pragma once
+
+// Subscriptions written as coroutines: the stream runs on the io_context workers until it returns or is stopped.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "runtime/async.hpp"
+#include "runtime/subscription.hpp"
+
+namespace brimlet::runtime {
+
+template <class Msg>
+using Emit = std::function<void(Msg)>;
+
+// `body` yields items through `emit`; stopping the subscription cancels the wait it is in. `body` (with its
+// captures) stays alive until the stream has finished.
+template <class Msg>
+Subscription<Msg> stream_subscription(std::string identity, std::function<Awaitable<void>(Emit<Msg>)> body) {
+    auto shared_body = std::make_shared<std::function<Awaitable<void>(Emit<Msg>)>>(std::move(body));
+    return {std::move(identity), [shared_body](SubscriptionEnv<Msg> env) {
+                if (env.abort.is_aborted()) return;
+                detail::spawn_coroutine<void>(*env.runtime, env.abort, (*shared_body)(env.emit), [shared_body] {});
+            }};
+}
+
+}  // namespace brimlet::runtime

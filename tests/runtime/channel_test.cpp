@@ -1,0 +1,123 @@
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/async.hpp"
+#include "runtime/channel.hpp"
+#include "support/ui_queue.hpp"
+
+namespace brimlet::runtime {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Channel, ClosesWhenTheLastSenderIsDropped) {
+    auto [sender, receiver] = make_channel<int>();
+    {
+        auto copy = sender;
+        EXPECT_TRUE(copy.send(1));
+    }
+    EXPECT_FALSE(receiver.is_finished());  // one sender is left
+    EXPECT_TRUE(sender.send(2));
+    { auto last = std::move(sender); }
+    EXPECT_EQ(receiver.recv_blocking(), 1);
+    EXPECT_EQ(receiver.recv_blocking(), 2);
+    EXPECT_EQ(receiver.recv_blocking(), std::nullopt);
+    EXPECT_TRUE(receiver.is_finished());
+}
+
+TEST(Channel, SendingFailsOnceTheReceiverIsGone) {
+    auto [sender, receiver] = make_channel<std::string>();
+    EXPECT_FALSE(sender.is_closed());
+    { auto gone = std::move(receiver); }
+    EXPECT_TRUE(sender.is_closed());
+    EXPECT_FALSE(sender.send("late"));
+}
+
+TEST(Channel, ManyProducersLoseNothing) {
+    auto [sender, receiver] = make_channel<int>();
+    constexpr int producers = 4, per_producer = 1000;
+    {
+        std::vector<std::jthread> threads;
+        for (int p = 0; p < producers; ++p) {
+            threads.emplace_back([p, tx = sender] {
+                for (int i = 0; i < per_producer; ++i) tx.send(p * per_producer + i);
+            });
+        }
+        { auto drop = std::move(sender); }
+    }
+    std::vector<bool> seen(producers * per_producer, false);
+    int received = 0;
+    while (auto item = receiver.recv_blocking()) {
+        EXPECT_FALSE(seen[*item]);
+        seen[*item] = true;
+        ++received;
+    }
+    EXPECT_EQ(received, producers * per_producer);
+}
+
+TEST(Channel, AsyncReceiveWakesForItemsAndForTheClose) {
+    auto [sender, receiver] = make_channel<int>();
+    test::UiQueue<std::vector<int>> ui;
+    Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+    spawn(runtime,
+          async_task<std::vector<int>>(
+              [rx = std::make_shared<Receiver<int>>(std::move(receiver))](
+                  AbortHandle) -> Awaitable<std::optional<std::vector<int>>> {
+                  std::vector<int> got;
+                  while (auto item = co_await rx->recv()) got.push_back(*item);
+                  co_return got;
+              }),
+          ui.sink());
+    std::thread producer([tx = std::move(sender)]() mutable {
+        for (int i = 0; i < 50; ++i) {
+            tx.send(i);
+            if (i % 10 == 0) std::this_thread::sleep_for(1ms);
+        }
+    });  // the producer's end goes when the thread finishes: the channel closes
+    producer.join();
+    ASSERT_TRUE(ui.wait_for(1));
+    auto results = ui.drain();
+    ASSERT_EQ(results.size(), 1u);
+    std::vector<int> expected(50);
+    for (int i = 0; i < 50; ++i) expected[i] = i;
+    EXPECT_EQ(results[0], expected);
+}
+
+TEST(Channel, AbortEndsAnAsyncReceiveWait) {
+    auto [sender, receiver] = make_channel<int>();
+    test::UiQueue<int> ui;
+    std::promise<void> ended;
+    auto end = ended.get_future();
+    {
+        Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+        std::promise<void> waiting;
+        auto started = waiting.get_future();
+        auto handle = spawn(runtime,
+                            async_task<int>([&, rx = std::make_shared<Receiver<int>>(std::move(receiver))](
+                                                AbortHandle) -> Awaitable<std::optional<int>> {
+                                struct Guard {
+                                    std::promise<void>& promise;
+                                    ~Guard() { promise.set_value(); }
+                                } guard{ended};
+                                waiting.set_value();
+                                auto item = co_await rx->recv();
+                                co_return item.value_or(-1);
+                            }),
+                            ui.sink());
+        ASSERT_EQ(started.wait_for(10s), std::future_status::ready);
+        handle.abort();
+        ASSERT_EQ(end.wait_for(10s), std::future_status::ready);
+        // The receiver goes with the finished task: the sender then sees the channel closed.
+        for (int i = 0; i < 1000 && !sender.is_closed(); ++i) std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(sender.is_closed());
+    }
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+}  // namespace
+}  // namespace brimlet::runtime

@@ -1,0 +1,270 @@
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <gtest/gtest.h>
+
+#include "runtime/async.hpp"
+#include "runtime/task.hpp"
+#include "support/ui_queue.hpp"
+
+namespace brimlet::runtime {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Finished {
+    int id = 0;
+    bool operator==(const Finished&) const = default;
+};
+struct Note {
+    std::string text;
+    bool operator==(const Note&) const = default;
+};
+using TestMessage = std::variant<Finished, Note>;
+
+// Bounded wait for a signal that a task's work has returned.
+bool returned_within(std::future<void>& future, std::chrono::seconds bound = 10s) {
+    return future.wait_for(bound) == std::future_status::ready;
+}
+
+TEST(Task, ReadyTaskDeliversItsMessageOnTheNextDrain) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 2, .blocking_threads = 2});
+    spawn(runtime, ready_task<TestMessage>(Note{"hello"}), ui.sink());
+    auto messages = ui.drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(std::get<Note>(messages[0]).text, "hello");
+}
+
+TEST(Task, NoTaskDeliversNothing) {
+    test::UiQueue<TestMessage> ui;
+    {
+        Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+        auto task = no_task<TestMessage>();
+        EXPECT_FALSE(task);
+        spawn(runtime, std::move(task), ui.sink());
+    }
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, BlockingTaskYieldsItsResultOrNothing) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 1, .blocking_threads = 2});
+    spawn(runtime, blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{7}}; }), ui.sink());
+    spawn(runtime, blocking_task<TestMessage>([](const AbortHandle&) { return std::nullopt; }), ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    auto messages = ui.drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], TestMessage{Finished{7}});
+}
+
+TEST(Task, ExceptionInBlockingWorkYieldsNoMessage) {
+    test::UiQueue<TestMessage> ui;
+    std::promise<void> thrown;
+    auto done = thrown.get_future();
+    {
+        Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+        spawn(runtime, blocking_task<TestMessage>([&](const AbortHandle&) -> std::optional<TestMessage> {
+                  thrown.set_value();
+                  throw std::runtime_error("disk on fire");
+              }),
+              ui.sink());
+        ASSERT_TRUE(returned_within(done));
+    }
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, AbortDuringBlockingBackOffSleepYieldsNoMessage) {
+    test::UiQueue<TestMessage> ui;
+    std::promise<bool> slept;
+    auto sleep_result = slept.get_future();
+    {
+        Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+        std::promise<void> sleeping;
+        auto started = sleeping.get_future();
+        auto handle = spawn(runtime, blocking_task<TestMessage>([&](const AbortHandle& abort) {
+                                sleeping.set_value();
+                                bool full = abort.sleep_for(60s);  // a back-off far longer than the test's bound
+                                slept.set_value(full);
+                                return TestMessage{Finished{1}};
+                            }),
+                            ui.sink());
+        ASSERT_TRUE(returned_within(started));
+        handle.abort();
+        ASSERT_EQ(sleep_result.wait_for(10s), std::future_status::ready);
+        EXPECT_FALSE(sleep_result.get());
+    }
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, AbortDuringTimerSleepYieldsNoMessage) {
+    test::UiQueue<TestMessage> ui;
+    std::promise<void> ended;
+    auto end = ended.get_future();
+    {
+        Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+        std::promise<void> sleeping;
+        auto started = sleeping.get_future();
+        auto handle = spawn(runtime,
+                            async_task<TestMessage>([&](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                                struct Guard {
+                                    std::promise<void>& promise;
+                                    ~Guard() { promise.set_value(); }
+                                } guard{ended};
+                                sleeping.set_value();
+                                bool full = co_await async_sleep(60s);
+                                co_return TestMessage{Note{full ? "slept" : "woken"}};
+                            }),
+                            ui.sink());
+        ASSERT_TRUE(returned_within(started));
+        handle.abort();
+        ASSERT_TRUE(returned_within(end));
+    }
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, AbortDuringSocketTransferYieldsNoMessage) {
+    namespace asio = boost::asio;
+    using asio::ip::tcp;
+    // A loopback peer that accepts and never answers.
+    asio::io_context peer_io;
+    tcp::acceptor acceptor(peer_io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    auto port = acceptor.local_endpoint().port();
+    tcp::socket accepted(peer_io);
+    std::thread peer([&] {
+        boost::system::error_code error;
+        acceptor.accept(accepted, error);
+    });
+
+    test::UiQueue<TestMessage> ui;
+    std::promise<void> reading;
+    auto started = reading.get_future();
+    std::promise<std::string> outcome;
+    auto finished = outcome.get_future();
+    {
+        Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+        auto handle = spawn(
+            runtime,
+            async_task<TestMessage>([&](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                tcp::socket socket(co_await asio::this_coro::executor);
+                co_await socket.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port),
+                                              asio::use_awaitable);
+                char byte = 0;
+                reading.set_value();
+                auto [error, count] =
+                    co_await asio::async_read(socket, asio::buffer(&byte, 1), asio::as_tuple(asio::use_awaitable));
+                outcome.set_value(error.message());
+                co_return TestMessage{Note{"read"}};
+            }),
+            ui.sink());
+        ASSERT_TRUE(returned_within(started));
+        handle.abort();
+        ASSERT_EQ(finished.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(finished.get(), boost::system::error_code(asio::error::operation_aborted).message());
+    }
+    peer.join();
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, MessageQueuedBeforeTheAbortIsNotApplied) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    auto handle = spawn(runtime, blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{3}}; }),
+                        ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.queued(), 1u);
+    handle.abort();  // the UI thread cancels before it reaches the queued result
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, ManyTasksDeliverEveryResultExactlyOnce) {
+    constexpr int count = 600;
+    test::UiQueue<TestMessage> ui;
+    {
+        Runtime runtime({.io_threads = 3, .blocking_threads = 4});
+        for (int id = 0; id < count; ++id) {
+            Task<TestMessage> task;
+            switch (id % 3) {
+            case 0: task = ready_task<TestMessage>(Finished{id}); break;
+            case 1:
+                task = blocking_task<TestMessage>([id](const AbortHandle&) { return TestMessage{Finished{id}}; });
+                break;
+            default:
+                task = async_task<TestMessage>([id](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                    co_await async_sleep(1ms);
+                    co_return TestMessage{Finished{id}};
+                });
+            }
+            spawn(runtime, std::move(task), ui.sink());
+        }
+        ASSERT_TRUE(ui.wait_for(count));
+    }  // every worker has stopped: nothing more can arrive
+    auto messages = ui.drain();
+    ASSERT_EQ(messages.size(), static_cast<std::size_t>(count));
+    std::set<int> ids;
+    for (const auto& message : messages) ids.insert(std::get<Finished>(message).id);
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(*ids.begin(), 0);
+    EXPECT_EQ(*ids.rbegin(), count - 1);
+}
+
+TEST(Task, MapTaskConvertsTheMessageAndKeepsTheAbortHandle) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    auto inner = blocking_task<int>([](const AbortHandle&) { return 41; });
+    spawn(runtime, map_task<TestMessage>(std::move(inner), [](int value) { return TestMessage{Finished{value + 1}}; }),
+          ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Finished{42}});
+
+    auto handle = spawn(runtime, map_task<TestMessage>(ready_task<int>(1), [](int value) {
+                            return TestMessage{Finished{value}};
+                        }),
+                        ui.sink());
+    handle.abort();
+    EXPECT_TRUE(ui.drain().empty());
+}
+
+TEST(Task, RunBlockingResumesTheCoroutineWithTheResult) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 2, .blocking_threads = 2});
+    Runtime* rt = &runtime;
+    spawn(runtime, async_task<TestMessage>([rt](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+              auto io_thread = std::this_thread::get_id();
+              auto [text, pool_thread] = co_await run_blocking(*rt, [] {
+                  return std::pair{std::string("from the pool"), std::this_thread::get_id()};
+              });
+              co_return TestMessage{Note{text + (pool_thread != io_thread ? " on another thread" : "")}};
+          }),
+          ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Note{"from the pool on another thread"}});
+}
+
+TEST(AbortHandle, CallbacksRunOnceAndRegistrationsUnregister) {
+    auto handle = new_abort_handle();
+    int first = 0, second = 0;
+    auto kept = handle.on_abort([&] { ++first; });
+    {
+        auto dropped = handle.on_abort([&] { ++second; });
+    }
+    handle.abort();
+    handle.abort();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(handle.is_aborted());
+    int late = 0;
+    auto after = handle.on_abort([&] { ++late; });
+    EXPECT_EQ(late, 1);
+    EXPECT_FALSE(handle.sleep_for(10s));
+}
+
+}  // namespace
+}  // namespace brimlet::runtime
