@@ -1,0 +1,54 @@
+#include "data/json_forms.hpp"
+
+#include <limits>
+
+#include "data/json_records.hpp"
+
+namespace brimlet {
+
+Auth auth_for_storage(const Auth& auth) {
+    const auto* oauth2 = std::get_if<auth::OAuth2>(&auth);
+    if (!oauth2) return auth;
+    auth::OAuth2 reduced = *oauth2;
+    reduced.config.client_secret.clear();
+    reduced.config.access_token.clear();
+    reduced.config.refresh_token.clear();
+    reduced.config.device_code.clear();
+    reduced.config.user_code.clear();
+    reduced.config.pkce_verifier.reset();
+    return reduced;
+}
+
+std::string serialize_http_request(const HttpRequest& request) { return json::to_compact(request); }
+Result<HttpRequest> deserialize_http_request(std::string_view json) { return json::read<HttpRequest>(json); }
+
+std::string serialize_http_response(const HttpResponse& response) { return json::to_compact(response); }
+Result<HttpResponse> deserialize_http_response(std::string_view json) { return json::read<HttpResponse>(json); }
+
+Result<RequestConfig> deserialize_request_config(std::string_view json) { return json::read<RequestConfig>(json); }
+Result<GlobalConfig> deserialize_global_config(std::string_view json) { return json::read<GlobalConfig>(json); }
+
+std::string serialize_auth(const Auth& auth) { return json::to_compact(auth); }
+Result<Auth> deserialize_auth(std::string_view json) { return json::read<Auth>(json); }
+Result<std::optional<Auth>> deserialize_optional_auth(std::string_view json) {
+    return json::read<std::optional<Auth>>(json);
+}
+
+Result<std::string> auth_to_storage_json(const Auth& auth) { return json::to_compact(auth_for_storage(auth)); }
+
+}  // namespace brimlet
+
+namespace brimlet::json {
+
+Expected<void> Record<Duration>::finish(Duration& duration) {
+    constexpr std::uint32_t nanos_per_sec = 1'000'000'000;
+    const std::uint64_t carry = duration.nanos / nanos_per_sec;
+    if (duration.secs > std::numeric_limits<std::uint64_t>::max() - carry) {
+        return fail(custom("overflow deserializing Duration"));
+    }
+    duration.secs += carry;
+    duration.nanos %= nanos_per_sec;
+    return {};
+}
+
+}  // namespace brimlet::json
