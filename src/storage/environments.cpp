@@ -1,0 +1,80 @@
+#include "storage/environments.hpp"
+
+#include <SQLiteCpp/Statement.h>
+
+#include "storage/json_columns.hpp"
+#include "storage/sql_support.hpp"
+
+namespace brimlet {
+
+using namespace storage_detail;
+
+Result<std::vector<EnvironmentRecord>> list_environments(Database& db) {
+    try {
+        SQLite::Statement query(db.connection,
+                                "SELECT id, name, variables, default_endpoint, secret_keys FROM environments");
+        std::vector<EnvironmentRecord> environments;
+        while (query.executeStep()) {
+            EnvironmentRecord record;
+            record.id = column_i32(query, 0);
+            record.name = column_text(query, 1);
+            record.variables = pairs_from_json(column_text(query, 2));
+            record.default_endpoint = column_optional_text(query, 3);
+            record.secret_keys = strings_from_json(column_text(query, 4));
+            environments.push_back(std::move(record));
+        }
+        return environments;
+    } catch (const std::exception& error) {
+        return fail(engine_error(error));
+    }
+}
+
+Result<std::int64_t> insert_environment(Database& db, const std::string& name) {
+    try {
+        SQLite::Statement insert(db.connection,
+                                 "INSERT INTO environments (name, variables, secret_keys) VALUES (?1, ?2, ?3)");
+        insert.bind(1, name);
+        insert.bind(2, "[]");
+        insert.bind(3, "[]");
+        insert.exec();
+        return db.connection.getLastInsertRowid();
+    } catch (const std::exception& error) {
+        return fail(engine_error(error));
+    }
+}
+
+Result<void> update_environment(Database& db, std::int32_t id, const std::string& name, const StoredPairs& variables,
+                                const std::optional<std::string>& default_endpoint,
+                                const std::vector<std::string>& secret_keys) {
+    auto variables_json = pairs_to_json(variables);
+    if (!variables_json) return fail(variables_json.error());
+    auto secret_keys_json = strings_to_json(secret_keys);
+    if (!secret_keys_json) return fail(secret_keys_json.error());
+    try {
+        SQLite::Statement update(db.connection,
+                                 "UPDATE environments SET name = ?1, variables = ?2, default_endpoint = ?3, "
+                                 "secret_keys = ?4 WHERE id = ?5");
+        update.bind(1, name);
+        update.bind(2, *variables_json);
+        bind_optional(update, 3, default_endpoint);
+        update.bind(4, *secret_keys_json);
+        update.bind(5, id);
+        update.exec();
+        return {};
+    } catch (const std::exception& error) {
+        return fail(engine_error(error));
+    }
+}
+
+Result<void> delete_environment(Database& db, std::int32_t id) {
+    try {
+        SQLite::Statement statement(db.connection, "DELETE FROM environments WHERE id = ?1");
+        statement.bind(1, id);
+        statement.exec();
+        return {};
+    } catch (const std::exception& error) {
+        return fail(engine_error(error));
+    }
+}
+
+}  // namespace brimlet

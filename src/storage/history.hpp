@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/result.hpp"
+#include "storage/database.hpp"
+#include "storage/records.hpp"
+
+namespace brimlet {
+
+inline constexpr std::int64_t history_keep_rows = 500;
+inline constexpr std::int64_t history_list_rows = 200;
+inline constexpr std::int64_t history_search_rows = 500;
+
+Result<void> insert_history(Database& db, const std::string& method, const std::string& url,
+                            std::optional<std::uint16_t> status, std::optional<std::int64_t> duration_ms,
+                            const std::optional<std::string>& request_data,
+                            const std::optional<std::string>& response_data);
+// Deletes the oldest rows beyond the newest 500.
+Result<void> trim_history(Database& db);
+// The newest 200, newest first.
+Result<std::vector<HistoryRecord>> list_history(Database& db);
+// Empty texts are not filters; both are LIKE patterns between '%' as given. At most 500, newest first.
+Result<std::vector<HistoryRecord>> search_history_rows(Database& db, const std::string& search_text,
+                                                       const std::string& method_filter);
+Result<HistoryRecord> get_history_entry(Database& db, std::int32_t id);
+Result<void> delete_history_entry(Database& db, std::int32_t id);
+Result<void> clear_history(Database& db);
+// Rows whose request data mentions OAuth2 in any ASCII case; failures give fewer ids.
+std::vector<std::int32_t> list_oauth2_history_ids(Database& db);
+
+// Whole seconds since the Unix epoch in decimal; "0" before it.
+std::string history_timestamp_now();
+
+}  // namespace brimlet

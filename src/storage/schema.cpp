@@ -1,0 +1,62 @@
+#include <array>
+#include <string_view>
+
+#include <SQLiteCpp/Exception.h>
+
+#include "storage/database.hpp"
+#include "storage/sql_support.hpp"
+
+namespace brimlet {
+
+namespace {
+
+struct SchemaStatement {
+    std::string_view sql;
+    bool may_fail;  // the ALTERs fail once their column exists
+};
+
+constexpr std::array<SchemaStatement, 13> schema_statements = {{
+    {"CREATE TABLE IF NOT EXISTS environments (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+     "variables TEXT NOT NULL)",
+     false},
+    {"ALTER TABLE environments ADD COLUMN default_endpoint TEXT", true},
+    {"ALTER TABLE environments ADD COLUMN secret_keys TEXT NOT NULL DEFAULT '[]'", true},
+    {"CREATE TABLE IF NOT EXISTS request_history (id INTEGER PRIMARY KEY, method TEXT NOT NULL, url TEXT NOT NULL, "
+     "status INTEGER, duration_ms INTEGER, timestamp TEXT NOT NULL, request_data TEXT, response_data TEXT)",
+     false},
+    {"ALTER TABLE request_history ADD COLUMN request_data TEXT", true},
+    {"ALTER TABLE request_history ADD COLUMN response_data TEXT", true},
+    {"CREATE TABLE IF NOT EXISTS collections (id INTEGER PRIMARY KEY, name TEXT NOT NULL, description TEXT)", false},
+    {"ALTER TABLE collections ADD COLUMN sort_order INTEGER NOT NULL DEFAULT 0", true},
+    {"CREATE TABLE IF NOT EXISTS collection_folders (id INTEGER PRIMARY KEY, collection_id INTEGER NOT NULL, "
+     "name TEXT NOT NULL, parent_folder_id INTEGER, "
+     "FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE, "
+     "FOREIGN KEY (parent_folder_id) REFERENCES collection_folders(id) ON DELETE CASCADE)",
+     false},
+    {"ALTER TABLE collection_folders ADD COLUMN sort_order INTEGER NOT NULL DEFAULT 0", true},
+    {"CREATE TABLE IF NOT EXISTS collection_requests (id INTEGER PRIMARY KEY, collection_id INTEGER NOT NULL, "
+     "folder_id INTEGER, name TEXT NOT NULL, method TEXT NOT NULL, url TEXT NOT NULL, "
+     "headers TEXT NOT NULL DEFAULT '[]', body TEXT, body_type TEXT NOT NULL DEFAULT 'text', "
+     "auth_type TEXT NOT NULL DEFAULT 'none', auth_data TEXT, params TEXT NOT NULL DEFAULT '[]', config_json TEXT, "
+     "scripts TEXT, sort_order INTEGER NOT NULL DEFAULT 0, "
+     "FOREIGN KEY (collection_id) REFERENCES collections(id) ON DELETE CASCADE, "
+     "FOREIGN KEY (folder_id) REFERENCES collection_folders(id) ON DELETE CASCADE)",
+     false},
+    {"ALTER TABLE collection_requests ADD COLUMN scripts TEXT", true},
+    {"CREATE TABLE IF NOT EXISTS app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)", false},
+}};
+
+}  // namespace
+
+Result<void> init_schema(Database& db) {
+    for (const SchemaStatement& statement : schema_statements) {
+        try {
+            db.connection.exec(std::string(statement.sql));
+        } catch (const std::exception& error) {
+            if (!statement.may_fail) return fail(storage_detail::engine_error(error));
+        }
+    }
+    return {};
+}
+
+}  // namespace brimlet

@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers the storage files share: column readers that check types the strict way, optional binds and
+// the conversion of database-layer failures. Readers throw SQLite::Exception; every storage operation
+// catches at its own boundary.
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <SQLiteCpp/Statement.h>
+
+#include "data/app_error.hpp"
+
+namespace brimlet::storage_detail {
+
+AppError engine_error(const std::exception& error);
+AppError engine_error_text(std::string message);
+
+std::int32_t column_i32(SQLite::Statement& statement, int index);
+std::optional<std::int32_t> column_optional_i32(SQLite::Statement& statement, int index);
+std::int64_t column_i64(SQLite::Statement& statement, int index);
+std::optional<std::int64_t> column_optional_i64(SQLite::Statement& statement, int index);
+std::string column_text(SQLite::Statement& statement, int index);
+std::optional<std::string> column_optional_text(SQLite::Statement& statement, int index);
+
+void bind_optional(SQLite::Statement& statement, int index, const std::optional<std::string>& value);
+void bind_optional(SQLite::Statement& statement, int index, const std::optional<std::int32_t>& value);
+void bind_optional(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& value);
+
+}  // namespace brimlet::storage_detail
