@@ -1,0 +1,50 @@
+#pragma once
+
+// The credential store for OAuth 2.0 secrets. Entries are only written and deleted, never read back.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/result.hpp"
+
+namespace brimlet {
+
+inline constexpr std::string_view secret_service_name = "com.tovrelund.client";
+inline constexpr std::string_view secret_category = "oauth2";
+
+// One backend of the store, addressed by account within the service above. Failures are IoError values
+// with the full texts below (secret_entry_open_failed, secret_write_failed, ...).
+struct SecretStore {
+    // Creates or replaces the account's secret.
+    std::function<Result<void>(const std::string& account, const std::string& secret)> write;
+    // true when an entry was deleted, false when there was none.
+    std::function<Result<bool>(const std::string& account)> remove;
+    // Deletes every entry of the service; returns how many went.
+    std::function<Result<std::uint32_t>()> remove_all;
+};
+
+// "oauth2:{id}:{field}"
+std::string secret_account(std::string_view id, std::string_view field);
+
+// Writes one secret; logs at debug level naming the field, never the value.
+Result<void> store_secret(const SecretStore& store, std::string_view id, std::string_view field,
+                          const std::string& secret);
+// Deletes one entry; true when it existed.
+Result<bool> delete_secret(const SecretStore& store, std::string_view id, std::string_view field);
+// Deletes every entry of the service and returns the count.
+Result<std::uint32_t> delete_all_secrets(const SecretStore& store);
+
+// The store's own messages.
+std::string secret_platform_failure(std::string_view detail);   // the store refused the operation
+std::string secret_no_storage_access(std::string_view detail);  // the store cannot be reached or is locked
+std::string secret_attribute_invalid(std::string_view attribute, std::string_view reason);
+
+// The IoError values, with the account and one of the store's messages.
+AppError secret_entry_open_failed(std::string_view account, std::string_view store_message);
+AppError secret_write_failed(std::string_view account, std::string_view store_message);
+AppError secret_delete_failed(std::string_view account, std::string_view store_message);
+AppError secret_clear_failed(std::string_view store_message);
+
+}  // namespace brimlet

@@ -1,0 +1,250 @@
+#include "services/secret_store_libsecret.hpp"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+#include <libsecret/secret.h>
+
+namespace brimlet {
+
+namespace {
+
+const SecretSchema* credential_schema() {
+    static const SecretSchema schema = {
+        "com.tovrelund.client.Credential",
+        SECRET_SCHEMA_NONE,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &schema;
+}
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct HashTableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
+
+struct ItemListFree {
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+
+struct SecretValueUnref {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
+
+// Cancels its GCancellable when the time runs out, so no call into the Secret Service waits forever.
+struct Deadline {
+    explicit Deadline(std::chrono::milliseconds limit) : cancellable(g_cancellable_new()), limit(limit) {
+        timer = std::thread([this] {
+            std::unique_lock lock(mutex);
+            if (!finished_cv.wait_for(lock, this->limit, [this] { return finished; })) {
+                g_cancellable_cancel(cancellable.get());
+            }
+        });
+    }
+    ~Deadline() {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        finished_cv.notify_all();
+        timer.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    GCancellable* get() const { return cancellable.get(); }
+
+    GObjectPtr<GCancellable> cancellable;
+    std::chrono::milliseconds limit;
+    std::mutex mutex;
+    std::condition_variable finished_cv;
+    bool finished = false;
+    std::thread timer;
+};
+
+// Unreachable, locked, timed out: the store cannot be used now. Anything else: it refused.
+bool is_access_error(const GError* error) {
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+           g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+}
+
+std::string describe(const GError* error, const Deadline& deadline) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return fmt::format("no answer from the Secret Service within {} ms", deadline.limit.count());
+    }
+    return error->message != nullptr ? error->message : "unknown error";
+}
+
+std::string store_message(const GError* error, const Deadline& deadline) {
+    const std::string detail = describe(error, deadline);
+    return is_access_error(error) ? secret_no_storage_access(detail) : secret_platform_failure(detail);
+}
+
+struct ServiceOrMessage {
+    GObjectPtr<SecretService> service;
+    std::string message;  // set when service is null
+};
+
+ServiceOrMessage connect(const Deadline& deadline) {
+    GError* raw_error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &raw_error);
+    GErrorPtr error(raw_error);
+    if (service == nullptr) {
+        return {nullptr, secret_no_storage_access(error ? describe(error.get(), deadline) : "no Secret Service")};
+    }
+    return {GObjectPtr<SecretService>(service), {}};
+}
+
+bool valid_attribute(const std::string& text) {
+    return !text.empty() && text.find('\0') == std::string::npos &&
+           g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
+HashTablePtr attributes_for(const std::string* account) {
+    HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("service"),
+                        g_strndup(secret_service_name.data(), secret_service_name.size()));
+    if (account != nullptr) {
+        g_hash_table_insert(attributes.get(), const_cast<char*>("account"), g_strdup(account->c_str()));
+    }
+    return attributes;
+}
+
+struct ItemsOrMessage {
+    ItemListPtr items;
+    std::string message;  // set on failure
+};
+
+// Every item of the service (and account, when given), failing on a locked one: unlocking would prompt.
+ItemsOrMessage find_items(SecretService* service, const std::string* account, const Deadline& deadline) {
+    HashTablePtr attributes = attributes_for(account);
+    GError* raw_error = nullptr;
+    GList* found = secret_service_search_sync(service, credential_schema(), attributes.get(), SECRET_SEARCH_ALL,
+                                              deadline.get(), &raw_error);
+    GErrorPtr error(raw_error);
+    ItemListPtr items(found);
+    if (error) return {nullptr, store_message(error.get(), deadline)};
+    for (GList* node = items.get(); node != nullptr; node = node->next) {
+        if (secret_item_get_locked(static_cast<SecretItem*>(node->data))) {
+            return {nullptr, secret_no_storage_access("the keyring is locked")};
+        }
+    }
+    return {std::move(items), {}};
+}
+
+std::string delete_item(SecretItem* item, const Deadline& deadline) {
+    GError* raw_error = nullptr;
+    secret_item_delete_sync(item, deadline.get(), &raw_error);
+    GErrorPtr error(raw_error);
+    return error ? store_message(error.get(), deadline) : std::string{};
+}
+
+Result<void> write_secret(const std::string& account, const std::string& secret, std::chrono::milliseconds timeout) {
+    if (!valid_attribute(account)) {
+        return fail(secret_entry_open_failed(account, secret_attribute_invalid("account", "must be non-empty UTF-8 "
+                                                                                          "text without NUL")));
+    }
+    Deadline deadline(timeout);
+    ServiceOrMessage connected = connect(deadline);
+    if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
+    SecretService* service = connected.service.get();
+
+    GError* raw_error = nullptr;
+    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &raw_error));
+    GErrorPtr error(raw_error);
+    if (error) return fail(secret_write_failed(account, store_message(error.get(), deadline)));
+    // Creating or unlocking a keyring would need a prompt, which this program never shows.
+    if (!collection) return fail(secret_write_failed(account, secret_no_storage_access("no default keyring")));
+    if (secret_collection_get_locked(collection.get())) {
+        return fail(secret_write_failed(account, secret_no_storage_access("the keyring is locked")));
+    }
+
+    HashTablePtr attributes = attributes_for(&account);
+    SecretValuePtr value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+    const std::string label = fmt::format("{}.{}", account, secret_service_name);
+    const char* collection_path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get()));
+    raw_error = nullptr;
+    secret_service_store_sync(service, credential_schema(), attributes.get(), collection_path, label.c_str(),
+                              value.get(), deadline.get(), &raw_error);
+    error.reset(raw_error);
+    if (error) return fail(secret_write_failed(account, store_message(error.get(), deadline)));
+    return {};
+}
+
+Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds timeout) {
+    if (!valid_attribute(account)) {
+        return fail(secret_entry_open_failed(account, secret_attribute_invalid("account", "must be non-empty UTF-8 "
+                                                                                          "text without NUL")));
+    }
+    Deadline deadline(timeout);
+    ServiceOrMessage connected = connect(deadline);
+    if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
+    ItemsOrMessage found = find_items(connected.service.get(), &account, deadline);
+    if (!found.message.empty()) return fail(secret_delete_failed(account, found.message));
+    if (!found.items) return false;
+    for (GList* node = found.items.get(); node != nullptr; node = node->next) {
+        if (auto message = delete_item(static_cast<SecretItem*>(node->data), deadline); !message.empty()) {
+            return fail(secret_delete_failed(account, message));
+        }
+    }
+    return true;
+}
+
+Result<std::uint32_t> remove_every_secret(std::chrono::milliseconds timeout) {
+    Deadline deadline(timeout);
+    ServiceOrMessage connected = connect(deadline);
+    if (!connected.service) return fail(secret_clear_failed(connected.message));
+    ItemsOrMessage found = find_items(connected.service.get(), nullptr, deadline);
+    if (!found.message.empty()) return fail(secret_clear_failed(found.message));
+    std::uint32_t count = 0;
+    for (GList* node = found.items.get(); node != nullptr; node = node->next) {
+        if (auto message = delete_item(static_cast<SecretItem*>(node->data), deadline); !message.empty()) {
+            return fail(secret_clear_failed(message));
+        }
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+SecretStore make_libsecret_secret_store(LibsecretStoreOptions options) {
+    const auto timeout = options.timeout;
+    return SecretStore{
+        .write = [timeout](const std::string& account, const std::string& secret) {
+            return write_secret(account, secret, timeout);
+        },
+        .remove = [timeout](const std::string& account) { return remove_secret(account, timeout); },
+        .remove_all = [timeout]() { return remove_every_secret(timeout); },
+    };
+}
+
+}  // namespace brimlet
