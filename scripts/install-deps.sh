@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev libyaml-cpp-dev libspdlog-dev libfmt-dev libicu-dev
   libsecret-1-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  tinyproxy gnome-keyring dbus dbus-x11 libsecret-tools
+  tinyproxy nghttp2-server gnome-keyring dbus dbus-x11 libsecret-tools
   openssl curl python3 fonts-dejavu-core
 )
 # Node.js is only for the test peers; a machine that already has it keeps its own.

@@ -1,0 +1,234 @@
+#include "http_client/execute.hpp"
+
+#include <chrono>
+#include <limits>
+
+#include "http_client/client_core.hpp"
+#include "http_client/digest_auth.hpp"
+#include "http_client/duration_text.hpp"
+#include "http_client/header_checks.hpp"
+#include "http_client/multipart_body.hpp"
+#include "http_client/transfer.hpp"
+#include "http_client/url_tools.hpp"
+#include "util/ascii.hpp"
+#include "util/log.hpp"
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kLogTarget = "brimlet_client::http_client::client";
+
+// How an attempt ended when it did not succeed.
+struct AttemptFailure {
+    bool cancelled = false;
+    std::string text;  // becomes the last error
+};
+
+std::uint32_t redirect_limit(const RequestConfig& config) {
+    return std::visit(overloaded{
+                          [&](const redirect_policy::Follow&) { return config.max_redirects; },
+                          [](const redirect_policy::NoFollow&) { return std::uint32_t{0}; },
+                          [](const redirect_policy::Limited& limited) { return limited.count; },
+                      },
+                      config.redirect_policy);
+}
+
+bool is_redirect_status(std::uint16_t status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+const auth::Digest* digest_auth(const HttpRequest& request) {
+    if (!request.auth) return nullptr;
+    return std::get_if<auth::Digest>(&*request.auth);
+}
+
+std::chrono::milliseconds backoff_wait(std::uint32_t attempt, std::uint64_t backoff_ms) {
+    using Rep = std::chrono::milliseconds::rep;
+    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<Rep>::max());
+    if (backoff_ms != 0 && attempt > max / backoff_ms) return std::chrono::milliseconds(std::numeric_limits<Rep>::max());
+    return std::chrono::milliseconds(static_cast<Rep>(attempt * backoff_ms));
+}
+
+struct Call {
+    HttpClientCore& client;
+    const HttpRequest& request;
+    const CancelToken& cancel;
+    std::shared_ptr<spdlog::logger> log;
+    std::string start_url;
+    std::string method_text;
+    std::uint32_t max_retries;
+    std::uint32_t limit;
+
+    // The request's headers for a hop to `current`: on another origin than the starting URL, Cookie,
+    // Authorization and Proxy-Authorization are left out.
+    HeaderList headers_for(const std::string& current) const {
+        if (current == start_url || http::same_origin(start_url, current)) return request.headers;
+        HeaderList kept;
+        for (const auto& header : request.headers) {
+            std::string lower = ascii_to_lower(header.first);
+            if (lower == "cookie" || lower == "authorization" || lower == "proxy-authorization") {
+                log->warn("Stripping '{}' header on cross-origin redirect ({} -> {})", header.first, start_url, current);
+                continue;
+            }
+            kept.push_back(header);
+        }
+        return kept;
+    }
+
+    // The body of a hop; multipart files are read again every time.
+    Result<http::HopRequest> hop_request(const std::string& current, HeaderList headers) const {
+        http::HopRequest hop{method_text, current, std::move(headers), std::nullopt,
+                             request.config.timeout.to_chrono()};
+        if (!request.multipart_fields.empty()) {
+            auto form = http::build_multipart_body(request.multipart_fields);
+            if (!form) return fail(form.error());
+            hop.headers.emplace_back("content-type", form->content_type);
+            hop.body = std::move(form->body);
+        } else if (request.body) {
+            hop.body = *request.body;
+        }
+        return hop;
+    }
+
+    // A 401 that the engine answers: Digest auth, a Digest challenge with realm and nonce, and a hop on
+    // the starting URL's origin (a password hash is never sent to a host the user did not address).
+    std::optional<std::string> digest_answer(const std::string& current, std::uint16_t status,
+                                             const ResponseHeaderMap& headers) const {
+        const auth::Digest* digest = digest_auth(request);
+        if (status != 401 || digest == nullptr) return std::nullopt;
+        const std::string* challenge = headers.first("www-authenticate");
+        if (challenge == nullptr || !http::is_digest_challenge(*challenge)) return std::nullopt;
+        if (current != start_url && !http::same_origin(start_url, current)) return std::nullopt;
+        return http::digest_authorization(digest->user, digest->pass, request.method, current,
+                                          http::parse_digest_challenge(*challenge), std::chrono::system_clock::now());
+    }
+
+    std::optional<std::string> followable_location(std::size_t chain_length, std::uint16_t status,
+                                                   const ResponseHeaderMap& headers) const {
+        if (!is_redirect_status(status) || chain_length >= limit) return std::nullopt;
+        const std::string* location = headers.first("location");
+        if (location == nullptr || location->empty() || !http::is_visible_ascii(*location)) return std::nullopt;
+        return *location;
+    }
+
+    std::expected<HttpResponse, AttemptFailure> attempt(std::uint32_t number) const {
+        const auto started = Clock::now();
+        std::vector<std::string> chain;
+        std::string current = request.url;
+
+        for (;;) {
+            if (!http::is_http_token(method_text)) {
+                return std::unexpected(AttemptFailure{false, app_error_display(http_error("invalid HTTP method"))});
+            }
+            HeaderList headers = headers_for(current);
+            auto hop = hop_request(current, headers);
+            if (!hop) return std::unexpected(AttemptFailure{false, app_error_display(hop.error())});
+
+            log->info("Sending {} request to: {} (attempt {}/{})", method_text, current, number + 1,
+                      std::uint64_t{max_retries} + 1);
+            const std::size_t chain_length = chain.size();
+            http::WantsBody wants_body = [&](std::uint16_t status, const ResponseHeaderMap& response_headers) {
+                return !digest_answer(current, status, response_headers) &&
+                       !followable_location(chain_length, status, response_headers);
+            };
+            auto sent = http::perform_hop(client, *hop, wants_body, cancel);
+            if (!sent) {
+                if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(AttemptFailure{true, {}});
+                if (sent.error().kind == http::HopFailureKind::Body) {
+                    return std::unexpected(AttemptFailure{false, app_error_display(sent.error().error)});
+                }
+                const auto& transport = std::get<app_error::HttpTransportError>(sent.error().error.kind);
+                log->warn("Request failed (attempt {}/{}): {}", number + 1, std::uint64_t{max_retries} + 1,
+                          transport.error->message);
+                return std::unexpected(AttemptFailure{false, transport.error->message});
+            }
+            http::HopResponse& response = *sent;
+
+            if (auto authorization = digest_answer(current, response.status, response.headers)) {
+                return answer_digest(started, std::move(chain), current, std::move(headers), *authorization);
+            }
+            if (auto location = followable_location(chain_length, response.status, response.headers)) {
+                chain.push_back(current);
+                log->debug("Redirect {} -> {}", response.status, *location);
+                auto target = http::redirect_target(current, *location);
+                if (!target) return std::unexpected(AttemptFailure{false, target.error()});
+                current = std::move(*target);
+                continue;
+            }
+            return finish(started, std::move(chain), std::move(response));
+        }
+    }
+
+    // The Digest resend: final whatever its status; failures carry the transport error's display text.
+    std::expected<HttpResponse, AttemptFailure> answer_digest(Clock::time_point started, std::vector<std::string> chain,
+                                                              const std::string& current, HeaderList headers,
+                                                              const std::string& authorization) const {
+        headers.emplace_back("authorization", authorization);
+        auto hop = hop_request(current, std::move(headers));
+        if (!hop) return std::unexpected(AttemptFailure{false, app_error_display(hop.error())});
+        auto sent = http::perform_hop(client, *hop, [](std::uint16_t, const ResponseHeaderMap&) { return true; }, cancel);
+        if (!sent) {
+            if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(AttemptFailure{true, {}});
+            return std::unexpected(AttemptFailure{false, app_error_display(sent.error().error)});
+        }
+        return finish(started, std::move(chain), std::move(*sent));
+    }
+
+    HttpResponse finish(Clock::time_point started, std::vector<std::string> chain, http::HopResponse response) const {
+        BodyContent body = response.body ? std::move(*response.body) : BodyContent{};
+        auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started);
+        HttpResponse result;
+        result.url = start_url;
+        result.method = request.method;
+        result.status = response.status;
+        result.headers = response_header_pairs(response.headers);
+        result.body = std::move(body.body);
+        result.body_encoding = body.body_encoding;
+        result.size = body.size;
+        result.duration = Duration{static_cast<std::uint64_t>(elapsed.count() / 1'000'000'000),
+                                   static_cast<std::uint32_t>(elapsed.count() % 1'000'000'000)};
+        result.redirect_chain = std::move(chain);
+        return result;
+    }
+};
+
+}  // namespace
+
+Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const CancelToken& cancel) {
+    if (!client.core) return fail(http_error("builder error"));
+    Call call{*client.core,
+              request,
+              cancel,
+              logger(kLogTarget),
+              request.url,
+              http_method_to_string(request.method),
+              request.config.retry.max_retries,
+              redirect_limit(request.config)};
+    const std::uint64_t backoff_ms = request.config.retry.backoff_ms;
+    const AppError cancelled = http_error("Request cancelled");
+
+    std::string last_error;
+    for (std::uint32_t attempt = 0;; ++attempt) {
+        if (attempt > 0) {
+            call.log->info("Retry attempt {}/{} after {}ms backoff", attempt, call.max_retries, backoff_ms);
+            if (!cancel.sleep_for(backoff_wait(attempt, backoff_ms))) return fail(cancelled);
+        }
+        if (cancel.cancelled()) return fail(cancelled);
+        auto outcome = call.attempt(attempt);
+        if (outcome) {
+            call.log->debug("Total request completed in: {}",
+                            http::duration_text(outcome->duration.to_chrono()));
+            return std::move(*outcome);
+        }
+        if (outcome.error().cancelled) return fail(cancelled);
+        last_error = std::move(outcome.error().text);
+        if (attempt == call.max_retries) break;
+    }
+    return fail(http_error(last_error));
+}
+
+}  // namespace brimlet

@@ -1,0 +1,116 @@
+#include "http_client/multipart_body.hpp"
+
+#include <random>
+
+#include <fmt/format.h>
+#include <openssl/rand.h>
+
+#include "http_client/file_bytes.hpp"
+#include "util/overloaded.hpp"
+
+namespace brimlet::http {
+
+namespace {
+
+bool is_utf8_text(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+        for (std::size_t k = 1; k < length; ++k) {
+            auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string fresh_boundary() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+        std::random_device device;
+        for (auto& b : bytes) b = static_cast<unsigned char>(device());
+    }
+    std::string hex;
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        if (i > 0 && i % 4 == 0) hex += '-';
+        hex += fmt::format("{:02x}", bytes[i]);
+    }
+    return hex;
+}
+
+// Quoted-string content of Content-Disposition: quotes and line breaks are percent-encoded as HTML forms do,
+// so a name can never end the header or start another.
+std::string disposition_value(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "%22"; break;
+            case '\r': out += "%0D"; break;
+            case '\n': out += "%0A"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string multipart_file_name(std::string_view path) {
+    // Components as the path holds them: empty and "." components vanish, a final ".." has no name.
+    std::string_view last;
+    bool have_last = false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view component = path.substr(start, end - start);
+        if (!component.empty() && component != ".") {
+            last = component;
+            have_last = true;
+        }
+        start = end + 1;
+    }
+    if (!have_last || last == ".." || !is_utf8_text(last)) return "file";
+    return std::string(last);
+}
+
+Result<MultipartBody> build_multipart_body(const std::vector<MultipartField>& fields) {
+    const std::string boundary = fresh_boundary();
+    std::string body;
+    for (const auto& field : fields) {
+        body += fmt::format("--{}\r\n", boundary);
+        auto failure = std::visit(
+            overloaded{
+                [&](const multipart_value::Text& text) -> std::optional<AppError> {
+                    body += fmt::format("Content-Disposition: form-data; name=\"{}\"\r\n\r\n",
+                                        disposition_value(field.name));
+                    body += text.text;
+                    return std::nullopt;
+                },
+                [&](const multipart_value::File& file) -> std::optional<AppError> {
+                    auto bytes = read_file_bytes(file.path);
+                    if (!bytes) return from_os_io(OsIoError{bytes.error().message(), bytes.error().code});
+                    std::string file_name = file.filename ? *file.filename : multipart_file_name(file.path);
+                    body += fmt::format("Content-Disposition: form-data; name=\"{}\"; filename=\"{}\"\r\n\r\n",
+                                        disposition_value(field.name), disposition_value(file_name));
+                    body += *bytes;
+                    return std::nullopt;
+                },
+            },
+            field.value);
+        if (failure) return fail(std::move(*failure));
+        body += "\r\n";
+    }
+    body += fmt::format("--{}--\r\n", boundary);
+    return MultipartBody{fmt::format("multipart/form-data; boundary={}", boundary), std::move(body)};
+}
+
+}  // namespace brimlet::http

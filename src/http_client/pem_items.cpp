@@ -1,0 +1,129 @@
+#include "http_client/pem_items.hpp"
+
+#include <string>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
+namespace brimlet::http {
+
+namespace {
+
+struct PemItem {
+    std::string name;
+    std::string data;  // DER bytes
+};
+
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+
+// Reads every PEM item of a text; nothing when the text is malformed. Text outside items is ignored.
+std::optional<std::vector<PemItem>> read_pem_items(std::string_view pem) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) return std::nullopt;
+    std::vector<PemItem> items;
+    ERR_clear_error();
+    for (;;) {
+        char* name = nullptr;
+        char* header = nullptr;
+        unsigned char* data = nullptr;
+        long length = 0;
+        if (PEM_read_bio(bio.get(), &name, &header, &data, &length) == 0) {
+            unsigned long error = ERR_peek_last_error();
+            bool clean_end = ERR_GET_LIB(error) == ERR_LIB_PEM && ERR_GET_REASON(error) == PEM_R_NO_START_LINE;
+            ERR_clear_error();
+            if (!clean_end) return std::nullopt;
+            break;
+        }
+        items.push_back({name, std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(length))});
+        OPENSSL_free(name);
+        OPENSSL_free(header);
+        OPENSSL_free(data);
+    }
+    return items;
+}
+
+std::optional<X509Handle> parse_certificate(const std::string& der) {
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* cert = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+    if (cert == nullptr) return std::nullopt;
+    return X509Handle(cert, X509_free);
+}
+
+std::optional<PrivateKeyHandle> parse_key(const PemItem& item) {
+    const auto* p = reinterpret_cast<const unsigned char*>(item.data.data());
+    long size = static_cast<long>(item.data.size());
+    EVP_PKEY* key = nullptr;
+    if (item.name == "PRIVATE KEY") {
+        PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, size);
+        if (info != nullptr) {
+            key = EVP_PKCS82PKEY(info);
+            PKCS8_PRIV_KEY_INFO_free(info);
+        }
+    } else if (item.name == "RSA PRIVATE KEY") {
+        key = d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, size);
+    } else if (item.name == "EC PRIVATE KEY") {
+        key = d2i_PrivateKey(EVP_PKEY_EC, nullptr, &p, size);
+    }
+    if (key == nullptr) return std::nullopt;
+    return PrivateKeyHandle(key, EVP_PKEY_free);
+}
+
+bool is_utf8(std::string_view text) {
+    std::size_t i = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    while (i < text.size()) {
+        unsigned c = p[i];
+        std::size_t need = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c < 0x80) { ++i; continue; }
+        if (c >= 0xC2 && c <= 0xDF) need = 1;
+        else if (c >= 0xE0 && c <= 0xEF) { need = 2; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
+        else if (c >= 0xF0 && c <= 0xF4) { need = 3; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
+        else return false;
+        if (i + need >= text.size()) return false;
+        for (std::size_t k = 1; k <= need; ++k) {
+            unsigned b = p[i + k];
+            if (b < lo || b > hi) return false;
+            lo = 0x80;
+            hi = 0xBF;
+        }
+        i += need + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<X509Handle> first_pem_certificate(std::string_view pem) {
+    if (!is_utf8(pem)) return std::nullopt;
+    auto items = read_pem_items(pem);
+    if (!items) return std::nullopt;
+    for (const auto& item : *items) {
+        if (item.name == "CERTIFICATE") return parse_certificate(item.data);
+    }
+    return std::nullopt;
+}
+
+std::optional<ClientIdentity> client_identity_from_pem(std::string_view pem) {
+    auto items = read_pem_items(pem);
+    if (!items) return std::nullopt;
+    ClientIdentity identity;
+    for (const auto& item : *items) {
+        if (item.name == "CERTIFICATE") {
+            auto cert = parse_certificate(item.data);
+            if (!cert) return std::nullopt;
+            identity.chain.push_back(*cert);
+        } else {
+            auto key = parse_key(item);
+            if (!key) return std::nullopt;
+            identity.key = *key;
+        }
+    }
+    if (identity.chain.empty() || !identity.key) return std::nullopt;
+    return identity;
+}
+
+}  // namespace brimlet::http

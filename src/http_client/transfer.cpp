@@ -1,0 +1,340 @@
+#include "http_client/transfer.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include "http_client/client_core.hpp"
+#include "http_client/header_checks.hpp"
+#include "http_client/url_tools.hpp"
+#include "util/ascii.hpp"
+
+namespace brimlet::http {
+
+namespace {
+
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderLines = std::unique_ptr<curl_slist, SlistFree>;
+
+// What the callbacks of one transfer see and fill.
+struct HopState {
+    const WantsBody* wants_body = nullptr;
+    const CancelToken* cancel = nullptr;
+    std::uint16_t status = 0;
+    ResponseHeaderMap headers;
+    bool headers_complete = false;
+    bool discard = false;    // the body is dropped unread
+    bool discarded = false;  // the transfer was stopped at the body on purpose
+    std::optional<BodyReader> body;
+    bool callback_failed = false;
+
+    void complete_headers() {
+        headers_complete = true;
+        if ((*wants_body)(status, headers)) {
+            body.emplace(body_content_type(headers));
+        } else {
+            discard = true;
+        }
+    }
+};
+
+std::string_view trim_ows(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::uint16_t parse_status(std::string_view status_line) {
+    std::size_t space = status_line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    std::uint16_t code = 0;
+    int digits = 0;
+    for (std::size_t i = space + 1; i < status_line.size() && digits < 3; ++i, ++digits) {
+        char c = status_line[i];
+        if (c < '0' || c > '9') return 0;
+        code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
+    }
+    return digits == 3 ? code : 0;
+}
+
+std::size_t on_header(char* buffer, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<HopState*>(user);
+    const std::size_t length = size * count;
+    try {
+        if (state.headers_complete) return length;  // trailers
+        std::string_view line(buffer, length);
+        if (line.starts_with("HTTP/")) {
+            state.status = parse_status(line);
+            state.headers = {};
+            return length;
+        }
+        std::string_view content = line;
+        while (!content.empty() && (content.back() == '\r' || content.back() == '\n')) content.remove_suffix(1);
+        if (content.empty()) {
+            // The end of a header block; informational (1xx) blocks are followed by the real one.
+            if (state.status >= 200 || state.status < 100) state.complete_headers();
+            return length;
+        }
+        if (content.front() == ' ' || content.front() == '\t') {
+            if (!state.headers.entries.empty()) {
+                auto& values = state.headers.entries.back().second;
+                values.back() += ' ';
+                values.back() += trim_ows(content);
+            }
+            return length;
+        }
+        std::size_t colon = content.find(':');
+        if (colon == std::string_view::npos) return length;
+        state.headers.append(content.substr(0, colon), std::string(trim_ows(content.substr(colon + 1))));
+        return length;
+    } catch (...) {
+        state.callback_failed = true;
+        return 0;
+    }
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& state = *static_cast<HopState*>(user);
+    const std::size_t length = size * count;
+    try {
+        if (!state.headers_complete) state.complete_headers();
+        if (state.discard) {
+            state.discarded = true;
+            return 0;  // stops the transfer: this body is not read
+        }
+        state.body->feed(std::string_view(data, length));
+        return length;
+    } catch (...) {
+        state.callback_failed = true;
+        return 0;
+    }
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& state = *static_cast<HopState*>(user);
+    return state.cancel->cancelled() ? 1 : 0;
+}
+
+CURLcode on_ssl_context(CURL*, void* context, void* user) {
+    const auto& settings = *static_cast<const ClientSettings*>(user);
+    auto* ssl_context = static_cast<SSL_CTX*>(context);
+    if (settings.extra_root) {
+        // Added beside the built-in roots, never in their place.
+        X509_STORE* store = SSL_CTX_get_cert_store(ssl_context);
+        if (X509_STORE_add_cert(store, settings.extra_root->get()) != 1) {
+            unsigned long error = ERR_peek_last_error();
+            bool duplicate = ERR_GET_REASON(error) == X509_R_CERT_ALREADY_IN_HASH_TABLE;
+            ERR_clear_error();
+            if (!duplicate) return CURLE_SSL_CACERT_BADFILE;
+        }
+    }
+    if (settings.identity) {
+        const auto& identity = *settings.identity;
+        if (SSL_CTX_use_certificate(ssl_context, identity.chain.front().get()) != 1) return CURLE_SSL_CERTPROBLEM;
+        SSL_CTX_clear_chain_certs(ssl_context);
+        for (std::size_t i = 1; i < identity.chain.size(); ++i) {
+            if (SSL_CTX_add1_chain_cert(ssl_context, identity.chain[i].get()) != 1) return CURLE_SSL_CERTPROBLEM;
+        }
+        if (SSL_CTX_use_PrivateKey(ssl_context, identity.key.get()) != 1) {
+            ERR_clear_error();
+            return CURLE_SSL_CERTPROBLEM;
+        }
+    }
+    return CURLE_OK;
+}
+
+bool has_header(const HeaderList& headers, std::string_view lower_name) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& header) { return ascii_iequals(header.first, lower_name); });
+}
+
+HopFailure send_failure(std::string text) {
+    return {HopFailureKind::Send, from_http_client(HttpClientError{std::move(text)})};
+}
+
+HopFailure body_failure(std::string text) {
+    return {HopFailureKind::Body, from_http_client(HttpClientError{std::move(text)})};
+}
+
+// The header lines for libcurl, or nothing when a name or value may not be sent.
+std::optional<HeaderLines> header_lines(const HopRequest& request) {
+    HeaderLines lines;
+    auto add = [&](const std::string& line) {
+        curl_slist* head = curl_slist_append(lines.get(), line.c_str());
+        if (head == nullptr) return false;
+        if (!lines) lines.reset(head);
+        return true;
+    };
+    for (const auto& [name, value] : request.headers) {
+        if (!is_http_token(name) || !is_valid_header_value(value)) return std::nullopt;
+        // libcurl writes "name;" as a header with an empty value.
+        std::string line = value.empty() ? ascii_to_lower(name) + ";" : ascii_to_lower(name) + ": " + value;
+        if (!add(line)) return std::nullopt;
+    }
+    // libcurl's own additions that the engine does not make: a form Content-Type and Expect: 100-continue.
+    if (request.body && !has_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
+    if (!has_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
+    return lines;
+}
+
+struct SlotLease {
+    HttpClientCore& client;
+    std::unique_ptr<TransferSlot> slot;
+    ~SlotLease() { client.return_slot(std::move(slot)); }
+};
+
+}  // namespace
+
+std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const HopRequest& request,
+                                                   const WantsBody& wants_body, const CancelToken& cancel) {
+    if (!is_http_token(request.method)) return std::unexpected(send_failure("builder error"));
+    auto url = sendable_url(request.url);
+    if (!url) return std::unexpected(send_failure(url.error()));
+    auto lines = header_lines(request);
+    if (!lines) return std::unexpected(send_failure("builder error"));
+
+    SlotLease lease{client, client.take_slot()};
+    if (!lease.slot) return std::unexpected(send_failure("builder error"));
+    CURL* easy = lease.slot->easy;
+    CURLM* multi = lease.slot->multi;
+    const ClientSettings& settings = client.settings;
+
+    HopState state;
+    state.wants_body = &wants_body;
+    state.cancel = &cancel;
+
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_SHARE, client.share);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (curl_easy_setopt(easy, CURLOPT_URL, url->c_str()) != CURLE_OK) {
+        return std::unexpected(send_failure("builder error"));
+    }
+
+    if (request.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (request.method == "GET" && !request.body) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (request.body) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+        }
+    }
+
+    auto timeout_ms = std::chrono::duration_cast<std::chrono::milliseconds>(request.timeout).count();
+    if (std::chrono::milliseconds(timeout_ms) < request.timeout) ++timeout_ms;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::clamp<long long>(timeout_ms, 1, LONG_MAX)));
+
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines->get());
+    if (!settings.user_agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    if (settings.cookie_store) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+
+    if (settings.proxy) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy->c_str());
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // a configured proxy serves every host
+        if (settings.proxy_auth) {
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxy_auth->username.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxy_auth->password.c_str());
+        }
+    }
+
+    if (!settings.verify_tls) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 0L);
+    }
+    if (settings.extra_root || settings.identity) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<ClientSettings*>(&settings));
+    }
+
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return std::unexpected(send_failure("builder error"));
+
+    bool multi_failed = false;
+    {
+        auto wake = cancel.on_cancel([multi] { curl_multi_wakeup(multi); });
+        int running = 1;
+        while (!cancel.cancelled()) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                multi_failed = true;
+                break;
+            }
+            if (running == 0) break;
+            // Woken at once by a cancel; the limit keeps a missed wake-up short.
+            if (curl_multi_poll(multi, nullptr, 0, 100, nullptr) != CURLM_OK) {
+                multi_failed = true;
+                break;
+            }
+        }
+    }
+
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+            done = true;
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+
+    if (!done || result == CURLE_ABORTED_BY_CALLBACK) {
+        if (cancel.cancelled()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
+        if (multi_failed || !done) return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
+    }
+
+    bool stopped_on_purpose = result == CURLE_WRITE_ERROR && state.discarded && !state.callback_failed;
+    if (result == CURLE_OK || stopped_on_purpose || (state.headers_complete && state.discard)) {
+        if (!state.headers_complete) {
+            long code = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+            state.status = static_cast<std::uint16_t>(code);
+            state.complete_headers();
+        }
+        HopResponse response{state.status, std::move(state.headers), std::nullopt};
+        if (state.body) response.body = state.body->finish();
+        return response;
+    }
+    if (state.headers_complete) {
+        return std::unexpected(body_failure(result == CURLE_BAD_CONTENT_ENCODING ? "error decoding response body"
+                                                                                 : "request or response body error"));
+    }
+    switch (result) {
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_BAD_FUNCTION_ARGUMENT:
+            return std::unexpected(send_failure("builder error"));
+        default:
+            return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
+    }
+}
+
+}  // namespace brimlet::http

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/app_error.hpp"
+#include "data/http_request.hpp"
+#include "http_client/body_reader.hpp"
+#include "http_client/cancel_token.hpp"
+#include "http_client/response_headers.hpp"
+
+namespace brimlet {
+
+struct HttpClientCore;
+
+namespace http {
+
+// One request as it goes on the wire; method, URL and headers are checked by perform_hop.
+struct HopRequest {
+    std::string method;
+    std::string url;
+    HeaderList headers;
+    std::optional<std::string> body;
+    std::chrono::nanoseconds timeout{};
+};
+
+struct HopResponse {
+    std::uint16_t status = 0;
+    ResponseHeaderMap headers;
+    std::optional<BodyContent> body;  // present when the body was wanted
+};
+
+enum class HopFailureKind {
+    Send,       // nothing usable came back: `error` carries the client's text
+    Body,       // the headers came, the wanted body did not
+    Cancelled,  // the cancel token fired
+};
+
+struct HopFailure {
+    HopFailureKind kind;
+    AppError error;  // HttpTransportError carrying the client's error
+};
+
+// Decides, once the headers are in, whether the body is read or dropped unread.
+using WantsBody = std::function<bool(std::uint16_t status, const ResponseHeaderMap& headers)>;
+
+// Sends one request through the client (no redirects followed) and returns the response, its body read
+// only when `wants_body` says so. A method or header the client refuses fails before anything is sent.
+std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const HopRequest& request,
+                                                   const WantsBody& wants_body, const CancelToken& cancel);
+
+}  // namespace http
+}  // namespace brimlet

@@ -1,0 +1,174 @@
+#include "http_client/url_tools.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+#include <fmt/format.h>
+#include <unicode/uidna.h>
+
+#include "util/ascii.hpp"
+
+namespace brimlet::http {
+
+namespace {
+
+struct IdnaCloser {
+    void operator()(UIDNA* idna) const { uidna_close(idna); }
+};
+
+bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Bytes a URL may hold as they are after its host (RFC 3986 unreserved, sub-delims, ":@/?#[]" and "%").
+bool allowed_in_url(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("-._~!$&'()*+,;=:@/?#%").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string percent_encode_rest(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    bool in_fragment = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool keep = allowed_in_url(c);
+        if (c == '#') {
+            keep = !in_fragment;
+            in_fragment = true;
+        }
+        if (c == '%') keep = i + 2 < text.size() && is_hex(text[i + 1]) && is_hex(text[i + 2]);
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> ascii_host(std::string_view host) {
+    bool ascii = true;
+    for (char c : host) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(host);
+    UErrorCode error = U_ZERO_ERROR;
+    std::unique_ptr<UIDNA, IdnaCloser> idna(
+        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI, &error));
+    if (U_FAILURE(error)) return std::nullopt;
+    std::array<char, 512> out{};
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    int32_t length = uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()), out.data(),
+                                            static_cast<int32_t>(out.size()), &info, &error);
+    if (U_FAILURE(error) || info.errors != 0) return std::nullopt;
+    return std::string(out.data(), static_cast<std::size_t>(length));
+}
+
+// Cleans what a person may type into a URL and writes it in the form RFC 3986 parsers take.
+std::string clean_url(std::string_view url) {
+    while (!url.empty() && is_c0_or_space(url.front())) url.remove_prefix(1);
+    while (!url.empty() && is_c0_or_space(url.back())) url.remove_suffix(1);
+    std::string text;
+    text.reserve(url.size());
+    for (char c : url) {
+        if (c != '\t' && c != '\n' && c != '\r') text += c;
+    }
+    std::size_t scheme_end = text.find("://");
+    if (scheme_end == std::string::npos) return percent_encode_rest(text);
+    std::size_t authority_start = scheme_end + 3;
+    std::size_t authority_end = text.find_first_of("/?#", authority_start);
+    if (authority_end == std::string::npos) authority_end = text.size();
+    std::string authority = text.substr(authority_start, authority_end - authority_start);
+    // Only the host of an authority may need IDNA; user information and port stay as written.
+    std::size_t at = authority.rfind('@');
+    std::size_t host_start = at == std::string::npos ? 0 : at + 1;
+    std::size_t host_end = authority.size();
+    if (host_start < authority.size() && authority[host_start] != '[') {
+        std::size_t colon = authority.find(':', host_start);
+        if (colon != std::string::npos) host_end = colon;
+    }
+    if (auto host = ascii_host(std::string_view(authority).substr(host_start, host_end - host_start))) {
+        authority = authority.substr(0, host_start) + *host + authority.substr(host_end);
+    }
+    return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
+}
+
+std::uint16_t effective_port(const boost::urls::url_view& url) {
+    if (url.has_port()) return url.port_number();
+    std::string scheme = ascii_to_lower(url.scheme());
+    if (scheme == "http" || scheme == "ws") return 80;
+    if (scheme == "https" || scheme == "wss") return 443;
+    return 0;
+}
+
+// A port written in an authority that no parser accepts: not digits, or above 65535.
+bool has_bad_port(std::string_view reference) {
+    std::size_t start = reference.find("//");
+    if (start == std::string_view::npos) return false;
+    std::string_view authority = reference.substr(start + 2);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::size_t bracket = authority.rfind(']');
+    std::size_t colon = authority.rfind(':');
+    if (colon == std::string_view::npos || (bracket != std::string_view::npos && colon < bracket)) return false;
+    std::string_view port = authority.substr(colon + 1);
+    if (port.size() > 5) return !port.empty();
+    unsigned value = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9') return true;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value > 65535;
+}
+
+std::string parse_failure_text(std::string_view reference, const boost::system::error_code& error) {
+    if (has_bad_port(reference)) return "invalid port number";
+    return error.message();
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> sendable_url(std::string_view url) {
+    std::string cleaned = clean_url(url);
+    auto parsed = boost::urls::parse_uri(cleaned);
+    if (!parsed || has_bad_port(cleaned)) return std::unexpected(std::string("builder error"));
+    std::string scheme = ascii_to_lower(parsed->scheme());
+    if ((scheme != "http" && scheme != "https") || !parsed->has_authority() || parsed->encoded_host().empty()) {
+        return std::unexpected(fmt::format("builder error for url ({})", url));
+    }
+    return cleaned;
+}
+
+bool same_origin(std::string_view a, std::string_view b) {
+    std::string clean_a = clean_url(a);
+    std::string clean_b = clean_url(b);
+    auto url_a = boost::urls::parse_uri(clean_a);
+    auto url_b = boost::urls::parse_uri(clean_b);
+    if (!url_a || !url_b) return false;
+    return ascii_to_lower(url_a->scheme()) == ascii_to_lower(url_b->scheme()) &&
+           ascii_to_lower(url_a->encoded_host()) == ascii_to_lower(url_b->encoded_host()) &&
+           effective_port(*url_a) == effective_port(*url_b);
+}
+
+std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location) {
+    if (location.starts_with("http")) return std::string(location);
+    std::string base_text = clean_url(current_url);
+    auto base = boost::urls::parse_uri(base_text);
+    if (!base) return std::unexpected(parse_failure_text(base_text, base.error()));
+    std::string reference_text = clean_url(location);
+    auto reference = boost::urls::parse_uri_reference(reference_text);
+    if (!reference) return std::unexpected(parse_failure_text(reference_text, reference.error()));
+    if (has_bad_port(reference_text)) return std::unexpected(std::string("invalid port number"));
+    boost::urls::url target;
+    auto resolved = boost::urls::resolve(*base, *reference, target);
+    if (!resolved) return std::unexpected(resolved.error().message());
+    return std::string(target.buffer());
+}
+
+}  // namespace brimlet::http

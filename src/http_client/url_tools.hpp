@@ -1,0 +1,23 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace brimlet::http {
+
+// Makes a typed URL sendable: surrounding blanks and controls trimmed, tabs and line breaks removed,
+// bytes that may not stand in a URL percent-encoded after the host, an international host name turned
+// into its ASCII form. Only absolute http and https URLs with a host are accepted; otherwise the error
+// is the client's text ("builder error", with " for url (...)" when the URL parsed but cannot be used).
+std::expected<std::string, std::string> sendable_url(std::string_view url);
+
+// Scheme, host and port (a missing port counts as the scheme's default) are equal. False when either
+// URL does not parse.
+bool same_origin(std::string_view a, std::string_view b);
+
+// The URL a redirect leads to: a location beginning with "http" is taken unchanged, any other is resolved
+// against the current URL (RFC 3986). The error is the URL parser's message.
+std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location);
+
+}  // namespace brimlet::http
