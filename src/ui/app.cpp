@@ -1,0 +1,89 @@
+#include "ui/app.hpp"
+
+#include <utility>
+
+#include "data/json_forms.hpp"
+#include "storage/collections.hpp"
+#include "storage/environments.hpp"
+#include "storage/history.hpp"
+#include "services/migrate_oauth_secrets.hpp"
+#include "services/secret_store_libsecret.hpp"
+#include "util/log.hpp"
+
+namespace brimlet {
+
+namespace {
+
+constexpr std::string_view log_target = "brimlet_client::ui::app";
+
+template <class T>
+std::vector<T> loaded_or_empty(Result<std::vector<T>> loaded, std::string_view what) {
+    if (loaded) return std::move(*loaded);
+    logger(log_target)->error("Failed to load {}: {}", what, app_error_display(loaded.error()));
+    return {};
+}
+
+GlobalConfig read_global_config(Database& db) {
+    if (auto text = get_setting(db, "global_config")) {
+        if (auto config = deserialize_global_config(*text)) return std::move(*config);
+    }
+    return GlobalConfig{};
+}
+
+}  // namespace
+
+Result<App> app_new() { return app_from_database(open_database(), make_libsecret_secret_store()); }
+
+Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
+    Database& db = opened.database;
+    auto environments = opened.is_file ? loaded_or_empty(list_environments(db), "environments")
+                                       : std::vector<EnvironmentRecord>{};
+    auto history = loaded_or_empty(list_history(db), "history");
+    auto collections = loaded_or_empty(list_collections(db), "collections");
+
+    CollectionsSidebar sidebar;
+    set_sidebar_collections(sidebar, collections);
+
+    if (auto migrated = migrate_oauth_secrets(db, secret_store)) {
+        if (*migrated > 0) logger(log_target)->info("Migrated {} plaintext tokens to OS keyring", *migrated);
+    } else {
+        logger(log_target)->warn("Keyring migration skipped: {}", app_error_display(migrated.error()));
+    }
+
+    bool dark_mode = get_setting(db, "theme") != std::optional<std::string>("light");
+    GlobalConfig global_config = read_global_config(db);
+
+    HttpRequestView first_tab = new_http_tab();
+    first_tab.request_config = global_config.request_config;
+
+    std::vector<HttpRequestView> tabs;
+    tabs.push_back(std::move(first_tab));
+
+    // The shared client keeps the built-in settings whatever the global settings say.
+    auto http_client = build_http_client(request_config_default());
+    if (!http_client) return fail(http_client.error());
+
+    return App{
+        .db = std::move(opened.database),
+        .history_panel = HistoryPanel{std::move(history)},
+        .collections_sidebar = std::move(sidebar),
+        .tabs = std::move(tabs),
+        .environments = environments,
+        .environment_editor = new_environment_editor(environments),
+        .toasts = Toasts{},
+        .global_config = std::move(global_config),
+        .active_environment = std::nullopt,
+        .http_client = std::move(*http_client),
+        .client_cache = {},
+        .secret_store = std::move(secret_store),
+        .active_tab = 0,
+        .show_environment_manager = false,
+        .show_history = false,
+        .show_collections = false,
+        .show_help = false,
+        .dark_mode = dark_mode,
+        .mode = RequestKind::Http,
+    };
+}
+
+}  // namespace brimlet

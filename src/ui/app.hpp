@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/request_config.hpp"
+#include "http_client/client.hpp"
+#include "services/secret_store.hpp"
+#include "storage/database.hpp"
+#include "storage/records.hpp"
+#include "ui/request_kind.hpp"
+#include "ui/toast.hpp"
+#include "ui/views/collections_sidebar.hpp"
+#include "ui/views/environment_editor.hpp"
+#include "ui/views/history_panel.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+
+namespace brimlet {
+
+// The whole application state, owned by the GUI loop from boot to exit and changed only on the UI thread.
+struct App {
+    Database db;
+    HistoryPanel history_panel;
+    CollectionsSidebar collections_sidebar;
+    std::vector<HttpRequestView> tabs;  // never empty
+    std::vector<EnvironmentRecord> environments;
+    EnvironmentEditor environment_editor;
+    Toasts toasts;
+    GlobalConfig global_config;
+    std::optional<EnvironmentRecord> active_environment;  // a copy taken when chosen
+    HttpClient http_client;                               // for requests whose settings need no client of their own
+    std::map<std::string, HttpClient> client_cache;       // clients built for proxy, certificate or verification settings
+    SecretStore secret_store;
+    std::size_t active_tab = 0;                            // readers tolerate a value beyond the last tab
+    bool show_environment_manager = false;
+    bool show_history = false;
+    bool show_collections = false;
+    bool show_help = false;
+    bool dark_mode = true;
+    RequestKind mode = RequestKind::Http;
+};
+
+// Boot: opens the database (or the in-memory fallback), loads the stored data, moves leftover OAuth 2.0 secrets to
+// the credential store and builds the initial state. Fails only when the shared HTTP client cannot be built.
+Result<App> app_new();
+
+// Boot on an already opened database and a given credential store; the environments are read only from a
+// database file.
+Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store);
+
+}  // namespace brimlet

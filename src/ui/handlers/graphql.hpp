@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/app.hpp"
+#include "ui/app_task.hpp"
+
+namespace brimlet {
+
+AppTask handle_graphql_message(App& app, GraphQLMessage message);
+
+}  // namespace brimlet

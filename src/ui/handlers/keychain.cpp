@@ -1,0 +1,24 @@
+#include "ui/handlers/keychain.hpp"
+
+#include <fmt/format.h>
+
+#include "services/secret_store.hpp"
+
+namespace brimlet {
+
+AppTask clear_keychain(App& app) {
+    // Every entry of the service goes, including those written under tab ids and the PKCE verifiers.
+    return runtime::blocking_task<Message>([store = app.secret_store](const runtime::AbortHandle&) -> std::optional<Message> {
+        return message::KeychainCleared{delete_all_secrets(store)};
+    });
+}
+
+void keychain_cleared(App& app, std::expected<std::uint32_t, AppError> result) {
+    if (result) {
+        push_success_toast(app.toasts, fmt::format("Cleared {} keychain entries", *result));
+    } else {
+        push_error_toast(app.toasts, fmt::format("Failed to clear keychain: {}", app_error_display(result.error())));
+    }
+}
+
+}  // namespace brimlet

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+
+#include "data/app_error.hpp"
+#include "ui/app.hpp"
+#include "ui/app_task.hpp"
+
+namespace brimlet {
+
+// Starts a task that deletes every credential-store entry of the program and reports how many went.
+AppTask clear_keychain(App& app);
+// The outcome as a toast: the count of deleted entries, or the failure.
+void keychain_cleared(App& app, std::expected<std::uint32_t, AppError> result);
+
+}  // namespace brimlet

@@ -1,0 +1,40 @@
+#include "ui/handlers/tabs.hpp"
+
+namespace brimlet {
+
+void new_tab(App& app) {
+    HttpRequestView tab = new_http_tab();
+    tab.request_config = app.global_config.request_config;
+    if (app.active_environment && app.active_environment->default_endpoint &&
+        !app.active_environment->default_endpoint->empty()) {
+        tab.url = *app.active_environment->default_endpoint;
+    }
+    app.tabs.push_back(std::move(tab));
+    app.active_tab = app.tabs.size() - 1;
+}
+
+void close_tab(App& app, std::size_t index) {
+    if (app.tabs.size() <= 1 || index >= app.tabs.size()) return;
+    // A send still running for this tab is not cancelled; its result arrives under the old position.
+    app.tabs.erase(app.tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (app.active_tab >= app.tabs.size()) app.active_tab = app.tabs.size() - 1;
+}
+
+void close_active_tab(App& app) { close_tab(app, app.active_tab); }
+
+void select_tab(App& app, std::size_t index) {
+    if (index < app.tabs.size()) app.active_tab = index;
+}
+
+void previous_tab(App& app) {
+    if (app.tabs.empty()) return;
+    std::size_t count = app.tabs.size();
+    app.active_tab = (app.active_tab % count + count - 1) % count;
+}
+
+void next_tab(App& app) {
+    if (app.tabs.empty()) return;
+    app.active_tab = (app.active_tab + 1) % app.tabs.size();
+}
+
+}  // namespace brimlet

@@ -1,0 +1,30 @@
+#include "ui/subscriptions.hpp"
+
+#include "ui/handlers/oauth2.hpp"
+
+namespace brimlet {
+
+std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
+    for (std::size_t i = 0; i < app.tabs.size(); ++i) {
+        const auto* oauth = std::get_if<auth::OAuth2>(&app.tabs[i].auth);
+        if (!oauth) continue;
+        const OAuth2Config& config = oauth->config;
+        if (!config.auto_polling || config.device_code.empty() || config.token_url.empty()) continue;
+        return DevicePollingTarget{i,
+                                   config.device_code,
+                                   config.client_id,
+                                   config.client_secret,
+                                   config.token_url,
+                                   config.device_code_interval.value_or(5)};
+    }
+    return std::nullopt;
+}
+
+std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app) {
+    std::vector<runtime::Subscription<Message>> subscriptions;
+    subscriptions.push_back({std::string(keyboard_subscription_identity), {}});
+    if (auto target = device_code_polling_target(app)) subscriptions.push_back(device_code_polling_recipe(*target));
+    return subscriptions;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+#include "ui/views/root_view_model.hpp"
+
+namespace brimlet {
+namespace {
+
+struct RootView : testing::Test {
+    test::FakeSecretStore secrets = test::make_fake_secret_store();
+    App app = test::boot_in_memory(secrets.store);
+};
+
+TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
+    HttpRequestView tab = new_http_tab();
+    tab.method = "POST";
+    tab.url = std::string(25, 'a');
+    EXPECT_EQ(tab_label(tab, 0), "POST " + std::string(25, 'a'));
+    tab.url = std::string(26, 'a');
+    EXPECT_EQ(tab_label(tab, 0), "POST " + std::string(25, 'a') + "...");
+    tab.url = "https://\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.io";  // 20 chars, 29 bytes
+    EXPECT_EQ(tab_label(tab, 0), "POST " + tab.url + "...");
+    tab.url = "https://" + std::string(16, 'b') + "\xe2\x82\xac\xe2\x82\xac";  // 26 chars: the cut keeps whole characters
+    EXPECT_EQ(tab_label(tab, 0), "POST https://" + std::string(16, 'b') + "\xe2\x82\xac...");
+    tab.url.clear();
+    EXPECT_EQ(tab_label(tab, 2), "New Request 3");
+}
+
+TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
+    EXPECT_FALSE(header_model(app).close_tab);
+    app_update(app, message::NewTab{});
+    app_update(app, message::SelectTab{0});
+    auto close = header_model(app).close_tab;
+    ASSERT_TRUE(close);
+    EXPECT_EQ(std::get<message::CloseTab>(*close).index, 0u);
+}
+
+TEST_F(RootView, ThemeButtonOffersTheOtherTheme) {
+    EXPECT_EQ(header_model(app).theme_button, (IconLabel{"sun", " Light"}));
+    app.dark_mode = false;
+    EXPECT_EQ(header_model(app).theme_button, (IconLabel{"moon", " Dark"}));
+}
+
+TEST_F(RootView, EnvironmentPickListAndHelp) {
+    app.environments = {test::environment(1, "dev", {{"host", "h"}, {"port", "1"}}), test::environment(2, "bare")};
+    app.show_help = true;
+    auto header = header_model(app);
+    EXPECT_EQ(header.environments, (std::vector<EnvironmentOption>{{1, "dev"}, {2, "bare"}}));
+    EXPECT_FALSE(header.selected_environment);
+    EXPECT_FALSE(header.help_glyph);
+    EXPECT_TRUE(help_panel_lines(app).empty());
+
+    app_update(app, message::SelectEnvironment{1});
+    header = header_model(app);
+    EXPECT_EQ(header.selected_environment, std::optional<std::string>("dev"));
+    EXPECT_EQ(header.help_glyph, std::optional<std::string_view>("chevron-down"));
+    EXPECT_EQ(help_panel_lines(app),
+              (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "Available: host, port"}));
+
+    app_update(app, message::SelectEnvironment{2});
+    EXPECT_EQ(help_panel_lines(app),
+              (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "This environment has no variables."}));
+    app.show_help = false;
+    EXPECT_EQ(header_model(app).help_glyph, std::optional<std::string_view>("chevron-right"));
+    EXPECT_TRUE(help_panel_lines(app).empty());
+}
+
+TEST_F(RootView, SidePanelShares) {
+    EXPECT_EQ(content_layout(app), (ContentLayout{1, {}}));
+    app.show_history = true;
+    EXPECT_EQ(content_layout(app), (ContentLayout{3, {{SidePanel::History, 1}}}));
+    app.show_collections = true;
+    EXPECT_EQ(content_layout(app), (ContentLayout{2, {{SidePanel::History, 1}, {SidePanel::Collections, 1}}}));
+    app.show_history = false;
+    EXPECT_EQ(content_layout(app), (ContentLayout{3, {{SidePanel::Collections, 1}}}));
+}
+
+TEST_F(RootView, WorkAreaShowsTheFirstTabWhenTheActiveOneIsGone) {
+    app_update(app, message::NewTab{});
+    app.tabs[1].url.clear();
+    app.active_tab = 4;
+    auto model = work_area_model(app);
+    EXPECT_EQ(model.shown_tab, 0u);
+    EXPECT_EQ(model.tab_labels[1], "New Request 2");
+}
+
+TEST_F(RootView, ToastLayerKeepsTheListOrder) {
+    push_error_toast(app.toasts, "first");
+    push_success_toast(app.toasts, "second");
+    auto layer = toast_layer(app);
+    ASSERT_EQ(layer.size(), 2u);
+    EXPECT_EQ(layer[0].text, "first");
+    EXPECT_EQ(layer[0].glyph, "circle-x");
+    EXPECT_EQ(layer[1].glyph, "circle-check");
+}
+
+TEST_F(RootView, EnvironmentManagerForm) {
+    app.environment_editor.environments = {test::environment(1, "dev", {}, "https://dev"), test::environment(2, "qa")};
+    auto model = environment_manager_model(app);
+    EXPECT_FALSE(model.selected || model.form);
+    EXPECT_EQ(model.environments.size(), 2u);
+
+    app_update(app, message::Environment{environment_message::SelectEditedEnvironment{1}});
+    app_update(app, message::Environment{environment_message::AskDeleteEnvironment{2}});
+    model = environment_manager_model(app);
+    ASSERT_TRUE(model.form);
+    EXPECT_EQ(model.selected, std::optional<std::int32_t>(1));
+    EXPECT_EQ(model.form->default_endpoint, "https://dev");
+    EXPECT_FALSE(model.form->confirming_delete);  // the confirmation is for another environment
+
+    app_update(app, message::Environment{environment_message::AskDeleteEnvironment{1}});
+    EXPECT_TRUE(environment_manager_model(app).form->confirming_delete);
+    app_update(app, message::Environment{environment_message::CancelDeleteEnvironment{}});
+    EXPECT_FALSE(environment_manager_model(app).form->confirming_delete);
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+#include "ui/subscriptions.hpp"
+
+namespace brimlet {
+namespace {
+
+struct Subscriptions : testing::Test {
+    test::FakeSecretStore secrets = test::make_fake_secret_store();
+    App app = test::boot_in_memory(secrets.store);
+
+    void add_tab(OAuth2Config config) {
+        HttpRequestView tab = new_http_tab();
+        tab.auth = auth::OAuth2{std::move(config)};
+        app.tabs.push_back(std::move(tab));
+    }
+    static OAuth2Config polling(std::string device_code, std::optional<std::uint64_t> interval = std::nullopt) {
+        OAuth2Config config = default_oauth2_config();
+        config.auto_polling = true;
+        config.device_code = std::move(device_code);
+        config.token_url = "https://id/token";
+        config.client_id = "cid";
+        config.device_code_interval = interval;
+        return config;
+    }
+};
+
+TEST_F(Subscriptions, OnlyTheKeyboardWithoutAPollingTab) {
+    auto declared = app_subscriptions(app);
+    ASSERT_EQ(declared.size(), 1u);
+    EXPECT_EQ(declared[0].identity, keyboard_subscription_identity);
+}
+
+TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
+    OAuth2Config no_token_url = polling("d0");
+    no_token_url.token_url.clear();
+    OAuth2Config off = polling("d1");
+    off.auto_polling = false;
+    add_tab(no_token_url);
+    add_tab(off);
+    add_tab(polling(""));
+    add_tab(polling("d3", 9));
+    add_tab(polling("d4"));
+
+    auto target = device_code_polling_target(app);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->tab, 4u);
+    EXPECT_EQ(target->device_code, "d3");
+    EXPECT_EQ(target->client_id, "cid");
+    EXPECT_EQ(target->interval_secs, 9u);
+
+    auto declared = app_subscriptions(app);
+    ASSERT_EQ(declared.size(), 2u);
+    EXPECT_EQ(declared[1].identity, "device_code_polling:4:d3");
+
+    std::get<auth::OAuth2>(app.tabs[4].auth).config.auto_polling = false;
+    target = device_code_polling_target(app);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->tab, 5u);
+    EXPECT_EQ(target->interval_secs, 5u);  // no interval given
+}
+
+}  // namespace
+}  // namespace brimlet
