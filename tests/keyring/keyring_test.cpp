@@ -1,0 +1,195 @@
+// Runs against a real Secret Service; run_keyring_tests.sh starts each phase with BRIMLET_KEYRING_PHASE set:
+// unlocked (a private gnome-keyring), locked (the same, its keyring locked), hung (the daemon stopped),
+// absent (no Secret Service on the bus, or no bus).
+
+#include <cstdlib>
+#include <string>
+
+#include <SQLiteCpp/Statement.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "data/json_forms.hpp"
+#include "services/migrate_oauth_secrets.hpp"
+#include "services/secret_store_libsecret.hpp"
+#include "storage/collections.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace brimlet::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string phase() {
+    const char* value = std::getenv("BRIMLET_KEYRING_PHASE");
+    return value != nullptr ? value : "";
+}
+
+
+// What the Secret Service holds for an account, read with the desktop's own tool; nullopt when missing.
+std::optional<std::string> lookup(const std::string& account) {
+    ProcessResult result = run_process(
+        {"secret-tool", "lookup", "service", std::string(secret_service_name), "account", account},
+        std::chrono::seconds(20));
+    if (result.exit_code != 0) return std::nullopt;
+    return result.output;
+}
+
+std::string display(const AppError& error) { return app_error_display(error); }
+
+struct UnlockedKeyring : ::testing::Test {
+    SecretStore store = make_libsecret_secret_store();
+};
+using LockedKeyring = UnlockedKeyring;
+
+TEST_F(UnlockedKeyring, WritesReplacesAndDeletesEntries) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    ASSERT_TRUE(store_secret(store, "0_client", "access_token", "first"));
+    EXPECT_EQ(lookup("oauth2:0_client:access_token"), "first");
+    ASSERT_TRUE(store_secret(store, "0_client", "access_token", "second"));
+    EXPECT_EQ(lookup("oauth2:0_client:access_token"), "second");
+
+    EXPECT_EQ(delete_secret(store, "0_client", "access_token"), true);
+    EXPECT_EQ(lookup("oauth2:0_client:access_token"), std::nullopt);
+    EXPECT_EQ(delete_secret(store, "0_client", "access_token"), false);
+}
+
+TEST_F(UnlockedKeyring, KeepsSecretsByteForByteWithoutALengthLimit) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    const std::string long_token(3000, 'x');
+    const std::string unicode = "p\u00e4ss \u2603\nline two\t";
+    ASSERT_TRUE(store_secret(store, "hist_1", "access_token", long_token));
+    ASSERT_TRUE(store_secret(store, "hist_1", "client_secret", unicode));
+    EXPECT_EQ(lookup("oauth2:hist_1:access_token"), long_token);
+    EXPECT_EQ(lookup("oauth2:hist_1:client_secret"), unicode);
+    EXPECT_EQ(delete_all_secrets(store), 2u);
+}
+
+TEST_F(UnlockedKeyring, AnAccountThatIsNotPlainTextIsRefusedBeforeTheStore) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    const std::string id("bad\0id", 6);
+    auto refused = store_secret(store, id, "access_token", "x");
+    ASSERT_FALSE(refused);
+    EXPECT_THAT(display(refused.error()), StartsWith("IO error: Failed to create keyring entry 'oauth2:bad"));
+    EXPECT_THAT(display(refused.error()), HasSubstr("': Attribute account is invalid: "));
+    EXPECT_FALSE(store_secret(store, "\xff", "access_token", "x"));
+}
+
+TEST_F(UnlockedKeyring, ClearingDeletesEveryEntryOfTheServiceAndNothingElse) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    ProcessResult foreign = run_process({"bash", "-c",
+                                         "printf %s other | secret-tool store --label=foreign service "
+                                         "org.example.other account oauth2:x:access_token"});
+    ASSERT_EQ(foreign.exit_code, 0) << foreign.output;
+    for (const char* field : {"access_token", "refresh_token", "client_secret"}) {
+        ASSERT_TRUE(store_secret(store, "col_1_2", field, "v"));
+    }
+    EXPECT_EQ(delete_all_secrets(store), 3u);
+    EXPECT_EQ(lookup("oauth2:col_1_2:refresh_token"), std::nullopt);
+    ProcessResult kept = run_process(
+        {"secret-tool", "lookup", "service", "org.example.other", "account", "oauth2:x:access_token"});
+    EXPECT_EQ(kept.output, "other");
+}
+
+TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    TempDir temp;
+    auto db = open_file_database(temp.path);
+    ASSERT_TRUE(db);
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    OAuth2Config config = default_oauth2_config();
+    config.access_token = "moved-access";
+    config.client_secret = "moved-secret";
+    NewSavedRequest request{.collection_id = collection, .name = "r", .method = "GET", .url = "https://api.test/",
+                            .auth_type = AuthKind::OAuth2, .auth_data = serialize_auth(Auth{auth::OAuth2{config}})};
+    const std::int32_t id = insert_request(*db, request)->id;
+
+    auto moved = migrate_oauth_secrets(*db, store);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, 1u);
+    const std::string prefix = "oauth2:col_" + std::to_string(collection) + "_" + std::to_string(id) + ":";
+    EXPECT_EQ(lookup(prefix + "access_token"), "moved-access");
+    EXPECT_EQ(lookup(prefix + "client_secret"), "moved-secret");
+    EXPECT_EQ(get_setting(*db, "keyring_migrated"), "true");
+    SQLite::Statement row(db->connection, "SELECT auth_data FROM collection_requests");
+    ASSERT_TRUE(row.executeStep());
+    EXPECT_THAT(row.getColumn(0).getString(), ::testing::Not(HasSubstr("moved-")));
+    EXPECT_EQ(delete_all_secrets(store), 2u);
+}
+
+TEST_F(UnlockedKeyring, LeavesAnEntryForTheLockedPhase) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    ASSERT_TRUE(store_secret(store, "probe", "access_token", "locked-away"));
+}
+
+TEST_F(LockedKeyring, RefusesAtOnceWithoutPrompting) {
+    if (phase() != "locked") GTEST_SKIP() << "runs in the locked phase of run_keyring_tests.sh";
+    auto written = store_secret(store, "0_client", "access_token", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(display(written.error()),
+              "IO error: Failed to store secret in keyring 'oauth2:0_client:access_token': Couldn't access platform "
+              "secure storage: the keyring is locked");
+
+    auto deleted = delete_secret(store, "probe", "access_token");
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(display(deleted.error()),
+              "IO error: Failed to delete keyring entry 'oauth2:probe:access_token': Couldn't access platform secure "
+              "storage: the keyring is locked");
+    EXPECT_EQ(delete_secret(store, "never", "access_token"), false);
+    EXPECT_FALSE(delete_all_secrets(store));
+}
+
+TEST_F(LockedKeyring, LeavesRowsAndTheMoveForTheNextStart) {
+    if (phase() != "locked") GTEST_SKIP() << "runs in the locked phase of run_keyring_tests.sh";
+    TempDir temp;
+    auto db = open_file_database(temp.path);
+    ASSERT_TRUE(db);
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    OAuth2Config config = default_oauth2_config();
+    config.access_token = "kept-access";
+    const std::string auth_data = serialize_auth(Auth{auth::OAuth2{config}});
+    ASSERT_TRUE(insert_request(*db, NewSavedRequest{.collection_id = collection, .name = "r", .method = "GET",
+                                                    .url = "u", .auth_type = AuthKind::OAuth2,
+                                                    .auth_data = auth_data}));
+    EXPECT_EQ(migrate_oauth_secrets(*db, store), 0u);
+    SQLite::Statement row(db->connection, "SELECT auth_data FROM collection_requests");
+    ASSERT_TRUE(row.executeStep());
+    EXPECT_EQ(row.getColumn(0).getString(), auth_data);
+    EXPECT_EQ(get_setting(*db, "keyring_migrated"), std::nullopt);
+}
+
+TEST(HungKeyring, EveryCallGivesUpAfterItsTimeout) {
+    if (phase() != "hung") GTEST_SKIP() << "runs in the hung phase of run_keyring_tests.sh";
+    SecretStore store = make_libsecret_secret_store({.timeout = std::chrono::milliseconds(1500)});
+    auto written = store_secret(store, "0_client", "access_token", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(display(written.error()),
+              "IO error: Failed to create keyring entry 'oauth2:0_client:access_token': Couldn't access platform "
+              "secure storage: no answer from the Secret Service within 1500 ms");
+    auto deleted = delete_secret(store, "0_client", "access_token");
+    ASSERT_FALSE(deleted);
+    EXPECT_THAT(display(deleted.error()), HasSubstr("no answer from the Secret Service within 1500 ms"));
+    EXPECT_FALSE(delete_all_secrets(store));
+}
+
+TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
+    if (phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_tests.sh";
+    SecretStore store = make_libsecret_secret_store();
+    auto written = store_secret(store, "0_client", "access_token", "x");
+    ASSERT_FALSE(written);
+    EXPECT_THAT(display(written.error()),
+                StartsWith("IO error: Failed to create keyring entry 'oauth2:0_client:access_token': Couldn't "
+                           "access platform secure storage: "));
+    auto deleted = delete_secret(store, "0_client", "access_token");
+    ASSERT_FALSE(deleted);
+    EXPECT_THAT(display(deleted.error()), HasSubstr("Couldn't access platform secure storage: "));
+    auto cleared = delete_all_secrets(store);
+    ASSERT_FALSE(cleared);
+    EXPECT_THAT(display(cleared.error()),
+                StartsWith("IO error: Failed to clear keyring entries: Couldn't access platform secure storage: "));
+}
+
+}  // namespace
+}  // namespace brimlet::test
