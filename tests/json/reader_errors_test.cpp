@@ -92,3 +92,88 @@ TEST(JsonReaderErrors, ObjectAndArrayFormsRead) {
 
 }  // namespace
 }  // namespace brimlet
+
+namespace brimlet {
+namespace {
+
+TEST(JsonReaderErrors, SyntaxMessagesAndPositions) {
+    using Strings = std::vector<std::string>;
+    using Numbers = std::vector<std::uint32_t>;
+    using Any = nlohmann::ordered_json;
+    EXPECT_EQ(error_of<Strings>("["), "EOF while parsing a list at line 1 column 1");
+    EXPECT_EQ(error_of<Sample>("{"), "EOF while parsing an object at line 1 column 1");
+    EXPECT_EQ(error_of<std::string>("\"abc"), "EOF while parsing a string at line 1 column 4");
+    EXPECT_EQ(error_of<Any>("{\"a\" 1}"), "expected `:` at line 1 column 6");
+    EXPECT_EQ(error_of<Numbers>("[1 2]"), "expected `,` or `]` at line 1 column 4");
+    EXPECT_EQ(error_of<Sample>("{\"name\":\"a\" \"count\"}"), "expected `,` or `}` at line 1 column 13");
+    EXPECT_EQ(error_of<std::optional<std::string>>("nul"), "EOF while parsing a value at line 1 column 3");
+    EXPECT_EQ(error_of<std::optional<std::string>>("nulx"), "expected ident at line 1 column 4");
+    EXPECT_EQ(error_of<Any>("x"), "expected value at line 1 column 1");
+    EXPECT_EQ(error_of<std::string>("\"\\x\""), "invalid escape at line 1 column 3");
+    EXPECT_EQ(error_of<std::uint32_t>("01"), "invalid number at line 1 column 2");
+    EXPECT_EQ(error_of<std::uint32_t>("-"), "EOF while parsing a value at line 1 column 1");
+    EXPECT_EQ(error_of<std::uint32_t>("1."), "EOF while parsing a value at line 1 column 2");
+    EXPECT_EQ(error_of<std::uint32_t>("1.x"), "invalid number at line 1 column 3");
+    EXPECT_EQ(error_of<std::uint32_t>("1ex"), "invalid number at line 1 column 3");
+    EXPECT_EQ(error_of<double>("1e999"), "number out of range at line 1 column 5");
+    EXPECT_EQ(error_of<std::string>("\"\\ud800\""), "unexpected end of hex escape at line 1 column 8");
+    EXPECT_EQ(error_of<std::string>("\"\\udc00\""), "lone leading surrogate in hex escape at line 1 column 7");
+    EXPECT_EQ(error_of<std::string>("\"\\ud800\\u0041\""), "lone leading surrogate in hex escape at line 1 column 13");
+    EXPECT_EQ(error_of<std::string>("\"\\u12\""), "EOF while parsing a string at line 1 column 6");
+    EXPECT_EQ(error_of<std::string>("\"\\u12G4\""), "invalid escape at line 1 column 7");
+    EXPECT_EQ(error_of<std::string>("\"a\x01\""),
+              "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3");
+    EXPECT_EQ(error_of<std::string>("\"\xff\""), "invalid unicode code point at line 1 column 3");
+    EXPECT_EQ(error_of<Any>("{1:2}"), "key must be a string at line 1 column 2");
+    EXPECT_EQ(error_of<Numbers>("[1,]"), "trailing comma at line 1 column 4");
+    EXPECT_EQ(error_of<Sample>("{\"name\":\"a\",}"), "trailing comma at line 1 column 13");
+    EXPECT_EQ(error_of<Numbers>("[1] 2"), "trailing characters at line 1 column 5");
+    EXPECT_EQ(error_of<Sample>("{\"name\":\"a\",\"x\":[1,}"), "expected value at line 1 column 20");
+    EXPECT_EQ(error_of<Sample>("{\"name\":\"a\",\"x\":{\"k\":1,}}"), "key must be a string at line 1 column 24");
+}
+
+TEST(JsonReaderErrors, RecursionLimitIs128Levels) {
+    using Any = nlohmann::ordered_json;
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(json::parse<Any>(nested(127)));
+    EXPECT_EQ(error_of<Any>(nested(128)), "recursion limit exceeded at line 1 column 128");
+    // A skipped member is only checked for syntax, at any depth.
+    std::string deep = "{\"name\":\"a\",\"count\":1,\"tags\":[],\"skip\":" + nested(5000) + "}";
+    EXPECT_TRUE(json::parse<Sample>(deep));
+    std::string open = "{\"name\":\"a\",\"skip\":" + std::string(100000, '[');
+    EXPECT_EQ(error_of<Sample>(open), "EOF while parsing a list at line 1 column 100019");
+}
+
+TEST(JsonReaderErrors, FoundValuesAreDescribedLikeTheMessagesExpect) {
+    using Pair = std::pair<std::string, std::string>;
+    struct Case {
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1e2", "invalid type: floating point `100.0`, expected a string at line 1 column 3"},
+        {"1e20", "invalid type: floating point `1e20`, expected a string at line 1 column 4"},
+        {"0.00000012", "invalid type: floating point `1.2e-7`, expected a string at line 1 column 10"},
+        {"0.001", "invalid type: floating point `0.001`, expected a string at line 1 column 5"},
+        {"-0", "invalid type: floating point `-0.0`, expected a string at line 1 column 2"},
+        {"-12", "invalid type: integer `-12`, expected a string at line 1 column 3"},
+        {"18446744073709551616", "invalid type: floating point `1.8446744073709552e19`, expected a string at line 1 column 20"},
+        {"false", "invalid type: boolean `false`, expected a string at line 1 column 5"},
+        {"[1]", "invalid type: sequence, expected a string at line 1 column 0"},
+        {"{}", "invalid type: map, expected a string at line 1 column 0"},
+        {"  {}", "invalid type: map, expected a string at line 1 column 2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_of<std::string>(c.input), c.message) << c.input;
+    EXPECT_EQ(error_of<bool>("\"a\\\"b\\\\c\\n\\t\\u0001\u00e9\\u00a0\""),
+              "invalid type: string \"a\\\"b\\\\c\\n\\t\\u{1}\u00e9\\u{a0}\", expected a boolean at line 1 column 27");
+    EXPECT_EQ(error_of<std::uint16_t>("70000"), "invalid value: integer `70000`, expected u16 at line 1 column 5");
+    EXPECT_EQ(error_of<std::uint64_t>("-1"), "invalid value: integer `-1`, expected u64 at line 1 column 2");
+    EXPECT_EQ(error_of<std::uint64_t>("1.0"), "invalid type: floating point `1.0`, expected u64 at line 1 column 3");
+    EXPECT_EQ(error_of<Pair>("[\"a\"]"),
+              "invalid length 1, expected a tuple of size 2 at line 1 column 5");
+    EXPECT_EQ(error_of<Pair>("[\"a\",\"b\",\"c\"]"),
+              "trailing characters at line 1 column 10");
+}
+
+}  // namespace
+}  // namespace brimlet
