@@ -74,10 +74,10 @@ private:
         ++state_->senders;
     }
     void release() {
-        if (!state_) return;
-        std::lock_guard lock(state_->mutex);
-        if (--state_->senders == 0) state_->wake_locked();
-        state_.reset();
+        auto state = std::move(state_);  // keeps the state (and its mutex) alive past the unlock
+        if (!state) return;
+        std::lock_guard lock(state->mutex);
+        if (--state->senders == 0) state->wake_locked();
     }
 
     std::shared_ptr<detail::ChannelState<T>> state_;
@@ -170,11 +170,12 @@ private:
     }
 
     void close() {
-        if (!state_) return;
-        std::lock_guard lock(state_->mutex);
-        state_->receiver_alive = false;
-        state_->items.clear();
-        state_.reset();
+        auto state = std::move(state_);  // keeps the state (and its mutex) alive past the unlock
+        if (!state) return;
+        std::deque<T> dropped;  // destroyed after the unlock
+        std::lock_guard lock(state->mutex);
+        state->receiver_alive = false;
+        dropped.swap(state->items);
     }
 
     std::shared_ptr<detail::ChannelState<T>> state_;
