@@ -329,7 +329,6 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     }
     switch (result) {
         case CURLE_URL_MALFORMAT:
-        case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_BAD_FUNCTION_ARGUMENT:
             return std::unexpected(send_failure("builder error"));
         default:

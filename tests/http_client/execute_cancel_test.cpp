@@ -1,0 +1,104 @@
+// Abandoning a call at each of its waits.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include <httplib.h>
+
+#include "engine_fixture.hpp"
+#include "support/background_process.hpp"
+#include "support/http_server.hpp"
+
+namespace brimlet {
+namespace {
+
+using test::default_client;
+using test::error_text;
+using test::make_request;
+using namespace std::chrono_literals;
+
+// Runs the request on another thread, cancels it after `delay`, and returns how long the call took to
+// come back after the cancel.
+std::pair<std::string, std::chrono::milliseconds> cancel_after(const HttpRequest& request, std::chrono::milliseconds delay) {
+    auto token = CancelToken::create();
+    auto client = default_client();
+    auto call = std::async(std::launch::async, [&] { return execute_request(client, request, token); });
+    std::this_thread::sleep_for(delay);
+    auto cancelled_at = std::chrono::steady_clock::now();
+    token.cancel();
+    auto result = call.get();
+    return {error_text(result),
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelled_at)};
+}
+
+// A TCP port that accepts connections (the kernel completes them) but never reads or answers.
+struct SilentListener {
+    int fd = -1;
+    std::uint16_t port = 0;
+    SilentListener() {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(fd); }
+};
+
+TEST(Cancel, EndsTheBackoffSleep) {
+    auto request = make_request("GET", "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/");
+    request.config.retry = {3, 20000};
+    auto [error, after] = cancel_after(request, 300ms);
+    EXPECT_EQ(error, "HTTP error: Request cancelled");
+    EXPECT_LT(after, 2000ms);
+}
+
+TEST(Cancel, EndsATlsHandshakeThatNeverCompletes) {
+    SilentListener listener;
+    auto request = make_request("GET", "https://127.0.0.1:" + std::to_string(listener.port) + "/");
+    auto [error, after] = cancel_after(request, 300ms);
+    EXPECT_EQ(error, "HTTP error: Request cancelled");
+    EXPECT_LT(after, 2000ms);
+}
+
+TEST(Cancel, EndsAWaitForTheResponse) {
+    test::LoopbackHttpServer server;
+    server.server().Get("/stall", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(1500ms);
+        response.set_content("late", "text/plain");
+    });
+    server.start();
+    auto [error, after] = cancel_after(make_request("GET", server.url("/stall")), 300ms);
+    EXPECT_EQ(error, "HTTP error: Request cancelled");
+    EXPECT_LT(after, 1000ms);
+}
+
+TEST(Cancel, ATokenCancelledBeforehandSendsNothing) {
+    test::LoopbackHttpServer server;
+    int hits = 0;
+    server.server().Get("/", [&](const httplib::Request&, httplib::Response& response) {
+        ++hits;
+        response.set_content("x", "text/plain");
+    });
+    server.start();
+    auto token = CancelToken::create();
+    token.cancel();
+    EXPECT_EQ(error_text(execute_request(default_client(), make_request("GET", server.url("/")), token)),
+              "HTTP error: Request cancelled");
+    EXPECT_EQ(hits, 0);
+    // A fresh token lets the same client work again.
+    EXPECT_TRUE(execute_request(default_client(), make_request("GET", server.url("/")), CancelToken::create()));
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,235 @@
+// Redirects followed by the engine, their limits, and credentials on hops to other origins.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include "engine_fixture.hpp"
+#include "support/captured_log.hpp"
+#include "support/http_server.hpp"
+#include "util/ascii.hpp"
+
+namespace brimlet {
+namespace {
+
+using test::default_client;
+using test::error_text;
+using test::make_request;
+
+// Routes for redirect tests; /echo answers with the method, body and the credential headers it got.
+void add_redirect_routes(httplib::Server& server) {
+    server.Get(R"(/count/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        int left = std::stoi(request.matches[1]);
+        if (left == 0) {
+            response.set_content("arrived", "text/plain");
+            return;
+        }
+        response.status = 302;
+        response.set_header("Location", "/count/" + std::to_string(left - 1));
+        response.set_content("redirect body", "text/plain");
+    });
+    auto echo = [](const httplib::Request& request, httplib::Response& response) {
+        std::string text = request.method + " " + request.path + " body=" + request.body;
+        for (const char* name : {"Authorization", "Cookie", "Proxy-Authorization", "X-Keep"}) {
+            if (request.has_header(name)) text += std::string(" ") + name + "=" + request.get_header_value(name);
+        }
+        response.set_content(text, "text/plain");
+    };
+    server.Get("/echo", echo);
+    server.Post("/echo", echo);
+    server.Post("/see-other", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 303;
+        response.set_header("Location", "/echo");
+    });
+    server.Get(R"(/to/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = 307;
+        response.set_header("Location", "http://127.0.0.1:" + std::string(request.matches[1]) + "/echo");
+    });
+    server.Get("/relative/a/b", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = 301;
+        response.set_header("Location", request.get_param_value("to"));
+    });
+    server.Get("/relative/a/next", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("relative", "text/plain");
+    });
+    server.Get("/next", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("absolute", "text/plain");
+    });
+    server.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        if (request.has_param("location")) response.set_header("Location", request.get_param_value("location"));
+        if (response.status != 304) response.set_content("final " + std::string(request.matches[1]), "text/plain");
+    });
+}
+
+struct RedirectServer {
+    test::LoopbackHttpServer http;
+    RedirectServer() {
+        add_redirect_routes(http.server());
+        http.start();
+    }
+};
+
+TEST(Redirects, PolicyDecidesHowManyAreFollowed) {
+    RedirectServer server;
+    auto client = default_client();
+    struct Case {
+        RedirectPolicy policy;
+        std::uint32_t max_redirects;
+        int redirects_on_server;
+        std::uint16_t status;
+        std::size_t chain;
+    };
+    const std::vector<Case> cases = {
+        {redirect_policy::Follow{}, 10, 3, 200, 3},
+        {redirect_policy::Follow{}, 2, 3, 302, 2},  // the third 3xx is returned, no error
+        {redirect_policy::NoFollow{}, 10, 1, 302, 0},
+        {redirect_policy::Limited{1}, 0, 3, 302, 1},
+        {redirect_policy::Limited{0}, 10, 1, 302, 0},
+        {redirect_policy::Limited{5}, 0, 3, 200, 3},
+    };
+    for (const auto& c : cases) {
+        auto request = make_request("GET", server.http.url("/count/" + std::to_string(c.redirects_on_server)));
+        request.config.redirect_policy = c.policy;
+        request.config.max_redirects = c.max_redirects;
+        auto response = execute_request(client, request);
+        ASSERT_TRUE(response) << error_text(response);
+        EXPECT_EQ(response->status, c.status);
+        ASSERT_EQ(response->redirect_chain.size(), c.chain);
+        EXPECT_EQ(response->url, request.url);
+        for (std::size_t i = 0; i < c.chain; ++i) {
+            EXPECT_EQ(response->redirect_chain[i],
+                      server.http.url("/count/" + std::to_string(c.redirects_on_server - static_cast<int>(i))));
+        }
+        if (c.status == 302) {
+            EXPECT_EQ(response->body, "redirect body");
+        }
+    }
+}
+
+TEST(Redirects, LogsEachFollowedRedirect) {
+    RedirectServer server;
+    test::CapturedLog log(test::kEngineLog);
+    auto response = execute_request(default_client(), make_request("GET", server.http.url("/count/1")));
+    ASSERT_TRUE(response);
+    auto debug = log.texts(spdlog::level::debug);
+    ASSERT_EQ(debug.size(), 2u);
+    EXPECT_EQ(debug[0], "Redirect 302 -> /count/0");
+    EXPECT_EQ(log.texts(spdlog::level::info),
+              (std::vector<std::string>{"Sending GET request to: " + server.http.url("/count/1") + " (attempt 1/1)",
+                                        "Sending GET request to: " + server.http.url("/count/0") + " (attempt 1/1)"}));
+}
+
+TEST(Redirects, SeeOtherKeepsMethodAndBody) {
+    RedirectServer server;
+    auto request = make_request("POST", server.http.url("/see-other"));
+    request.body = "payload";
+    auto response = execute_request(default_client(), request);
+    ASSERT_TRUE(response) << error_text(response);
+    EXPECT_EQ(response->body, "POST /echo body=payload");
+}
+
+TEST(Redirects, LocationsResolveAgainstTheCurrentUrl) {
+    RedirectServer server;
+    auto client = default_client();
+    struct Case {
+        std::string location;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"next", "relative"},
+        {"/next", "absolute"},
+        {server.http.url("/next"), "absolute"},
+    };
+    for (const auto& c : cases) {
+        auto request = make_request("GET", server.http.url("/relative/a/b?to=") + httplib::detail::encode_query_param(c.location));
+        auto response = execute_request(client, request);
+        ASSERT_TRUE(response) << error_text(response);
+        EXPECT_EQ(response->body, c.body) << c.location;
+    }
+}
+
+TEST(Redirects, StatusesAndLocationsThatAreNotFollowed) {
+    RedirectServer server;
+    auto client = default_client();
+    struct Case {
+        int status;
+        std::string location;  // empty: no Location header
+    };
+    const std::vector<Case> cases = {
+        {301, ""}, {300, "/next"}, {304, "/next"}, {305, "/next"}, {306, "/next"},
+        {302, "/caf%C3%A9"},  // arrives as UTF-8 bytes: no usable location
+    };
+    for (const auto& c : cases) {
+        std::string url = server.http.url("/status/" + std::to_string(c.status));
+        if (!c.location.empty()) url += "?location=" + c.location;
+        auto response = execute_request(client, make_request("GET", url));
+        ASSERT_TRUE(response) << url << ": " << error_text(response);
+        EXPECT_EQ(response->status, c.status);
+        EXPECT_TRUE(response->redirect_chain.empty());
+    }
+}
+
+TEST(Redirects, UnresolvableLocationFailsTheAttempt) {
+    RedirectServer server;
+    test::CapturedLog log(test::kEngineLog);
+    auto request = make_request("GET", server.http.url("/relative/a/b?to=%2F%2Fhost%3A99999%2Fx"));
+    EXPECT_EQ(error_text(execute_request(default_client(), request)), "HTTP error: invalid port number");
+    EXPECT_TRUE(log.texts(spdlog::level::warn).empty());
+}
+
+TEST(Redirects, CredentialsStayOnTheStartingOrigin) {
+    RedirectServer start;
+    RedirectServer other;
+    auto client = default_client();
+    auto request = make_request("GET", start.http.url("/to/" + std::to_string(other.http.port())));
+    request.headers = {{"Authorization", "Bearer secret"},
+                       {"cookie", "a=1"},
+                       {"Proxy-Authorization", "Basic x"},
+                       {"X-Keep", "kept"}};
+    test::CapturedLog log(test::kEngineLog);
+    auto response = execute_request(client, request);
+    ASSERT_TRUE(response) << error_text(response);
+    EXPECT_EQ(response->body, "GET /echo body= X-Keep=kept");
+    const std::string target = other.http.url("/echo");
+    EXPECT_EQ(log.texts(spdlog::level::warn),
+              (std::vector<std::string>{
+                  "Stripping 'Authorization' header on cross-origin redirect (" + request.url + " -> " + target + ")",
+                  "Stripping 'cookie' header on cross-origin redirect (" + request.url + " -> " + target + ")",
+                  "Stripping 'Proxy-Authorization' header on cross-origin redirect (" + request.url + " -> " + target + ")",
+              }));
+
+    // The same origin keeps them.
+    auto same = make_request("GET", start.http.url("/to/" + std::to_string(start.http.port())));
+    same.headers = request.headers;
+    auto kept = execute_request(client, same);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, "GET /echo body= Authorization=Bearer secret Cookie=a=1 Proxy-Authorization=Basic x X-Keep=kept");
+
+    // localhost and 127.0.0.1 are different hosts, so different origins.
+    auto by_name = make_request("GET", "http://localhost:" + std::to_string(start.http.port()) + "/to/" +
+                                           std::to_string(start.http.port()));
+    by_name.headers = {{"Authorization", "Bearer secret"}};
+    auto renamed = execute_request(client, by_name);
+    ASSERT_TRUE(renamed) << error_text(renamed);
+    EXPECT_EQ(renamed->body, "GET /echo body=");
+}
+
+TEST(Redirects, ComingBackToTheStartingOriginCarriesCredentialsAgain) {
+    RedirectServer start;
+    RedirectServer other;
+    // start -> other -> start/echo
+    const std::string back = start.http.url("/echo");
+    auto request = make_request(
+        "GET", start.http.url("/relative/a/b?to=") +
+                   httplib::detail::encode_query_param(other.http.url("/relative/a/b?to=") + httplib::detail::encode_query_param(back)));
+    request.headers = {{"Authorization", "Bearer secret"}};
+    test::CapturedLog log(test::kEngineLog);
+    auto response = execute_request(default_client(), request);
+    ASSERT_TRUE(response) << error_text(response);
+    EXPECT_EQ(response->redirect_chain.size(), 2u);
+    EXPECT_EQ(response->body, "GET /echo body= Authorization=Bearer secret");
+    EXPECT_EQ(log.texts(spdlog::level::warn).size(), 1u);
+}
+
+}  // namespace
+}  // namespace brimlet
