@@ -89,12 +89,13 @@ Task<Msg> ready_task(Msg message) {
 // on_abort to trip a transfer's cancel flag). An exception from `work` is logged and yields no message.
 template <class Msg>
 Task<Msg> blocking_task(std::function<std::optional<Msg>(const AbortHandle&)> work) {
-    return {[work = std::move(work)](TaskEnv<Msg> env) {
-        env.runtime->post_blocking([work, env]() {
+    auto shared_work = std::make_shared<const std::function<std::optional<Msg>(const AbortHandle&)>>(std::move(work));
+    return {[shared_work](TaskEnv<Msg> env) {
+        env.runtime->post_blocking([shared_work, env]() {
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             std::optional<Msg> result;
             try {
-                result = work(env.abort);
+                result = (*shared_work)(env.abort);
             } catch (const std::exception& error) {
                 log_task_failure(error.what());
             } catch (...) {

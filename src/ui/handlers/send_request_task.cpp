@@ -1,0 +1,33 @@
+#include "ui/handlers/send_request_task.hpp"
+
+#include "http_client/execute.hpp"
+#include "protocols/scripts/post_response.hpp"
+
+namespace brimlet {
+
+Result<HttpResponse> run_send_request(const SendRequestInput& input, const runtime::AbortHandle& abort) {
+    CancelToken cancel = CancelToken::create();
+    auto registration = abort.on_abort([cancel] { cancel.cancel(); });
+    auto response = execute_request(input.client, input.request, cancel);
+    if (!response) return response;
+    if (!input.post_response.empty()) {
+        auto context = new_script_context();
+        if (auto run = run_post_response_actions(input.post_response, *response, context); !run) {
+            return fail(validation_error("Post-response script error: " + app_error_display(run.error())));
+        }
+    }
+    response->url = input.url;
+    response->method = parse_http_method(input.method);
+    return response;
+}
+
+runtime::Task<Result<HttpResponse>> send_request_task(SendRequestInput input) {
+    return runtime::blocking_task<Result<HttpResponse>>(
+        [input = std::move(input)](const runtime::AbortHandle& abort) -> std::optional<Result<HttpResponse>> {
+            auto result = run_send_request(input, abort);
+            if (abort.is_aborted()) return std::nullopt;
+            return result;
+        });
+}
+
+}  // namespace brimlet
