@@ -302,7 +302,10 @@ TEST_P(ReadOnlyDataFolder, KeepsItsDatabaseFileUnchangedAndMemoryIsUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileModes, ReadOnlyDataFolder,
-                         ::testing::Values(std::filesystem::perms(0444), std::filesystem::perms(0666)));
+                         ::testing::Values(std::filesystem::perms(0444), std::filesystem::perms(0666)),
+                         [](const auto& info) {
+                             return info.param == std::filesystem::perms(0444) ? "ReadOnlyFile" : "WritableFile";
+                         });
 
 TEST(OpenDatabase, TheInMemoryDatabaseEnforcesForeignKeys) {
     Database memory = open_memory_database();
