@@ -50,6 +50,9 @@
 // Internally tagged ({"action": "set_header", "key": ..., "value": ...}, or ["set_header", key, value]):
 // add `static constexpr std::string_view tag = "action";` and use struct_variant / unit_variant.
 // Records used as struct variants say so in their expecting text: "struct variant Auth::Basic".
+// Untagged (the first alternative that reads the value wins, else "data did not match any variant of
+// untagged enum Name"): add `static constexpr bool untagged = true;`; a unit alternative matches null.
+// Members written only when set: member("description", &Item::description, omit_when_empty).
 //
 // Plain types: std::string ("a string"), bool, u8/u16/u32/u64/i32/i64, double, std::optional<T>
 // (null is absent), std::vector<T> ("a sequence"), std::pair<A, B> (a two-element array),
@@ -103,7 +106,8 @@ nlohmann::ordered_json write(const T& value) {
 }
 
 // Compact: no blank anywhere. Only the quote, the backslash and control characters are escaped
-// (\b \t \n \f \r, others as \u00xx); other characters are written as UTF-8, invalid bytes as U+FFFD.
+// (\b \t \n \f \r, others as \u00xx); other characters are written as UTF-8, invalid UTF-8 as U+FFFD.
+// Floats in shortest form (1.0, 1e20, 1.5e-7); NaN and infinities as null. Never throws.
 std::string dump_compact(const nlohmann::ordered_json& value);
 // Two spaces per level, "key": value, empty containers as [] and {}.
 std::string dump_pretty(const nlohmann::ordered_json& value);

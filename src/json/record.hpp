@@ -33,6 +33,10 @@ inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
 
+// Writing leaves the member out when it is absent (std::optional) or empty (string, list, map).
+struct OmitWhenEmpty {};
+inline constexpr OmitWhenEmpty omit_when_empty{};
+
 template <class Owner, class Field, class C>
 struct MemberSpec {
     using owner_type = Owner;
@@ -41,17 +45,32 @@ struct MemberSpec {
     std::string_view name;
     Field Owner::*pointer;
     Presence presence;
+    bool omit_when_empty = false;
 };
 
+template <class Field>
+constexpr Presence presence_of() {
+    return is_optional_v<Field> ? Presence::Optional : Presence::Required;
+}
+
 // member("url", &HttpRequest::url), member("auth", &HttpRequest::auth, defaulted),
-// member<MyCodec>("duration", &HttpResponse::duration).
+// member<MyCodec>("duration", &HttpResponse::duration), member("note", &Item::note, defaulted, omit_when_empty).
 template <class C = void, class Owner, class Field>
 constexpr MemberSpec<Owner, Field, C> member(std::string_view name, Field Owner::*pointer) {
-    return {name, pointer, is_optional_v<Field> ? Presence::Optional : Presence::Required};
+    return {name, pointer, presence_of<Field>()};
 }
 template <class C = void, class Owner, class Field>
 constexpr MemberSpec<Owner, Field, C> member(std::string_view name, Field Owner::*pointer, Presence presence) {
     return {name, pointer, presence};
+}
+template <class C = void, class Owner, class Field>
+constexpr MemberSpec<Owner, Field, C> member(std::string_view name, Field Owner::*pointer, OmitWhenEmpty) {
+    return {name, pointer, presence_of<Field>(), true};
+}
+template <class C = void, class Owner, class Field>
+constexpr MemberSpec<Owner, Field, C> member(std::string_view name, Field Owner::*pointer, Presence presence,
+                                             OmitWhenEmpty) {
+    return {name, pointer, presence, true};
 }
 
 // Specialise for each record (see json.hpp).
@@ -96,6 +115,13 @@ std::string length_expecting() {
         constexpr std::size_t n = member_count<T>();
         return fmt::format("{} with {} element{}", Record<T>::expecting, n, n == 1 ? "" : "s");
     }
+}
+
+template <class F>
+bool is_empty_value(const F& value) {
+    if constexpr (is_optional_v<F>) return !value.has_value();
+    else if constexpr (requires { value.empty(); }) return value.empty();
+    else return false;
 }
 
 template <class T>
@@ -213,6 +239,7 @@ struct Codec<T> {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         detail::for_each_while(Record<T>::members, [&](const auto& m) {
             using M = std::remove_cvref_t<decltype(m)>;
+            if (m.omit_when_empty && detail::is_empty_value(value.*(m.pointer))) return true;
             out[std::string(m.name)] = M::codec::write(value.*(m.pointer));
             return true;
         });

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "json/codec.hpp"
@@ -135,6 +137,12 @@ constexpr bool internally_tagged() {
     return requires { Variants<V>::tag; };
 }
 
+template <class V>
+constexpr bool untagged() {
+    if constexpr (requires { Variants<V>::untagged; }) return Variants<V>::untagged;
+    else return false;
+}
+
 template <class A>
 inline constexpr bool is_unit_alternative = false;
 template <class A>
@@ -226,9 +234,40 @@ struct Codec<V> {
         }
     };
 
+    // Untagged: the first alternative that reads the value wins.
+    static Expected<V> read_untagged(const Content& content) {
+        std::optional<V> found;
+        detail::for_each_while(Variants<V>::alternatives, [&](const auto& alt) {
+            using Alt = std::remove_cvref_t<decltype(alt)>;
+            using A = typename Alt::type;
+            ContentReader reader(content);
+            if constexpr (detail::is_unit_alternative<Alt>) {
+                if (reader.read_unit("unit")) found = V(A{});
+            } else if constexpr (detail::is_struct_alternative<Alt>) {
+                RecordVisitor<A> visitor;
+                if (auto value = reader.read_struct(visitor)) found = V(std::move(*value));
+            } else if constexpr (detail::is_value_alternative<Alt>) {
+                if (auto value = Codec<A>::read(reader)) found = V(std::move(*value));
+            } else {
+                if (auto value = Alt::codec::read(reader)) {
+                    A a{};
+                    a.*(alt.pointer) = std::move(*value);
+                    found = V(std::move(a));
+                }
+            }
+            return !found.has_value();
+        });
+        if (found) return std::move(*found);
+        return fail(custom(fmt::format("data did not match any variant of untagged enum {}", Variants<V>::name)));
+    }
+
     template <class S>
     static Expected<V> read(S& source) {
-        if constexpr (detail::internally_tagged<V>()) {
+        if constexpr (detail::untagged<V>()) {
+            auto content = source.read_content();
+            if (!content) return fail(std::move(content.error()));
+            return read_untagged(*content);
+        } else if constexpr (detail::internally_tagged<V>()) {
             InternalVisitor visitor;
             return source.read_internally_tagged(visitor);
         } else {
@@ -245,7 +284,12 @@ struct Codec<V> {
             const A* held = std::get_if<A>(&value);
             if (!held) return true;
             const std::string name(alt.name);
-            if constexpr (detail::internally_tagged<V>()) {
+            if constexpr (detail::untagged<V>()) {
+                if constexpr (detail::is_unit_alternative<Alt>) out = nullptr;
+                else if constexpr (detail::is_struct_alternative<Alt> || detail::is_value_alternative<Alt>)
+                    out = Codec<A>::write(*held);
+                else out = Alt::codec::write((*held).*(alt.pointer));
+            } else if constexpr (detail::internally_tagged<V>()) {
                 out = nlohmann::ordered_json::object();
                 out[std::string(Variants<V>::tag)] = name;
                 if constexpr (!detail::is_unit_alternative<Alt>) {

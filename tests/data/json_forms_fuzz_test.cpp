@@ -105,7 +105,9 @@ TEST(JsonFormsFuzz, TruncatedTextsFailCleanly) {
             for (const auto& [name, reader] : readers) {
                 Result<std::string> result;
                 ASSERT_NO_THROW(result = reader(prefix)) << name << ": " << prefix;
-                if (length > 0 && seed != "null") EXPECT_FALSE(result) << name << ": " << prefix;
+                if (length > 0 && seed != "null") {
+                    EXPECT_FALSE(result) << name << ": " << prefix;
+                }
                 if (!result) expect_sane_position(result.error(), prefix);
             }
         }
