@@ -60,6 +60,14 @@
 // A codec of your own is a struct with `template <class S> static Expected<T> read(S&)` and
 // `static nlohmann::ordered_json write(const T&)`; see codec.hpp for examples.
 //
+// The shared records (HttpRequest, RequestConfig, Auth, ...) are declared in data/json_records.hpp;
+// include it to embed them in a record of your own.
+//
+// Positions follow the reading steps: a value's error points after the value, a record's error
+// (missing field, invalid length) after its closing bracket. An error in the payload of an enum
+// or in the members after an internal tag is placed by the enclosing record or list; at the top
+// level it has none (line 0, shown without " at line ...").
+//
 // Use:
 //     Result<RetryConfig> config = json::read<RetryConfig>(text);     // AppError::JsonError on failure
 //     json::Expected<RetryConfig> raw = json::parse<RetryConfig>(text); // json::Error (message, line, column)
