@@ -1,10 +1,12 @@
 #include "http_client/body_reader.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
 
 #include "http_client/base64.hpp"
+#include "util/overloaded.hpp"
 
 namespace brimlet {
 
@@ -39,11 +41,17 @@ CappedText capped_text(std::size_t cap) {
 }
 }  // namespace
 
-BodyReader::BodyReader(std::string_view content_type, std::size_t cap)
+BodyReader::BodyReader(std::string_view content_type, std::size_t cap, std::uint64_t expected_size)
     : cap_(cap),
       state_(is_binary_content_type(content_type)
                  ? std::variant<Binary, Text>(Binary{})
-                 : std::variant<Binary, Text>(Text{TextDecoder(encoding_of(content_type)), capped_text(cap)})) {}
+                 : std::variant<Binary, Text>(Text{TextDecoder(encoding_of(content_type)), capped_text(cap)})) {
+    // One allocation instead of a series of growing copies for large bodies.
+    const auto reserve = static_cast<std::size_t>(std::min<std::uint64_t>(expected_size, cap));
+    std::visit(overloaded{[&](Binary& binary) { binary.kept.reserve(reserve); },
+                          [&](Text& text) { text.text.kept.reserve(reserve); }},
+               state_);
+}
 
 void BodyReader::feed(std::string_view bytes) {
     if (auto* binary = std::get_if<Binary>(&state_)) {

@@ -33,7 +33,9 @@ std::string body_content_type(const ResponseHeaderMap& headers);
 // Reads a body as it arrives: binary bodies are kept as bytes, text bodies decoded; only the first
 // `cap` bytes are held, while `size` counts the whole body.
 struct BodyReader {
-    BodyReader(std::string_view content_type, std::size_t cap = kResponseBodyCap);
+    // `expected_size` (the Content-Length of an uncompressed body, 0 when unknown) only sizes the buffer.
+    explicit BodyReader(std::string_view content_type, std::size_t cap = kResponseBodyCap,
+                        std::uint64_t expected_size = 0);
 
     void feed(std::string_view bytes);
     BodyContent finish();

@@ -32,6 +32,7 @@ namespace http {
 struct TransferSlot {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    bool configured = false;  // the client's fixed options are set on `easy`
 
     TransferSlot();
     ~TransferSlot();

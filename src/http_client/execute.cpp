@@ -22,6 +22,12 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kLogTarget = "brimlet_client::http_client::client";
 
+// Looked up once: the logger of a target lives for the whole process.
+std::shared_ptr<spdlog::logger> engine_logger() {
+    static const std::shared_ptr<spdlog::logger> log = logger(kLogTarget);
+    return log;
+}
+
 // How an attempt ended when it did not succeed.
 struct AttemptFailure {
     bool cancelled = false;
@@ -185,7 +191,7 @@ struct Call {
         result.url = start_url;
         result.method = request.method;
         result.status = response.status;
-        result.headers = response_header_pairs(response.headers);
+        result.headers = take_response_header_pairs(std::move(response.headers));
         result.body = std::move(body.body);
         result.body_encoding = body.body_encoding;
         result.size = body.size;
@@ -203,7 +209,7 @@ Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest reque
     Call call{*client.core,
               request,
               cancel,
-              logger(kLogTarget),
+              engine_logger(),
               request.url,
               http_method_to_string(request.method),
               request.config.retry.max_retries,
@@ -220,8 +226,9 @@ Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest reque
         if (cancel.cancelled()) return fail(cancelled);
         auto outcome = call.attempt(attempt);
         if (outcome) {
-            call.log->debug("Total request completed in: {}",
-                            http::duration_text(outcome->duration.to_chrono()));
+            if (call.log->should_log(spdlog::level::debug)) {
+                call.log->debug("Total request completed in: {}", http::duration_text(outcome->duration.to_chrono()));
+            }
             return std::move(*outcome);
         }
         if (outcome.error().cancelled) return fail(cancelled);

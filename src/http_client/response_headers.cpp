@@ -6,14 +6,15 @@
 namespace brimlet {
 
 void ResponseHeaderMap::append(std::string_view name, std::string value) {
-    std::string lower = ascii_to_lower(name);
     for (auto& [existing, values] : entries) {
-        if (existing == lower) {
+        if (ascii_iequals(existing, name)) {
             values.push_back(std::move(value));
             return;
         }
     }
-    entries.emplace_back(std::move(lower), std::vector<std::string>{std::move(value)});
+    std::vector<std::string> values;
+    values.push_back(std::move(value));
+    entries.emplace_back(ascii_to_lower(name), std::move(values));
 }
 
 const std::string* ResponseHeaderMap::first(std::string_view lower_name) const {
@@ -30,6 +31,21 @@ HeaderList response_header_pairs(const ResponseHeaderMap& headers) {
             pairs.emplace_back(name, http::is_visible_ascii(value) ? value : std::string());
         }
     }
+    return pairs;
+}
+
+HeaderList take_response_header_pairs(ResponseHeaderMap&& headers) {
+    HeaderList pairs;
+    std::size_t count = 0;
+    for (const auto& entry : headers.entries) count += entry.second.size();
+    pairs.reserve(count);
+    for (auto& [name, values] : headers.entries) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            std::string value = http::is_visible_ascii(values[i]) ? std::move(values[i]) : std::string();
+            pairs.emplace_back(i + 1 == values.size() ? std::move(name) : name, std::move(value));
+        }
+    }
+    headers.entries.clear();
     return pairs;
 }
 

@@ -23,6 +23,9 @@ struct ResponseHeaderMap {
 // One pair per value, in map order; a value that is not tabs and 0x20-0x7E only becomes the empty text.
 HeaderList response_header_pairs(const ResponseHeaderMap& headers);
 
+// The same pairs, moving the texts out of a map that is no longer needed.
+HeaderList take_response_header_pairs(ResponseHeaderMap&& headers);
+
 // The first value of a name when it is readable text (tabs and 0x20-0x7E), else nothing.
 std::optional<std::string> visible_header(const ResponseHeaderMap& headers, std::string_view lower_name);
 

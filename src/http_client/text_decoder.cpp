@@ -99,6 +99,12 @@ bool eight_ascii(const unsigned char* p) {
     return (word & 0x8080808080808080ULL) == 0;
 }
 
+bool thirty_two_ascii(const unsigned char* p) {
+    std::uint64_t words[4];
+    std::memcpy(words, p, sizeof words);
+    return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0;
+}
+
 void to_unicode_replacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                             UConverterCallbackReason reason, UErrorCode* error) {
     if (reason > UCNV_IRREGULAR) return;
@@ -257,6 +263,7 @@ void TextDecoder::decode_utf8(std::string_view bytes, bool last, CappedText& out
 
     std::size_t run_start = i;
     while (i < n) {
+        while (i + 32 <= n && thirty_two_ascii(p + i)) i += 32;
         while (i + 8 <= n && eight_ascii(p + i)) i += 8;
         if (i >= n) break;
         if (p[i] < 0x80) {

@@ -24,6 +24,19 @@ struct SlistFree {
 };
 using HeaderLines = std::unique_ptr<curl_slist, SlistFree>;
 
+// The Content-Length of a body that arrives as sent (not compressed), else 0.
+std::uint64_t expected_body_size(const ResponseHeaderMap& headers) {
+    if (headers.first("content-encoding") != nullptr) return 0;
+    const std::string* length = headers.first("content-length");
+    if (length == nullptr || length->empty() || length->size() > 15) return 0;
+    std::uint64_t value = 0;
+    for (char c : *length) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
 // What the callbacks of one transfer see and fill.
 struct HopState {
     const WantsBody* wants_body = nullptr;
@@ -39,7 +52,7 @@ struct HopState {
     void complete_headers() {
         headers_complete = true;
         if ((*wants_body)(status, headers)) {
-            body.emplace(body_content_type(headers));
+            body.emplace(body_content_type(headers), kResponseBodyCap, expected_body_size(headers));
         } else {
             discard = true;
         }
@@ -181,10 +194,49 @@ std::optional<HeaderLines> header_lines(const HopRequest& request) {
         std::string line = value.empty() ? ascii_to_lower(name) + ";" : ascii_to_lower(name) + ": " + value;
         if (!add(line)) return std::nullopt;
     }
-    // libcurl's own additions that the engine does not make: a form Content-Type and Expect: 100-continue.
+    // libcurl's own additions to a body that the engine does not make: a form Content-Type and Expect.
     if (request.body && !has_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
-    if (!has_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
+    if (request.body && !has_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
     return lines;
+}
+
+// The options every request of a client shares; set once on each of its handles.
+void configure_for_client(CURL* easy, HttpClientCore& client) {
+    const ClientSettings& settings = client.settings;
+    curl_easy_setopt(easy, CURLOPT_SHARE, client.share);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!settings.user_agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    if (settings.cookie_store) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+
+    if (settings.proxy) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy->c_str());
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // a configured proxy serves every host
+        if (settings.proxy_auth) {
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxy_auth->username.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxy_auth->password.c_str());
+        }
+    }
+    if (!settings.verify_tls) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 0L);
+    }
+    if (settings.extra_root || settings.identity) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<ClientSettings*>(&settings));
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 struct SlotLease {
@@ -207,30 +259,24 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     if (!lease.slot) return std::unexpected(send_failure("builder error"));
     CURL* easy = lease.slot->easy;
     CURLM* multi = lease.slot->multi;
-    const ClientSettings& settings = client.settings;
 
     HopState state;
     state.wants_body = &wants_body;
     state.cancel = &cancel;
 
-    curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_SHARE, client.share);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!lease.slot->configured) {
+        configure_for_client(easy, client);
+        lease.slot->configured = true;
+    }
     if (curl_easy_setopt(easy, CURLOPT_URL, url->c_str()) != CURLE_OK) {
         return std::unexpected(send_failure("builder error"));
     }
-
+    // Options of earlier requests on this handle are overwritten here, each one of them.
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     if (request.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (request.method == "GET" && !request.body) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else {
+    } else if (request.method != "GET" || request.body) {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (request.body) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
@@ -241,39 +287,10 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     auto timeout_ms = std::chrono::duration_cast<std::chrono::milliseconds>(request.timeout).count();
     if (std::chrono::milliseconds(timeout_ms) < request.timeout) ++timeout_ms;
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::clamp<long long>(timeout_ms, 1, LONG_MAX)));
-
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines->get());
-    if (!settings.user_agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str());
-    if (settings.cookie_store) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-
-    if (settings.proxy) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy->c_str());
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // a configured proxy serves every host
-        if (settings.proxy_auth) {
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxy_auth->username.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxy_auth->password.c_str());
-        }
-    }
-
-    if (!settings.verify_tls) {
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 0L);
-    }
-    if (settings.extra_root || settings.identity) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<ClientSettings*>(&settings));
-    }
-
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) return std::unexpected(send_failure("builder error"));
 
@@ -305,6 +322,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
         }
     }
     curl_multi_remove_handle(multi, easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);  // the list goes with this call
 
     if (!done || result == CURLE_ABORTED_BY_CALLBACK) {
         if (cancel.cancelled()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});

@@ -132,9 +132,35 @@ std::string parse_failure_text(std::string_view reference, const boost::system::
     return error.message();
 }
 
+// A URL that needs no cleaning: http(s)://, a host, then only bytes a URL may hold.
+bool plain_http_url(std::string_view url) {
+    std::size_t rest = 0;
+    if (url.size() > 7 && ascii_iequals(url.substr(0, 7), "http://")) {
+        rest = 7;
+    } else if (url.size() > 8 && ascii_iequals(url.substr(0, 8), "https://")) {
+        rest = 8;
+    } else {
+        return false;
+    }
+    const char first = url[rest];
+    if (first == '/' || first == '?' || first == '#' || first == '@' || first == ':' || first == '[') return false;
+    bool in_fragment = false;
+    for (std::size_t i = rest; i < url.size(); ++i) {
+        auto c = static_cast<unsigned char>(url[i]);
+        if (c == '%' && !(i + 2 < url.size() && is_hex(url[i + 1]) && is_hex(url[i + 2]))) return false;
+        if (c == '#') {
+            if (in_fragment) return false;
+            in_fragment = true;
+        }
+        if (!allowed_in_url(c)) return false;
+    }
+    return !has_bad_port(url);
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> sendable_url(std::string_view url) {
+    if (plain_http_url(url)) return std::string(url);
     std::string cleaned = clean_url(url);
     auto parsed = boost::urls::parse_uri(cleaned);
     if (!parsed || has_bad_port(cleaned)) return std::unexpected(std::string("builder error"));

@@ -1,6 +1,9 @@
 // Building clients: user agent, cookie jar, proxy addresses, trusted roots and client identities.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
@@ -216,6 +219,39 @@ TEST(BuildHttpClient, CookiesAreSharedByCopiesAndThreadsButNotByOtherClients) {
     auto other = execute_request(default_client(), make_request("GET", server.http.url("/cookie")));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->body, "");
+}
+
+}  // namespace
+}  // namespace brimlet
+
+namespace brimlet {
+namespace {
+
+TEST(BuildHttpClient, OneClientServesManyThreadsAtOnce) {
+    EchoServer server;
+    auto client = default_client();
+    constexpr int kThreads = 8;
+    constexpr int kRequestsEach = 25;
+    std::atomic<int> succeeded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRequestsEach; ++i) {
+                auto request = make_request("GET", server.http.url(i % 5 == 0 ? "/set" : "/echo"));
+                request.headers = {{"X-Thread", std::to_string(t)}};
+                auto response = execute_request(client, request);
+                if (response && response->status == 200 &&
+                    (i % 5 == 0 || response->body.find("x-thread: " + std::to_string(t) + "\n") != std::string::npos)) {
+                    ++succeeded;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(succeeded.load(), kThreads * kRequestsEach);
+    auto cookie = execute_request(client, make_request("GET", server.http.url("/cookie")));
+    ASSERT_TRUE(cookie);
+    EXPECT_EQ(cookie->body, "session=abc");
 }
 
 }  // namespace

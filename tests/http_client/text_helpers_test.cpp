@@ -57,6 +57,7 @@ TEST(ResponseHeaderPairs, KeepsFirstPlaceOfARepeatedName) {
     HeaderList expected = {
         {"set-cookie", "a=1"}, {"set-cookie", "b=2"}, {"content-type", "text/plain"}, {"x-latin", ""}, {"x-tab", "a\tb"}};
     EXPECT_EQ(response_header_pairs(map), expected);
+    EXPECT_EQ(take_response_header_pairs(ResponseHeaderMap(map)), expected);
 }
 
 TEST(HeaderChecks, TokensAndValues) {
@@ -191,6 +192,10 @@ TEST(SendableUrl, AcceptsHttpAndHttpsOnly) {
     EXPECT_EQ(http::sendable_url("file:///etc/passwd").error(), "builder error for url (file:///etc/passwd)");
     EXPECT_EQ(http::sendable_url("no scheme").error(), "builder error");
     EXPECT_EQ(http::sendable_url("http://h:70000/").error(), "builder error");
+    EXPECT_EQ(*http::sendable_url("HTTP://h:8080/p?q=1#f"), "HTTP://h:8080/p?q=1#f");
+    EXPECT_EQ(*http::sendable_url("http://h/%zz"), "http://h/%25zz");
+    EXPECT_EQ(*http::sendable_url("http://h/a#b#c"), "http://h/a#b%23c");
+    EXPECT_EQ(http::sendable_url("http:///path").error(), "builder error for url (http:///path)");
 }
 
 TEST(ProxyAddress, PutsHttpBeforeAnAddressWithoutScheme) {

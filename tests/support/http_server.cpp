@@ -5,7 +5,10 @@
 
 namespace brimlet::test {
 
-LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Server>()) {}
+LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Server>()) {
+    // Headers and body go out in separate writes: without this, Nagle and delayed ACKs add 40 ms a request.
+    server_->set_tcp_nodelay(true);
+}
 
 LoopbackHttpServer::LoopbackHttpServer(const TlsServerFiles& tls) : tls_(true) {
     auto server = tls.client_ca_cert
@@ -13,6 +16,7 @@ LoopbackHttpServer::LoopbackHttpServer(const TlsServerFiles& tls) : tls_(true) {
                                                              tls.client_ca_cert->c_str())
                       : std::make_unique<httplib::SSLServer>(tls.cert.c_str(), tls.key.c_str());
     if (!server->is_valid()) throw std::runtime_error("TLS server files are not usable");
+    server->set_tcp_nodelay(true);
     server_ = std::move(server);
 }
 
