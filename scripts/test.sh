@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh -DBRIMLET_BUILD_TESTS=ON -DBRIMLET_BUILD_BENCH=ON -DBRIMLET_CORE_EXCLUDE=
+./scripts/build.sh -DCMAKE_BUILD_TYPE=Testing -DBRIMLET_BUILD_TESTS=ON -DBRIMLET_BUILD_BENCH=ON -DBRIMLET_CORE_EXCLUDE=
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)"
