@@ -1,0 +1,235 @@
+#include "gui/http_tab/body_page.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "gui/http_tab/qt_bridge.hpp"
+#include "ui/views/http_request_view/request_editor_view_model.hpp"
+
+namespace brimlet::gui::http_tab {
+
+namespace m = http_request_message;
+
+namespace {
+
+GlyphButton* remove_button(QWidget* parent) {
+    auto* button = new GlyphButton({"x", ""}, 14, 14, parent);
+    button->setObjectName(QStringLiteral("removeFieldButton"));
+    button->setFixedWidth(35);
+    return button;
+}
+
+}  // namespace
+
+BodyPage::BodyPage(SendMessage send, QWidget* parent)
+    : QWidget(parent), send_(std::move(send)), mode_(new QComboBox(this)), pages_(new QStackedWidget(this)) {
+    setObjectName(QStringLiteral("bodyPage"));
+    mode_->setObjectName(QStringLiteral("bodyModePicker"));
+    for (BodyMode mode : all_body_modes) mode_->addItem(to_qt(body_mode_label(mode)));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* mode_row = new QHBoxLayout();
+    mode_row->setSpacing(10);
+    mode_row->addWidget(make_label(QStringLiteral("Body Type:"), 14, this));
+    mode_row->addWidget(mode_);
+    mode_row->addStretch(1);
+    column->addLayout(mode_row);
+    column->addWidget(pages_, 1);
+
+    pages_->addWidget(make_text_page());
+    pages_->addWidget(make_rows_page(QStringLiteral("Multipart/Form-Data Fields"), QStringLiteral("multipartPage"),
+                                     multipart_rows_, m::AddMultipartField{}));
+    pages_->addWidget(make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"),
+                                     form_rows_, m::AddFormField{}));
+
+    connect(mode_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(all_body_modes.size())) {
+            send_(m::BodyModeSelected{all_body_modes[static_cast<std::size_t>(index)]});
+        }
+    });
+}
+
+QWidget* BodyPage::make_text_page() {
+    auto* page = new QWidget(pages_);
+    page->setObjectName(QStringLiteral("textBodyPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* type_row = new QHBoxLayout();
+    type_row->setSpacing(10);
+    raw_type_ = new QComboBox(page);
+    raw_type_->setObjectName(QStringLiteral("bodyTypePicker"));
+    for (RawBodyType type : all_raw_body_types) raw_type_->addItem(to_qt(raw_body_type_label(type)));
+    type_row->addWidget(make_label(QStringLiteral("Content-Type:"), 14, page));
+    type_row->addWidget(raw_type_);
+    type_row->addStretch(1);
+    column->addLayout(type_row);
+    editor_ = new CodeEditor([this](EditorAction action) { send_(m::BodyEditorAction{std::move(action)}); }, page);
+    editor_->setObjectName(QStringLiteral("bodyEditor"));
+    column->addWidget(editor_, 1);
+    connect(raw_type_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(all_raw_body_types.size())) {
+            send_(m::RawBodyTypeSelected{all_raw_body_types[static_cast<std::size_t>(index)]});
+        }
+    });
+    return page;
+}
+
+QWidget* BodyPage::make_rows_page(const QString& title, const QString& object_name, QVBoxLayout*& rows,
+                                  HttpRequestMessage add_message) {
+    auto* page = new QWidget(pages_);
+    page->setObjectName(object_name);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(make_label(title, 16, page));
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    rows->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    auto* add = new GlyphButton({"plus", " Add Field"}, 14, 14, page);
+    add->setObjectName(QStringLiteral("addFieldButton"));
+    column->addWidget(add, 0, Qt::AlignLeft);
+    connect(add, &QPushButton::clicked, this, [this, add_message] { send_(add_message); });
+    return page;
+}
+
+BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
+    MultipartLine line;
+    line.id = id;
+    line.widget = new QWidget();
+    line.widget->setObjectName(QStringLiteral("multipartRow"));
+    auto* row = new QHBoxLayout(line.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    line.kind = new QComboBox(line.widget);
+    line.kind->setObjectName(QStringLiteral("multipartKind"));
+    line.kind->setFixedWidth(80);
+    for (MultipartKind kind : all_multipart_kinds) line.kind->addItem(to_qt(multipart_kind_label(kind)));
+    line.name = new QLineEdit(line.widget);
+    line.name->setObjectName(QStringLiteral("multipartName"));
+    line.name->setPlaceholderText(QStringLiteral("Name"));
+    line.value = new QLineEdit(line.widget);
+    line.value->setObjectName(QStringLiteral("multipartValue"));
+    line.value->setPlaceholderText(QStringLiteral("Value"));
+    line.file = new QWidget(line.widget);
+    auto* file_row = new QHBoxLayout(line.file);
+    file_row->setContentsMargins(0, 0, 0, 0);
+    file_row->setSpacing(8);
+    line.path = new QLineEdit(line.file);
+    line.path->setObjectName(QStringLiteral("multipartPath"));
+    line.path->setPlaceholderText(QStringLiteral("File path"));
+    auto* browse = new GlyphButton({"folder-open", " Browse"}, 14, 14, line.file);
+    browse->setObjectName(QStringLiteral("browseButton"));
+    file_row->addWidget(line.path, 1);
+    file_row->addWidget(browse);
+    auto* remove = remove_button(line.widget);
+    row->addWidget(line.kind);
+    row->addWidget(line.name, 1);
+    row->addWidget(line.value, 1);
+    row->addWidget(line.file, 1);
+    row->addWidget(remove);
+
+    connect(line.kind, &QComboBox::activated, this, [this, id](int index) {
+        if (index >= 0 && index < static_cast<int>(all_multipart_kinds.size())) {
+            send_(m::MultipartKindSelected{id, all_multipart_kinds[static_cast<std::size_t>(index)]});
+        }
+    });
+    connect(line.name, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { send_(m::MultipartNameChanged{id, from_qt(text)}); });
+    for (QLineEdit* edit : {line.value, line.path}) {
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { send_(m::MultipartValueChanged{id, from_qt(text)}); });
+    }
+    connect(browse, &QPushButton::clicked, this, [this, id] { send_(m::BrowseMultipartFile{id}); });
+    connect(remove, &QPushButton::clicked, this, [this, id] { send_(m::RemoveMultipartField{id}); });
+    return line;
+}
+
+BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
+    FormLine line;
+    line.id = id;
+    line.widget = new QWidget();
+    line.widget->setObjectName(QStringLiteral("formRow"));
+    auto* row = new QHBoxLayout(line.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    line.key = new QLineEdit(line.widget);
+    line.key->setObjectName(QStringLiteral("formKey"));
+    line.key->setPlaceholderText(QStringLiteral("Key"));
+    line.value = new QLineEdit(line.widget);
+    line.value->setObjectName(QStringLiteral("formValue"));
+    line.value->setPlaceholderText(QStringLiteral("Value"));
+    auto* remove = remove_button(line.widget);
+    row->addWidget(line.key, 1);
+    row->addWidget(line.value, 1);
+    row->addWidget(remove);
+    connect(line.key, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { send_(m::FormKeyChanged{id, from_qt(text)}); });
+    connect(line.value, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { send_(m::FormValueChanged{id, from_qt(text)}); });
+    connect(remove, &QPushButton::clicked, this, [this, id] { send_(m::RemoveFormField{id}); });
+    return line;
+}
+
+void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
+    bool same_ids = multipart_lines_.size() == rows.size();
+    for (std::size_t i = 0; same_ids && i < rows.size(); ++i) same_ids = multipart_lines_[i].id == rows[i].id;
+    if (!same_ids) {
+        for (MultipartLine& line : multipart_lines_) delete line.widget;
+        multipart_lines_.clear();
+        for (const MultipartRow& row : rows) {
+            multipart_lines_.push_back(make_multipart_line(row.id));
+            // Before the stretch that keeps the rows at the top.
+            multipart_rows_->insertWidget(multipart_rows_->count() - 1, multipart_lines_.back().widget);
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MultipartRow& row = rows[i];
+        MultipartLine& line = multipart_lines_[i];
+        show_index(line.kind, row.kind == MultipartKind::File ? 1 : 0);
+        show_text(line.name, to_qt(row.name));
+        const bool file = row.kind == MultipartKind::File;
+        show_visible(line.value, !file);
+        show_visible(line.file, file);
+        show_text(file ? line.path : line.value, to_qt(row.value));
+    }
+}
+
+void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
+    bool same_ids = form_lines_.size() == rows.size();
+    for (std::size_t i = 0; same_ids && i < rows.size(); ++i) same_ids = form_lines_[i].id == rows[i].id;
+    if (!same_ids) {
+        for (FormLine& line : form_lines_) delete line.widget;
+        form_lines_.clear();
+        for (const KeyValueRow& row : rows) {
+            form_lines_.push_back(make_form_line(row.id));
+            form_rows_->insertWidget(form_rows_->count() - 1, form_lines_.back().widget);
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        show_text(form_lines_[i].key, to_qt(rows[i].key));
+        show_text(form_lines_[i].value, to_qt(rows[i].value));
+    }
+}
+
+void BodyPage::render(const HttpRequestView& tab) {
+    show_index(mode_, static_cast<int>(tab.body_mode));
+    if (pages_->currentIndex() != static_cast<int>(tab.body_mode)) pages_->setCurrentIndex(static_cast<int>(tab.body_mode));
+    show_index(raw_type_, static_cast<int>(tab.raw_body_type));
+    editor_->render(tab.body_editor, raw_body_type_language(tab.raw_body_type),
+                    static_cast<std::size_t>(tab.highlight_theme));
+    render_multipart(tab.multipart_rows);
+    render_form(tab.form_rows);
+}
+
+}  // namespace brimlet::gui::http_tab

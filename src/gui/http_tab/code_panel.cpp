@@ -1,0 +1,55 @@
+#include "gui/http_tab/code_panel.hpp"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "gui/http_tab/glyph_button.hpp"
+#include "gui/http_tab/qt_bridge.hpp"
+#include "ui/views/http_request_view/request_editor_view_model.hpp"
+
+namespace brimlet::gui::http_tab {
+
+namespace m = http_request_message;
+
+CodePanel::CodePanel(SendMessage send, QWidget* parent)
+    : QWidget(parent), send_(std::move(send)), language_(new QComboBox(this)), snippet_(new CodeEditor({}, this)) {
+    setObjectName(QStringLiteral("codePanel"));
+    language_->setObjectName(QStringLiteral("snippetLanguagePicker"));
+    snippet_->setObjectName(QStringLiteral("snippetEditor"));
+    for (SnippetLanguage language : all_snippet_languages) language_->addItem(to_qt(snippet_language_label(language)));
+    auto* close = new GlyphButton({"x", ""}, 14, 14, this);
+    close->setObjectName(QStringLiteral("closeCodeButton"));
+    close->setFixedWidth(35);
+    auto* copy = new GlyphButton({"copy", " Copy"}, 14, 14, this);
+    copy->setObjectName(QStringLiteral("copySnippetButton"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(6);
+    auto* title_row = new QHBoxLayout();
+    title_row->setSpacing(10);
+    title_row->addWidget(make_label(QStringLiteral("Code Snippets"), 16, this), 0, Qt::AlignVCenter);
+    title_row->addWidget(language_, 0, Qt::AlignVCenter);
+    title_row->addStretch(1);
+    title_row->addWidget(close, 0, Qt::AlignVCenter);
+    column->addLayout(title_row);
+    column->addWidget(make_rule(Qt::Horizontal, 5, this));
+    column->addWidget(snippet_, 1);
+    column->addWidget(copy, 0, Qt::AlignLeft);
+
+    connect(language_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(all_snippet_languages.size())) {
+            send_(m::SnippetLanguageSelected{all_snippet_languages[static_cast<std::size_t>(index)]});
+        }
+    });
+    connect(close, &QPushButton::clicked, this, [this] { send_(m::HideCode{}); });
+    connect(copy, &QPushButton::clicked, this, [this] { send_(m::CopySnippet{}); });
+}
+
+void CodePanel::render(const HttpRequestView& tab) {
+    show_index(language_, static_cast<int>(tab.snippet_language));
+    snippet_->render(tab.snippet_editor, snippet_language_highlight(tab.snippet_language),
+                     static_cast<std::size_t>(tab.highlight_theme));
+}
+
+}  // namespace brimlet::gui::http_tab

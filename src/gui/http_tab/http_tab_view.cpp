@@ -1,0 +1,88 @@
+#include "gui/http_tab/http_tab_view.hpp"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "gui/http_tab/glyphs.hpp"
+#include "gui/http_tab/logo.hpp"
+#include "gui/http_tab/qt_bridge.hpp"
+#include "ui/views/http_request_view/request_editor_view_model.hpp"
+
+namespace brimlet::gui::http_tab {
+
+namespace {
+
+QWidget* make_warning(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("plaintextWarning"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    const ViewColor amber = view_colors::amber;
+    box->setStyleSheet(QStringLiteral("#plaintextWarning { background-color: %1; border: 1px solid %2; "
+                                      "border-radius: 4px; }")
+                           .arg(css_color({amber.r, amber.g, amber.b, 0.15f}), css_color({amber.r, amber.g, amber.b, 0.4f})));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    auto* glyph = new QLabel(glyph_text("triangle-alert"), box);
+    glyph->setFont(glyph_font(14));
+    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(css_color(amber)));
+    QLabel* text = make_label(to_qt(plaintext_credentials_warning), 12, box);
+    show_style(text, 12, amber);
+    row->addWidget(glyph, 0, Qt::AlignVCenter);
+    row->addWidget(text, 1, Qt::AlignVCenter);
+    return box;
+}
+
+}  // namespace
+
+HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
+    : QWidget(parent), send_(std::move(send)), scroll_(new QScrollArea(this)) {
+    setObjectName(QStringLiteral("httpTabView"));
+    scroll_->setObjectName(QStringLiteral("httpTabScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+
+    auto* content = new QWidget(scroll_);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+    auto* logo = new QLabel(content);
+    logo->setObjectName(QStringLiteral("tabLogo"));
+    logo->setFixedSize(100, 100);
+    logo->setPixmap(logo_pixmap(100));
+    url_bar_ = new UrlBar(send_, content);
+    warning_ = make_warning(content);
+    editor_ = new RequestEditor(send_, content);
+    response_ = new ResponseViewer(send_, content);
+    response_->setMinimumHeight(360);
+    column->addWidget(logo);
+    column->addWidget(url_bar_);
+    column->addWidget(warning_);
+    column->addWidget(editor_);
+    column->addWidget(make_rule(Qt::Horizontal, 10, content));
+    column->addWidget(response_, 1);
+    scroll_->setWidget(content);
+
+    code_rule_ = make_rule(Qt::Vertical, 1, this);
+    code_ = new CodePanel(send_, this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(scroll_, 3);
+    row->addWidget(code_rule_);
+    row->addWidget(code_, 2);
+    code_rule_->hide();
+    code_->hide();
+}
+
+void HttpTabView::render(const HttpRequestView& tab) {
+    url_bar_->render(tab);
+    show_visible(warning_, shows_plaintext_credentials_warning(tab.url, tab.auth));
+    editor_->render(tab);
+    response_->render(tab);
+    show_visible(code_rule_, tab.show_code);
+    show_visible(code_, tab.show_code);
+    if (tab.show_code) code_->render(tab);
+}
+
+}  // namespace brimlet::gui::http_tab

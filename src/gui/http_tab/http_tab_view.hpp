@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QWidget>
+
+#include "gui/http_tab/code_panel.hpp"
+#include "gui/http_tab/request_editor.hpp"
+#include "gui/http_tab/response_viewer.hpp"
+#include "gui/http_tab/tab_message.hpp"
+#include "gui/http_tab/url_bar.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+
+namespace brimlet::gui::http_tab {
+
+// One HTTP tab on screen: logo, URL bar, the plaintext-credentials warning, the request sub-tabs and the
+// response section in a vertical scrollable, with the code panel at the right while it is open.
+// It keeps no state: render() shows a tab's state, and user input leaves only as HttpRequestMessage values.
+class HttpTabView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HttpTabView(SendMessage send, QWidget* parent = nullptr);
+    void render(const HttpRequestView& tab);
+
+    UrlBar* url_bar() const { return url_bar_; }
+    RequestEditor* request_editor() const { return editor_; }
+    ResponseViewer* response_viewer() const { return response_; }
+    CodePanel* code_panel() const { return code_; }
+
+private:
+    SendMessage send_;
+    QScrollArea* scroll_;
+    UrlBar* url_bar_;
+    QWidget* warning_;
+    RequestEditor* editor_;
+    ResponseViewer* response_;
+    QWidget* code_rule_;
+    CodePanel* code_;
+};
+
+}  // namespace brimlet::gui::http_tab

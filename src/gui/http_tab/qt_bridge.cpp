@@ -1,0 +1,81 @@
+#include "gui/http_tab/qt_bridge.hpp"
+
+#include <QFrame>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace brimlet::gui::http_tab {
+
+QString to_qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string from_qt(const QString& text) { return text.toStdString(); }
+
+QColor qt_color(ViewColor color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
+
+QString css_color(ViewColor color) {
+    const QColor c = qt_color(color);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(color.a);
+}
+
+void show_text(QLineEdit* edit, const QString& text) {
+    if (edit->text() == text) return;
+    QSignalBlocker quiet(edit);
+    edit->setText(text);
+}
+
+void show_text(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+void show_items(QComboBox* combo, const QStringList& items) {
+    bool same = combo->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];
+    if (same) return;
+    QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItems(items);
+}
+
+void show_index(QComboBox* combo, int index) {
+    if (combo->currentIndex() == index) return;
+    QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+}
+
+void show_visible(QWidget* widget, bool visible) {
+    if (widget->isHidden() == visible) widget->setVisible(visible);
+}
+
+void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color) {
+    QString sheet = QStringLiteral("font-size: %1px;").arg(pixel_size);
+    if (color) sheet += QStringLiteral(" color: %1;").arg(css_color(*color));
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    show_style(label, pixel_size);
+    return label;
+}
+
+QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent) {
+    // A box of the given thickness with a one-pixel line through its middle.
+    auto* box = new QWidget(parent);
+    auto* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
+                                                 : static_cast<QBoxLayout*>(new QHBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QFrame(box);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    layout->addWidget(line);
+    if (orientation == Qt::Horizontal) {
+        box->setFixedHeight(thickness);
+    } else {
+        box->setFixedWidth(thickness);
+    }
+    return box;
+}
+
+}  // namespace brimlet::gui::http_tab

@@ -1,0 +1,73 @@
+#include "gui/http_tab/scripts_page.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "gui/http_tab/qt_bridge.hpp"
+#include "ui/views/http_request_view/request_editor_view_model.hpp"
+
+namespace brimlet::gui::http_tab {
+
+namespace m = http_request_message;
+
+void show_primary(QPushButton* button, bool primary) {
+    const QString sheet = primary ? QStringLiteral(
+                                        "QPushButton { background-color: palette(highlight); "
+                                        "color: palette(highlighted-text); padding: 5px 10px; }")
+                                  : QStringLiteral("QPushButton { padding: 5px 10px; }");
+    if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
+    if (button->property("primary").toBool() != primary) button->setProperty("primary", primary);
+}
+
+ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      pre_request_(new QPushButton(to_qt(script_tab_label(ScriptTab::PreRequest)), this)),
+      post_response_(new QPushButton(to_qt(script_tab_label(ScriptTab::PostResponse)), this)),
+      editors_(new QStackedWidget(this)) {
+    setObjectName(QStringLiteral("scriptsPage"));
+    pre_request_->setObjectName(QStringLiteral("preRequestButton"));
+    post_response_->setObjectName(QStringLiteral("postResponseButton"));
+    pre_request_editor_ =
+        new CodeEditor([this](EditorAction action) { send_(m::PreRequestEditorAction{std::move(action)}); }, this);
+    post_response_editor_ =
+        new CodeEditor([this](EditorAction action) { send_(m::PostResponseEditorAction{std::move(action)}); }, this);
+    pre_request_editor_->setObjectName(QStringLiteral("preRequestEditor"));
+    post_response_editor_->setObjectName(QStringLiteral("postResponseEditor"));
+    editors_->addWidget(pre_request_editor_);
+    editors_->addWidget(post_response_editor_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(make_label(QStringLiteral("Scripts"), 16, this));
+    QLabel* help = make_label(to_qt(scripts_help_text), 11, this);
+    show_style(help, 11, view_colors::grey);
+    help->setWordWrap(true);
+    column->addWidget(help);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(5);
+    buttons->addWidget(pre_request_);
+    buttons->addWidget(post_response_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addWidget(editors_, 1);
+
+    connect(pre_request_, &QPushButton::clicked, this, [this] { send_(m::ScriptTabSelected{ScriptTab::PreRequest}); });
+    connect(post_response_, &QPushButton::clicked, this,
+            [this] { send_(m::ScriptTabSelected{ScriptTab::PostResponse}); });
+}
+
+void ScriptsPage::render(const HttpRequestView& tab) {
+    show_primary(pre_request_, script_button_is_primary(tab, ScriptTab::PreRequest));
+    show_primary(post_response_, script_button_is_primary(tab, ScriptTab::PostResponse));
+    const std::size_t theme = static_cast<std::size_t>(tab.highlight_theme);
+    pre_request_editor_->render(tab.pre_request_editor, highlight::Language::Json, theme);
+    post_response_editor_->render(tab.post_response_editor, highlight::Language::Json, theme);
+    QWidget* shown = tab.script_tab == ScriptTab::PreRequest ? static_cast<QWidget*>(pre_request_editor_)
+                                                             : static_cast<QWidget*>(post_response_editor_);
+    if (editors_->currentWidget() != shown) editors_->setCurrentWidget(shown);
+}
+
+}  // namespace brimlet::gui::http_tab

@@ -1,0 +1,61 @@
+#include "gui/http_tab/url_bar.hpp"
+
+#include <QHBoxLayout>
+
+#include "gui/http_tab/qt_bridge.hpp"
+#include "ui/views/http_request_view/request_editor_view_model.hpp"
+
+namespace brimlet::gui::http_tab {
+
+namespace m = http_request_message;
+
+UrlBar::UrlBar(SendMessage send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      method_(new QComboBox(this)),
+      url_(new QLineEdit(this)),
+      send_button_(new GlyphButton({"send", " Send"}, 14, 14, this)),
+      code_(new GlyphButton({"code", " Code"}, 14, 14, this)),
+      send_message_(m::Send{}) {
+    setObjectName(QStringLiteral("urlBar"));
+    method_->setObjectName(QStringLiteral("methodPicker"));
+    url_->setObjectName(QStringLiteral("urlInput"));
+    send_button_->setObjectName(QStringLiteral("sendButton"));
+    code_->setObjectName(QStringLiteral("codeButton"));
+    url_->setPlaceholderText(to_qt(url_placeholder));
+    url_->setTextMargins(4, 4, 4, 4);
+    method_->setMinimumWidth(110);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(method_);
+    row->addWidget(url_, 1);
+    row->addWidget(send_button_);
+    row->addWidget(code_);
+
+    connect(method_, &QComboBox::activated, this,
+            [this](int index) { send_(m::MethodSelected{from_qt(method_->itemText(index))}); });
+    connect(url_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::UrlChanged{from_qt(text)}); });
+    connect(url_, &QLineEdit::returnPressed, this, [this] { send_(m::Send{}); });
+    connect(send_button_, &QPushButton::clicked, this, [this] { send_(send_message_); });
+    connect(code_, &QPushButton::clicked, this, [this] { send_(m::ShowCode{}); });
+}
+
+void UrlBar::render(const HttpRequestView& tab) {
+    const UrlBarModel model = url_bar_model(tab);
+    QStringList options;
+    for (const std::string& option : model.method_options) options << to_qt(option);
+    show_items(method_, options);
+    const QString selected = to_qt(model.selected_method);
+    const int index = static_cast<int>(options.indexOf(selected));
+    // A method outside the list (from a curl import) is shown as the selection without joining the list.
+    if (index < 0 && method_->placeholderText() != selected) method_->setPlaceholderText(selected);
+    show_index(method_, index);
+
+    show_text(url_, to_qt(tab.url));
+    send_button_->show_content(model.send_button);
+    send_message_ = model.send_message;
+}
+
+}  // namespace brimlet::gui::http_tab

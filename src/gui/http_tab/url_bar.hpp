@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "gui/http_tab/glyph_button.hpp"
+#include "gui/http_tab/tab_message.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+
+namespace brimlet::gui::http_tab {
+
+// The method picker, the URL input, " Send" or " Cancel", and " Code".
+class UrlBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit UrlBar(SendMessage send, QWidget* parent = nullptr);
+    void render(const HttpRequestView& tab);
+
+private:
+    SendMessage send_;
+    QComboBox* method_;
+    QLineEdit* url_;
+    GlyphButton* send_button_;
+    GlyphButton* code_;
+    HttpRequestMessage send_message_;
+};
+
+}  // namespace brimlet::gui::http_tab

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brimlet {
+
+// A colour of the HTTP tab's views: red, green, blue and alpha from 0 to 1.
+struct ViewColor {
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    float a = 1;
+    bool operator==(const ViewColor&) const = default;
+};
+
+namespace view_colors {
+inline constexpr ViewColor green{0.2f, 0.7f, 0.3f};
+inline constexpr ViewColor blue{0.2f, 0.5f, 0.8f};
+inline constexpr ViewColor orange{0.8f, 0.5f, 0.1f};
+inline constexpr ViewColor red{0.8f, 0.2f, 0.2f};
+inline constexpr ViewColor grey{0.5f, 0.5f, 0.5f};
+inline constexpr ViewColor amber{1.0f, 0.8f, 0.0f};
+inline constexpr ViewColor header_name{0.4f, 0.6f, 0.9f};
+inline constexpr ViewColor match_count{0.3f, 0.7f, 0.3f};
+inline constexpr ViewColor badge_background{0.3f, 0.3f, 0.5f};
+}  // namespace view_colors
+
+// A button's content: a lucide glyph by name beside a label (which begins with a blank when there is one).
+struct GlyphLabel {
+    std::string_view glyph;
+    std::string label;
+    bool operator==(const GlyphLabel&) const = default;
+};
+
+}  // namespace brimlet

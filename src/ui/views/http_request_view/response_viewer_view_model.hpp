@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/views/highlight/syntax.hpp"
+#include "ui/views/http_request_view/http_request_message.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+#include "ui/views/http_request_view/http_view_parts.hpp"
+
+namespace brimlet {
+
+// What the response viewer shows, decided from the tab alone.
+
+// The colour of a method name; exact, case-sensitive comparison on the whole text.
+ViewColor method_badge_color(std::string_view method);
+// The colour of a status code's class (2xx green, 3xx blue, 4xx orange, 5xx red, others grey).
+ViewColor status_class_color(std::uint16_t status);
+// The content-type badge label: case-sensitive substring tests, first match wins; "?" when none matches.
+std::string_view content_type_badge_label(std::string_view content_type);
+// The highlighter language of the response text.
+highlight::Language response_language(const std::optional<std::string>& content_type);
+
+// "  {code}  ", or empty without a status.
+std::string status_code_text(std::optional<std::uint16_t> status);
+// "{ms}ms", or "N/A".
+std::string status_row_duration_text(std::optional<Duration> duration);
+// "{n} B" up to 1024 bytes, else "{:.1} KB"; "N/A" without a size.
+std::string status_row_size_text(std::optional<std::uint64_t> size);
+// The duration in the largest unit among s, ms, µs and ns in which it is at least 1, two decimals: "1.50s".
+std::string timeline_duration_text(Duration duration);
+// "{n} bytes" up to 1024 bytes, else "{:.2} KB".
+std::string timeline_size_text(std::uint64_t size);
+
+// " Save File" is offered for binary content types of a finished response (case-sensitive tests).
+bool offers_save_file(const RequestStatus& status, const std::optional<std::string>& content_type);
+
+struct ResponseAction {
+    GlyphLabel content;
+    HttpRequestMessage message;
+    int label_size = 16;
+};
+
+struct StatusRowModel {
+    std::string method;
+    ViewColor method_color;
+    std::string status_text;  // empty without a status
+    ViewColor status_color;
+    std::optional<std::string> badge;
+    std::string duration;
+    std::string size;
+    std::vector<ResponseAction> actions;  // Copy, Save File, the image toggle, the wrap toggle, when present
+};
+
+StatusRowModel status_row_model(const HttpRequestView& tab);
+
+inline constexpr std::string_view idle_hint = "Enter URL and send request.";
+inline constexpr std::string_view sending_text = "Sending request...";
+inline constexpr std::string_view no_image_text = "No image available";
+inline constexpr std::string_view no_headers_text = "No headers available.";
+inline constexpr std::string_view no_timeline_text = "No timeline available.";
+inline constexpr std::string_view search_placeholder = "Search...";
+
+enum class ResponseContentKind : std::uint8_t { Hint, Sending, Error, Done };
+
+struct ResponseContentModel {
+    ResponseContentKind kind = ResponseContentKind::Hint;
+    std::string text;          // the hint, the sending text or the error text
+    bool search_bar = false;   // only while Done
+};
+
+ResponseContentModel response_content_model(const HttpRequestView& tab);
+
+struct SearchCounter {
+    std::string text;  // "{current}/{count}" or "No matches"
+    ViewColor color;
+};
+
+SearchCounter search_counter(const HttpRequestView& tab);
+
+enum class BodyPageKind : std::uint8_t { Image, NoImage, WrappedText, Editor };
+
+BodyPageKind body_page_kind(const HttpRequestView& tab);
+
+struct ContextMenuItem {
+    GlyphLabel content;
+    HttpRequestMessage message;
+};
+
+// The right-click menu of the body page: " Copy Body" alone over wrapped text, else " Copy Selection" first.
+std::vector<ContextMenuItem> body_context_menu(const HttpRequestView& tab);
+
+inline constexpr std::array<ResponseTab, 3> all_response_tabs = {ResponseTab::Body, ResponseTab::Headers,
+                                                                 ResponseTab::Timeline};
+std::string_view response_tab_label(ResponseTab tab);
+
+struct HeaderLine {
+    std::string name;  // "{name}:"
+    std::string value;
+    bool operator==(const HeaderLine&) const = default;
+};
+
+// The Headers page; nothing without a response.
+std::optional<std::vector<HeaderLine>> header_lines(const HttpRequestView& tab);
+
+struct TimelineRow {
+    std::string label;
+    std::string value;
+    std::optional<ViewColor> value_color;
+    bool operator==(const TimelineRow&) const = default;
+};
+
+struct TimelineModel {
+    std::vector<TimelineRow> rows;
+    std::optional<std::string> redirect_title;  // "Redirect Chain ({n} hops):" when there are redirects
+    std::vector<std::string> redirect_lines;    // "  {n}. {url}"
+};
+
+// The Timeline page; nothing without a response.
+std::optional<TimelineModel> timeline_model(const HttpRequestView& tab);
+
+}  // namespace brimlet

@@ -1,0 +1,198 @@
+#include <QComboBox>
+#include <QTest>
+
+#include "gui/http_tab/auth_tab.hpp"
+#include "gui/http_tab/settings_tab.hpp"
+#include "tab_fixture.hpp"
+
+namespace brimlet::gui::http_tab {
+namespace {
+
+using namespace testing;
+namespace m = http_request_message;
+namespace e = auth_field_edit;
+
+struct AuthTabTest : ::testing::Test {
+    QApplication& app = application();
+    Sent sent;
+    AuthTab auth{sent.sender()};
+    HttpRequestView tab = new_http_tab();
+
+    QLineEdit* input(const char* key) {
+        return auth.findChild<QLineEdit*>(QStringLiteral("authInput_") + QString::fromUtf8(key));
+    }
+    const AuthFieldEdit* last_edit() const {
+        const auto* changed = sent.last<m::AuthFieldChanged>();
+        return changed ? &changed->edit : nullptr;
+    }
+};
+
+TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
+    auth.render(tab);
+    auto* kind = find<QComboBox>(&auth, "authKindPicker");
+    EXPECT_EQ(kind->currentText(), "No Auth");
+    EXPECT_EQ(kind->count(), 6);
+    EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authPart_none")), nullptr);
+    emit kind->activated(2);
+    EXPECT_EQ(sent.last<m::AuthTypeSelected>()->kind, AuthType::Basic);
+
+    tab.auth = auth::Basic{"user", "pw"};
+    auth.render(tab);
+    EXPECT_EQ(kind->currentText(), "Basic Auth");
+    EXPECT_EQ(input("basic_user")->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(input("basic_pass")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(text_of(input("basic_pass")), "pw");
+    EXPECT_EQ(input("basic_user")->placeholderText(), "Username");
+
+    tab.auth = auth::ApiKey{"X-Key", "v", ApiKeyLocation::Query};
+    auth.render(tab);
+    EXPECT_EQ(input("api_key_value")->echoMode(), QLineEdit::Password);
+    auto* location = find<QComboBox>(&auth, "apiKeyLocationPicker");
+    EXPECT_EQ(location->currentText(), "Query Parameter");
+    emit location->activated(0);
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::ApiKeyLocationSelected{ApiKeyLocation::Header}));
+
+    tab.auth = auth::BearerToken{"tok"};
+    auth.render(tab);
+    EXPECT_EQ(input("bearer")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(input("bearer")->placeholderText(), "Bearer Token");
+}
+
+TEST_F(AuthTabTest, TypingKeepsTheInputWidget) {
+    tab.auth = auth::Digest{"", ""};
+    auth.render(tab);
+    QLineEdit* user = input("digest_user");
+    QTest::keyClicks(user, "ab");
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::DigestUserChanged{"ab"}));
+    tab.auth = auth::Digest{"ab", ""};
+    auth.render(tab);
+    EXPECT_EQ(input("digest_user"), user);
+    EXPECT_EQ(user->cursorPosition(), 2);
+}
+
+TEST_F(AuthTabTest, OAuthFormPerGrantType) {
+    OAuth2Config config = default_oauth2_config();
+    config.pkce_enabled = false;
+    tab.auth = auth::OAuth2{config};
+    auth.render(tab);
+    auto* grant = find<QComboBox>(&auth, "grantTypePicker");
+    EXPECT_EQ(grant->currentText(), "Authorization Code");
+    EXPECT_EQ(input("client_secret")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(input("access_token")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(input("refresh_token")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(input("auth_url")->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(input("scopes"), nullptr);
+    auto* pkce = find<QPushButton>(&auth, "pkceButton");
+    EXPECT_EQ(pkce->text(), "OFF");
+    pkce->click();
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::PkceToggled{true}));
+    auto* get = find<GlyphButton>(&auth, "authAction_get_authorization");
+    EXPECT_EQ(get->label_text(), " Get Authorization");
+    get->click();
+    EXPECT_NE(sent.last<m::GetAuthorization>(), nullptr);
+    emit grant->activated(1);
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
+
+    config.grant_type = GrantType::ClientCredentials;
+    config.access_token = "acc";
+    config.status = oauth2_status::Error{"denied"};
+    tab.auth = auth::OAuth2{config};
+    auth.render(tab);
+    EXPECT_NE(input("scopes"), nullptr);
+    EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
+    find<GlyphButton>(&auth, "authAction_get_token")->click();
+    EXPECT_NE(sent.last<m::GetToken>(), nullptr);
+    find<GlyphButton>(&auth, "authCopy_access_token")->click();
+    EXPECT_EQ(sent.last<m::CopyAccessToken>()->text, "acc");
+    auto* status = find<QWidget>(&auth, "authPart_status")->findChild<QLabel*>();
+    EXPECT_EQ(text_of(status), "Error: denied");
+    EXPECT_TRUE(status->styleSheet().contains("rgba(204, 51, 51"));
+}
+
+TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
+    OAuth2Config config = default_oauth2_config();
+    config.grant_type = GrantType::DeviceCode;
+    tab.auth = auth::OAuth2{config};
+    auth.render(tab);
+    EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
+    find<GlyphButton>(&auth, "authAction_start_device")->click();
+    EXPECT_NE(sent.last<m::StartDeviceAuthorization>(), nullptr);
+
+    config.user_code = "WDJB-MJHT";
+    config.verification_uri = "https://idp.example/device";
+    config.auto_polling = true;
+    tab.auth = auth::OAuth2{config};
+    auth.render(tab);
+    EXPECT_EQ(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
+    auto* code = find<QWidget>(&auth, "authPart_user_code")->findChild<QLabel*>();
+    EXPECT_EQ(text_of(code), "  WDJB-MJHT  ");
+    EXPECT_TRUE(code->styleSheet().contains("font-size: 24px"));
+    EXPECT_EQ(text_of(find<QWidget>(&auth, "authPart_verification_uri")->findChild<QLabel*>()),
+              "Open: https://idp.example/device");
+    EXPECT_EQ(text_of(find<QWidget>(&auth, "authPart_polling_text")->findChild<QLabel*>()), "Polling...");
+    auto* polling = find<GlyphButton>(&auth, "authAction_polling");
+    EXPECT_EQ(polling->label_text(), "Stop Auto-Polling");
+    polling->click();
+    EXPECT_FALSE(sent.last<m::SetAutoPolling>()->on);
+    find<GlyphButton>(&auth, "authAction_copy_user_code")->click();
+    EXPECT_EQ(sent.last<m::CopyUserCode>()->text, "WDJB-MJHT");
+}
+
+struct SettingsTabTest : ::testing::Test {
+    QApplication& app = application();
+    Sent sent;
+    SettingsTab settings{sent.sender()};
+};
+
+TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
+    HttpRequestView tab = new_http_tab();
+    settings.render(tab);
+    auto* timeout = find<QLineEdit>(&settings, "timeoutInput");
+    EXPECT_EQ(text_of(timeout), "30");
+    EXPECT_EQ(find<QPushButton>(&settings, "followRedirectsButton")->text(), "Follow Redirects: ON");
+    EXPECT_EQ(text_of(find<QLineEdit>(&settings, "maxRedirectsInput")), "10");
+    EXPECT_EQ(text_of(find<QLineEdit>(&settings, "retriesInput")), "0");
+    EXPECT_EQ(text_of(find<QLineEdit>(&settings, "backoffInput")), "1000");
+    EXPECT_EQ(text_of(find<QLineEdit>(&settings, "proxyUrlInput")), "");
+    EXPECT_EQ(find<QLineEdit>(&settings, "proxyPasswordInput")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(find<QPushButton>(&settings, "verifySslButton")->text(), "Verify SSL: ON");
+    EXPECT_TRUE(find<QWidget>(&settings, "insecureWarning")->isHidden());
+    EXPECT_EQ(find<QComboBox>(&settings, "themePicker")->currentText(), "Solarized Dark");
+
+    // A letter is sent as typed, and since the timeout stays, the next render shows the stored number again.
+    timeout->setFocus();
+    timeout->setCursorPosition(2);
+    QTest::keyClicks(timeout, "x");
+    EXPECT_EQ(sent.last<m::TimeoutChanged>()->text, "30x");
+    settings.render(tab);
+    EXPECT_EQ(text_of(timeout), "30");
+}
+
+TEST_F(SettingsTabTest, TogglesSendTheirPayloads) {
+    HttpRequestView tab = new_http_tab();
+    tab.request_config.redirect_policy = redirect_policy::NoFollow{};
+    tab.request_config.tls.verify_ssl = false;
+    tab.highlight_theme = HighlightTheme::Ocean;
+    settings.render(tab);
+    EXPECT_EQ(find<QPushButton>(&settings, "followRedirectsButton")->text(), "Follow Redirects: OFF");
+    find<QPushButton>(&settings, "followRedirectsButton")->click();
+    EXPECT_TRUE(sent.last<m::FollowRedirectsToggled>()->on);
+    EXPECT_EQ(find<QPushButton>(&settings, "verifySslButton")->text(), "Verify SSL: OFF (insecure)");
+    EXPECT_FALSE(find<QWidget>(&settings, "insecureWarning")->isHidden());
+    find<QPushButton>(&settings, "verifySslButton")->click();
+    EXPECT_TRUE(sent.last<m::VerifySslToggled>()->on);
+    EXPECT_EQ(find<QComboBox>(&settings, "themePicker")->currentText(), "Ocean");
+    emit find<QComboBox>(&settings, "themePicker")->activated(4);
+    EXPECT_EQ(sent.last<m::HighlightThemeSelected>()->theme, HighlightTheme::InspiredGitHub);
+    find<GlyphButton>(&settings, "clearKeychainButton")->click();
+    EXPECT_NE(sent.last<m::ClearKeychainRequested>(), nullptr);
+    find<GlyphButton>(&settings, "resetSettingsButton")->click();
+    EXPECT_NE(sent.last<m::ResetSettings>(), nullptr);
+    QTest::keyClicks(find<QLineEdit>(&settings, "caCertInput"), "/c");
+    EXPECT_EQ(sent.last<m::CaCertPathChanged>()->text, "/c");
+    QTest::keyClicks(find<QLineEdit>(&settings, "proxyUsernameInput"), "u");
+    EXPECT_EQ(sent.last<m::ProxyUsernameChanged>()->text, "u");
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab

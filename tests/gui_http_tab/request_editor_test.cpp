@@ -1,0 +1,271 @@
+#include <QComboBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+
+#include "tab_fixture.hpp"
+
+namespace brimlet::gui::http_tab {
+namespace {
+
+using namespace testing;
+namespace m = http_request_message;
+
+struct RequestEditorTest : ::testing::Test {
+    QApplication& app = application();
+    Sent sent;
+    HttpTabView view{sent.sender()};
+};
+
+TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
+    HttpRequestView tab = new_http_tab();
+    view.render(tab);
+    auto* send = find<GlyphButton>(&view, "sendButton");
+    EXPECT_EQ(send->label_text(), " Send");
+    EXPECT_EQ(send->glyph(), QString(QChar(0xE156)));
+    EXPECT_EQ(find<GlyphButton>(&view, "codeButton")->label_text(), " Code");
+    EXPECT_EQ(find<QComboBox>(&view, "methodPicker")->currentText(), "GET");
+    EXPECT_EQ(text_of(find<QLineEdit>(&view, "urlInput")), tab.url);
+    EXPECT_EQ(find<QLineEdit>(&view, "urlInput")->placeholderText(), "URL or paste cURL command");
+    EXPECT_TRUE(find<QWidget>(&view, "plaintextWarning")->isHidden());
+    EXPECT_EQ(find<QTabBar>(&view, "requestTabs")->currentIndex(), 0);
+    EXPECT_EQ(find<QTabBar>(&view, "requestTabs")->tabText(3), "Authorization");
+    EXPECT_EQ(find<QComboBox>(&view, "bodyModePicker")->currentText(), "Text");
+    EXPECT_EQ(find<QComboBox>(&view, "bodyTypePicker")->currentText(), "JSON");
+    // The multipart and form pages exist but are not the page shown.
+    auto* text_page = find<QWidget>(&view, "textBodyPage");
+    auto* stack = qobject_cast<QStackedWidget*>(text_page->parentWidget());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->currentWidget(), text_page);
+    EXPECT_EQ(find<QWidget>(&view, "codePanel")->isHidden(), true);
+    EXPECT_TRUE(sent.messages.empty());
+}
+
+TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
+    HttpRequestView tab = new_http_tab();
+    tab.status = request_status::Sending{};
+    view.render(tab);
+    auto* send = find<GlyphButton>(&view, "sendButton");
+    EXPECT_EQ(send->label_text(), " Cancel");
+    send->click();
+    EXPECT_NE(sent.last<m::Cancel>(), nullptr);
+
+    auto* url = find<QLineEdit>(&view, "urlInput");
+    EXPECT_TRUE(url->isEnabled());
+    EXPECT_TRUE(find<QComboBox>(&view, "methodPicker")->isEnabled());
+    QTest::keyClick(url, Qt::Key_Return);
+    EXPECT_NE(sent.last<m::Send>(), nullptr);
+
+    tab.status = request_status::Done{};
+    view.render(tab);
+    send->click();
+    EXPECT_NE(sent.last<m::Send>(), nullptr);
+}
+
+TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
+    HttpRequestView tab = new_http_tab();
+    tab.url.clear();
+    view.render(tab);
+    auto* url = find<QLineEdit>(&view, "urlInput");
+    QTest::keyClicks(url, "http://a");
+    const auto* last = sent.last<m::UrlChanged>();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text, "http://a");
+    EXPECT_EQ(sent.count<m::UrlChanged>(), 8u);
+
+    // A render of the same text leaves the input (and its cursor) alone.
+    url->setCursorPosition(3);
+    tab.url = "http://a";
+    view.render(tab);
+    EXPECT_EQ(url->cursorPosition(), 3);
+}
+
+TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
+    HttpRequestView tab = new_http_tab();
+    tab.method = "TRACE";
+    view.render(tab);
+    auto* picker = find<QComboBox>(&view, "methodPicker");
+    EXPECT_EQ(picker->count(), 7);
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(picker->placeholderText(), "TRACE");
+    emit picker->activated(1);
+    ASSERT_NE(sent.last<m::MethodSelected>(), nullptr);
+    EXPECT_EQ(sent.last<m::MethodSelected>()->text, "POST");
+    tab.method = "POST";
+    view.render(tab);
+    EXPECT_EQ(picker->currentText(), "POST");
+}
+
+TEST_F(RequestEditorTest, PlaintextWarningFollowsUrlAndAuth) {
+    HttpRequestView tab = new_http_tab();
+    tab.url = "http://example.com";
+    tab.auth = auth::BearerToken{"secret"};
+    view.render(tab);
+    EXPECT_FALSE(find<QWidget>(&view, "plaintextWarning")->isHidden());
+    tab.url = "https://example.com";
+    view.render(tab);
+    EXPECT_TRUE(find<QWidget>(&view, "plaintextWarning")->isHidden());
+}
+
+TEST_F(RequestEditorTest, TabBarSelectsPagesAndSendsTheTab) {
+    HttpRequestView tab = new_http_tab();
+    view.render(tab);
+    auto* tabs = find<QTabBar>(&view, "requestTabs");
+    tabs->setCurrentIndex(1);  // as a click would
+    ASSERT_NE(sent.last<m::RequestTabSelected>(), nullptr);
+    EXPECT_EQ(sent.last<m::RequestTabSelected>()->tab, RequestTab::Headers);
+    // The state decides: rendering the old tab puts the bar back without sending anything.
+    const std::size_t before = sent.messages.size();
+    view.render(tab);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(sent.messages.size(), before);
+    tab.request_tab = RequestTab::Settings;
+    view.render(tab);
+    EXPECT_EQ(tabs->currentIndex(), 5);
+    auto* settings_box = find<QWidget>(&view, "settingsTab")->parentWidget();
+    EXPECT_EQ(qobject_cast<QStackedWidget*>(settings_box->parentWidget())->currentWidget(), settings_box);
+}
+
+TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
+    HttpRequestView tab = new_http_tab();
+    tab.body_mode = BodyMode::Multipart;
+    tab.multipart_rows = {{"file", "/tmp/a.bin", 4, MultipartKind::File}, {"file", "v", 7, MultipartKind::Text}};
+    view.render(tab);
+    const auto rows = view.findChildren<QWidget*>(QStringLiteral("multipartRow"));
+    ASSERT_EQ(rows.size(), 2);
+    auto* path = rows[0]->findChild<QLineEdit*>(QStringLiteral("multipartPath"));
+    EXPECT_EQ(text_of(path), "/tmp/a.bin");
+    EXPECT_EQ(path->placeholderText(), "File path");
+    EXPECT_TRUE(rows[0]->findChild<QLineEdit*>(QStringLiteral("multipartValue"))->isHidden());
+    auto* browse = rows[0]->findChild<GlyphButton*>(QStringLiteral("browseButton"));
+    EXPECT_EQ(browse->label_text(), " Browse");
+    browse->click();
+    ASSERT_NE(sent.last<m::BrowseMultipartFile>(), nullptr);
+    EXPECT_EQ(sent.last<m::BrowseMultipartFile>()->id, 4u);
+
+    EXPECT_TRUE(rows[1]->findChild<QWidget*>(QStringLiteral("multipartPath"))->parentWidget()->isHidden());
+    rows[1]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))->click();
+    EXPECT_EQ(sent.last<m::RemoveMultipartField>()->id, 7u);
+    rows[0]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))->click();
+    EXPECT_EQ(sent.last<m::RemoveMultipartField>()->id, 4u);
+    QTest::keyClicks(rows[1]->findChild<QLineEdit*>(QStringLiteral("multipartName")), "x");
+    EXPECT_EQ(sent.last<m::MultipartNameChanged>()->id, 7u);
+    EXPECT_EQ(sent.last<m::MultipartNameChanged>()->text, "filex");
+    emit rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind"))->activated(1);
+    EXPECT_EQ(sent.last<m::MultipartKindSelected>()->kind, MultipartKind::File);
+
+    // Same ids: the row widgets stay; other ids: they are made anew.
+    tab.multipart_rows[1].kind = MultipartKind::File;
+    view.render(tab);
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")), rows);
+    EXPECT_FALSE(rows[1]->findChild<QWidget*>(QStringLiteral("multipartPath"))->parentWidget()->isHidden());
+    tab.multipart_rows.pop_back();
+    view.render(tab);
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")).size(), 1);
+
+    find<GlyphButton>(find<QWidget>(&view, "multipartPage"), "addFieldButton")->click();
+    EXPECT_NE(sent.last<m::AddMultipartField>(), nullptr);
+}
+
+TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
+    HttpRequestView tab = new_http_tab();
+    tab.body_mode = BodyMode::FormUrlEncoded;
+    tab.form_rows = {{"a", "1", 3, false}};
+    view.render(tab);
+    auto rows = view.findChildren<QWidget*>(QStringLiteral("formRow"));
+    ASSERT_EQ(rows.size(), 1);
+    QTest::keyClicks(rows[0]->findChild<QLineEdit*>(QStringLiteral("formValue")), "2");
+    EXPECT_EQ(sent.last<m::FormValueChanged>()->id, 3u);
+    EXPECT_EQ(sent.last<m::FormValueChanged>()->text, "12");
+    tab.form_rows.clear();
+    view.render(tab);
+    EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("formRow")).isEmpty());
+    auto* add = find<GlyphButton>(find<QWidget>(&view, "formPage"), "addFieldButton");
+    EXPECT_EQ(add->label_text(), " Add Field");
+    add->click();
+    EXPECT_NE(sent.last<m::AddFormField>(), nullptr);
+}
+
+TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
+    HttpRequestView tab = new_http_tab();
+    tab.request_tab = RequestTab::Headers;
+    tab.headers.rows = {{"Accept", "text/plain", 0, false}, {"Token", "abc", 1, true}};
+    tab.headers.next_id = 2;
+    view.render(tab);
+    auto* table = find<QWidget>(&view, "headersTable");
+    auto keys = table->findChildren<QLineEdit*>(QStringLiteral("keyInput"));
+    auto values = table->findChildren<QLineEdit*>(QStringLiteral("valueInput"));
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(text_of(values[1]), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+    EXPECT_TRUE(values[1]->isReadOnly());
+    EXPECT_EQ(table->findChildren<QPushButton*>(QStringLiteral("lockButton"))[1]->text(), QString::fromUtf8("\U0001F512"));
+    EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("addRowButton"))->text(), "Add Header");
+
+    QTest::keyClicks(keys[0], "-X");
+    ASSERT_NE(sent.last<m::HeadersTable>(), nullptr);
+    const auto& changed = std::get<key_value_message::KeyChanged>(sent.last<m::HeadersTable>()->message);
+    EXPECT_EQ(changed.id, 0u);
+    EXPECT_EQ(changed.text, "Accept-X");
+    tab.headers.rows[0].key = "Accept-X";
+    view.render(tab);
+    EXPECT_EQ(table->findChildren<QLineEdit*>(QStringLiteral("keyInput")), keys);
+
+    table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]->click();
+    EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<m::HeadersTable>()->message).id, 1u);
+    find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")->click();
+    EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<m::ParamsTable>()->message));
+}
+
+TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
+    HttpRequestView tab = new_http_tab();
+    tab.request_tab = RequestTab::Scripts;
+    tab.pre_request_editor = text_editor_with_text("[]");
+    tab.post_response_editor = text_editor_with_text("[{\"assert_status\": 200}]");
+    view.render(tab);
+    auto* pre = find<QPushButton>(&view, "preRequestButton");
+    auto* post = find<QPushButton>(&view, "postResponseButton");
+    EXPECT_TRUE(pre->property("primary").toBool());
+    EXPECT_FALSE(post->property("primary").toBool());
+    auto* post_editor = find<CodeEditor>(&view, "postResponseEditor");
+    EXPECT_EQ(post_editor->toPlainText(), "[{\"assert_status\": 200}]");
+    post->click();
+    EXPECT_EQ(sent.last<m::ScriptTabSelected>()->tab, ScriptTab::PostResponse);
+    tab.script_tab = ScriptTab::PostResponse;
+    view.render(tab);
+    EXPECT_TRUE(post->property("primary").toBool());
+    auto* stack = qobject_cast<QStackedWidget*>(post_editor->parentWidget());
+    EXPECT_EQ(stack->currentWidget(), post_editor);
+}
+
+TEST_F(RequestEditorTest, CodePanelShowsTheSnippetAndTakesNoInput) {
+    HttpRequestView tab = new_http_tab();
+    tab.show_code = true;
+    tab.snippet_language = SnippetLanguage::Python;
+    tab.snippet_editor = text_editor_with_text("import requests\n");
+    view.render(tab);
+    auto* panel = find<QWidget>(&view, "codePanel");
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(find<QComboBox>(panel, "snippetLanguagePicker")->currentText(), "Python");
+    auto* snippet = find<CodeEditor>(panel, "snippetEditor");
+    EXPECT_EQ(snippet->toPlainText(), "import requests\n");
+    EXPECT_EQ(snippet->textInteractionFlags(), Qt::NoTextInteraction);
+    QTest::keyClicks(snippet, "zzz");
+    EXPECT_EQ(snippet->toPlainText(), "import requests\n");
+    EXPECT_TRUE(sent.messages.empty());
+
+    find<GlyphButton>(panel, "closeCodeButton")->click();
+    EXPECT_NE(sent.last<m::HideCode>(), nullptr);
+    find<GlyphButton>(panel, "copySnippetButton")->click();
+    EXPECT_NE(sent.last<m::CopySnippet>(), nullptr);
+    find<GlyphButton>(&view, "codeButton")->click();
+    EXPECT_NE(sent.last<m::ShowCode>(), nullptr);
+    emit find<QComboBox>(panel, "snippetLanguagePicker")->activated(3);
+    EXPECT_EQ(sent.last<m::SnippetLanguageSelected>()->language, SnippetLanguage::Rust);
+
+    tab.show_code = false;
+    view.render(tab);
+    EXPECT_TRUE(panel->isHidden());
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab

@@ -1,0 +1,173 @@
+#include <QBuffer>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+
+#include "tab_fixture.hpp"
+
+namespace brimlet::gui::http_tab {
+namespace {
+
+using namespace testing;
+namespace m = http_request_message;
+
+struct ResponseViewerTest : ::testing::Test {
+    QApplication& app = application();
+    Sent sent;
+    ResponseViewer viewer{sent.sender()};
+
+    QWidget* shown_content() { return find<QStackedWidget>(&viewer, "responseContent")->currentWidget(); }
+    std::vector<std::string> visible_actions() {
+        std::vector<std::string> labels;
+        for (const char* name : {"copyResponseButton", "saveFileButton", "imageToggleButton", "wrapToggleButton"}) {
+            auto* button = find<GlyphButton>(&viewer, name);
+            if (!button->isHidden()) labels.push_back(button->label_text().toStdString());
+        }
+        return labels;
+    }
+};
+
+TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
+    viewer.render(new_http_tab());
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseMethod")), "GET");
+    EXPECT_TRUE(find<QLabel>(&viewer, "responseMethod")->styleSheet().contains("rgba(51, 179, 77"));
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "");
+    EXPECT_TRUE(find<QLabel>(&viewer, "contentTypeBadge")->isHidden());
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseSize")), "N/A");
+    EXPECT_TRUE(visible_actions().empty());
+    EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseHint"));
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseHint")), "Enter URL and send request.");
+}
+
+TEST_F(ResponseViewerTest, SendingAndError) {
+    HttpRequestView tab = new_http_tab();
+    tab.status = request_status::Sending{};
+    tab.search_open = true;
+    viewer.show();
+    viewer.render(tab);
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "sendingText")), "Sending request...");
+    EXPECT_TRUE(find<Spinner>(&viewer, "spinner")->turning());
+    EXPECT_TRUE(find<QWidget>(&viewer, "searchBar")->isHidden() || !find<QWidget>(&viewer, "searchBar")->isVisible());
+
+    tab.status = request_status::Error{"Error: HTTP error: connection refused"};
+    viewer.render(tab);
+    EXPECT_FALSE(find<Spinner>(&viewer, "spinner")->turning());
+    EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseError"));
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseError")), "Error: HTTP error: connection refused");
+    EXPECT_EQ(visible_actions(), std::vector<std::string>{" Copy"});
+    find<GlyphButton>(&viewer, "copyResponseButton")->click();
+    EXPECT_NE(sent.last<m::CopyResponse>(), nullptr);
+}
+
+TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
+    HttpRequestView tab = tab_with_json_response();
+    viewer.render(tab);
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "  200  ");
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "contentTypeBadge")), "JSON");
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "42ms");
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseSize")), "83 B");
+    EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", "Wrap OFF"}));
+    EXPECT_TRUE(find<QWidget>(&viewer, "searchBar")->isHidden());
+    EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), tab.response_editor.text);
+
+    find<GlyphButton>(&viewer, "wrapToggleButton")->click();
+    EXPECT_NE(sent.last<m::ToggleWrap>(), nullptr);
+
+    auto* tabs = find<QTabBar>(&viewer, "responseTabs");
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(sent.last<m::ResponseTabSelected>()->tab, ResponseTab::Timeline);
+    tab.response_tab = ResponseTab::Headers;
+    tab.response->redirect_chain = {"http://127.0.0.1:8080/old"};
+    viewer.render(tab);
+    auto* headers = find<QStackedWidget>(&viewer, "responseHeaders");
+    QStringList header_texts;
+    for (QLabel* label : headers->currentWidget()->findChildren<QLabel*>()) header_texts << label->text();
+    EXPECT_EQ(header_texts, (QStringList{"Content-Type:", "application/json", "Content-Length:", "83"}));
+    auto* timeline = find<QStackedWidget>(&viewer, "responseTimeline");
+    QStringList timeline_texts;
+    for (QLabel* label : timeline->currentWidget()->findChildren<QLabel*>()) timeline_texts << label->text();
+    EXPECT_TRUE(timeline_texts.contains("42.00ms"));
+    EXPECT_TRUE(timeline_texts.contains("83 bytes"));
+    EXPECT_TRUE(timeline_texts.contains("Redirect Chain (1 hops):"));
+    EXPECT_TRUE(timeline_texts.contains("  1. http://127.0.0.1:8080/old"));
+}
+
+TEST_F(ResponseViewerTest, SearchBarCountsAndNavigates) {
+    HttpRequestView tab = tab_with_json_response();
+    tab.search_open = true;
+    viewer.render(tab);
+    EXPECT_FALSE(find<QWidget>(&viewer, "searchBar")->isHidden());
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "No matches");
+    auto* input = find<QLineEdit>(&viewer, "searchInput");
+    EXPECT_EQ(input->placeholderText(), "Search...");
+    QTest::keyClicks(input, "id");
+    EXPECT_EQ(sent.last<m::SearchChanged>()->text, "id");
+    tab.search_text = "id";
+    tab.search_matches = {10, 40};
+    tab.current_match = 1;
+    viewer.render(tab);
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "2/2");
+    find<GlyphButton>(&viewer, "nextMatchButton")->click();
+    EXPECT_NE(sent.last<m::NextMatch>(), nullptr);
+    find<GlyphButton>(&viewer, "previousMatchButton")->click();
+    EXPECT_NE(sent.last<m::PreviousMatch>(), nullptr);
+    find<GlyphButton>(&viewer, "closeSearchButton")->click();
+    EXPECT_NE(sent.last<m::ToggleSearch>(), nullptr);
+}
+
+TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
+    HttpRequestView tab = tab_with_json_response();
+    viewer.render(tab);
+    QMenu* menu = viewer.build_body_menu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), " Copy Selection");
+    EXPECT_EQ(menu->actions()[1]->text(), " Copy Body");
+    menu->actions()[0]->trigger();
+    EXPECT_NE(sent.last<m::CopyResponseSelection>(), nullptr);
+    delete menu;
+
+    tab.wrap_response = true;
+    viewer.render(tab);
+    EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), viewer.wrapped_text());
+    EXPECT_EQ(viewer.wrapped_text()->toPlainText().toStdString(), tab.response_editor.text);
+    EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", "Wrap ON"}));
+    menu = viewer.build_body_menu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), " Copy Body");
+    menu->actions()[0]->trigger();
+    EXPECT_NE(sent.last<m::CopyResponseBody>(), nullptr);
+    delete menu;
+}
+
+TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
+    // A 2 x 2 PNG.
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    HttpRequestView tab = tab_with_json_response();
+    tab.response_content_type = "image/png";
+    tab.response_image = ImageBytes{std::make_shared<const std::string>(png.toStdString())};
+    tab.show_image = true;
+    viewer.render(tab);
+    EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap OFF"}));
+    EXPECT_TRUE(find<ImageView>(&viewer, "responseImage")->has_image());
+    EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), find<QWidget>(&viewer, "responseImage"));
+    find<GlyphButton>(&viewer, "saveFileButton")->click();
+    EXPECT_NE(sent.last<m::SaveResponse>(), nullptr);
+    find<GlyphButton>(&viewer, "imageToggleButton")->click();
+    EXPECT_NE(sent.last<m::ToggleImage>(), nullptr);
+
+    tab.response_image.reset();
+    viewer.render(tab);
+    EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), find<QWidget>(&viewer, "noImageText"));
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "noImageText")), "No image available");
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab

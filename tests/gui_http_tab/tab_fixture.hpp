@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui/http_tab/glyph_button.hpp"
+#include "gui/http_tab/http_tab_view.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+
+// The resource initialiser of a static library must be called from outside any namespace.
+inline void init_tab_test_resources() { Q_INIT_RESOURCE(resources); }
+
+namespace brimlet::gui::http_tab::testing {
+
+inline QApplication& application() {
+    static int argc = 1;
+    static char name[] = "tests_gui_http_tab";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* created = new QApplication(argc, argv);
+        init_tab_test_resources();
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/lucide.ttf"));
+        QFont font = QApplication::font();
+        font.setPixelSize(16);
+        QApplication::setFont(font);
+        return created;
+    }();
+    return *app;
+}
+
+// Collects what a widget sends.
+struct Sent {
+    std::vector<HttpRequestMessage> messages;
+    SendMessage sender() {
+        return [this](HttpRequestMessage message) { messages.push_back(std::move(message)); };
+    }
+    template <typename T>
+    const T* last() const {
+        if (messages.empty()) return nullptr;
+        return std::get_if<T>(&messages.back());
+    }
+    template <typename T>
+    std::size_t count() const {
+        std::size_t n = 0;
+        for (const auto& message : messages) n += std::holds_alternative<T>(message) ? 1 : 0;
+        return n;
+    }
+};
+
+template <typename W>
+W* find(QWidget* root, const char* name) {
+    W* widget = root->findChild<W*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+inline std::string text_of(QLabel* label) { return label->text().toStdString(); }
+inline std::string text_of(QLineEdit* edit) { return edit->text().toStdString(); }
+
+// A finished JSON response, as the display preparation leaves the tab.
+inline HttpRequestView tab_with_json_response() {
+    HttpRequestView tab = new_http_tab();
+    tab.url = "http://127.0.0.1:8080/todos/1";
+    tab.status = request_status::Done{};
+    HttpResponse response;
+    response.url = tab.url;
+    response.method = parse_http_method("GET");
+    response.status = 200;
+    response.headers = {{"Content-Type", "application/json"}, {"Content-Length", "83"}};
+    response.body = R"({"completed":false,"id":1,"title":"delectus aut autem","userId":1})";
+    response.duration = Duration::from_millis(42);
+    response.size = 83;
+    tab.response = response;
+    tab.response_status = 200;
+    tab.response_duration = response.duration;
+    tab.response_size = response.size;
+    tab.response_content_type = "application/json";
+    tab.response_editor = text_editor_with_text(
+        "{\n  \"completed\": false,\n  \"id\": 1,\n  \"title\": \"delectus aut autem\",\n  \"userId\": 1\n}");
+    return tab;
+}
+
+}  // namespace brimlet::gui::http_tab::testing
