@@ -90,8 +90,9 @@ AppError client_certificate_error(const HttpClientError& error) {
     return http_error(fmt::format("Invalid client certificate/key: {}", error.message));
 }
 
-Result<HttpClient> build_http_client(const RequestConfig& config) {
-    ensure_curl_initialised();
+namespace {
+
+Result<HttpClient> build_client(const RequestConfig& config) {
     ClientSettings settings;
 
     // The user agent is checked as a header value; a bad one is reported only once the rest succeeded.
@@ -151,6 +152,17 @@ Result<HttpClient> build_http_client(const RequestConfig& config) {
     auto core = std::make_shared<HttpClientCore>(std::move(settings));
     if (core->share == nullptr) return fail(http_error(kBuilderError.message));
     return HttpClient{std::move(core)};
+}
+
+}  // namespace
+
+Result<HttpClient> build_http_client(const RequestConfig& config) {
+    ensure_curl_initialised();
+    try {
+        return build_client(config);
+    } catch (const std::exception&) {
+        return fail(http_error(kBuilderError.message));
+    }
 }
 
 }  // namespace brimlet

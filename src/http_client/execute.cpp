@@ -59,6 +59,13 @@ std::chrono::milliseconds backoff_wait(std::uint32_t attempt, std::uint64_t back
     return std::chrono::milliseconds(static_cast<Rep>(attempt * backoff_ms));
 }
 
+// The per-hop limit as a clock duration; absurdly long limits are held to a century instead of overflowing.
+std::chrono::nanoseconds hop_time_limit(const Duration& timeout) {
+    constexpr std::uint64_t century_secs = 100ULL * 365 * 24 * 3600;
+    if (timeout.secs >= century_secs) return std::chrono::seconds(century_secs);
+    return timeout.to_chrono();
+}
+
 struct Call {
     HttpClientCore& client;
     const HttpRequest& request;
@@ -88,7 +95,7 @@ struct Call {
     // The body of a hop; multipart files are read again every time.
     Result<http::HopRequest> hop_request(const std::string& current, HeaderList headers) const {
         http::HopRequest hop{method_text, current, std::move(headers), std::nullopt,
-                             request.config.timeout.to_chrono()};
+                             hop_time_limit(request.config.timeout)};
         if (!request.multipart_fields.empty()) {
             auto form = http::build_multipart_body(request.multipart_fields);
             if (!form) return fail(form.error());
@@ -204,8 +211,9 @@ struct Call {
 
 }  // namespace
 
-Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const CancelToken& cancel) {
-    if (!client.core) return fail(http_error("builder error"));
+namespace {
+
+Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request, const CancelToken& cancel) {
     Call call{*client.core,
               request,
               cancel,
@@ -236,6 +244,18 @@ Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest reque
         if (attempt == call.max_retries) break;
     }
     return fail(http_error(last_error));
+}
+
+}  // namespace
+
+Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const CancelToken& cancel) {
+    if (!client.core) return fail(http_error("builder error"));
+    try {
+        return run_attempts(client, request, cancel);
+    } catch (const std::exception& error) {
+        // Only allocation failures get here; they end the call like any other failure.
+        return fail(http_error(error.what()));
+    }
 }
 
 }  // namespace brimlet

@@ -96,7 +96,7 @@ TEST(ExecuteRequest, ASecondAttemptThatSucceedsIsReturned) {
     test::LoopbackHttpServer server;
     int hits = 0;
     server.server().Get("/flaky", [&](const httplib::Request&, httplib::Response& response) {
-        if (++hits == 1) std::this_thread::sleep_for(600ms);  // the first attempt runs out of time
+        if (++hits == 1) std::this_thread::sleep_for(1500ms);  // the first attempt runs out of time
         response.set_content("second", "text/plain");
     });
     server.server().Get("/hop", [](const httplib::Request&, httplib::Response& response) {
@@ -106,13 +106,13 @@ TEST(ExecuteRequest, ASecondAttemptThatSucceedsIsReturned) {
     server.start();
     test::CapturedLog log(test::kEngineLog);
     auto request = make_request("GET", server.url("/hop"));
-    request.config.timeout = Duration::from_millis(300);
+    request.config.timeout = Duration::from_millis(500);
     request.config.retry = {1, 10};
     auto response = execute_request(default_client(), request);
     ASSERT_TRUE(response) << error_text(response);
     EXPECT_EQ(response->body, "second");
     EXPECT_EQ(response->redirect_chain, std::vector<std::string>{server.url("/hop")});  // this attempt's only
-    EXPECT_LT(response->duration.to_chrono(), 600ms);
+    EXPECT_LT(response->duration.to_chrono(), 500ms);  // the second attempt only: the first took 500 ms
     auto debug = log.texts(spdlog::level::debug);
     ASSERT_FALSE(debug.empty());
     EXPECT_TRUE(debug.back().starts_with("Total request completed in: ")) << debug.back();
