@@ -1,12 +1,3 @@
-#include <cstdio>
+#include "gui/startup.hpp"
 
-#include <QApplication>
-
-#include "gui/main_window.hpp"
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    brimlet::gui::MainWindow window;
-    window.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return brimlet::gui::app_main(argc, argv); }

@@ -1,10 +1,120 @@
 #include "gui/main_window.hpp"
 
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "gui/theme.hpp"
+#include "ui/views/root_view_model.hpp"
+
 namespace brimlet::gui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+QFrame* vertical_rule(QWidget* parent) {
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setLineWidth(1);
+    rule->setFixedWidth(1);
+    // A soft line that reads in both themes.
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::WindowText, QColor(128, 128, 128, 110));
+    rule->setPalette(palette);
+    return rule;
+}
+
+}  // namespace
+
+MainScreen::MainScreen(Emit send, QWidget* parent)
+    : QWidget(parent),
+      content_(new QHBoxLayout(this)),
+      main_column_(new QWidget(this)),
+      header_(new HeaderBar(send, main_column_)),
+      help_(new HelpPanel(main_column_)),
+      work_area_(new WorkArea(send, main_column_)),
+      history_rule_(vertical_rule(this)),
+      history_(new HistoryPanelView(this)),
+      collections_rule_(vertical_rule(this)),
+      collections_(new CollectionsSidebarView(this)),
+      toasts_(new ToastLayer(this)) {
+    setObjectName(QStringLiteral("mainScreen"));
+    main_column_->setObjectName(QStringLiteral("mainColumn"));
+    history_rule_->setObjectName(QStringLiteral("historyRule"));
+    collections_rule_->setObjectName(QStringLiteral("collectionsRule"));
+    auto* column = new QVBoxLayout(main_column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addWidget(help_);
+    column->addWidget(work_area_, 1);
+
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->setSpacing(0);
+    content_->addWidget(main_column_);
+    content_->addWidget(history_rule_);
+    content_->addWidget(history_);
+    content_->addWidget(collections_rule_);
+    content_->addWidget(collections_);
+    for (QWidget* panel : std::initializer_list<QWidget*>{main_column_, history_, collections_}) {
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    toasts_->raise();
+}
+
+void MainScreen::render(const App& app) {
+    header_->render(header_model(app));
+    help_->render(help_panel_lines(app));
+    work_area_->render(app);
+
+    const ContentLayout layout = content_layout(app);
+    bool show_history = false;
+    bool show_collections = false;
+    content_->setStretchFactor(main_column_, layout.main_share);
+    for (const PanelShare& panel : layout.panels) {
+        QWidget* widget = panel.panel == SidePanel::History ? static_cast<QWidget*>(history_) : collections_;
+        content_->setStretchFactor(widget, panel.share);
+        (panel.panel == SidePanel::History ? show_history : show_collections) = true;
+    }
+    history_rule_->setVisible(show_history);
+    history_->setVisible(show_history);
+    collections_rule_->setVisible(show_collections);
+    collections_->setVisible(show_collections);
+    if (show_history) history_->render(app.history_panel);
+    if (show_collections) collections_->render(app.collections_sidebar);
+
+    toasts_->render(brimlet::toast_layer(app));
+    toasts_->raise();
+}
+
+void MainScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    toasts_->setGeometry(rect());
+}
+
+MainWindow::MainWindow(Emit send, QWidget* parent)
+    : QMainWindow(parent),
+      screens_(new QStackedWidget(this)),
+      main_(new MainScreen(send, screens_)),
+      environment_manager_(new EnvironmentManagerScreen(send, screens_)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
-    resize(1024, 768);
+    resize(window_width, window_height);
+    screens_->addWidget(main_);
+    screens_->addWidget(environment_manager_);
+    setCentralWidget(screens_);
+}
+
+void MainWindow::render(const App& app) {
+    if (applied_dark_mode_ != app.dark_mode) {
+        apply_theme(app.dark_mode);
+        applied_dark_mode_ = app.dark_mode;
+    }
+    if (app.show_environment_manager) {
+        environment_manager_->render(environment_manager_model(app), app.environment_editor.variable_table);
+        screens_->setCurrentWidget(environment_manager_);
+        return;
+    }
+    main_->render(app);
+    screens_->setCurrentWidget(main_);
 }
 
 }  // namespace brimlet::gui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+
+#include "gui/runtime_includes.hpp"  // first: before any other include reaches the runtime
+#include "gui/main_window.hpp"
+#include "gui/shortcut_filter.hpp"
+#include "ui/app.hpp"
+
+namespace brimlet::gui {
+
+// Runs the loop: every message goes through app_update, its task onto the runtime, then the window is rendered
+// from the state and the subscriptions are reconciled. Task results and subscription items come back through a
+// queued call on the UI thread.
+class AppHost : public QObject {
+    Q_OBJECT
+public:
+    AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent = nullptr);
+    ~AppHost() override;
+
+    void dispatch(Message message);
+    MainWindow& window() { return *window_; }
+    const App& app() const { return app_; }
+    // Sees every message right before it is applied (tests).
+    void set_observer(std::function<void(const Message&)> observer) { observer_ = std::move(observer); }
+
+private:
+    void refresh();
+    runtime::UiSink<Message> sink();
+
+    App app_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ShortcutFilter> shortcuts_;
+    runtime::SubscriptionManager subscriptions_;
+    std::function<void(const Message&)> observer_;
+    bool updating_ = false;
+    // Declared last: destroyed first, so no worker posts to this object while it goes away.
+    std::unique_ptr<runtime::Runtime> runtime_;
+};
+
+}  // namespace brimlet::gui

@@ -1,0 +1,149 @@
+#include "gui/environment_manager.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace brimlet::gui {
+
+namespace em = environment_message;
+
+EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      picker_(new QComboBox(this)),
+      editor_(new QWidget(this)),
+      name_(new QLineEdit(editor_)),
+      endpoint_(new QLineEdit(editor_)),
+      variables_(new http_tab::KeyValueTableWidget(
+          [this](KeyValueMessage message) { send_environment(em::EnvironmentVariables{std::move(message)}); }, editor_)),
+      delete_(new IconButton("trash", QStringLiteral(" Delete"), 14, 16, editor_)),
+      confirm_(new QWidget(editor_)),
+      save_(new IconButton("save", QStringLiteral(" Save"), 14, 16, editor_)),
+      load_(new IconButton("upload", QStringLiteral(" Load .env"), 14, 16, editor_)),
+      export_(new IconButton("download", QStringLiteral(" Export .env"), 14, 16, editor_)),
+      new_name_(new QLineEdit(this)),
+      create_(new IconButton("plus", QStringLiteral(" Create"), 14, 16, this)),
+      close_(new IconButton("x", QStringLiteral(" Close"), 14, 16, this)) {
+    setObjectName(QStringLiteral("environmentManager"));
+    picker_->setObjectName(QStringLiteral("editedEnvironmentPickList"));
+    name_->setObjectName(QStringLiteral("environmentNameInput"));
+    endpoint_->setObjectName(QStringLiteral("defaultEndpointInput"));
+    variables_->setObjectName(QStringLiteral("environmentVariables"));
+    delete_->setObjectName(QStringLiteral("deleteEnvironmentButton"));
+    confirm_->setObjectName(QStringLiteral("confirmDeleteEnvironment"));
+    save_->setObjectName(QStringLiteral("saveEnvironmentButton"));
+    load_->setObjectName(QStringLiteral("loadEnvButton"));
+    export_->setObjectName(QStringLiteral("exportEnvButton"));
+    new_name_->setObjectName(QStringLiteral("newEnvironmentNameInput"));
+    create_->setObjectName(QStringLiteral("createEnvironmentButton"));
+    close_->setObjectName(QStringLiteral("closeEnvironmentManagerButton"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+
+    auto* title_row = new QHBoxLayout();
+    title_row->setSpacing(10);
+    title_row->addWidget(new QLabel(QStringLiteral("Environments"), this));
+    picker_->setPlaceholderText(QStringLiteral("Select an environment"));
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker_->setMinimumContentsLength(16);
+    title_row->addWidget(picker_);
+    title_row->addStretch(1);
+    column->addLayout(title_row);
+
+    auto* editor_column = new QVBoxLayout(editor_);
+    editor_column->setContentsMargins(0, 0, 0, 0);
+    editor_column->setSpacing(15);
+    name_->setPlaceholderText(QStringLiteral("Name"));
+    endpoint_->setPlaceholderText(QStringLiteral("Default Endpoint URL"));
+    editor_column->addWidget(name_);
+    editor_column->addWidget(endpoint_);
+    editor_column->addWidget(variables_);
+
+    auto* confirm_row = new QHBoxLayout(confirm_);
+    confirm_row->setContentsMargins(0, 0, 0, 0);
+    confirm_row->setSpacing(4);
+    auto* confirm_delete = new QPushButton(QStringLiteral("Delete?"), confirm_);
+    confirm_delete->setObjectName(QStringLiteral("confirmDeleteButton"));
+    QFont small = confirm_delete->font();
+    small.setPixelSize(14);
+    confirm_delete->setFont(small);
+    confirm_delete->setStyleSheet(QStringLiteral("color: rgb(204, 51, 51);"));
+    auto* cancel_delete = glyph_button("x", 14, confirm_);
+    cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
+    confirm_row->addWidget(confirm_delete);
+    confirm_row->addWidget(cancel_delete);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 5, 0, 5);
+    buttons->setSpacing(10);
+    for (QWidget* button : std::initializer_list<QWidget*>{save_, delete_, confirm_, load_, export_}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    editor_column->addLayout(buttons);
+    column->addWidget(editor_);
+
+    auto* create_column = new QVBoxLayout();
+    create_column->setSpacing(10);
+    new_name_->setPlaceholderText(QStringLiteral("New Environment Name"));
+    create_column->addWidget(new_name_);
+    create_column->addWidget(create_, 0, Qt::AlignLeft);
+    column->addLayout(create_column);
+    column->addWidget(close_, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    connect(picker_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {
+            send_environment(em::SelectEditedEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
+        }
+    });
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_environment(em::EnvironmentNameChanged{text.toStdString()}); });
+    connect(endpoint_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_environment(em::DefaultEndpointChanged{text.toStdString()}); });
+    connect(save_, &QPushButton::clicked, this, [this] { send_environment(em::SaveEnvironment{}); });
+    connect(delete_, &QPushButton::clicked, this, [this] { send_environment(em::AskDeleteEnvironment{edited_id_}); });
+    connect(confirm_delete, &QPushButton::clicked, this, [this] { send_environment(em::ConfirmDeleteEnvironment{edited_id_}); });
+    connect(cancel_delete, &QPushButton::clicked, this, [this] { send_environment(em::CancelDeleteEnvironment{}); });
+    connect(load_, &QPushButton::clicked, this, [this] { send_environment(em::LoadEnvFile{}); });
+    connect(export_, &QPushButton::clicked, this, [this] { send_environment(em::ExportEnvFile{}); });
+    connect(new_name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_environment(em::NewEnvironmentNameChanged{text.toStdString()}); });
+    connect(create_, &QPushButton::clicked, this, [this] { send_environment(em::CreateEnvironment{}); });
+    connect(close_, &QPushButton::clicked, this, [this] { send_environment(em::CloseEnvironmentManager{}); });
+}
+
+void EnvironmentManagerScreen::send_environment(EnvironmentMessage message) { send_(message::Environment{std::move(message)}); }
+
+void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, const KeyValueTable& variables) {
+    QStringList names;
+    environment_ids_.clear();
+    int selected = -1;
+    for (const auto& option : model.environments) {
+        if (model.selected == option.id && selected < 0) selected = names.size();
+        names << to_qt(option.name);
+        environment_ids_.push_back(option.id);
+    }
+    set_items_if_changed(picker_, names);
+    {
+        QSignalBlocker quiet(picker_);
+        picker_->setCurrentIndex(selected);
+    }
+
+    editor_->setVisible(model.form.has_value());
+    if (model.form) {
+        edited_id_ = model.form->id;
+        set_text_if_changed(name_, to_qt(model.form->name));
+        set_text_if_changed(endpoint_, to_qt(model.form->default_endpoint));
+        variables_->render(variables);
+        delete_->setVisible(!model.form->confirming_delete);
+        confirm_->setVisible(model.form->confirming_delete);
+    }
+    set_text_if_changed(new_name_, to_qt(model.new_environment_name));
+}
+
+}  // namespace brimlet::gui

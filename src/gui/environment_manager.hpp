@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "gui/http_tab/key_value_table_widget.hpp"
+#include "gui/widgets.hpp"
+#include "ui/views/root_view_model.hpp"
+
+namespace brimlet::gui {
+
+// The environment manager, which fills the window while it is open.
+class EnvironmentManagerScreen : public QWidget {
+    Q_OBJECT
+public:
+    EnvironmentManagerScreen(Emit send, QWidget* parent = nullptr);
+    void render(const EnvironmentManagerModel& model, const KeyValueTable& variables);
+
+private:
+    void send_environment(EnvironmentMessage message);
+
+    Emit send_;
+    std::vector<std::int32_t> environment_ids_;
+    std::int32_t edited_id_ = 0;
+    QComboBox* picker_;
+    QWidget* editor_;
+    QLineEdit* name_;
+    QLineEdit* endpoint_;
+    http_tab::KeyValueTableWidget* variables_;
+    IconButton* delete_;
+    QWidget* confirm_;
+    IconButton* save_;
+    IconButton* load_;
+    IconButton* export_;
+    QLineEdit* new_name_;
+    IconButton* create_;
+    IconButton* close_;
+};
+
+}  // namespace brimlet::gui

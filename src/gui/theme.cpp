@@ -1,0 +1,84 @@
+#include "gui/theme.hpp"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+namespace brimlet::gui {
+
+namespace {
+
+void set_both(QPalette& palette, QPalette::ColorRole role, const QColor& active, const QColor& disabled) {
+    palette.setColor(QPalette::Active, role, active);
+    palette.setColor(QPalette::Inactive, role, active);
+    palette.setColor(QPalette::Disabled, role, disabled);
+}
+
+}  // namespace
+
+QPalette dark_palette() {
+    const QColor background(0x20, 0x22, 0x25);
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QColor dim(0x80, 0x80, 0x80);
+    const QColor primary(0x58, 0x65, 0xf2);
+    QPalette palette;
+    set_both(palette, QPalette::Window, background, background);
+    set_both(palette, QPalette::WindowText, text, dim);
+    set_both(palette, QPalette::Base, QColor(0x2b, 0x2d, 0x31), QColor(0x26, 0x28, 0x2b));
+    set_both(palette, QPalette::AlternateBase, QColor(0x30, 0x32, 0x36), QColor(0x2b, 0x2d, 0x31));
+    set_both(palette, QPalette::Text, text, dim);
+    set_both(palette, QPalette::PlaceholderText, QColor(0x8a, 0x8c, 0x90), QColor(0x60, 0x60, 0x60));
+    set_both(palette, QPalette::Button, QColor(0x36, 0x39, 0x3f), QColor(0x2b, 0x2d, 0x31));
+    set_both(palette, QPalette::ButtonText, text, dim);
+    set_both(palette, QPalette::BrightText, QColor(Qt::white), QColor(Qt::white));
+    set_both(palette, QPalette::Highlight, primary, QColor(0x40, 0x44, 0x70));
+    set_both(palette, QPalette::HighlightedText, QColor(Qt::white), dim);
+    set_both(palette, QPalette::Link, QColor(0x7a, 0x85, 0xf5), dim);
+    set_both(palette, QPalette::ToolTipBase, QColor(0x2b, 0x2d, 0x31), QColor(0x2b, 0x2d, 0x31));
+    set_both(palette, QPalette::ToolTipText, text, dim);
+    set_both(palette, QPalette::Light, QColor(0x48, 0x4b, 0x52), QColor(0x40, 0x40, 0x40));
+    set_both(palette, QPalette::Midlight, QColor(0x3a, 0x3d, 0x43), QColor(0x38, 0x38, 0x38));
+    set_both(palette, QPalette::Mid, QColor(0x2a, 0x2c, 0x30), QColor(0x2a, 0x2a, 0x2a));
+    set_both(palette, QPalette::Dark, QColor(0x18, 0x19, 0x1b), QColor(0x18, 0x18, 0x18));
+    set_both(palette, QPalette::Shadow, QColor(0x0c, 0x0c, 0x0d), QColor(0x0c, 0x0c, 0x0c));
+    return palette;
+}
+
+QPalette light_palette() {
+    const QColor background(Qt::white);
+    const QColor text(Qt::black);
+    const QColor dim(0x9a, 0x9a, 0x9a);
+    const QColor primary(0x58, 0x65, 0xf2);
+    QPalette palette;
+    set_both(palette, QPalette::Window, background, background);
+    set_both(palette, QPalette::WindowText, text, dim);
+    set_both(palette, QPalette::Base, QColor(Qt::white), QColor(0xf4, 0xf4, 0xf4));
+    set_both(palette, QPalette::AlternateBase, QColor(0xf2, 0xf3, 0xf5), QColor(0xf2, 0xf2, 0xf2));
+    set_both(palette, QPalette::Text, text, dim);
+    set_both(palette, QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80), QColor(0xb0, 0xb0, 0xb0));
+    set_both(palette, QPalette::Button, QColor(0xe8, 0xea, 0xee), QColor(0xf0, 0xf0, 0xf0));
+    set_both(palette, QPalette::ButtonText, text, dim);
+    set_both(palette, QPalette::BrightText, QColor(Qt::white), QColor(Qt::white));
+    set_both(palette, QPalette::Highlight, primary, QColor(0xb8, 0xbd, 0xf5));
+    set_both(palette, QPalette::HighlightedText, QColor(Qt::white), QColor(Qt::white));
+    set_both(palette, QPalette::Link, primary, dim);
+    set_both(palette, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xe0), QColor(0xff, 0xff, 0xe0));
+    set_both(palette, QPalette::ToolTipText, text, dim);
+    set_both(palette, QPalette::Light, QColor(Qt::white), QColor(Qt::white));
+    set_both(palette, QPalette::Midlight, QColor(0xf0, 0xf0, 0xf0), QColor(0xf0, 0xf0, 0xf0));
+    set_both(palette, QPalette::Mid, QColor(0xc8, 0xc8, 0xc8), QColor(0xc8, 0xc8, 0xc8));
+    set_both(palette, QPalette::Dark, QColor(0xa0, 0xa0, 0xa0), QColor(0xa0, 0xa0, 0xa0));
+    set_both(palette, QPalette::Shadow, QColor(0x50, 0x50, 0x50), QColor(0x50, 0x50, 0x50));
+    return palette;
+}
+
+void apply_base_style() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font = QApplication::font();
+    font.setPixelSize(default_text_size);
+    QApplication::setFont(font);
+}
+
+void apply_theme(bool dark_mode) { QApplication::setPalette(dark_mode ? dark_palette() : light_palette()); }
+
+}  // namespace brimlet::gui

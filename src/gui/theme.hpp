@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPalette>
+
+namespace brimlet::gui {
+
+inline constexpr int default_text_size = 16;
+
+QPalette dark_palette();
+QPalette light_palette();
+
+// Fusion with the default text size; call once after the QApplication exists.
+void apply_base_style();
+// The palette of the theme, for the whole application.
+void apply_theme(bool dark_mode);
+
+}  // namespace brimlet::gui

@@ -1,0 +1,95 @@
+#include "gui/toast_layer.hpp"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "gui/icon_font.hpp"
+#include "gui/widgets.hpp"
+
+namespace brimlet::gui {
+
+namespace {
+
+QString css(const Rgb& colour) {
+    auto channel = [](float value) { return static_cast<int>(value * 255.0f + 0.5f); };
+    return QStringLiteral("rgb(%1, %2, %3)").arg(channel(colour.red)).arg(channel(colour.green)).arg(channel(colour.blue));
+}
+
+constexpr int max_toast_count = 5;
+
+}  // namespace
+
+ToastWidget::ToastWidget(QWidget* parent) : QFrame(parent), icon_(new QLabel(this)), text_(new QLabel(this)) {
+    setObjectName(QStringLiteral("toast"));
+    setMaximumWidth(400);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    icon_->setFont(icon_font(16));
+    QFont text_font = text_->font();
+    text_font.setPixelSize(13);
+    text_->setFont(text_font);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setObjectName(QStringLiteral("toastText"));
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
+    row->addWidget(text_, 1, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ToastWidget::sizeHint() const {
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + icon_->sizeHint().width() + layout()->spacing() + 2;
+    const int natural = chrome + text_->fontMetrics().horizontalAdvance(text_->text()) + 1;
+    const int width = std::min(natural, maximumWidth());
+    return {width, layout()->totalHeightForWidth(width)};
+}
+
+void ToastWidget::render(const ToastAppearance& toast) {
+    set_text_if_changed(icon_, icon_text(toast.glyph));
+    set_text_if_changed(text_, to_qt(toast.text));
+    const QString accent = css(toast.accent);
+    auto restyle = [](QWidget* widget, const QString& sheet) {
+        if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+    };
+    restyle(this, QStringLiteral("QFrame#toast { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
+                                 "QLabel { background: transparent; border: none; }")
+                      .arg(css(toast.background), accent));
+    restyle(icon_, QStringLiteral("color: %1;").arg(accent));
+    restyle(text_, QStringLiteral("color: %1;").arg(css(toast.text_colour)));
+    updateGeometry();
+}
+
+ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("toastLayer"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    column->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (int i = 0; i < max_toast_count; ++i) {
+        auto* toast = new ToastWidget(this);
+        toast->setVisible(false);
+        column->addWidget(toast, 0, Qt::AlignRight);
+    }
+}
+
+void ToastLayer::render(const std::vector<ToastAppearance>& toasts) {
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    // Keep one widget per toast; the list never holds more than its maximum, but stay safe if it does.
+    while (column->count() < static_cast<int>(toasts.size())) column->addWidget(new ToastWidget(this), 0, Qt::AlignRight);
+    toasts_.clear();
+    for (int i = 0; i < column->count(); ++i) {
+        auto* toast = static_cast<ToastWidget*>(column->itemAt(i)->widget());
+        const bool shown = i < static_cast<int>(toasts.size());
+        if (shown) {
+            toast->render(toasts[static_cast<std::size_t>(i)]);
+            toasts_.push_back(toast);
+        }
+        toast->setVisible(shown);
+    }
+}
+
+}  // namespace brimlet::gui

@@ -1,0 +1,73 @@
+#include "gui/work_area.hpp"
+
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "ui/views/root_view_model.hpp"
+
+namespace brimlet::gui {
+
+WorkArea::WorkArea(Emit send, QWidget* parent)
+    : QStackedWidget(parent),
+      send_(std::move(send)),
+      http_(new QWidget(this)),
+      tab_bar_(new QTabBar(http_)),
+      pages_(new QStackedWidget(http_)),
+      websocket_(new QWidget(this)),
+      graphql_(new QWidget(this)) {
+    setObjectName(QStringLiteral("workArea"));
+    http_->setObjectName(QStringLiteral("httpArea"));
+    tab_bar_->setObjectName(QStringLiteral("tabBar"));
+    websocket_->setObjectName(QStringLiteral("websocketArea"));
+    graphql_->setObjectName(QStringLiteral("graphqlArea"));
+    tab_bar_->setExpanding(false);
+    tab_bar_->setElideMode(Qt::ElideNone);
+    tab_bar_->setUsesScrollButtons(true);
+    auto* column = new QVBoxLayout(http_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(tab_bar_);
+    column->addWidget(pages_, 1);
+    addWidget(http_);
+    addWidget(websocket_);
+    addWidget(graphql_);
+    connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0) send_(message::SelectTab{static_cast<std::size_t>(index)});
+    });
+}
+
+void WorkArea::render(const App& app) {
+    const WorkAreaModel model = work_area_model(app);
+    switch (model.mode) {
+        case RequestKind::Http: setCurrentWidget(http_); break;
+        case RequestKind::WebSocket: setCurrentWidget(websocket_); break;
+        case RequestKind::GraphQL: setCurrentWidget(graphql_); break;
+    }
+
+    QSignalBlocker quiet(tab_bar_);
+    while (tab_bar_->count() > static_cast<int>(model.tab_labels.size())) tab_bar_->removeTab(tab_bar_->count() - 1);
+    while (tab_bar_->count() < static_cast<int>(model.tab_labels.size())) tab_bar_->addTab(QString());
+    for (std::size_t i = 0; i < model.tab_labels.size(); ++i) {
+        const QString label = to_qt(model.tab_labels[i]);
+        if (tab_bar_->tabText(static_cast<int>(i)) != label) tab_bar_->setTabText(static_cast<int>(i), label);
+    }
+    tab_bar_->setCurrentIndex(static_cast<int>(model.shown_tab));
+
+    // Pages follow positions: page i always shows the tab at position i.
+    while (views_.size() > app.tabs.size()) {
+        delete views_.back();
+        views_.pop_back();
+    }
+    while (views_.size() < app.tabs.size()) {
+        const std::size_t position = views_.size();
+        auto* view = new http_tab::HttpTabView(
+            [this, position](HttpRequestMessage message) { send_(message::HttpTab{position, std::move(message)}); },
+            pages_);
+        pages_->addWidget(view);
+        views_.push_back(view);
+    }
+    for (std::size_t i = 0; i < app.tabs.size(); ++i) views_[i]->render(app.tabs[i]);
+    if (!views_.empty()) pages_->setCurrentWidget(views_[model.shown_tab]);
+}
+
+}  // namespace brimlet::gui

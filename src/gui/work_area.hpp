@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QWidget>
+
+#include "gui/http_tab/http_tab_view.hpp"
+#include "gui/widgets.hpp"
+#include "ui/app.hpp"
+
+namespace brimlet::gui {
+
+// The work area of the current mode: the HTTP tabs (tab bar above the shown tab), the WebSocket view or the
+// GraphQL view.
+class WorkArea : public QStackedWidget {
+    Q_OBJECT
+public:
+    WorkArea(Emit send, QWidget* parent = nullptr);
+    void render(const App& app);
+    QTabBar* tab_bar() const { return tab_bar_; }
+
+private:
+    Emit send_;
+    QWidget* http_;
+    QTabBar* tab_bar_;
+    QStackedWidget* pages_;
+    std::vector<http_tab::HttpTabView*> views_;
+    QWidget* websocket_;
+    QWidget* graphql_;
+};
+
+}  // namespace brimlet::gui

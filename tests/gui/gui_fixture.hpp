@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "gui/app_host.hpp"
+#include "gui/icon_font.hpp"
+#include "gui/theme.hpp"
+#include "storage/database.hpp"
+#include "support/fake_secret_store.hpp"
+
+namespace brimlet::test {
+
+// One QApplication for the whole test program, styled and with the icon font, as the program starts it.
+inline QApplication& qt_application() {
+    static QApplication* application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tests_gui";
+        static char* argv[] = {name, nullptr};
+        auto* created = new QApplication(argc, argv);
+        gui::apply_base_style();
+        gui::register_icon_font();
+        return created;
+    }();
+    return *application;
+}
+
+inline App boot_in_memory(const SecretStore& store) {
+    auto app = app_from_database(OpenedDatabase{open_memory_database(), false}, store);
+    if (!app) throw std::runtime_error(app_error_display(app.error()));
+    return std::move(*app);
+}
+
+inline EnvironmentRecord environment(std::int32_t id, std::string name, StoredPairs variables = {}) {
+    return EnvironmentRecord{id, std::move(name), std::move(variables), std::nullopt, {}};
+}
+
+// A host with its window shown, recording every message it applies.
+struct HostFixture : testing::Test {
+    FakeSecretStore secrets = make_fake_secret_store();
+    std::unique_ptr<gui::AppHost> host;
+    std::vector<Message> applied;
+
+    void SetUp() override { qt_application(); }
+    void TearDown() override { host.reset(); }
+
+    void start(App app) {
+        host = std::make_unique<gui::AppHost>(std::make_unique<runtime::Runtime>(), std::move(app));
+        host->set_observer([this](const Message& message) { applied.push_back(message); });
+        host->window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window()));
+    }
+    void start() { start(boot_in_memory(secrets.store)); }
+
+    template <class T>
+    T* find(const char* name) {
+        return host->window().findChild<T*>(QString::fromLatin1(name));
+    }
+    // Lets queued messages and task results reach the loop.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace brimlet::test

@@ -1,0 +1,57 @@
+#include <filesystem>
+
+#include "gui_fixture.hpp"
+
+namespace brimlet {
+namespace {
+
+using test::HostFixture;
+
+// Writes the main window, with tabs, an active environment, its help, the history panel and one toast of each
+// kind, in both themes, for a look by eye.
+TEST_F(HostFixture, ScreenshotsInBothThemes) {
+    App app = test::boot_in_memory(secrets.store);
+    app.environments = {test::environment(1, "staging", {{"base_url", "https://staging.example"}, {"token", "t"}})};
+    start(std::move(app));
+    host->dispatch(message::NewTab{});
+    host->dispatch(message::SelectEnvironment{1});
+    host->dispatch(message::ToggleHelp{});
+    host->dispatch(message::ToggleHistoryPanel{});
+    push_success_toast(const_cast<App&>(host->app()).toasts, "200 https://staging.example/users - 42ms");
+    push_error_toast(const_cast<App&>(host->app()).toasts, "Request failed: HTTP error: connection refused");
+    push_warning_toast(const_cast<App&>(host->app()).toasts, "Request cancelled");
+    push_info_toast(const_cast<App&>(host->app()).toasts, "[Pre-request] token refreshed");
+    host->dispatch(message::SelectTab{0});
+
+    const std::filesystem::path folder = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    for (bool dark : {true, false}) {
+        if (host->app().dark_mode != dark) host->dispatch(message::ToggleTheme{});
+        QCoreApplication::processEvents();
+        const QImage image = host->window().grab().toImage();
+        EXPECT_EQ(image.size(), QSize(1024, 768));
+        const auto file = folder / (dark ? "main_window_dark.png" : "main_window_light.png");
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+        EXPECT_GT(std::filesystem::file_size(file), 1000u);
+        // The theme shows in the pixels: the bottom-left corner of the work area.
+        const QColor corner = image.pixelColor(5, 760);
+        if (dark) {
+            EXPECT_LT(corner.lightness(), 80);
+        } else {
+            EXPECT_GT(corner.lightness(), 200);
+        }
+    }
+
+    // The environment manager with one environment being edited.
+    const_cast<App&>(host->app()).environment_editor.environments = host->app().environments;
+    host->dispatch(message::SetEnvironmentManagerOpen{true});
+    host->dispatch(message::Environment{environment_message::SelectEditedEnvironment{1}});
+    host->dispatch(message::Environment{environment_message::EnvironmentVariables{key_value_message::ToggleSecret{1}}});
+    host->dispatch(message::ToggleTheme{});
+    QCoreApplication::processEvents();
+    const auto file = folder / "environment_manager_dark.png";
+    ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string())));
+}
+
+}  // namespace
+}  // namespace brimlet

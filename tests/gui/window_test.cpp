@@ -1,0 +1,187 @@
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include "gui_fixture.hpp"
+#include "gui/environment_manager.hpp"
+#include "gui/help_panel.hpp"
+#include "gui/toast_layer.hpp"
+
+namespace brimlet {
+namespace {
+
+using test::HostFixture;
+
+TEST_F(HostFixture, TitleAndSize) {
+    start();
+    EXPECT_EQ(host->window().windowTitle(), QStringLiteral("Brimlet Client"));
+    EXPECT_EQ(host->window().size(), QSize(1024, 768));
+    EXPECT_EQ(QApplication::font().pixelSize(), 16);
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+}
+
+TEST_F(HostFixture, IconsComeFromTheLucideFontByGlyphName) {
+    EXPECT_EQ(gui::icon_font_family(), QStringLiteral("lucide"));
+    // The font's own map decides: these two differ from older releases of the font.
+    EXPECT_EQ(gui::icon_code_point("folder"), 0xE0DCu);
+    EXPECT_EQ(gui::icon_code_point("info"), 0xE0FEu);
+    EXPECT_EQ(gui::icon_code_point("no-such-glyph"), 0u);
+    QFontMetrics metrics(gui::icon_font(16));
+    for (const char* glyph : {"save", "upload", "download", "trash", "x", "plus", "history", "folder", "sun", "moon",
+                              "settings", "chevron-down", "chevron-right", "circle-check", "circle-x",
+                              "triangle-alert", "info"}) {
+        const char32_t code = gui::icon_code_point(glyph);
+        ASSERT_NE(code, 0u) << glyph;
+        EXPECT_TRUE(metrics.inFontUcs4(code)) << glyph;
+    }
+}
+
+TEST_F(HostFixture, TabsOpenSwitchAndClose) {
+    start();
+    auto* close = find<QPushButton>("closeTabButton");
+    auto* tabs = find<QTabBar>("tabBar");
+    ASSERT_TRUE(close && tabs);
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("GET https://jsonplaceholder.t..."));
+
+    QTest::mouseClick(find<QPushButton>("newTabButton"), Qt::LeftButton);
+    EXPECT_EQ(host->app().tabs.size(), 2u);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(close->isEnabled());
+
+    tabs->setCurrentIndex(0);  // as a click on the first tab does
+    EXPECT_EQ(host->app().active_tab, 0u);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(host->app().tabs.size(), 1u);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_FALSE(close->isEnabled());
+}
+
+TEST_F(HostFixture, ThemeButtonSwitchesThePalette) {
+    start();
+    auto* theme = find<gui::IconButton>("themeButton");
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->label_text(), QStringLiteral(" Light"));
+    const QColor dark_window = QApplication::palette().color(QPalette::Window);
+    QTest::mouseClick(theme, Qt::LeftButton);
+    EXPECT_FALSE(host->app().dark_mode);
+    EXPECT_EQ(theme->label_text(), QStringLiteral(" Dark"));
+    EXPECT_EQ(theme->glyph_text(), gui::icon_text("moon"));
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), dark_window);
+    EXPECT_EQ(get_setting(const_cast<App&>(host->app()).db, "theme"), std::optional<std::string>("light"));
+}
+
+TEST_F(HostFixture, ModePickListSwitchesTheWorkArea) {
+    start();
+    auto* mode = find<QComboBox>("modePickList");
+    auto* area = find<QStackedWidget>("workArea");
+    ASSERT_TRUE(mode && area);
+    EXPECT_EQ(mode->count(), 3);
+    EXPECT_EQ(mode->itemText(0), QStringLiteral("HTTP"));
+    EXPECT_EQ(mode->itemText(1), QStringLiteral("WebSocket"));
+    EXPECT_EQ(mode->itemText(2), QStringLiteral("GraphQL"));
+    emit mode->activated(2);
+    EXPECT_EQ(host->app().mode, RequestKind::GraphQL);
+    EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("graphqlArea"));
+    emit mode->activated(0);
+    EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("httpArea"));
+}
+
+TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
+    App app = test::boot_in_memory(secrets.store);
+    app.environments = {test::environment(7, "dev", {{"host", "h"}, {"token", "t"}}), test::environment(9, "prod")};
+    start(std::move(app));
+    auto* picker = find<QComboBox>("environmentPickList");
+    auto* help_button = find<QPushButton>("helpButton");
+    ASSERT_TRUE(picker && help_button);
+    EXPECT_EQ(picker->count(), 2);
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(picker->placeholderText(), QStringLiteral("No Environment"));
+    EXPECT_FALSE(help_button->isVisible());
+
+    emit picker->activated(0);
+    ASSERT_TRUE(host->app().active_environment);
+    EXPECT_EQ(host->app().active_environment->id, 7);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("dev"));
+    EXPECT_TRUE(help_button->isVisible());
+
+    QTest::mouseClick(help_button, Qt::LeftButton);
+    auto* line = find<QLabel>("helpLine1");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("Available: host, token"));
+
+    emit picker->activated(1);
+    EXPECT_EQ(line->text(), QStringLiteral("This environment has no variables."));
+}
+
+TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
+    start();
+    for (int i = 1; i <= 6; ++i) host->dispatch(message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
+    host->dispatch(message::ShowStatus{std::string("Export failed: disk")});
+    auto* layer = host->window().main_screen()->toast_layer();
+    const auto& toasts = layer->toasts();
+    ASSERT_EQ(toasts.size(), 5u);
+    EXPECT_EQ(toasts.front()->text(), QStringLiteral("Exported 3 entries to x"));
+    EXPECT_EQ(toasts.back()->text(), QStringLiteral("Export failed: disk"));
+    QCoreApplication::processEvents();
+    const QPoint first = toasts.front()->mapTo(&host->window(), QPoint(toasts.front()->width(), 0));
+    const QPoint second = toasts[1]->mapTo(&host->window(), QPoint(0, 0));
+    EXPECT_EQ(first.x(), host->window().width() - 20);
+    EXPECT_EQ(first.y(), 20);
+    EXPECT_GT(second.y(), first.y());
+    EXPECT_LE(toasts.front()->width(), 400);
+    EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(HostFixture, SidePanelsTakeTheirShares) {
+    start();
+    auto* history = find<QWidget>("historyPanel");
+    auto* collections = find<QWidget>("collectionsSidebar");
+    auto* main_column = find<QWidget>("mainColumn");
+    ASSERT_TRUE(history && collections && main_column);
+    EXPECT_FALSE(history->isVisible() || collections->isVisible());
+    QTest::mouseClick(find<QPushButton>("historyButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_NEAR(main_column->width(), 3 * history->width(), 6);
+    QTest::mouseClick(find<QPushButton>("collectionsButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(collections->isVisible());
+    EXPECT_NEAR(main_column->width(), 2 * history->width(), 6);
+    EXPECT_NEAR(collections->width(), history->width(), 2);
+    EXPECT_LT(history->x(), collections->x());
+}
+
+TEST_F(HostFixture, EnvironmentManagerFillsTheWindowUntilClosed) {
+    App app = test::boot_in_memory(secrets.store);
+    app.environment_editor.environments = {test::environment(3, "staging", {{"a", "1"}})};
+    start(std::move(app));
+    QTest::mouseClick(find<QPushButton>("manageEnvironmentsButton"), Qt::LeftButton);
+    auto* manager = host->window().environment_manager();
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_FALSE(host->window().main_screen()->isVisible());
+    auto* name = find<QLineEdit>("environmentNameInput");
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->isVisible());  // nothing edited yet
+
+    emit find<QComboBox>("editedEnvironmentPickList")->activated(0);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("staging"));
+    EXPECT_EQ(manager->findChild<QLineEdit*>(QStringLiteral("keyInput"))->text(), QStringLiteral("a"));
+    QTest::mouseClick(find<QPushButton>("deleteEnvironmentButton"), Qt::LeftButton);
+    EXPECT_TRUE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
+    QTest::mouseClick(find<QPushButton>("cancelDeleteButton"), Qt::LeftButton);
+    EXPECT_FALSE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
+
+    QTest::mouseClick(find<QPushButton>("closeEnvironmentManagerButton"), Qt::LeftButton);
+    EXPECT_FALSE(host->app().show_environment_manager);
+    EXPECT_TRUE(host->window().main_screen()->isVisible());
+}
+
+}  // namespace
+}  // namespace brimlet
