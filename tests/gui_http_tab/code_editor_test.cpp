@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "gui/http_tab/code_editor.hpp"
 #include "gui/http_tab/text_offsets.hpp"
@@ -145,6 +146,27 @@ TEST_F(CodeEditorTest, StateChangesReplaceOnlyWhatDiffers) {
     render();
     EXPECT_EQ(editor.textCursor().position(), 1);
     EXPECT_TRUE(actions.empty());
+}
+
+TEST_F(CodeEditorTest, ALongLineLeavesTheDocumentUncoloured) {
+    std::string line = "[";
+    while (line.size() <= long_line_limit) line += "{\"a\": 1},";
+    line += "{}]";
+    state = text_editor_with_text(line);
+    render();
+    EXPECT_TRUE(editor.colouring_suspended());
+    EXPECT_TRUE(editor.document()->firstBlock().layout()->formats().isEmpty());
+
+    state = text_editor_with_text("{\"a\": 1}");
+    render();
+    EXPECT_FALSE(editor.colouring_suspended());
+    EXPECT_FALSE(editor.document()->firstBlock().layout()->formats().isEmpty());
+
+    // Pasting a long line turns colouring off as well.
+    QGuiApplication::clipboard()->setText(QString::fromStdString(line));
+    editor.paste();
+    EXPECT_TRUE(editor.colouring_suspended());
+    EXPECT_EQ(state.text, editor.mirror());
 }
 
 TEST_F(CodeEditorTest, ThemeAndLanguageColourTheText) {

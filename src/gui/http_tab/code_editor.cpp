@@ -14,6 +14,17 @@ namespace brimlet::gui::http_tab {
 
 namespace {
 
+bool has_long_line(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end - start > long_line_limit) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string to_utf8(const QString& text) {
     QString plain = text;
     plain.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
@@ -64,6 +75,17 @@ void CodeEditor::on_contents_change(int position, int removed, int added) {
     // A range that did not fit the mirror (Qt reports some changes over-wide): read the whole text again.
     if (units_ != static_cast<std::size_t>(length)) resync_mirror();
     edited_ = true;
+    if (!long_lines_) {
+        const QTextBlock last = document()->findBlock(position + added);
+        for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+            if (static_cast<std::size_t>(block.length()) > long_line_limit) {
+                long_lines_ = true;
+                show_language();
+                break;
+            }
+            if (block == last) break;
+        }
+    }
 }
 
 void CodeEditor::resync_mirror() {
@@ -115,6 +137,12 @@ void CodeEditor::replace_text(const std::string& text) {
         --suffix;
     }
 
+    // Colouring goes off before a long line arrives, so it is never coloured even once.
+    const bool long_lines = has_long_line(text);
+    if (long_lines) {
+        long_lines_ = true;
+        show_language();
+    }
     const std::size_t changed = text.size() - prefix - suffix;
     const bool small_change = text_.size() > 0 && changed + (text_.size() - prefix - suffix) < text_.size() / 2;
     applying_ = true;
@@ -131,6 +159,8 @@ void CodeEditor::replace_text(const std::string& text) {
     applying_ = false;
     text_ = text;
     ascii_ = is_ascii(text_);
+    long_lines_ = long_lines;
+    show_language();
     units_ = ascii_ ? text_.size() : utf16_length(text_);
     if (units_ != static_cast<std::size_t>(document()->characterCount() - 1)) {
         // Text Qt stores differently (invalid UTF-8, separators): mirror what the document holds.
@@ -154,6 +184,11 @@ void CodeEditor::place_cursor(std::size_t cursor, std::size_t anchor) {
     anchor_ = anchor;
 }
 
+void CodeEditor::show_language() {
+    const highlight::Language shown = long_lines_ ? highlight::Language::Text : language_;
+    if (highlighter_->language() != shown) highlighter_->set_language(shown);
+}
+
 void CodeEditor::render(const TextEditorContent& content, std::optional<highlight::Language> language,
                         std::size_t theme) {
     if (!theme_ || *theme_ != theme) {
@@ -161,8 +196,8 @@ void CodeEditor::render(const TextEditorContent& content, std::optional<highligh
         setPalette(editor_palette(palette(), theme));
         highlighter_->set_theme(theme);
     }
-    const highlight::Language shown = language.value_or(highlight::Language::Text);
-    if (highlighter_->language() != shown) highlighter_->set_language(shown);
+    language_ = language.value_or(highlight::Language::Text);
+    show_language();
 
     bool text_changed = false;
     if (content.text != text_) {

@@ -1,0 +1,203 @@
+// The HTTP tab on screen with large texts, offscreen, against bare Qt widgets in the same run:
+//   a 10 MiB JSON response from ResponseReceived to the painted viewer (update + render + paint; wanted <= 250 ms),
+//   one keystroke in a 5 MB request body (editor edit + message + update + render + paint; wanted <= 16 ms).
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include <fmt/format.h>
+
+#include "gui/http_tab/code_editor.hpp"
+#include "gui/http_tab/http_tab_view.hpp"
+#include "ui/views/http_request_view/request_view_update.hpp"
+#include "ui/views/http_request_view/response_display.hpp"
+
+namespace {
+
+using namespace brimlet;
+namespace m = http_request_message;
+
+constexpr std::size_t kResponseBytes = 10 * 1024 * 1024;
+constexpr std::size_t kBodyBytes = 5 * 1000 * 1000;
+
+// A JSON array of records, either on one line (as APIs send it) or one member per line.
+std::string json_of_size(std::size_t bytes, bool one_line) {
+    std::string text = "[";
+    const char* separator = one_line ? "" : "\n  ";
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        if (i > 0) text += ",";
+        text += fmt::format(R"({}{{"id": {}, "name": "item {}", "tags": ["a", "b"], "active": {}, "score": {}.5}})",
+                            separator, i, i, i % 2 == 0 ? "true" : "false", i % 97);
+    }
+    text += one_line ? "]" : "\n]";
+    return text;
+}
+
+HttpResponse json_response(const std::string& body) {
+    HttpResponse response;
+    response.url = "http://127.0.0.1:8080/items";
+    response.method = parse_http_method("GET");
+    response.status = 200;
+    response.headers = {{"Content-Type", "application/json"}};
+    response.body = body;
+    response.duration = Duration::from_millis(120);
+    response.size = body.size();
+    return response;
+}
+
+struct Screen {
+    HttpRequestView tab = new_http_tab();
+    gui::http_tab::HttpTabView view{[this](HttpRequestMessage message) {
+        request_view_update(tab, std::move(message));
+        view.render(tab);
+    }};
+    Screen() {
+        view.resize(1024, 768);
+        view.show();
+        view.render(tab);
+        QApplication::processEvents();
+    }
+};
+
+void response_to_viewer(benchmark::State& state, bool one_line) {
+    const std::string body = json_of_size(kResponseBytes, one_line);
+    Screen screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        request_view_update(screen.tab, m::RequestStarted{});
+        screen.view.render(screen.tab);
+        QApplication::processEvents();
+        m::ResponseReceived received{json_response(body)};
+        state.ResumeTiming();
+        request_view_update(screen.tab, std::move(received));
+        screen.view.render(screen.tab);
+        screen.view.response_viewer()->repaint();
+    }
+    if (screen.tab.response_editor.text.size() > display_text_limit + 100) state.SkipWithError("text not cut");
+}
+
+void BM_Response10MiB_OneLine_Tab(benchmark::State& state) { response_to_viewer(state, true); }
+void BM_Response10MiB_Lines_Tab(benchmark::State& state) { response_to_viewer(state, false); }
+
+// Bare Qt: the same shown text put into a plain editor, which is then painted.
+void bare_response(benchmark::State& state, bool one_line) {
+    const std::string shown = prepare_response_display(json_response(json_of_size(kResponseBytes, one_line))).text;
+    QPlainTextEdit editor;
+    editor.setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor.resize(1004, 400);
+    editor.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        editor.setPlainText(QString::fromStdString(shown));
+        editor.repaint();
+    }
+}
+
+void BM_Response10MiB_OneLine_BareQt(benchmark::State& state) { bare_response(state, true); }
+void BM_Response10MiB_Lines_BareQt(benchmark::State& state) { bare_response(state, false); }
+
+void press(QWidget* target, Qt::Key key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void BM_Keystroke5MB_Tab(benchmark::State& state) {
+    Screen screen;
+    screen.tab.body_editor = text_editor_with_text(json_of_size(kBodyBytes, false));
+    screen.tab.body_editor.cursor = screen.tab.body_editor.anchor = screen.tab.body_editor.text.size() / 2;
+    screen.view.render(screen.tab);
+    QApplication::processEvents();
+    gui::http_tab::CodeEditor* editor = screen.view.request_editor()->body_page()->body_editor();
+    editor->setFocus();
+    const std::size_t before = screen.tab.body_editor.text.size();
+    std::size_t keys = 0;
+    for (auto _ : state) {
+        press(editor, Qt::Key_A, QStringLiteral("a"));
+        editor->viewport()->repaint();
+        ++keys;
+    }
+    if (screen.tab.body_editor.text.size() != before + keys) state.SkipWithError("lost keys");
+    if (screen.tab.body_editor.text != editor->mirror()) state.SkipWithError("editor and state differ");
+}
+
+void BM_Keystroke5MB_BareQt(benchmark::State& state) {
+    QPlainTextEdit editor;
+    editor.setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor.resize(1004, 150);
+    editor.show();
+    const std::string text = json_of_size(kBodyBytes, false);
+    editor.setPlainText(QString::fromStdString(text));
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(static_cast<int>(text.size() / 2));
+    editor.setTextCursor(cursor);
+    editor.setFocus();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        press(&editor, Qt::Key_A, QStringLiteral("a"));
+        editor.viewport()->repaint();
+    }
+}
+
+BENCHMARK(BM_Response10MiB_OneLine_Tab)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Response10MiB_OneLine_BareQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Response10MiB_Lines_Tab)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Response10MiB_Lines_BareQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Keystroke5MB_Tab)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Keystroke5MB_BareQt)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Prints the console table and keeps the median real time of each benchmark for the ratios.
+struct MedianKeeper : benchmark::ConsoleReporter {
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFont font = QApplication::font();
+    font.setPixelSize(16);
+    QApplication::setFont(font);
+
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    MedianKeeper reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto report = [&](const char* tab, const char* bare, double wanted_ms, const char* what) {
+        if (!reporter.medians.count(tab) || !reporter.medians.count(bare)) return;
+        fmt::print("{}: tab {:.2f} ms (wanted <= {} ms), bare Qt {:.2f} ms, ratio {:.2f}\n", what,
+                   reporter.medians[tab], wanted_ms, reporter.medians[bare],
+                   reporter.medians[tab] / reporter.medians[bare]);
+    };
+    report("BM_Response10MiB_OneLine_Tab", "BM_Response10MiB_OneLine_BareQt", 250,
+           "10 MiB JSON response on one line, ResponseReceived to painted viewer");
+    report("BM_Response10MiB_Lines_Tab", "BM_Response10MiB_Lines_BareQt", 250,
+           "10 MiB JSON response in lines, ResponseReceived to painted viewer");
+    report("BM_Keystroke5MB_Tab", "BM_Keystroke5MB_BareQt", 16, "one keystroke in a 5 MB request body");
+    benchmark::Shutdown();
+    return 0;
+}
