@@ -157,7 +157,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     server();
     MedianKeeper reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Each pair runs on its own, so that the 10 MiB bodies do not weigh on the small requests' figures.
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "." || filter == "all") {
+        benchmark::RunSpecifiedBenchmarks(&reporter, "SmallGets");
+        benchmark::RunSpecifiedBenchmarks(&reporter, "LargeText");
+    } else {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     auto ratio = [&](const char* engine, const char* bare, double limit, const char* what) {
         if (!reporter.medians.count(engine) || !reporter.medians.count(bare)) return;
         double value = reporter.medians[engine] / reporter.medians[bare];
