@@ -6,17 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "gui/http_tab/glyph_button.hpp"
+#include "gui/icon_font.hpp"
+#include "gui/theme.hpp"
 #include "gui/http_tab/http_tab_view.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
-
-// The resource initialiser of a static library must be called from outside any namespace.
-inline void init_tab_test_resources() { Q_INIT_RESOURCE(resources); }
 
 namespace brimlet::gui::http_tab::testing {
 
@@ -25,12 +23,10 @@ inline QApplication& application() {
     static char name[] = "tests_gui_http_tab";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* created = new QApplication(argc, argv);
-        init_tab_test_resources();
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/lucide.ttf"));
-        QFont font = QApplication::font();
-        font.setPixelSize(16);
-        QApplication::setFont(font);
+        apply_base_style();
+        register_icon_font();
         return created;
     }();
     return *app;

@@ -8,8 +8,7 @@
 namespace brimlet::gui::http_tab {
 
 // The lucide glyphs the HTTP tab draws, by the font's own names; the application registers the font at start-up.
-char32_t glyph_code_point(std::string_view name);  // 0 for a name the tab does not use
-QString glyph_text(std::string_view name);         // one character, empty for an unknown name
+QString glyph_text(std::string_view name);  // one character, empty for an unknown name
 QFont glyph_font(int pixel_size);
 
 }  // namespace brimlet::gui::http_tab
