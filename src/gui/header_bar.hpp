@@ -27,8 +27,8 @@ private:
     // The row keeps its natural width and is clipped at the right when the column is narrower.
     void place_row();
 
-    QWidget* row_;
     Emit send_;
+    QWidget* row_;
     std::optional<Message> close_message_;
     std::vector<std::int32_t> environment_ids_;
     IconButton* new_tab_;

@@ -251,7 +251,9 @@ TEST_F(AppUpdate, TabButtonsBecomeApplicationMessages) {
         EXPECT_EQ(index_of(delivered[0]), expected);
         std::visit(
             [](const auto& msg) {
-                if constexpr (requires { msg.index; }) EXPECT_EQ(msg.index, 1u);
+                if constexpr (requires { msg.index; }) {
+                    EXPECT_EQ(msg.index, 1u);
+                }
             },
             delivered[0]);
     }
