@@ -138,6 +138,20 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     EXPECT_EQ(sent.last<m::CopyUserCode>()->text, "WDJB-MJHT");
 }
 
+TEST_F(AuthTabTest, AFormLongerThanThePageScrolls) {
+    auth.resize(600, 240);
+    auth.show();
+    auth.render(tab);
+    OAuth2Config config = default_oauth2_config();
+    tab.auth = auth::OAuth2{config};
+    auth.render(tab);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (QWidget* part : auth.widget()->findChildren<QWidget*>()) {
+        if (part->objectName().startsWith("authPart_")) EXPECT_GT(part->height(), 0) << part->objectName().toStdString();
+    }
+    EXPECT_GT(auth.widget()->height(), auth.viewport()->height());
+}
+
 struct SettingsTabTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;

@@ -216,6 +216,7 @@ void AuthTab::render(const HttpRequestView& tab) {
             form_->addWidget(widgets_.back().root);
         }
         keys_ = std::move(keys);
+        refit_scroll_area(form_->parentWidget());
     }
     for (std::size_t i = 0; i < parts_.size(); ++i) show_part(widgets_[i], parts_[i]);
 }

@@ -192,6 +192,7 @@ void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
             // Before the stretch that keeps the rows at the top.
             multipart_rows_->insertWidget(multipart_rows_->count() - 1, multipart_lines_.back().widget);
         }
+        refit_scroll_area(multipart_rows_->parentWidget());
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MultipartRow& row = rows[i];
@@ -215,6 +216,7 @@ void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
             form_lines_.push_back(make_form_line(row.id));
             form_rows_->insertWidget(form_rows_->count() - 1, form_lines_.back().widget);
         }
+        refit_scroll_area(form_rows_->parentWidget());
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         show_text(form_lines_[i].key, to_qt(rows[i].key));

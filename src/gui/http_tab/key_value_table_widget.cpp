@@ -64,6 +64,7 @@ void KeyValueTableWidget::render(const KeyValueTable& table) {
             lines_.push_back(make_line(row.id));
             lines_layout_->addWidget(lines_.back().widget);
         }
+        refit_scroll_area(this);
     }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const KeyValueRow& row = table.rows[i];

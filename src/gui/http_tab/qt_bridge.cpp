@@ -1,6 +1,8 @@
 #include "gui/http_tab/qt_bridge.hpp"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -50,6 +52,15 @@ void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color) {
     QString sheet = QStringLiteral("font-size: %1px;").arg(pixel_size);
     if (color) sheet += QStringLiteral(" color: %1;").arg(css_color(*color));
     if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+void refit_scroll_area(QWidget* inside) {
+    for (QWidget* widget = inside; widget; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(widget)) {
+            QCoreApplication::postEvent(area, new QEvent(QEvent::LayoutRequest));
+            return;
+        }
+    }
 }
 
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {

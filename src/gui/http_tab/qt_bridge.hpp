@@ -31,6 +31,10 @@ void show_visible(QWidget* widget, bool visible);
 // A label's pixel size and colour (absent: the palette's text colour), set only when they change.
 void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color = std::nullopt);
 
+// After rows were added to or removed from a widget inside a resizable scroll area: lets the area size its
+// content to the new rows (it learns of them only when asked).
+void refit_scroll_area(QWidget* inside);
+
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent = nullptr);
 // A horizontal or vertical line `thickness` pixels tall or wide.
 QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent = nullptr);

@@ -261,6 +261,7 @@ void ResponseViewer::render_headers(const HttpRequestView& tab) {
         }
     }
     headers_shown_ = std::move(lines);
+    refit_scroll_area(header_rows_->parentWidget());
 }
 
 void ResponseViewer::render_timeline(const HttpRequestView& tab) {
@@ -293,6 +294,7 @@ void ResponseViewer::render_timeline(const HttpRequestView& tab) {
         }
     }
     timeline_shown_ = std::move(shown);
+    refit_scroll_area(timeline_rows_->parentWidget());
 }
 
 void ResponseViewer::render_done(const HttpRequestView& tab) {
