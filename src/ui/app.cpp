@@ -76,6 +76,7 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
         .http_client = std::move(*http_client),
         .client_cache = {},
         .secret_store = std::move(secret_store),
+        .platform = Platform{},
         .active_tab = 0,
         .show_environment_manager = false,
         .show_history = false,

@@ -11,6 +11,7 @@
 #include "services/secret_store.hpp"
 #include "storage/database.hpp"
 #include "storage/records.hpp"
+#include "ui/platform/platform.hpp"
 #include "ui/request_kind.hpp"
 #include "ui/toast.hpp"
 #include "ui/views/collections_sidebar.hpp"
@@ -34,6 +35,7 @@ struct App {
     HttpClient http_client;                               // for requests whose settings need no client of their own
     std::map<std::string, HttpClient> client_cache;       // clients built for proxy, certificate or verification settings
     SecretStore secret_store;
+    Platform platform;                                     // clipboard and file dialogs, set by the GUI
     std::size_t active_tab = 0;                            // readers tolerate a value beyond the last tab
     bool show_environment_manager = false;
     bool show_history = false;

@@ -30,7 +30,7 @@ AppTask app_update(App& app, Message message) {
     namespace m = message;
     return std::visit(
         overloaded{
-            [&](m::HttpTab& msg) { return handle_http_request_message(app, msg.index, std::move(msg.message)); },
+            [&](m::HttpTab& msg) { return handle_http_tab_message(app, std::move(msg)); },
             [&](m::NewTab&) { return none([&] { new_tab(app); }); },
             [&](m::CloseTab& msg) { return none([&] { close_tab(app, msg.index); }); },
             [&](m::CloseActiveTab&) { return none([&] { close_active_tab(app); }); },

@@ -24,9 +24,16 @@ namespace brimlet {
 // Every user action, task result and subscription item, in the fixed variant order.
 // Tab indices are positions in App::tabs at the moment the message was built.
 namespace message {
+// A task's result also carries its tab's id, which decides over the index: the result reaches that tab wherever
+// it now is, and nothing once it is closed.
 struct HttpTab {
     std::size_t index = 0;
     HttpRequestMessage message;
+    std::optional<std::uint64_t> tab_id;
+
+    HttpTab() = default;
+    HttpTab(std::size_t index, HttpRequestMessage message, std::optional<std::uint64_t> tab_id = std::nullopt)
+        : index(index), message(std::move(message)), tab_id(tab_id) {}
 };
 struct NewTab {};
 struct CloseTab { std::size_t index = 0; };

@@ -1,5 +1,13 @@
 #include "ui/handlers/http_request.hpp"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "data/json_forms.hpp"
+#include "storage/history.hpp"
+#include "ui/handlers/http_request_send.hpp"
+#include "ui/handlers/http_request_tasks.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/overloaded.hpp"
 
@@ -7,30 +15,113 @@ namespace brimlet {
 
 namespace m = http_request_message;
 
+namespace {
+
+// Records the exchange, keeps the newest rows and shows the newest in the history panel; storage failures are
+// ignored, except that a failing reload empties the list shown.
+void record_history(App& app, const HttpResponse& response, const std::optional<std::string>& request_json) {
+    (void)insert_history(app.db, http_method_to_string(response.method), response.url, response.status,
+                         static_cast<std::int64_t>(response.duration.whole_millis()), request_json,
+                         serialize_http_response(response));
+    (void)trim_history(app.db);
+    auto entries = list_history(app.db);
+    app.history_panel.entries = entries ? std::move(*entries) : std::vector<HistoryRecord>{};
+}
+
+void response_received(App& app, std::size_t index, m::ResponseReceived message) {
+    // The answer of a cancelled send that was already on its way when Cancel came.
+    if (message.send && message.send->is_aborted()) return;
+    HttpRequestView& tab = app.tabs[index];
+    if (!message.result) {
+        push_error_toast(app.toasts, fmt::format("Request failed: {}", app_error_display(message.result.error())));
+    } else {
+        const HttpResponse& response = *message.result;
+        tab.request_json.reset();
+        // The request recorded is the one this response answers, whatever was sent from the tab since.
+        record_history(app, response, message.request_json);
+        std::uint64_t millis = response.duration.whole_millis();
+        if (response.status < 400) {
+            push_success_toast(app.toasts, fmt::format("{} {} - {}ms", response.status, response.url, millis));
+        } else {
+            push_warning_toast(app.toasts, fmt::format("{} {}", response.status, response.url));
+        }
+    }
+    request_view_update(tab, std::move(message), app.platform.clipboard);
+}
+
+void cancel(App& app, std::size_t index) {
+    HttpRequestView& tab = app.tabs[index];
+    if (!tab.abort_handle) return;
+    runtime::AbortHandle handle = std::move(*tab.abort_handle);
+    tab.abort_handle.reset();
+    handle.abort();
+    request_view_update(tab, m::RequestCancelled{}, app.platform.clipboard);
+    push_warning_toast(app.toasts, "Request cancelled");
+}
+
+void response_saved(App& app, const std::expected<std::string, std::string>& result) {
+    if (result) {
+        push_success_toast(app.toasts, fmt::format("Saved: {}", *result));
+    } else if (result.error() != "Cancelled") {
+        push_error_toast(app.toasts, result.error());
+    }
+}
+
+}  // namespace
+
 AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMessage message) {
     if (index >= app.tabs.size()) return {};
     HttpRequestView& tab = app.tabs[index];
+    TabAddress address{index, tab.id};
+    auto forward = [](Message message) { return runtime::ready_task<Message>(std::move(message)); };
     return std::visit(
         overloaded{
+            [&](m::Send&) { return send_http_request(app, index); },
+            [&](m::ResponseReceived& msg) {
+                response_received(app, index, std::move(msg));
+                return AppTask{};
+            },
+            [&](m::Cancel&) {
+                cancel(app, index);
+                return AppTask{};
+            },
+            [&](m::BrowseMultipartFile& msg) {
+                return browse_multipart_file_task(app.platform.file_dialogs, address, msg.id);
+            },
+            [&](m::SaveResponse&) { return save_response_task(app.platform.file_dialogs, tab.response, address); },
+            [&](m::ResponseSaved& msg) {
+                response_saved(app, msg.result);
+                return AppTask{};
+            },
             // The OAuth 2.0 buttons and the keychain button become application messages on the next turn.
-            [&](m::GetAuthorization&) { return runtime::ready_task<Message>(message::OAuth2StartAuthorization{index}); },
-            [&](m::GetToken&) { return runtime::ready_task<Message>(message::OAuth2GetToken{index}); },
-            [&](m::StartDeviceAuthorization&) {
-                return runtime::ready_task<Message>(message::OAuth2StartDeviceAuthorization{index});
-            },
-            [&](m::SetAutoPolling& msg) {
-                return runtime::ready_task<Message>(message::OAuth2SetAutoPolling{index, msg.on});
-            },
-            [&](m::ClearKeychainRequested& msg) {
-                request_view_update(tab, std::move(msg));
-                return runtime::ready_task<Message>(message::ClearKeychain{});
-            },
+            [&](m::GetAuthorization&) { return forward(message::OAuth2StartAuthorization{index}); },
+            [&](m::GetToken&) { return forward(message::OAuth2GetToken{index}); },
+            [&](m::StartDeviceAuthorization&) { return forward(message::OAuth2StartDeviceAuthorization{index}); },
+            [&](m::SetAutoPolling& msg) { return forward(message::OAuth2SetAutoPolling{index, msg.on}); },
+            [&](m::ClearKeychainRequested&) { return forward(message::ClearKeychain{}); },
             [&](auto& msg) {
-                request_view_update(tab, std::move(msg));
+                request_view_update(tab, std::move(msg), app.platform.clipboard);
                 return AppTask{};
             },
         },
         message);
+}
+
+std::optional<std::size_t> tab_index_of(const App& app, std::uint64_t tab_id) {
+    auto found = std::find_if(app.tabs.begin(), app.tabs.end(),
+                              [tab_id](const HttpRequestView& tab) { return tab.id == tab_id; });
+    if (found == app.tabs.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - app.tabs.begin());
+}
+
+AppTask handle_http_tab_message(App& app, message::HttpTab message) {
+    std::size_t index = message.index;
+    if (message.tab_id) {
+        auto found = tab_index_of(app, *message.tab_id);
+        if (!found) return {};
+        index = *found;
+    }
+    return handle_http_request_message(app, index, std::move(message.message));
 }
 
 }  // namespace brimlet

@@ -1,13 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
 
 namespace brimlet {
 
-// One HTTP tab's message; a message for an index beyond the open tabs is dropped.
+// One HTTP tab's message; a message for an index beyond the open tabs is dropped. Send, Cancel, the response's
+// history record, the dialogs and the OAuth 2.0 and keychain buttons are handled here, the rest by the tab's
+// editor update.
 AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMessage message);
+
+// Where the tab with that id is now; none once it is closed.
+std::optional<std::size_t> tab_index_of(const App& app, std::uint64_t tab_id);
+
+// The application's HttpTab: a message that names its tab by id goes to wherever that tab is now, and is
+// dropped when the tab is gone; otherwise the index holds.
+AppTask handle_http_tab_message(App& app, message::HttpTab message);
 
 }  // namespace brimlet

@@ -1,5 +1,7 @@
 #include "ui/handlers/tabs.hpp"
 
+#include "ui/views/http_request_view/url_params.hpp"
+
 namespace brimlet {
 
 void new_tab(App& app) {
@@ -7,7 +9,7 @@ void new_tab(App& app) {
     tab.request_config = app.global_config.request_config;
     if (app.active_environment && app.active_environment->default_endpoint &&
         !app.active_environment->default_endpoint->empty()) {
-        tab.url = *app.active_environment->default_endpoint;
+        set_url_and_mirror_query(tab, *app.active_environment->default_endpoint);
     }
     app.tabs.push_back(std::move(tab));
     app.active_tab = app.tabs.size() - 1;
@@ -15,7 +17,7 @@ void new_tab(App& app) {
 
 void close_tab(App& app, std::size_t index) {
     if (app.tabs.size() <= 1 || index >= app.tabs.size()) return;
-    // A send still running for this tab is not cancelled; its result arrives under the old position.
+    // A send still running for this tab is not cancelled; its result finds no tab with its id and is dropped.
     app.tabs.erase(app.tabs.begin() + static_cast<std::ptrdiff_t>(index));
     if (app.active_tab >= app.tabs.size()) app.active_tab = app.tabs.size() - 1;
 }

@@ -4,11 +4,13 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "codegen/code_snippet.hpp"
 #include "data/app_error.hpp"
 #include "data/http_request.hpp"
+#include "runtime/abort_handle.hpp"
 #include "ui/views/highlight_theme.hpp"
 #include "ui/views/http_request_view/auth_field_edit.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
@@ -31,7 +33,18 @@ struct BodyEditorAction { EditorAction action; };
 struct RawBodyTypeSelected { RawBodyType type; };
 struct Send {};
 struct RequestStarted {};
-struct ResponseReceived { std::expected<HttpResponse, AppError> result; };
+// Carries the history copy of the request it answers, so overlapping sends each record their own request, and
+// the handle of its send: once that is aborted the answer is dropped, also when it was already on its way.
+struct ResponseReceived {
+    std::expected<HttpResponse, AppError> result;
+    std::optional<std::string> request_json;
+    std::optional<runtime::AbortHandle> send;
+
+    ResponseReceived(std::expected<HttpResponse, AppError> result,
+                     std::optional<std::string> request_json = std::nullopt,
+                     std::optional<runtime::AbortHandle> send = std::nullopt)
+        : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
+};
 struct CopyResponse {};
 struct CopyResponseBody {};
 struct ResponseEditorAction { EditorAction action; };

@@ -27,6 +27,9 @@ struct ImageBytes {
 
 // The state of one HTTP tab: the editor, the last response with its prepared display, and the tab's view choices.
 struct HttpRequestView {
+    // Unique among the tabs of the process and kept for the tab's life: task results are addressed to it, so a
+    // result finds its tab wherever it moved and is dropped once the tab is closed. Copies share it.
+    std::uint64_t id = 0;
     std::string url;
     std::string method;
     KeyValueTable headers;
@@ -71,7 +74,8 @@ struct HttpRequestView {
 
 inline constexpr std::string_view default_tab_url = "https://jsonplaceholder.typicode.com/todos/1";
 
-// A tab in its initial state: GET of the example URL, the built-in request settings, empty tables and editors.
+// A tab in its initial state with a new id: GET of the example URL, the built-in request settings, empty tables
+// and editors.
 HttpRequestView new_http_tab();
 
 // Removes every row whose id equals `id`, keeping the order of the others.

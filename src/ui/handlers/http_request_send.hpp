@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "data/http_request.hpp"
+#include "data/request_config.hpp"
+#include "storage/records.hpp"
+#include "ui/app.hpp"
+#include "ui/app_task.hpp"
+
+namespace brimlet {
+
+// Send for the tab at `index` (which must exist): substitutes the active environment's variables into a copy,
+// checks the URL, builds the request, runs the pre-request actions, then marks the tab as sending and returns the
+// abortable send task. A failure before that is an error toast and leaves the tab as it was.
+AppTask send_http_request(App& app, std::size_t index);
+
+// Puts each variable's value, in order, for every "{{name}}" of the texts a send substitutes: the URL, the body
+// text, the values of the header and parameter rows and the fields of the authentication.
+void substitute_tab_variables(HttpRequestView& tab, const StoredPairs& variables);
+
+// The JSON of the request kept with its history row: the auth in its stored form, and an Authorization header
+// built from the OAuth 2.0 access token kept with the token emptied ("Bearer "). None when it cannot be written.
+std::optional<std::string> history_request_json(const HttpRequest& request);
+
+// Settings that need a client of their own: a proxy, a CA or client certificate, or verification turned off.
+bool needs_own_client(const RequestConfig& config);
+std::string client_cache_key(const RequestConfig& config);
+
+}  // namespace brimlet

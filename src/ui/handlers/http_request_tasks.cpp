@@ -1,0 +1,101 @@
+#include "ui/handlers/http_request_tasks.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "ui/message.hpp"
+#include "util/ascii.hpp"
+#include "util/base64.hpp"
+#include "util/url_encoding.hpp"
+
+namespace brimlet {
+
+namespace {
+
+namespace m = http_request_message;
+
+Message to_tab(TabAddress tab, HttpRequestMessage message) {
+    return message::HttpTab{tab.index, std::move(message), tab.tab_id};
+}
+
+Message saved(TabAddress tab, std::expected<std::string, std::string> result) {
+    return to_tab(tab, m::ResponseSaved{std::move(result)});
+}
+
+std::string extension_for(std::string_view content_type) {
+    struct Rule {
+        std::string_view fragment;
+        std::string_view extension;
+    };
+    static constexpr Rule rules[] = {
+        {"image/png", "png"},         {"image/jpeg", "jpg"},        {"image/jpg", "jpg"},
+        {"image/gif", "gif"},         {"image/svg", "svg"},         {"image/webp", "webp"},
+        {"application/pdf", "pdf"},   {"application/zip", "zip"},   {"application/gzip", "gz"},
+        {"application/x-gzip", "gz"}, {"application/json", "json"}, {"application/xml", "xml"},
+        {"text/xml", "xml"},          {"text/html", "html"},
+    };
+    for (const auto& rule : rules) {
+        if (content_type.find(rule.fragment) != std::string_view::npos) return std::string(rule.extension);
+    }
+    return "bin";
+}
+
+}  // namespace
+
+AppTask browse_multipart_file_task(FileDialogs dialogs, TabAddress tab, std::uint64_t row_id) {
+    return {[dialogs = std::move(dialogs), tab, row_id](runtime::TaskEnv<Message> env) {
+        auto answer = [tab, row_id, complete = env.complete](std::optional<std::string> path) {
+            if (path) path = utf8_lossy(*path);
+            complete(to_tab(tab, m::MultipartFilePicked{row_id, std::move(path)}));
+        };
+        if (!dialogs.open_file) return answer(std::nullopt);
+        dialogs.open_file(std::move(answer));
+    }};
+}
+
+std::string saved_response_extension(const HttpResponse& response) {
+    for (const auto& [name, value] : response.headers) {
+        if (ascii_iequals(name, "content-type")) return extension_for(value);
+    }
+    return extension_for("application/octet-stream");
+}
+
+std::string saved_response_bytes(const HttpResponse& response) {
+    if (response.body_encoding == BodyEncoding::Base64) return base64_decode(response.body).value_or(std::string());
+    return response.body;
+}
+
+std::expected<std::string, std::string> write_whole_file(const std::string& path, const std::string& bytes) {
+    auto write_error = [] { return std::unexpected(fmt::format("Write error: {}", std::strerror(errno))); };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return write_error();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!written) {
+        auto error = write_error();
+        std::fclose(file);
+        return error;
+    }
+    if (std::fclose(file) != 0) return write_error();
+    return path;
+}
+
+AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, TabAddress tab) {
+    auto shared = response ? std::make_shared<const HttpResponse>(std::move(*response)) : nullptr;
+    return {[dialogs = std::move(dialogs), shared, tab](runtime::TaskEnv<Message> env) {
+        if (!shared) return env.complete(saved(tab, std::unexpected(std::string("No response"))));
+        auto answer = [env, tab, shared](std::optional<std::string> path) {
+            if (!path) return env.complete(saved(tab, std::unexpected(std::string("Cancelled"))));
+            // The runtime may be shutting down by the time the user answers.
+            if (env.abort.is_aborted()) return env.complete(std::nullopt);
+            env.runtime->post_blocking([env, tab, shared, path = std::move(*path)] {
+                env.complete(saved(tab, write_whole_file(path, saved_response_bytes(*shared))));
+            });
+        };
+        if (!dialogs.save_file) return answer(std::nullopt);
+        dialogs.save_file("response." + saved_response_extension(*shared), std::move(answer));
+    }};
+}
+
+}  // namespace brimlet

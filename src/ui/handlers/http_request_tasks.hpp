@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/http_request.hpp"
+#include "runtime/task.hpp"
+#include "ui/app_task.hpp"
+#include "ui/platform/file_dialogs.hpp"
+
+namespace brimlet {
+
+// Runs `task` so that aborting `handle` while it runs aborts it: its wait ends and it yields nothing. The state
+// keeps `handle`, the runtime its own; the link ends when the task completes (the registration is never released
+// inside an abort, where it would wait for the lock that abort holds). A message already yielded is the
+// receiver's to drop.
+template <class Msg>
+runtime::Task<Msg> abortable_task(runtime::Task<Msg> task, runtime::AbortHandle handle) {
+    if (!task) return task;
+    return {[task = std::move(task), handle = std::move(handle)](runtime::TaskEnv<Msg> env) {
+        auto link = std::make_shared<runtime::AbortRegistration>(
+            handle.on_abort([running = env.abort] { running.abort(); }));
+        auto complete = [link, done = env.complete](std::optional<Msg> message) {
+            link->reset();
+            done(std::move(message));
+        };
+        task.start(runtime::TaskEnv<Msg>{env.runtime, env.abort, std::move(complete)});
+    }};
+}
+
+// Where a task of a tab sends its result: the tab's index when the task started, and its id.
+struct TabAddress {
+    std::size_t index = 0;
+    std::uint64_t tab_id = 0;
+};
+
+// The open dialog for a multipart file row; yields MultipartFilePicked with the path (invalid UTF-8 replaced), or
+// with none when cancelled.
+AppTask browse_multipart_file_task(FileDialogs dialogs, TabAddress tab, std::uint64_t row_id);
+
+// The extension of a saved response: from its first content-type header ("application/octet-stream" without
+// one), "bin" when nothing matches.
+std::string saved_response_extension(const HttpResponse& response);
+// The bytes of a saved response: a Base64 body decoded (an undecodable one gives none), else the text.
+std::string saved_response_bytes(const HttpResponse& response);
+
+// Replaces the file's contents; the path, or "Write error: {}" with the system's text.
+std::expected<std::string, std::string> write_whole_file(const std::string& path, const std::string& bytes);
+
+// The save dialog proposing "response.{}", then the write on the runtime; yields ResponseSaved with the path or
+// the error text ("No response", "Cancelled", "Write error: ...").
+AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, TabAddress tab);
+
+}  // namespace brimlet

@@ -1,0 +1,149 @@
+#include "ui/views/http_request_view/build_http_request.hpp"
+
+#include <fmt/format.h>
+
+#include "http_client/base64.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+#include "ui/views/http_request_view/url_params.hpp"
+#include "util/overloaded.hpp"
+#include "util/url_encoding.hpp"
+#include "util/utf8.hpp"
+
+namespace brimlet {
+
+namespace {
+
+// The URL text split at its first "#": what comes before, and the fragment with its "#".
+struct UrlParts {
+    std::string head;
+    std::string fragment;
+
+    void append_query(std::string_view query) {
+        if (query.empty()) return;
+        head += head.find('?') == std::string::npos ? '?' : '&';
+        head += query;
+    }
+};
+
+UrlParts split_url(const std::string& url, bool drop_query) {
+    std::size_t hash = url.find('#');
+    UrlParts parts{url.substr(0, hash), hash == std::string::npos ? std::string() : url.substr(hash)};
+    if (drop_query) parts.head = parts.head.substr(0, parts.head.find('?'));
+    return parts;
+}
+
+std::string encoded_pair(std::string_view key, std::string_view value) {
+    return percent_encode_component(key) + "=" + percent_encode_component(value);
+}
+
+std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
+    std::string query;
+    for (const auto& row : rows) {
+        if (row.key.empty()) continue;
+        if (!query.empty()) query += '&';
+        query += encoded_pair(row.key, row.value);
+    }
+    return query;
+}
+
+void add_authorization(const Auth& auth, UrlParts& url, HeaderList& headers) {
+    std::visit(overloaded{
+                   [](const auth::None&) {},
+                   [&](const auth::BearerToken& bearer) {
+                       if (!bearer.token.empty()) headers.emplace_back("Authorization", "Bearer " + bearer.token);
+                   },
+                   [&](const auth::Basic& basic) {
+                       if (basic.user.empty() && basic.pass.empty()) return;
+                       headers.emplace_back("Authorization",
+                                            "Basic " + http::base64_encode(basic.user + ":" + basic.pass));
+                   },
+                   [&](const auth::ApiKey& key) {
+                       if (key.key.empty()) return;
+                       if (key.location == ApiKeyLocation::Header) {
+                           headers.emplace_back(key.key, key.value);
+                       } else {
+                           url.append_query(encoded_pair(key.key, key.value));
+                       }
+                   },
+                   // Answered by the engine when the server challenges.
+                   [](const auth::Digest&) {},
+                   [&](const auth::OAuth2& oauth2) {
+                       if (!oauth2.config.access_token.empty()) {
+                           headers.emplace_back("Authorization", "Bearer " + oauth2.config.access_token);
+                       }
+                   },
+               },
+               auth);
+}
+
+std::string_view raw_content_type(RawBodyType type) {
+    switch (type) {
+        case RawBodyType::Json: return "application/json";
+        case RawBodyType::Text: return "text/plain";
+        case RawBodyType::Html: return "text/html";
+        case RawBodyType::Xml: return "application/xml";
+    }
+    return "text/plain";
+}
+
+bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
+
+}  // namespace
+
+UrlQuerySource url_query_source(const std::string& url) {
+    return mirrored_query_pairs(url).empty() ? UrlQuerySource::UrlText : UrlQuerySource::ParamRows;
+}
+
+Result<HttpRequest> build_http_request(const HttpRequestView& tab) {
+    return build_http_request(tab, url_query_source(tab.url));
+}
+
+Result<HttpRequest> build_http_request(const HttpRequestView& tab, UrlQuerySource query_source) {
+    HttpRequest request;
+
+    // Without a row to stand for it, the query in the URL text goes out as typed rather than vanish.
+    std::string rows_query = query_from_rows(tab.params.rows);
+    UrlParts url = split_url(tab.url, query_source == UrlQuerySource::ParamRows && !rows_query.empty());
+    url.append_query(rows_query);
+
+    for (const auto& row : tab.headers.rows) {
+        if (!row.key.empty()) request.headers.emplace_back(row.key, row.value);
+    }
+    add_authorization(tab.auth, url, request.headers);
+
+    switch (tab.body_mode) {
+        case BodyMode::Text:
+            if (!is_blank(tab.body_editor.text)) {
+                request.body = tab.body_editor.text;
+                request.headers.emplace_back("Content-Type", std::string(raw_content_type(tab.raw_body_type)));
+            }
+            break;
+        case BodyMode::Multipart:
+            for (const auto& row : tab.multipart_rows) {
+                if (row.name.empty()) continue;
+                if (row.kind == MultipartKind::File) {
+                    request.multipart_fields.push_back({row.name, multipart_value::File{row.value, std::nullopt}});
+                } else {
+                    request.multipart_fields.push_back({row.name, multipart_value::Text{row.value}});
+                }
+            }
+            break;
+        case BodyMode::FormUrlEncoded: {
+            std::string form = query_from_rows(tab.form_rows);
+            if (!form.empty()) {
+                request.body = std::move(form);
+                request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+            }
+            break;
+        }
+    }
+
+    // Every text is a method: unknown ones, the empty one included, become custom methods.
+    request.method = parse_http_method(tab.method);
+    request.url = url.head + url.fragment;
+    request.config = tab.request_config;
+    request.auth = tab.auth;
+    return request;
+}
+
+}  // namespace brimlet

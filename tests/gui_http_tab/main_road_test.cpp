@@ -1,0 +1,201 @@
+// The main road on the real window: type a loopback URL, send, read status, time, size and the pretty JSON body;
+// the exchange lands in the database file; search; cancel a slow response; paste a curl command line.
+#include "gui/runtime_includes.hpp"  // first: before any other include reaches the runtime
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <QClipboard>
+#include <fmt/format.h>
+#include <QComboBox>
+#include <QTest>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "gui/app_host.hpp"
+#include "gui/http_tab/qt_platform.hpp"
+#include "storage/database.hpp"
+#include "support/fake_secret_store.hpp"
+#include "support/http_server.hpp"
+#include "support/temp_dir.hpp"
+#include "tab_fixture.hpp"
+
+namespace brimlet::gui::http_tab {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+
+constexpr const char* kTodo = R"({"userId":1,"id":1,"title":"delectus aut autem","completed":false})";
+constexpr const char* kPrettyTodo =
+    "{\n  \"completed\": false,\n  \"id\": 1,\n  \"title\": \"delectus aut autem\",\n  \"userId\": 1\n}";
+
+struct MainRoad : ::testing::Test {
+    QApplication& qt = application();
+    test::TempDir data;
+    test::FakeSecretStore secrets = test::make_fake_secret_store();
+    test::LoopbackHttpServer server;
+    std::atomic<bool> release_slow{false};
+    std::unique_ptr<AppHost> host;
+
+    void SetUp() override {
+        server.server().Get("/todos/1", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(kTodo, "application/json");
+        });
+        server.server().Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.body, "application/json");
+            response.set_header("X-Trace-Seen", request.get_header_value("X-Trace"));
+        });
+        // Answers after at most five seconds, or as soon as the test lets it go.
+        server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            for (int i = 0; i < 250 && !release_slow; ++i) std::this_thread::sleep_for(20ms);
+            response.set_content("{}", "application/json");
+        });
+        server.start();
+
+        auto database = open_file_database(data.path);
+        ASSERT_TRUE(database) << app_error_display(database.error());
+        auto app = app_from_database(OpenedDatabase{std::move(*database), true}, secrets.store);
+        ASSERT_TRUE(app) << app_error_display(app.error());
+        app->platform = qt_platform();
+        host = std::make_unique<AppHost>(std::make_unique<runtime::Runtime>(), std::move(*app));
+        host->window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window()));
+    }
+
+    void TearDown() override {
+        release_slow = true;
+        host.reset();
+    }
+
+    template <typename W>
+    W* widget(const char* name) {
+        return find<W>(&host->window(), name);
+    }
+
+    // Processes events until the condition holds or ten seconds have passed.
+    bool wait_until(const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000; ++i) {
+            if (condition()) return true;
+            QTest::qWait(10);
+        }
+        return condition();
+    }
+
+    void type_url(const std::string& url) {
+        QLineEdit* input = widget<QLineEdit>("urlInput");
+        input->setFocus();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Delete);
+        QTest::keyClicks(input, QString::fromStdString(url));
+    }
+
+    std::vector<std::pair<std::string, int>> history_rows() {
+        SQLite::Database file((data.path / std::string(database_file_name)).string(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(file, "SELECT url, status FROM request_history ORDER BY id");
+        std::vector<std::pair<std::string, int>> rows;
+        while (query.executeStep()) rows.emplace_back(query.getColumn(0).getString(), query.getColumn(1).getInt());
+        return rows;
+    }
+
+    std::vector<std::string> toast_texts() {
+        std::vector<std::string> texts;
+        for (const Toast& toast : host->app().toasts.items) texts.push_back(toast.text);
+        return texts;
+    }
+};
+
+TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
+    const std::string url = server.url("/todos/1");
+    type_url(url);
+    EXPECT_EQ(host->app().tabs[0].url, url);
+    widget<GlyphButton>("sendButton")->click();
+    ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
+
+    EXPECT_EQ(widget<QLabel>("responseMethod")->text(), "GET");
+    EXPECT_EQ(widget<QLabel>("contentTypeBadge")->text(), "JSON");
+    EXPECT_TRUE(widget<QLabel>("responseDuration")->text().endsWith("ms"));
+    EXPECT_EQ(widget<QLabel>("responseSize")->text().toStdString(), fmt::format("{} B", std::strlen(kTodo)));
+    EXPECT_EQ(widget<CodeEditor>("responseEditor")->toPlainText().toStdString(), kPrettyTodo);
+    EXPECT_EQ(widget<GlyphButton>("sendButton")->label_text(), " Send");
+    EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
+    EXPECT_EQ(toast_texts().back().rfind(fmt::format("200 {} - ", url), 0), 0u);
+
+    // Search: Ctrl+F opens the bar, the typed text is counted in the shown body.
+    QTest::keyClick(host->window().windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until([&] { return widget<QWidget>("searchBar")->isVisible(); }));
+    QLineEdit* search = widget<QLineEdit>("searchInput");
+    search->setFocus();
+    QTest::keyClicks(search, "ID");
+    EXPECT_EQ(widget<QLabel>("matchCounter")->text(), "1/2");  // "id" and "userId"
+    widget<GlyphButton>("nextMatchButton")->click();
+    EXPECT_EQ(widget<QLabel>("matchCounter")->text(), "2/2");
+
+    // Screenshots of the window with the JSON response, in both themes.
+    const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    for (bool dark : {true, false}) {
+        if (host->app().dark_mode != dark) host->dispatch(message::ToggleTheme{});
+        QCoreApplication::processEvents();
+        const auto file = folder / (dark ? "main_road_json_dark.png" : "main_road_json_light.png");
+        ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
+        EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    }
+    QTest::keyClicks(search, "x");
+    EXPECT_EQ(widget<QLabel>("matchCounter")->text(), "No matches");
+}
+
+TEST_F(MainRoad, CancelDuringASlowResponse) {
+    type_url(server.url("/slow"));
+    auto* send = widget<GlyphButton>("sendButton");
+    send->click();
+    ASSERT_TRUE(wait_until([&] { return send->label_text() == " Cancel"; }));
+    EXPECT_EQ(widget<QLabel>("sendingText")->text(), "Sending request...");
+    send->click();
+    ASSERT_TRUE(wait_until([&] { return send->label_text() == " Send"; }));
+    EXPECT_EQ(widget<QLabel>("responseHint")->text(), "Enter URL and send request.");
+    EXPECT_TRUE(widget<QLabel>("responseHint")->isVisible());
+    const auto toasts = toast_texts();
+    EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "Request cancelled"), 1);
+
+    // The slow answer, let go now, is neither shown nor recorded.
+    release_slow = true;
+    QTest::qWait(300);
+    EXPECT_TRUE(history_rows().empty());
+    EXPECT_TRUE(widget<QLabel>("responseHint")->isVisible());
+}
+
+TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
+    const std::string url = server.url("/echo");
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        "curl -X POST '" + url + "' -H 'Content-Type: application/json' -H 'X-Trace: 7' -d '{\"a\":1}'"));
+    QLineEdit* input = widget<QLineEdit>("urlInput");
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(input->text().toStdString(), url);
+    EXPECT_EQ(widget<QComboBox>("methodPicker")->currentText(), "POST");
+    EXPECT_EQ(widget<CodeEditor>("bodyEditor")->toPlainText(), "{\"a\":1}");
+    const HttpRequestView& tab = host->app().tabs[0];
+    ASSERT_EQ(tab.headers.rows.size(), 2u);
+    auto* headers = widget<QWidget>("headersTable");
+    auto keys = headers->findChildren<QLineEdit*>(QStringLiteral("keyInput"));
+    auto values = headers->findChildren<QLineEdit*>(QStringLiteral("valueInput"));
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys[0]->text(), "Content-Type");
+    EXPECT_EQ(values[0]->text(), "application/json");
+    EXPECT_EQ(keys[1]->text(), "X-Trace");
+    EXPECT_EQ(values[1]->text(), "7");
+
+    widget<GlyphButton>("sendButton")->click();
+    ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
+    EXPECT_EQ(widget<CodeEditor>("responseEditor")->toPlainText(), "{\n  \"a\": 1\n}");
+    EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab

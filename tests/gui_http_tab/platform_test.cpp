@@ -1,0 +1,79 @@
+#include <QClipboard>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include "gui/http_tab/qt_platform.hpp"
+#include "support/temp_dir.hpp"
+#include "tab_fixture.hpp"
+
+namespace brimlet::gui::http_tab {
+namespace {
+
+using namespace testing;
+
+// The dialog that opened, once it has.
+QFileDialog* wait_for_dialog() {
+    for (int i = 0; i < 200; ++i) {
+        QCoreApplication::processEvents();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+        }
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+TEST(QtPlatform, ClipboardTakesWholeTexts) {
+    application();
+    Platform platform = qt_platform();
+    write_clipboard_text(platform.clipboard, "line one\nline two");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "line one\nline two");
+}
+
+TEST(QtPlatform, SaveDialogAskedFromAWorkerAnswersWithThePath) {
+    application();
+    QWidget window;
+    window.show();
+    test::TempDir folder;
+    Platform platform = qt_platform();
+    std::optional<std::optional<std::string>> answer;
+    std::thread worker([&] {
+        platform.file_dialogs.save_file("response.json", [&](std::optional<std::string> path) { answer = path; });
+    });
+    worker.join();
+    QFileDialog* dialog = wait_for_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    const QString chosen = QString::fromStdString((folder.path / "response.json").string());
+    dialog->selectFile(chosen);
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own Save button does
+    for (int i = 0; i < 50 && !answer; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ(**answer, chosen.toStdString());
+}
+
+TEST(QtPlatform, ClosedOpenDialogAnswersNothingOnce) {
+    application();
+    Platform platform = qt_platform();
+    int answers = 0;
+    std::optional<std::string> last = "unset";
+    platform.file_dialogs.open_file([&](std::optional<std::string> path) {
+        ++answers;
+        last = path;
+    });
+    QFileDialog* dialog = wait_for_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    dialog->reject();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(last.has_value());
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab

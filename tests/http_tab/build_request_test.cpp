@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "ui/views/http_request_view/build_http_request.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+#include "ui/views/http_request_view/request_view_update.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = http_request_message;
+
+HttpRequestView tab_with_url(std::string url) {
+    HttpRequestView tab = new_http_tab();
+    request_view_update(tab, m::UrlChanged{std::move(url)});
+    return tab;
+}
+
+HttpRequest built(const HttpRequestView& tab) {
+    auto request = build_http_request(tab);
+    EXPECT_TRUE(request);
+    return request ? *request : HttpRequest{};
+}
+
+void set_params(HttpRequestView& tab, std::vector<std::pair<std::string, std::string>> pairs) {
+    replace_key_value_rows(tab.params, pairs);
+}
+
+TEST(BuildHttpRequest, ANewTabSendsAPlainGet) {
+    HttpRequest request = built(new_http_tab());
+    EXPECT_EQ(request.method, parse_http_method("GET"));
+    EXPECT_EQ(request.url, new_http_tab().url);
+    EXPECT_TRUE(request.headers.empty());
+    EXPECT_FALSE(request.body);
+    EXPECT_TRUE(request.multipart_fields.empty());
+    EXPECT_EQ(request.auth, std::optional<Auth>(auth::None{}));
+    EXPECT_EQ(request.config, request_config_default());
+}
+
+TEST(BuildHttpRequest, ParameterRowsArePercentEncodedIntoTheQuery) {
+    struct Case {
+        std::string url;
+        std::vector<std::pair<std::string, std::string>> params;
+        std::string expected;
+    };
+    std::vector<Case> cases{
+        {"https://h.test/p", {{"k1", "a b"}, {"k2", "x&y"}}, "https://h.test/p?k1=a%20b&k2=x%26y"},
+        {"https://h.test/p", {{"", "ignored"}, {"k", ""}}, "https://h.test/p?k="},
+        {"https://h.test/p", {{"ä/=", "~._-"}}, "https://h.test/p?%C3%A4%2F%3D=~._-"},
+        // A query the rows do not mirror (the URL is no absolute one) stays; the rows follow after "&".
+        {"{{base}}/p?page=2", {{"k", "v"}}, "{{base}}/p?page=2&k=v"},
+        // The query goes before the fragment.
+        {"https://h.test/p#part", {{"k", "v"}}, "https://h.test/p?k=v#part"},
+        {"{{base}}/p?page=2#part", {{"k", "v"}}, "{{base}}/p?page=2&k=v#part"},
+        {"https://h.test/p#a?b", {{"k", "v"}}, "https://h.test/p?k=v#a?b"},
+        // No rows: the URL text unchanged.
+        {"https://h.test/p  ", {}, "https://h.test/p  "},
+    };
+    for (const auto& c : cases) {
+        HttpRequestView tab = new_http_tab();
+        tab.url = c.url;
+        set_params(tab, c.params);
+        EXPECT_EQ(built(tab).url, c.expected) << c.url;
+    }
+}
+
+TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
+    HttpRequestView tab = tab_with_url("https://h.test/items?a=1&b=x+y#top");
+    EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=x%20y#top");
+
+    // Rows are the editable form of the query: an edit wins over the text still in the URL field.
+    request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{0, "2"}});
+    request_view_update(tab, m::ParamsTable{key_value_message::RemoveRow{1}});
+    EXPECT_EQ(built(tab).url, "https://h.test/items?a=2#top");
+
+    // Typing the URL without its query keeps the rows, which are still sent.
+    request_view_update(tab, m::UrlChanged{"https://h.test/items"});
+    EXPECT_EQ(built(tab).url, "https://h.test/items?a=2");
+
+    // With no row left to stand for it, a query in the URL text is sent as typed.
+    tab.url = "https://h.test/items?a=1&b=2#top";
+    request_view_update(tab, m::ParamsTable{key_value_message::KeyChanged{0, ""}});
+    EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=2#top");
+}
+
+TEST(BuildHttpRequest, AuthorizationFollowsTheRows) {
+    struct Case {
+        Auth auth;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string url;
+    };
+    std::vector<Case> cases{
+        {auth::None{}, {}, "https://h.test/?q=1"},
+        {auth::BearerToken{""}, {}, "https://h.test/?q=1"},
+        {auth::BearerToken{"t0k"}, {{"Authorization", "Bearer t0k"}}, "https://h.test/?q=1"},
+        {auth::Basic{"user", ""}, {{"Authorization", "Basic dXNlcjo="}}, "https://h.test/?q=1"},
+        {auth::Basic{"", ""}, {}, "https://h.test/?q=1"},
+        {auth::Basic{"Aladdin", "open sesame"}, {{"Authorization", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="}},
+         "https://h.test/?q=1"},
+        {auth::ApiKey{"X-Key", "v", ApiKeyLocation::Header}, {{"X-Key", "v"}}, "https://h.test/?q=1"},
+        {auth::ApiKey{"api key", "a&b", ApiKeyLocation::Query}, {}, "https://h.test/?q=1&api%20key=a%26b"},
+        {auth::ApiKey{"", "v", ApiKeyLocation::Query}, {}, "https://h.test/?q=1"},
+        {auth::Digest{"u", "p"}, {}, "https://h.test/?q=1"},
+        {auth::OAuth2{default_oauth2_config()}, {}, "https://h.test/?q=1"},
+    };
+    OAuth2Config with_token = default_oauth2_config();
+    with_token.access_token = "acc";
+    cases.push_back({auth::OAuth2{with_token}, {{"Authorization", "Bearer acc"}}, "https://h.test/?q=1"});
+
+    for (const auto& c : cases) {
+        HttpRequestView tab = tab_with_url("https://h.test/?q=1");
+        replace_key_value_rows(tab.headers, {{"Accept", "*/*"}, {"", "skipped"}, {"X-Empty", ""}});
+        tab.auth = c.auth;
+        HttpRequest request = built(tab);
+        HeaderList expected{{"Accept", "*/*"}, {"X-Empty", ""}};
+        expected.insert(expected.end(), c.headers.begin(), c.headers.end());
+        EXPECT_EQ(request.headers, expected) << c.auth.index();
+        EXPECT_EQ(request.url, c.url) << c.auth.index();
+        EXPECT_EQ(request.auth, std::optional<Auth>(c.auth));
+    }
+}
+
+TEST(BuildHttpRequest, AnApiKeyInTheQueryGoesBeforeTheFragment) {
+    HttpRequestView tab = tab_with_url("https://h.test/p#f");
+    tab.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
+    EXPECT_EQ(built(tab).url, "https://h.test/p?k=v#f");
+    set_params(tab, {{"a", "1"}});
+    EXPECT_EQ(built(tab).url, "https://h.test/p?a=1&k=v#f");
+}
+
+TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
+    struct Case {
+        RawBodyType type;
+        std::string body;
+        std::optional<std::string> content_type;
+    };
+    std::vector<Case> cases{
+        {RawBodyType::Json, "{\"a\":1}", "application/json"},
+        {RawBodyType::Text, " plain ", "text/plain"},
+        {RawBodyType::Html, "<p>", "text/html"},
+        {RawBodyType::Xml, "<a/>", "application/xml"},
+        {RawBodyType::Json, "\n\n\n", std::nullopt},
+        {RawBodyType::Json, "", std::nullopt},
+        {RawBodyType::Text, "\t\u00a0 ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        HttpRequestView tab = new_http_tab();
+        replace_key_value_rows(tab.headers, {{"Content-Type", "text/own"}});
+        tab.raw_body_type = c.type;
+        tab.body_editor.text = c.body;
+        HttpRequest request = built(tab);
+        HeaderList expected{{"Content-Type", "text/own"}};
+        if (c.content_type) {
+            expected.emplace_back("Content-Type", *c.content_type);
+            EXPECT_EQ(request.body, std::optional<std::string>(c.body));
+        } else {
+            EXPECT_FALSE(request.body);
+        }
+        EXPECT_EQ(request.headers, expected) << c.body;
+    }
+}
+
+TEST(BuildHttpRequest, FormAndMultipartBodies) {
+    HttpRequestView tab = new_http_tab();
+    tab.body_mode = BodyMode::FormUrlEncoded;
+    tab.body_editor.text = "ignored in this mode";
+    tab.form_rows = {{"name", "J Doe", 0, false}, {"", "x", 1, false}, {"q", "a&b=c", 2, false}};
+    HttpRequest request = built(tab);
+    EXPECT_EQ(request.body, std::optional<std::string>("name=J%20Doe&q=a%26b%3Dc"));
+    EXPECT_EQ(request.headers, (HeaderList{{"Content-Type", "application/x-www-form-urlencoded"}}));
+    EXPECT_TRUE(request.multipart_fields.empty());
+
+    tab.form_rows = {{"", "x", 0, false}};
+    request = built(tab);
+    EXPECT_FALSE(request.body);
+    EXPECT_TRUE(request.headers.empty());
+
+    tab.body_mode = BodyMode::Multipart;
+    tab.multipart_rows = {{"note", "hi", 0, MultipartKind::Text},
+                          {"", "skipped", 1, MultipartKind::Text},
+                          {"file", "", 2, MultipartKind::File}};
+    request = built(tab);
+    EXPECT_FALSE(request.body);
+    EXPECT_TRUE(request.headers.empty());
+    EXPECT_EQ(request.multipart_fields,
+              (std::vector<MultipartField>{{"note", multipart_value::Text{"hi"}},
+                                           {"file", multipart_value::File{"", std::nullopt}}}));
+}
+
+TEST(BuildHttpRequest, MethodTextsAreParsed) {
+    HttpRequestView tab = new_http_tab();
+    for (auto [text, expected] : std::vector<std::pair<std::string, HttpMethod>>{
+             {"post", {HttpMethodKind::POST, ""}},
+             {"PURGE", {HttpMethodKind::Custom, "PURGE"}},
+             {"", {HttpMethodKind::Custom, ""}}}) {
+        tab.method = text;
+        EXPECT_EQ(built(tab).method, expected) << text;
+    }
+}
+
+}  // namespace
+}  // namespace brimlet

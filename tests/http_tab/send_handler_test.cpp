@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include "data/json_forms.hpp"
+#include "send_fixture.hpp"
+#include "storage/history.hpp"
+#include "ui/handlers/http_request_send.hpp"
+
+namespace brimlet {
+namespace {
+
+using namespace std::chrono_literals;
+namespace m = http_request_message;
+
+struct SendHandler : test::SendFixture {
+    void set_url(std::size_t index, std::string url) { tab_message(index, m::UrlChanged{std::move(url)}); }
+    HttpRequest history_request(const HistoryRecord& record) {
+        EXPECT_TRUE(record.request_data);
+        auto request = deserialize_http_request(record.request_data.value_or(""));
+        EXPECT_TRUE(request);
+        return request ? *request : HttpRequest{};
+    }
+};
+
+TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
+    set_url(0, peer.http.url("/json?x=1&y=a+b"));
+    ASSERT_TRUE(tab_message(0, m::Send{}));
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Sending{}));
+    EXPECT_TRUE(app.tabs[0].abort_handle);
+    EXPECT_TRUE(app.tabs[0].request_json);
+    ASSERT_EQ(apply_results(), 1u);
+
+    const HttpRequestView& tab = app.tabs[0];
+    EXPECT_EQ(tab.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(tab.response_status, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(tab.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
+    EXPECT_FALSE(tab.request_json);
+    EXPECT_TRUE(tab.abort_handle);  // kept until the next Send or Cancel
+
+    // The typed query went out once, rebuilt from the rows.
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/json?x=1&y=a%20b");
+
+    ASSERT_EQ(history_rows(), 1);
+    ASSERT_EQ(app.history_panel.entries.size(), 1u);
+    const HistoryRecord& row = app.history_panel.entries[0];
+    EXPECT_EQ(row.method, "GET");
+    EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a%20b"));
+    EXPECT_EQ(row.status, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(history_request(row).url, row.url);
+    auto response = deserialize_http_response(row.response_data.value_or(""));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->body, R"({"id":1,"title":"done"})");
+
+    ASSERT_EQ(app.toasts.items.size(), 1u);
+    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);
+    EXPECT_TRUE(app.toasts.items[0].text.starts_with("200 " + row.url + " - "));
+    EXPECT_TRUE(app.toasts.items[0].text.ends_with("ms"));
+}
+
+TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
+    set_url(0, peer.http.url("/missing"));
+    tab_message(0, m::Send{});
+    apply_results();
+    EXPECT_EQ(history_rows(), 1);
+    ASSERT_EQ(app.toasts.items.size(), 1u);
+    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Warning);
+    EXPECT_EQ(app.toasts.items[0].text, "404 " + peer.http.url("/missing"));
+
+    std::string refused = [] {
+        test::LoopbackHttpServer closed;
+        closed.start();
+        auto url = closed.url("/gone");
+        closed.stop();
+        return url;
+    }();
+    set_url(0, refused);
+    tab_message(0, m::Send{});
+    apply_results();
+    EXPECT_EQ(history_rows(), 1);
+    EXPECT_EQ(app.history_panel.entries.size(), 1u);
+    ASSERT_EQ(app.toasts.items.size(), 2u);
+    EXPECT_EQ(app.toasts.items[1].kind, ToastKind::Error);
+    EXPECT_TRUE(app.toasts.items[1].text.starts_with("Request failed: ")) << app.toasts.items[1].text;
+    ASSERT_TRUE(std::holds_alternative<request_status::Error>(app.tabs[0].status));
+}
+
+TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
+    set_url(0, peer.http.url("/slow"));
+    tab_message(0, m::Send{});
+    ASSERT_TRUE(peer.wait_for_slow(1));
+    EXPECT_FALSE(tab_message(0, m::Cancel{}));
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.tabs[0].abort_handle);
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
+    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Warning);
+
+    peer.release();
+    EXPECT_FALSE(ui.wait_for(1, 1500ms));
+    EXPECT_TRUE(ui.drain().empty());
+    EXPECT_EQ(history_rows(), 0);
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+
+    // A second Cancel has no handle left.
+    tab_message(0, m::Cancel{});
+    EXPECT_EQ(toast_texts().size(), 1u);
+}
+
+TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
+    set_url(0, peer.http.url("/json"));
+    tab_message(0, m::Send{});
+    ASSERT_TRUE(ui.wait_for(1));  // answered, not yet applied
+    tab_message(0, m::Cancel{});
+    EXPECT_EQ(apply_results(), 1u);
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.tabs[0].response);
+    EXPECT_EQ(history_rows(), 0);
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
+}
+
+TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
+    dispatch(message::NewTab{});
+    dispatch(message::NewTab{});
+    std::uint64_t sender = app.tabs[1].id;
+    set_url(1, peer.http.url("/slow"));
+    tab_message(1, m::Send{});
+    ASSERT_TRUE(peer.wait_for_slow(1));
+    dispatch(message::CloseTab{0});
+    ASSERT_EQ(app.tabs[0].id, sender);
+
+    peer.release();
+    apply_results();
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.tabs[0].response_editor.text, "late");
+    EXPECT_EQ(app.tabs[1].status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.tabs[1].response);
+    EXPECT_EQ(history_rows(), 1);
+}
+
+TEST_F(SendHandler, AResponseForAClosedTabIsDropped) {
+    dispatch(message::NewTab{});
+    dispatch(message::NewTab{});
+    set_url(1, peer.http.url("/slow"));
+    tab_message(1, m::Send{});
+    ASSERT_TRUE(peer.wait_for_slow(1));
+    dispatch(message::CloseTab{1});
+
+    peer.release();
+    ASSERT_TRUE(ui.wait_for(1));
+    apply_results();
+    for (const auto& tab : app.tabs) {
+        EXPECT_EQ(tab.status, RequestStatus(request_status::Idle{}));
+        EXPECT_FALSE(tab.response);
+    }
+    EXPECT_EQ(history_rows(), 0);
+    EXPECT_TRUE(app.toasts.items.empty());
+}
+
+TEST_F(SendHandler, OverlappingSendsEachRecordTheirOwnRequest) {
+    set_url(0, peer.http.url("/slow"));
+    tab_message(0, m::Send{});
+    ASSERT_TRUE(peer.wait_for_slow(1));
+    set_url(0, peer.http.url("/json"));
+    tab_message(0, m::MethodSelected{"get"});
+    tab_message(0, m::Send{});
+    apply_results();  // the second answers first
+    peer.release();
+    apply_results();
+
+    ASSERT_EQ(history_rows(), 2);
+    ASSERT_EQ(app.history_panel.entries.size(), 2u);
+    for (const auto& row : app.history_panel.entries) EXPECT_EQ(history_request(row).url, row.url);
+    EXPECT_EQ(app.history_panel.entries[0].url, peer.http.url("/slow"));
+    EXPECT_EQ(app.history_panel.entries[1].url, peer.http.url("/json"));
+}
+
+TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
+    OAuth2Config config = default_oauth2_config();
+    config.access_token = "access-SECRET";
+    config.refresh_token = "refresh-SECRET";
+    config.client_secret = "client-SECRET";
+    config.client_id = "the-client";
+    app.tabs[0].auth = auth::OAuth2{config};
+    set_url(0, peer.http.url("/json"));
+    tab_message(0, m::Send{});
+    apply_results();
+
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer access-SECRET");
+
+    ASSERT_EQ(app.history_panel.entries.size(), 1u);
+    std::string stored = app.history_panel.entries[0].request_data.value_or("");
+    EXPECT_EQ(stored.find("SECRET"), std::string::npos) << stored;
+    HttpRequest request = history_request(app.history_panel.entries[0]);
+    EXPECT_EQ(request.headers, (HeaderList{{"Authorization", "Bearer "}}));
+    ASSERT_TRUE(request.auth && std::holds_alternative<auth::OAuth2>(*request.auth));
+    EXPECT_EQ(std::get<auth::OAuth2>(*request.auth).config.client_id, "the-client");
+    // The tab keeps its tokens.
+    EXPECT_EQ(std::get<auth::OAuth2>(app.tabs[0].auth).config.access_token, "access-SECRET");
+}
+
+TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
+    std::string base = peer.http.url("");
+    app.active_environment = EnvironmentRecord{1, "dev", {{"base", base}, {"token", "t0k"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.tabs[0];
+    tab.url = "{{base}}/json?page=2";
+    replace_key_value_rows(tab.headers,
+                           {{"Authorization", "Bearer {{token}}"}, {"X-Missing", "{{nope}}"}});
+    replace_key_value_rows(tab.params, {{"t", "{{token}}"}});
+    tab_message(0, m::Send{});
+    apply_results();
+
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    // A query typed after a placeholder is no mirrored one: it stays, and the rows follow.
+    EXPECT_EQ(seen[0].target, "/json?page=2&t=t0k");
+    EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer t0k");
+    EXPECT_EQ(seen[0].headers.find("X-Missing")->second, "{{nope}}");
+    // The tab itself keeps its placeholders.
+    EXPECT_EQ(app.tabs[0].url, "{{base}}/json?page=2");
+}
+
+TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
+    app.environments = {EnvironmentRecord{3, "dev", {}, peer.http.url("/json?x=1"), {}}};
+    dispatch(message::SelectEnvironment{3});
+    dispatch(message::NewTab{});
+    ASSERT_EQ(app.tabs.size(), 2u);
+    EXPECT_EQ(app.tabs[1].params.rows.size(), 1u);
+    tab_message(1, m::Send{});
+    apply_results();
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/json?x=1");
+}
+
+TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
+    struct Case {
+        std::string url;
+        std::string toast;
+    };
+    for (const auto& c : std::vector<Case>{{"   ", "URL is required"},
+                                           {"", "URL is required"},
+                                           {"  h.test/path ", "Invalid URL: h.test/path"},
+                                           {"http://", "Invalid URL: http://"}}) {
+        app.toasts.items.clear();
+        app.tabs[0].url = c.url;
+        EXPECT_FALSE(tab_message(0, m::Send{}));
+        EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
+        EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+        EXPECT_FALSE(app.tabs[0].abort_handle || app.tabs[0].request_json);
+    }
+}
+
+TEST_F(SendHandler, TextBodiesThatAreJsonGoOutAsJson) {
+    struct Case {
+        RawBodyType type;
+        std::string body;
+        std::string content_type;
+    };
+    std::vector<Case> cases{
+        {RawBodyType::Text, " {\"a\": [1, 2]}\n", "application/json"},
+        {RawBodyType::Text, "[1,2]", "application/json"},
+        {RawBodyType::Text, "{not json}", "text/plain"},
+        {RawBodyType::Text, "\"text\"", "text/plain"},
+        {RawBodyType::Html, "{\"a\":1}", "text/html"},
+    };
+    for (const auto& c : cases) {
+        HttpRequestView& tab = app.tabs[0];
+        tab.method = "POST";
+        tab.url = peer.http.url("/echo");
+        tab.raw_body_type = c.type;
+        tab.body_editor.text = c.body;
+        tab_message(0, m::Send{});
+        apply_results();
+        EXPECT_EQ(app.tabs[0].response_editor.text, c.content_type) << c.body;
+        EXPECT_EQ(app.tabs[0].raw_body_type, c.type);
+    }
+}
+
+TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
+    app.active_environment = EnvironmentRecord{1, "dev", {{"who", "ann"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.tabs[0];
+    tab.url = peer.http.url("/missing");
+    tab.pre_request_actions = {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
+                               script_action::SetHeader{"X-Who", "{{who}}"}};
+    tab_message(0, m::Send{});
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"[Pre-request] hello ann"});
+    apply_results();
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/json");
+    EXPECT_EQ(seen[0].headers.find("X-Who")->second, "ann");
+    EXPECT_EQ(app.history_panel.entries.at(0).url, peer.http.url("/json"));
+
+    app.toasts.items.clear();
+    app.tabs[0].pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
+    EXPECT_FALSE(tab_message(0, m::Send{}));
+    ASSERT_EQ(app.toasts.items.size(), 1u);
+    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_TRUE(app.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.toasts.items[0].text;
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+}
+
+TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
+    HttpRequestView& tab = app.tabs[0];
+    tab.url = peer.http.url("/json");
+    tab.request_config.tls.client_key_path = "/only/a/key.pem";
+    tab_message(0, m::Send{});
+    apply_results();
+    EXPECT_TRUE(app.client_cache.empty());
+
+    app.tabs[0].request_config.tls.verify_ssl = false;
+    tab_message(0, m::Send{});
+    apply_results();
+    ASSERT_EQ(app.client_cache.size(), 1u);
+    app.tabs[0].request_config.user_agent = "Other/1.0";
+    tab_message(0, m::Send{});
+    apply_results();
+    EXPECT_EQ(app.client_cache.size(), 1u);
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+
+    // A client that cannot be built: logged, the shared client sends.
+    app.tabs[0].request_config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
+    tab_message(0, m::Send{});
+    apply_results();
+    EXPECT_EQ(app.client_cache.size(), 1u);
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+}
+
+TEST(SubstituteTabVariables, ValuesInOrderKeysAndOtherFieldsAsWritten) {
+    HttpRequestView tab = new_http_tab();
+    tab.url = "{{base}}/{{a}}";
+    tab.method = "{{a}}";
+    tab.body_editor.text = "{{a}}{{b}}{{a}}";
+    replace_key_value_rows(tab.headers, {{"{{a}}", "{{a}}"}});
+    replace_key_value_rows(tab.params, {{"{{a}}", "{{b}}"}});
+    tab.form_rows = {{"{{a}}", "{{a}}", 0, false}};
+    OAuth2Config config = default_oauth2_config();
+    config.token_url = "{{base}}/token";
+    config.access_token = "{{a}}";
+    config.user_code = "{{a}}";
+    tab.auth = auth::OAuth2{config};
+    // Variables apply one after the other: a value that holds a later placeholder is replaced again.
+    substitute_tab_variables(tab, {{"base", "https://h.test"}, {"a", "{{b}}"}, {"b", "2"}});
+    EXPECT_EQ(tab.url, "https://h.test/2");
+    EXPECT_EQ(tab.method, "{{a}}");
+    EXPECT_EQ(tab.body_editor.text, "222");
+    EXPECT_EQ(tab.headers.rows[0].key, "{{a}}");
+    EXPECT_EQ(tab.headers.rows[0].value, "2");
+    EXPECT_EQ(tab.params.rows[0].value, "2");
+    EXPECT_EQ(tab.form_rows[0].value, "{{a}}");
+    const OAuth2Config& substituted = std::get<auth::OAuth2>(tab.auth).config;
+    EXPECT_EQ(substituted.token_url, "https://h.test/token");
+    EXPECT_EQ(substituted.access_token, "2");
+    EXPECT_EQ(substituted.user_code, "{{a}}");
+
+    for (Auth auth : {Auth(auth::Basic{"{{b}}", "{{b}}"}), Auth(auth::Digest{"{{b}}", "{{b}}"})}) {
+        tab.auth = auth;
+        substitute_tab_variables(tab, {{"b", "x"}});
+        std::visit([](const auto& kind) {
+            if constexpr (requires { kind.user; }) {
+                EXPECT_EQ(kind.user + kind.pass, "xx");
+            }
+        }, tab.auth);
+    }
+    tab.auth = auth::ApiKey{"{{b}}", "{{b}}", ApiKeyLocation::Query};
+    substitute_tab_variables(tab, {{"b", "x"}});
+    EXPECT_EQ(tab.auth, Auth(auth::ApiKey{"x", "x", ApiKeyLocation::Query}));
+}
+
+TEST(ClientCacheKey, NamesTheConnectionSettingsOnly) {
+    RequestConfig config = request_config_default();
+    EXPECT_FALSE(needs_own_client(config));
+    EXPECT_EQ(client_cache_key(config), "|true||||30000");
+
+    config.tls.client_key_path = "/k.pem";
+    EXPECT_FALSE(needs_own_client(config));
+    config.proxy = ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "one"}};
+    EXPECT_TRUE(needs_own_client(config));
+    EXPECT_EQ(client_cache_key(config), "http://127.0.0.1:3128:ann|true|||/k.pem|30000");
+    RequestConfig other = config;
+    other.proxy->auth->password = "two";
+    other.user_agent = "x";
+    other.retry.max_retries = 3;
+    other.redirect_policy = redirect_policy::NoFollow{};
+    other.cookie_store = false;
+    EXPECT_EQ(client_cache_key(other), client_cache_key(config));
+
+    config.proxy_url = "http://proxy.test:8080";
+    config.tls.verify_ssl = false;
+    config.tls.ca_cert_path = "/ca.pem";
+    config.tls.client_cert_path = "/c.pem";
+    config.timeout = Duration{1, 500'000'000};
+    EXPECT_EQ(client_cache_key(config), "http://proxy.test:8080|false|/ca.pem|/c.pem|/k.pem|1500");
+    config.proxy_url.reset();
+    config.proxy = ProxyConfig{"http://p.test", std::nullopt};
+    EXPECT_EQ(client_cache_key(config), "http://p.test:|false|/ca.pem|/c.pem|/k.pem|1500");
+}
+
+TEST(HistoryRequestJson, EmptiesOnlyTheHeaderBuiltFromTheToken) {
+    OAuth2Config config = default_oauth2_config();
+    config.access_token = "tok";
+    config.pkce_verifier = "verifier";
+    HttpRequest request;
+    request.url = "https://h.test/";
+    request.headers = {{"authorization", "Bearer tok"}, {"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}};
+    request.auth = auth::OAuth2{config};
+    auto json = history_request_json(request);
+    ASSERT_TRUE(json);
+    auto stored = deserialize_http_request(*json);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->headers,
+              (HeaderList{{"authorization", "Bearer "}, {"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}}));
+    const OAuth2Config& kept = std::get<auth::OAuth2>(*stored->auth).config;
+    EXPECT_TRUE(kept.access_token.empty());
+    EXPECT_FALSE(kept.pkce_verifier);
+
+    request.auth = auth::BearerToken{"tok"};
+    request.headers = {{"Authorization", "Bearer tok"}};
+    EXPECT_EQ(history_request_json(request), serialize_http_request(request));
+}
+
+}  // namespace
+}  // namespace brimlet

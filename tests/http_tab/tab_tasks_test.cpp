@@ -1,0 +1,191 @@
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "send_fixture.hpp"
+#include "ui/handlers/http_request_tasks.hpp"
+
+namespace brimlet {
+namespace {
+
+using namespace std::chrono_literals;
+namespace m = http_request_message;
+
+HttpResponse response_with(std::string content_type, std::string body, BodyEncoding encoding = BodyEncoding::Text) {
+    HttpResponse response;
+    response.status = 200;
+    if (!content_type.empty()) response.headers.emplace_back("Content-Type", std::move(content_type));
+    response.body = std::move(body);
+    response.body_encoding = encoding;
+    return response;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SavedResponse, ExtensionsFollowTheContentType) {
+    std::vector<std::pair<std::string, std::string>> cases{
+        {"image/png", "png"},
+        {"image/jpeg", "jpg"},
+        {"image/jpg", "jpg"},
+        {"image/gif", "gif"},
+        {"image/svg+xml", "svg"},
+        {"image/webp", "webp"},
+        {"application/pdf", "pdf"},
+        {"application/zip", "zip"},
+        {"application/gzip", "gz"},
+        {"application/x-gzip", "gz"},
+        {"application/json; charset=utf-8", "json"},
+        {"application/vnd.api+json", "bin"},
+        {"application/xml", "xml"},
+        {"text/xml", "xml"},
+        {"text/html; charset=utf-8", "html"},
+        {"text/plain", "bin"},
+        {"IMAGE/PNG", "bin"},
+        {"", "bin"},
+    };
+    for (const auto& [content_type, extension] : cases) {
+        EXPECT_EQ(saved_response_extension(response_with(content_type, "")), extension) << content_type;
+    }
+    HttpResponse two = response_with("image/png", "");
+    two.headers.emplace_back("content-type", "application/json");
+    EXPECT_EQ(saved_response_extension(two), "png");
+}
+
+TEST(SavedResponse, BytesAreTheDecodedBase64OrTheText) {
+    EXPECT_EQ(saved_response_bytes(response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64)),
+              std::string("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(saved_response_bytes(response_with("image/png", "not base64!", BodyEncoding::Base64)), "");
+    EXPECT_EQ(saved_response_bytes(response_with("text/plain", "caf\xC3\xA9")), "caf\xC3\xA9");
+}
+
+TEST(WriteWholeFile, ReplacesTheContentsOrReportsTheSystemError) {
+    test::TempDir temp;
+    auto path = (temp.path / "out.bin").string();
+    {
+        std::ofstream(path) << "a much longer earlier content";
+    }
+    EXPECT_EQ(write_whole_file(path, std::string("\0x", 2)), path);
+    EXPECT_EQ(file_text(path), std::string("\0x", 2));
+    auto failed = write_whole_file((temp.path / "no" / "such" / "dir").string(), "x");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "Write error: No such file or directory");
+}
+
+struct TabTasks : test::SendFixture {
+    std::vector<std::string> suggested;
+    std::optional<std::string> answer_with;
+
+    void fake_dialogs() {
+        app.platform.file_dialogs.save_file = [this](std::string name, DialogAnswer answer) {
+            suggested.push_back(std::move(name));
+            // Answered later from another thread, as a dialog on the UI thread would.
+            std::thread([answer = std::move(answer), path = answer_with] { answer(path); }).detach();
+        };
+        app.platform.file_dialogs.open_file = [this](DialogAnswer answer) {
+            suggested.push_back("<open>");
+            answer(answer_with);
+        };
+    }
+};
+
+TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
+    fake_dialogs();
+    app.tabs[0].response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
+    answer_with = (temp.path / "picked.png").string();
+    ASSERT_TRUE(tab_message(0, m::SaveResponse{}));
+    apply_results();
+    EXPECT_EQ(suggested, std::vector<std::string>{"response.png"});
+    EXPECT_EQ(file_text(*answer_with), std::string("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"Saved: " + *answer_with});
+
+    answer_with.reset();
+    tab_message(0, m::SaveResponse{});
+    apply_results();
+    EXPECT_EQ(toast_texts().size(), 1u);  // cancelling shows nothing
+
+    answer_with = (temp.path / "missing" / "x.png").string();
+    tab_message(0, m::SaveResponse{});
+    apply_results();
+    ASSERT_EQ(app.toasts.items.size(), 2u);
+    EXPECT_EQ(app.toasts.items[1].kind, ToastKind::Error);
+    EXPECT_EQ(app.toasts.items[1].text, "Write error: No such file or directory");
+
+    app.tabs[0].response.reset();
+    tab_message(0, m::SaveResponse{});
+    apply_results();
+    EXPECT_EQ(app.toasts.items.back().text, "No response");
+    EXPECT_EQ(suggested.size(), 3u);  // no dialog without a response
+}
+
+TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
+    app.tabs[0].response = response_with("text/plain", "x");
+    tab_message(0, m::SaveResponse{});
+    apply_results();
+    tab_message(0, m::BrowseMultipartFile{0});
+    apply_results();
+    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_EQ(app.tabs[0].multipart_rows[0].value, "");
+}
+
+TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
+    fake_dialogs();
+    dispatch(message::NewTab{});
+    dispatch(message::NewTab{});
+    std::uint64_t picker = app.tabs[2].id;
+    answer_with = "/data/\xFFphoto.png";
+    tab_message(2, m::AddMultipartField{});
+    tab_message(2, m::MultipartKindSelected{1, MultipartKind::File});
+    ASSERT_TRUE(tab_message(2, m::BrowseMultipartFile{1}));
+    dispatch(message::CloseTab{0});  // before the answer is applied
+    apply_results();
+    ASSERT_EQ(app.tabs[1].id, picker);
+    EXPECT_EQ(app.tabs[1].multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
+    EXPECT_EQ(app.tabs[0].multipart_rows.size(), 1u);
+}
+
+TEST_F(TabTasks, OAuthAndKeychainButtonsBecomeApplicationMessages) {
+    ASSERT_TRUE(tab_message(0, m::GetToken{}));
+    ASSERT_TRUE(ui.wait_for(1));
+    auto delivered = ui.drain();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(std::get<message::OAuth2GetToken>(delivered[0]).index, 0u);
+    ASSERT_TRUE(tab_message(0, m::ClearKeychainRequested{}));
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_TRUE(std::holds_alternative<message::ClearKeychain>(ui.drain().at(0)));
+}
+
+TEST(AbortableTask, AbortingTheKeptHandleEndsTheTask) {
+    runtime::Runtime runtime{runtime::RuntimeOptions{.io_threads = 1, .blocking_threads = 2}};
+    test::UiQueue<int> ui;
+    runtime::AbortHandle kept = runtime::new_abort_handle();
+    kept.abort();
+    runtime::AbortHandle first = runtime::spawn(runtime, abortable_task(runtime::ready_task(7), kept), ui.sink());
+    EXPECT_TRUE(first.is_aborted());
+    EXPECT_FALSE(ui.wait_for(1, 300ms));
+
+    // A wait in progress ends when the kept handle is aborted.
+    runtime::AbortHandle second = runtime::new_abort_handle();
+    auto slow = runtime::blocking_task<int>([](const runtime::AbortHandle& abort) -> std::optional<int> {
+        if (!abort.sleep_for(20s)) return std::nullopt;
+        return 1;
+    });
+    runtime::AbortHandle running = runtime::spawn(runtime, abortable_task(std::move(slow), second), ui.sink());
+    second.abort();
+    EXPECT_TRUE(running.is_aborted());
+    EXPECT_FALSE(ui.wait_for(1, 300ms));
+
+    // Untouched, the result arrives.
+    runtime::spawn(runtime, abortable_task(runtime::ready_task(9), runtime::new_abort_handle()), ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain(), std::vector<int>{9});
+}
+
+}  // namespace
+}  // namespace brimlet
