@@ -10,6 +10,7 @@
 #include "codegen/string_literals.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
+#include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -45,6 +46,37 @@ std::optional<nlohmann::ordered_json> json_body(std::string_view body) {
     auto value = nlohmann::ordered_json::parse(body, nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+// True when the text holds a JavaScript line terminator.
+bool ends_a_line_comment(std::string_view text) {
+    return text.find_first_of("\n\r") != std::string_view::npos ||
+           text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos;
+}
+
+// True when a JSON text reads as a Python expression of the same value: no true, false or null, no escape that
+// Python reads differently (\/ and \u), and no line break before the value, which would end the assignment.
+bool json_is_python_literal(std::string_view json) {
+    std::size_t start = json.find_first_not_of(" \t\n\r");
+    if (start == std::string_view::npos || json.substr(0, start).find_first_of("\n\r") != std::string_view::npos) {
+        return false;
+    }
+    bool in_string = false;
+    for (std::size_t i = start; i < json.size(); ++i) {
+        char c = json[i];
+        if (in_string) {
+            if (c == '"') in_string = false;
+            else if (c == '\\') {
+                if (i + 1 < json.size() && (json[i + 1] == '/' || json[i + 1] == 'u')) return false;
+                ++i;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string lower(std::string text) { return ascii_to_lower(text); }
@@ -93,7 +125,7 @@ std::string json_literal(const nlohmann::ordered_json& value, LiteralDialect dia
 std::string curl_snippet(const HttpRequest& request) {
     Lines lines{"curl"};
     std::string method = http_method_to_string(request.method);
-    if (request.method.kind != HttpMethodKind::GET) lines.push_back("-X " + shell_quote(method));
+    if (request.method.kind != HttpMethodKind::GET) lines.push_back("-X " + shell_word(method));
     for (const auto& [name, value] : request.headers) lines.push_back("-H " + shell_quote(name + ": " + value));
     // --data-raw: a body starting with "@" is sent as written, never read from a file.
     if (request.body) lines.push_back("--data-raw " + shell_quote(*request.body));
@@ -124,7 +156,9 @@ std::string python_snippet(const HttpRequest& request) {
     }
     if (request.body) {
         if (auto json = json_body(*request.body)) {
-            lines.push_back("json_data = " + json_literal(*json, LiteralDialect::Python));
+            // Written as it is when Python reads it as the same value, else rebuilt as a Python literal.
+            bool as_written = json_is_python_literal(*request.body);
+            lines.push_back("json_data = " + (as_written ? *request.body : json_literal(*json, LiteralDialect::Python)));
             arguments.push_back("json=json_data");
         } else {
             lines.push_back("data = " + python_string_literal(*request.body));
@@ -181,9 +215,11 @@ std::string javascript_snippet(const HttpRequest& request) {
                                            javascript_string_literal(text.text));
                     },
                     [&](const multipart_value::File& file) {
-                        // The path sits in a comment; as a literal it cannot end the comment early.
+                        // The path sits in a comment, which only a line break can end early.
+                        std::string path = ends_a_line_comment(file.path) ? javascript_string_literal(file.path)
+                                                                           : utf8_lossy(file.path);
                         return fmt::format("formData.append({}, fileInput.files[0]); // {}",
-                                           javascript_string_literal(field.name), javascript_string_literal(file.path));
+                                           javascript_string_literal(field.name), path);
                     },
                 },
                 field.value));

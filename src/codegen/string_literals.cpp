@@ -1,5 +1,7 @@
 #include "codegen/string_literals.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "util/utf8.hpp"
@@ -14,6 +16,15 @@ std::string shell_quote(std::string_view text) {
     }
     out += '\'';
     return out;
+}
+
+std::string shell_word(std::string_view text) {
+    auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("@%+=:,./_-").find(c) != std::string_view::npos;
+    };
+    if (text.empty() || !std::all_of(text.begin(), text.end(), plain)) return shell_quote(text);
+    return std::string(text);
 }
 
 namespace {

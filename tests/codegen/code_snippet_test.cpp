@@ -43,6 +43,54 @@ TEST(CodeSnippet, CurlQuotesEveryWord) {
               "  'https://h/it'\\''s'");
 }
 
+TEST(CodeSnippet, CurlMethodIsQuotedOnlyWhenTheShellWouldReadIt) {
+    struct Case {
+        std::string method;
+        std::string line;
+    };
+    std::vector<Case> cases{{"POST", "-X POST"},          {"M-SEARCH", "-X M-SEARCH"}, {"", "-X ''"},
+                            {"A B", "-X 'A B'"},           {"X;ID", "-X 'X;ID'"},      {"IT'S", "-X 'IT'\\''S'"},
+                            {"$(ID)", "-X '$(ID)'"},       {"A*", "-X 'A*'"}};
+    for (const auto& c : cases) {
+        HttpRequest request = request_of(HttpMethodKind::Custom, "https://h/x");
+        request.method = parse_http_method(c.method);
+        EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Curl), "curl \\\n  " + c.line + " \\\n  'https://h/x'")
+            << c.method;
+    }
+}
+
+TEST(CodeSnippet, PythonJsonBodyIsWrittenAsItIsWhenPythonReadsItAlike) {
+    struct Case {
+        std::string body;
+        std::string line;
+    };
+    std::vector<Case> cases{
+        {R"({"name":"x","n":[1,-2.5e3]})", R"(json_data = {"name":"x","n":[1,-2.5e3]})"},
+        {"  [1, 2]  ", "json_data =   [1, 2]  "},
+        {"{\n  \"a\": \"q\\\"t\\n\"\n}", "json_data = {\n  \"a\": \"q\\\"t\\n\"\n}"},
+        // Rebuilt: literals, escapes Python reads otherwise, a line break before the value.
+        {R"({"a": false})", R"(json_data = {"a": False})"},
+        {R"(["\/", "\u00e9"])", R"(json_data = ["/", "é"])"},
+        {"\n{\"a\": 1}", R"(json_data = {"a": 1})"},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request = request_of(HttpMethodKind::POST, "https://h/u", {}, c.body);
+        std::string python = generate_code_snippet(request, SnippetLanguage::Python);
+        EXPECT_NE(python.find("\n\n" + c.line + "\n\nresponse = requests.post(\"https://h/u\", json=json_data)"),
+                  std::string::npos)
+            << python;
+    }
+}
+
+TEST(CodeSnippet, JavaScriptFilePathCommentIsEscapedOnlyWhenItWouldEndTheComment) {
+    HttpRequest request = request_of(HttpMethodKind::POST, "https://h/x");
+    request.multipart_fields = {{"a", multipart_value::File{"/tmp/my \"file\".txt", {}}},
+                                {"b", multipart_value::File{"/tmp/x\nalert(1)", {}}}};
+    std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
+    EXPECT_NE(js.find("formData.append(\"a\", fileInput.files[0]); // /tmp/my \"file\".txt\n"), std::string::npos) << js;
+    EXPECT_NE(js.find("formData.append(\"b\", fileInput.files[0]); // \"/tmp/x\\nalert(1)\"\n"), std::string::npos) << js;
+}
+
 TEST(CodeSnippet, PythonJsonBodyWithHeader) {
     HttpRequest request =
         request_of(HttpMethodKind::POST, "https://h/u", {{"Accept", "application/json"}}, R"({"a": true, "b": null})");
@@ -64,7 +112,7 @@ TEST(CodeSnippet, BodiesThatOnlyLookLikeJsonAreStrings) {
     std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
     EXPECT_NE(js.find("    body: \"{}); process.exit(1); ({}\""), std::string::npos) << js;
     request.body = "  [1, 2]  ";
-    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("json_data = [1, 2]"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("json_data =   [1, 2]  \n"), std::string::npos);
 }
 
 TEST(CodeSnippet, TextBodyEscapes) {
@@ -87,7 +135,7 @@ TEST(CodeSnippet, JavaScriptGetHasOnlyTheMethodOption) {
 TEST(CodeSnippet, CustomMethodsInEveryLanguage) {
     HttpRequest request = request_of(HttpMethodKind::Custom, "https://h/x");
     request.method.custom = "PURGE";
-    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Curl).find("-X 'PURGE'"), std::string::npos);
+    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Curl).find("\n  -X PURGE \\\n"), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("requests.request(\"PURGE\", \"https://h/x\")"), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::JavaScript).find("method: \"PURGE\""), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Rust).find("reqwest::Method::from_bytes(\"PURGE\".as_bytes())?"), std::string::npos);

@@ -80,6 +80,10 @@ TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     tab.url = "https://h.test/items?a=1&b=2#top";
     request_view_update(tab, m::ParamsTable{key_value_message::KeyChanged{0, ""}});
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=2#top");
+
+    // A pasted URL's trailing line break is no part of the last value.
+    tab = tab_with_url("https://h.test/items?a=1\n");
+    EXPECT_EQ(built(tab).url, "https://h.test/items?a=1");
 }
 
 TEST(BuildHttpRequest, AuthorizationFollowsTheRows) {

@@ -92,6 +92,10 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
         {"https://h.test/p?&&", {{"x", "1"}}},
         {"h.test/p?a=1", {{"x", "1"}}},
         {"{{base}}/p?a=1", {{"x", "1"}}},
+        // Read the way a URL parser reads it: spaces and line breaks at the ends, tabs and breaks inside dropped.
+        {" https://h.test/p?a=1\n", {{"a", "1"}}},
+        {"https://h.test/p?a=1&b=2\r\n", {{"a", "1"}, {"b", "2"}}},
+        {"https://h.test/p?a=\t1", {{"a", "1"}}},
     };
     for (const auto& c : cases) {
         replace_key_value_rows(tab.params, {{"x", "1"}});
