@@ -54,25 +54,32 @@ bool ends_a_line_comment(std::string_view text) {
            text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos;
 }
 
-// True when a JSON text reads as a Python expression of the same value: no true, false or null, no escape that
-// Python reads differently (\/ and \u), and no line break before the value, which would end the assignment.
-bool json_is_python_literal(std::string_view json) {
+enum class LiteralDialect { Python, Rust };
+
+// True when a JSON text, written as it is, reads as the same value in the language. Python has no true, false
+// or null, reads the escapes of "/" and "u" otherwise, and a line break before the value would end the assignment;
+// a string in Rust's json! macro reads only the escapes of '"', '\\', 'n', 'r' and 't' alike.
+bool json_reads_alike(std::string_view json, LiteralDialect dialect) {
     std::size_t start = json.find_first_not_of(" \t\n\r");
-    if (start == std::string_view::npos || json.substr(0, start).find_first_of("\n\r") != std::string_view::npos) {
+    if (start == std::string_view::npos) return false;
+    if (dialect == LiteralDialect::Python && json.substr(0, start).find_first_of("\n\r") != std::string_view::npos) {
         return false;
     }
+    std::string_view same_escapes = dialect == LiteralDialect::Python ? "\"\\bfnrt" : "\"\\nrt";
     bool in_string = false;
     for (std::size_t i = start; i < json.size(); ++i) {
         char c = json[i];
         if (in_string) {
-            if (c == '"') in_string = false;
-            else if (c == '\\') {
-                if (i + 1 < json.size() && (json[i + 1] == '/' || json[i + 1] == 'u')) return false;
+            if (c == '"') {
+                in_string = false;
+            } else if (c == '\\') {
+                if (i + 1 >= json.size() || same_escapes.find(json[i + 1]) == std::string_view::npos) return false;
                 ++i;
             }
         } else if (c == '"') {
             in_string = true;
-        } else if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') {
+        } else if (dialect == LiteralDialect::Python && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) &&
+                   c != 'e' && c != 'E') {
             return false;
         }
     }
@@ -88,8 +95,6 @@ std::string upper(std::string text) {
 
 // Writes a JSON value as a literal of Python or Rust (serde_json's json! macro), with strings escaped
 // for that language.
-enum class LiteralDialect { Python, Rust };
-
 std::string json_literal(const nlohmann::ordered_json& value, LiteralDialect dialect) {
     auto string_literal = dialect == LiteralDialect::Python ? python_string_literal : rust_string_literal;
     switch (value.type()) {
@@ -157,7 +162,7 @@ std::string python_snippet(const HttpRequest& request) {
     if (request.body) {
         if (auto json = json_body(*request.body)) {
             // Written as it is when Python reads it as the same value, else rebuilt as a Python literal.
-            bool as_written = json_is_python_literal(*request.body);
+            bool as_written = json_reads_alike(*request.body, LiteralDialect::Python);
             lines.push_back("json_data = " + (as_written ? *request.body : json_literal(*json, LiteralDialect::Python)));
             arguments.push_back("json=json_data");
         } else {
@@ -274,7 +279,9 @@ std::string rust_snippet(const HttpRequest& request) {
         }
         if (request.body) {
             if (auto json = json_body(*request.body)) {
-                lines.push_back("        .json(&serde_json::json!(" + json_literal(*json, LiteralDialect::Rust) + "))");
+                bool as_written = json_reads_alike(*request.body, LiteralDialect::Rust);
+                lines.push_back("        .json(&serde_json::json!(" +
+                                (as_written ? *request.body : json_literal(*json, LiteralDialect::Rust)) + "))");
             } else {
                 lines.push_back("        .body(" + rust_string_literal(*request.body) + ")");
             }

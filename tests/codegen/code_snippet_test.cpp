@@ -82,6 +82,21 @@ TEST(CodeSnippet, PythonJsonBodyIsWrittenAsItIsWhenPythonReadsItAlike) {
     }
 }
 
+TEST(CodeSnippet, RustJsonBodyIsWrittenAsItIsWhenTheMacroReadsItAlike) {
+    struct Case {
+        std::string body;
+        std::string line;
+    };
+    std::vector<Case> cases{
+        {R"({"ok":true,"v":[null,1e5],"s":"a\"b\n"})", R"(.json(&serde_json::json!({"ok":true,"v":[null,1e5],"s":"a\"b\n"})))"},
+        {R"(["\b"])", R"(.json(&serde_json::json!(["\u{8}"])))"},
+    };
+    for (const auto& c : cases) {
+        std::string rust = generate_code_snippet(request_of(HttpMethodKind::POST, "https://h/u", {}, c.body), SnippetLanguage::Rust);
+        EXPECT_NE(rust.find("\n        " + c.line + "\n        .send()"), std::string::npos) << rust;
+    }
+}
+
 TEST(CodeSnippet, JavaScriptFilePathCommentIsEscapedOnlyWhenItWouldEndTheComment) {
     HttpRequest request = request_of(HttpMethodKind::POST, "https://h/x");
     request.multipart_fields = {{"a", multipart_value::File{"/tmp/my \"file\".txt", {}}},
