@@ -1,10 +1,8 @@
 #include "gui/header_bar.hpp"
 
-#include <algorithm>
-
-#include <QHBoxLayout>
 #include <QSignalBlocker>
 
+#include "gui/flow_layout.hpp"
 #include "gui/icon_font.hpp"
 
 namespace brimlet::gui {
@@ -12,16 +10,15 @@ namespace brimlet::gui {
 HeaderBar::HeaderBar(Emit send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
-      row_(new QWidget(this)),
-      new_tab_(glyph_button("plus", 16, row_)),
-      close_tab_(glyph_button("x", 16, row_)),
-      history_(new IconButton("history", QStringLiteral(" History"), 14, 16, row_)),
-      collections_(new IconButton("folder", QStringLiteral(" Collections"), 14, 16, row_)),
-      theme_(new IconButton("sun", QStringLiteral(" Light"), 14, 16, row_)),
-      mode_(new QComboBox(row_)),
-      environment_(new QComboBox(row_)),
-      manage_environments_(new IconButton("settings", QStringLiteral(" Manage Environments"), 14, 16, row_)),
-      help_(new IconButton("chevron-right", QStringLiteral(" Help"), 12, 12, row_)) {
+      new_tab_(glyph_button("plus", 16, this)),
+      close_tab_(glyph_button("x", 16, this)),
+      history_(new IconButton("history", QStringLiteral(" History"), 14, 16, this)),
+      collections_(new IconButton("folder", QStringLiteral(" Collections"), 14, 16, this)),
+      theme_(new IconButton("sun", QStringLiteral(" Light"), 14, 16, this)),
+      mode_(new QComboBox(this)),
+      environment_(new QComboBox(this)),
+      manage_environments_(new IconButton("settings", QStringLiteral(" Manage Environments"), 14, 16, this)),
+      help_(new IconButton("chevron-right", QStringLiteral(" Help"), 12, 12, this)) {
     setObjectName(QStringLiteral("header"));
     new_tab_->setObjectName(QStringLiteral("newTabButton"));
     close_tab_->setObjectName(QStringLiteral("closeTabButton"));
@@ -33,19 +30,12 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
     manage_environments_->setObjectName(QStringLiteral("manageEnvironmentsButton"));
     help_->setObjectName(QStringLiteral("helpButton"));
 
-    auto* row = new QHBoxLayout(row_);
+    auto* row = new FlowLayout(this, 10);
     row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(10);
-    row->addWidget(new_tab_, 0, Qt::AlignVCenter);
-    row->addWidget(close_tab_, 0, Qt::AlignVCenter);
-    auto* toolbar = new QHBoxLayout();
-    toolbar->setSpacing(10);
-    for (QWidget* control : std::initializer_list<QWidget*>{history_, collections_, theme_, mode_, environment_,
-                                                            manage_environments_, help_}) {
-        toolbar->addWidget(control, 0, Qt::AlignVCenter);
+    for (QWidget* control : std::initializer_list<QWidget*>{new_tab_, close_tab_, history_, collections_, theme_, mode_,
+                                                            environment_, manage_environments_, help_}) {
+        row->addWidget(control);
     }
-    row->addLayout(toolbar);
-    row->addStretch(1);
 
     for (RequestKind kind : all_request_kinds) mode_->addItem(to_qt(request_kind_label(kind)));
     environment_->setPlaceholderText(to_qt(no_environment_placeholder));
@@ -107,21 +97,6 @@ void HeaderBar::render(const HeaderModel& model) {
     if (model.help_glyph && help_->glyph_text() != icon_text(*model.help_glyph)) {
         help_->set_content(*model.help_glyph, QStringLiteral(" Help"));
     }
-    place_row();
-}
-
-QSize HeaderBar::sizeHint() const { return row_->sizeHint(); }
-QSize HeaderBar::minimumSizeHint() const { return {0, row_->sizeHint().height()}; }
-
-void HeaderBar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place_row();
-}
-
-void HeaderBar::place_row() {
-    const QSize natural = row_->sizeHint();
-    if (minimumHeight() != natural.height()) setFixedHeight(natural.height());
-    row_->setGeometry(0, 0, std::max(width(), natural.width()), natural.height());
 }
 
 }  // namespace brimlet::gui

@@ -11,24 +11,16 @@
 
 namespace brimlet::gui {
 
-// The header row: new and close tab, then the toolbar (panels, theme, mode, environment, help).
+// The header row: new and close tab, then the toolbar (panels, theme, mode, environment, help). When the column
+// is narrower than the row, the rest of the row continues on a further line, so no control is cut off.
 class HeaderBar : public QWidget {
     Q_OBJECT
 public:
     HeaderBar(Emit send, QWidget* parent = nullptr);
     void render(const HeaderModel& model);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The row keeps its natural width and is clipped at the right when the column is narrower.
-    void place_row();
-
     Emit send_;
-    QWidget* row_;
     std::optional<Message> close_message_;
     std::vector<std::int32_t> environment_ids_;
     IconButton* new_tab_;

@@ -119,6 +119,53 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
     EXPECT_EQ(line->text(), QStringLiteral("This environment has no variables."));
 }
 
+// Every header control stays whole inside the main column: on one row when it fits, continued on a further line
+// when the column is narrower (an active environment with its help button, both side panels open).
+TEST_F(HostFixture, HeaderControlsAreNeverCutOff) {
+    App app = test::boot_in_memory(secrets.store);
+    app.environments = {test::environment(1, "staging")};
+    start(std::move(app));
+    host->dispatch(message::SelectEnvironment{1});
+    const char* names[] = {"newTabButton", "closeTabButton", "historyButton", "collectionsButton", "themeButton",
+                           "modePickList", "environmentPickList", "manageEnvironmentsButton", "helpButton"};
+    auto check = [&](const char* situation) {
+        QCoreApplication::processEvents();
+        auto* column = find<QWidget>("mainColumn");
+        auto* header = find<QWidget>("header");
+        ASSERT_TRUE(column && header);
+        int previous_right = -1;
+        int previous_top = -1;
+        for (const char* name : names) {
+            auto* control = find<QWidget>(name);
+            ASSERT_TRUE(control && control->isVisible()) << name << " " << situation;
+            const QRect box(control->mapTo(column, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), column->size()).contains(box)) << name << " " << situation;
+            EXPECT_TRUE(QRect(QPoint(0, 0), header->size()).contains(QRect(control->pos(), control->size())))
+                << name << " " << situation;
+            // Left to right in the row's order; a control further down starts a new line.
+            if (box.top() <= previous_top + 2 && box.top() >= previous_top - 20) {
+                EXPECT_GT(box.left(), previous_right) << name << " " << situation;
+            }
+            previous_right = box.right();
+            previous_top = box.top();
+        }
+        EXPECT_GE(find<QWidget>("workArea")->mapTo(column, QPoint(0, 0)).y(), header->height()) << situation;
+    };
+    check("default window");
+    QTest::mouseClick(find<QPushButton>("historyButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>("collectionsButton"), Qt::LeftButton);
+    check("both side panels");
+
+    QTest::mouseClick(find<QPushButton>("historyButton"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>("collectionsButton"), Qt::LeftButton);
+    host->window().resize(1600, 768);
+    QCoreApplication::processEvents();
+    const int row_top = find<QWidget>("newTabButton")->geometry().center().y();
+    for (const char* name : names) {
+        EXPECT_NEAR(find<QWidget>(name)->geometry().center().y(), row_top, 1) << name << ": one row when it fits";
+    }
+}
+
 TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     start();
     for (int i = 1; i <= 6; ++i) host->dispatch(message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});

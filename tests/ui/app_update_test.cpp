@@ -315,6 +315,17 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     app.mode = RequestKind::GraphQL;
     update(m::SendCurrent{});
     EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+
+    // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
+    open_tabs(2);
+    app.mode = RequestKind::Http;
+    EXPECT_TRUE(update(m::SendCurrent{}));
+    EXPECT_EQ(app.tabs[1].status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+    app.tabs[0].url.clear();
+    update(m::SelectTab{0});
+    EXPECT_FALSE(update(m::SendCurrent{}));  // the send button's own check
+    ASSERT_EQ(toast_texts(), std::vector<std::string>{"URL is required"});
 }
 
 TEST_F(AppUpdate, SubViewMessagesReachTheirHandlersWithoutSideEffectsOnTheShell) {

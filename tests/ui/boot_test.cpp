@@ -13,6 +13,14 @@
 namespace brimlet {
 namespace {
 
+// An OAuth 2.0 setting as an old release stored it, with its access token in the clear.
+constexpr const char* oauth2_with_token =
+    R"({"OAuth2":{"grant_type":"AuthorizationCode","auth_url":"","token_url":"","device_auth_url":"",)"
+    R"("client_id":"c","client_secret":"","scopes":"","redirect_uri":"","pkce_enabled":false,)"
+    R"("pkce_verifier":null,"access_token":"tok","refresh_token":"","token_expiry":null,"device_code":"",)"
+    R"("user_code":"","verification_uri":"","device_code_expires_in":null,"device_code_interval":null,)"
+    R"("status":"Idle","auto_polling":false}})";
+
 struct Boot : testing::Test {
     test::TempDir home;
     test::FakeSecretStore secrets = test::make_fake_secret_store();
@@ -132,12 +140,7 @@ TEST_F(Boot, LeftoverSecretsMoveOnceAndAreReported) {
         request.method = "GET";
         request.url = "https://x";
         request.auth_type = AuthKind::OAuth2;
-        request.auth_data =
-            R"({"OAuth2":{"grant_type":"AuthorizationCode","auth_url":"","token_url":"","device_auth_url":"",)"
-            R"("client_id":"c","client_secret":"","scopes":"","redirect_uri":"","pkce_enabled":false,)"
-            R"("pkce_verifier":null,"access_token":"tok","refresh_token":"","token_expiry":null,"device_code":"",)"
-            R"("user_code":"","verification_uri":"","device_code_expires_in":null,"device_code_interval":null,)"
-            R"("status":"Idle","auto_polling":false}})";
+        request.auth_data = oauth2_with_token;
         ASSERT_TRUE(insert_request(db, request));
     });
     EXPECT_EQ(get_setting(app.db, "keyring_migrated"), std::optional<std::string>("true"));
@@ -145,6 +148,44 @@ TEST_F(Boot, LeftoverSecretsMoveOnceAndAreReported) {
     auto infos = log.texts(spdlog::level::info);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0], "Migrated 1 plaintext tokens to OS keyring");
+}
+
+TEST_F(Boot, AMoveThatCannotRunIsAWarningAndRunsAgainNextTime) {
+    Database db = open_memory_database();
+    // A history that fails while it is read, after its statement was prepared.
+    db.connection.exec(
+        "DROP TABLE request_history; CREATE VIEW request_history AS SELECT 1 AS id, 'GET' AS method, 'u' AS url, "
+        "200 AS status, 1 AS duration_ms, '0' AS timestamp, abs(-9223372036854775807 - 1) AS request_data, "
+        "NULL AS response_data");
+    test::CapturedLog log("brimlet_client::ui::app");
+    auto app = app_from_database(OpenedDatabase{std::move(db), false}, secrets.store);
+    ASSERT_TRUE(app);
+    auto warnings = log.texts(spdlog::level::warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("Keyring migration skipped: Database error: ")) << warnings[0];
+    EXPECT_EQ(get_setting(app->db, "keyring_migrated"), std::nullopt);
+    EXPECT_EQ(app->tabs.size(), 1u);  // boot goes on
+}
+
+TEST_F(Boot, AFinishedMoveLeavesTheCredentialStoreAlone) {
+    Database db = open_memory_database();
+    ASSERT_TRUE(set_setting(db, "keyring_migrated", "true"));
+    ASSERT_TRUE(create_collection(db, "c"));
+    NewSavedRequest request;
+    request.collection_id = 1;
+    request.name = "r";
+    request.method = "GET";
+    request.url = "https://x";
+    request.auth_type = AuthKind::OAuth2;
+    request.auth_data = oauth2_with_token;
+    ASSERT_TRUE(insert_request(db, request));
+    secrets.set_unreachable(true);
+    test::CapturedLog log("brimlet_client::ui::app");
+    auto app = app_from_database(OpenedDatabase{std::move(db), false}, secrets.store);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(secrets.calls(), 0);
+    EXPECT_TRUE(log.texts(spdlog::level::warn).empty());
+    EXPECT_TRUE(log.texts(spdlog::level::info).empty());
 }
 
 }  // namespace
