@@ -90,6 +90,7 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     auto* create_column = new QVBoxLayout();
     create_column->setSpacing(10);
     new_name_->setPlaceholderText(QStringLiteral("New Environment Name"));
+    for (QLineEdit* input : {name_, endpoint_, new_name_}) input->setTextMargins(5, 5, 5, 5);
     create_column->addWidget(new_name_);
     create_column->addWidget(create_, 0, Qt::AlignLeft);
     column->addLayout(create_column);

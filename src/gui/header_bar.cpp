@@ -85,7 +85,7 @@ void HeaderBar::render(const HeaderModel& model) {
     set_items_if_changed(environment_, names);
     {
         QSignalBlocker quiet(environment_);
-        int selected = model.selected_environment ? environment_->findText(to_qt(*model.selected_environment)) : -1;
+        const int selected = model.selected_option ? static_cast<int>(*model.selected_option) : -1;
         environment_->setCurrentIndex(selected);
         // An active environment no longer in the list still shows its name.
         environment_->setPlaceholderText(model.selected_environment && selected < 0

@@ -117,6 +117,8 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
 
     emit picker->activated(1);
     EXPECT_EQ(line->text(), QStringLiteral("This environment has no variables."));
+    EXPECT_EQ(picker->currentIndex(), 1);
+    EXPECT_EQ(picker->currentText(), QStringLiteral("prod"));
 }
 
 // Every header control stays whole inside the main column: on one row when it fits, continued on a further line
@@ -219,6 +221,9 @@ TEST_F(HostFixture, EnvironmentManagerFillsTheWindowUntilClosed) {
     emit find<QComboBox>("editedEnvironmentPickList")->activated(0);
     EXPECT_TRUE(name->isVisible());
     EXPECT_EQ(name->text(), QStringLiteral("staging"));
+    for (const char* input : {"environmentNameInput", "defaultEndpointInput", "newEnvironmentNameInput"}) {
+        EXPECT_EQ(find<QLineEdit>(input)->textMargins(), QMargins(5, 5, 5, 5)) << input;
+    }
     EXPECT_EQ(manager->findChild<QLineEdit*>(QStringLiteral("keyInput"))->text(), QStringLiteral("a"));
     QTest::mouseClick(find<QPushButton>("deleteEnvironmentButton"), Qt::LeftButton);
     EXPECT_TRUE(find<QWidget>("confirmDeleteEnvironment")->isVisible());

@@ -65,6 +65,19 @@ TEST_F(RootView, EnvironmentPickListAndHelp) {
     EXPECT_TRUE(help_panel_lines(app).empty());
 }
 
+TEST_F(RootView, TheEnvironmentPickListSelectsTheActiveCopyItself) {
+    app.environments = {test::environment(1, "dev"), test::environment(2, "dev")};
+    app_update(app, message::SelectEnvironment{2});
+    auto header = header_model(app);
+    EXPECT_EQ(header.selected_option, std::optional<std::size_t>(1));  // not the first option of that name
+
+    // The list was reloaded with a new name: the copy still shows its own name, and no option is selected.
+    app.environments[1].name = "staging";
+    header = header_model(app);
+    EXPECT_EQ(header.selected_environment, std::optional<std::string>("dev"));
+    EXPECT_FALSE(header.selected_option);
+}
+
 TEST_F(RootView, SidePanelShares) {
     EXPECT_EQ(content_layout(app), (ContentLayout{1, {}}));
     app.show_history = true;

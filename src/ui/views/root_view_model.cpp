@@ -42,6 +42,12 @@ HeaderModel header_model(const App& app) {
     model.environments = options_of(app.environments);
     if (app.active_environment) {
         model.selected_environment = app.active_environment->name;
+        for (std::size_t i = 0; i < app.environments.size(); ++i) {
+            if (app.environments[i] == *app.active_environment) {
+                model.selected_option = i;
+                break;
+            }
+        }
         model.help_glyph = app.show_help ? "chevron-down" : "chevron-right";
     }
     return model;

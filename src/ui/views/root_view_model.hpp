@@ -39,6 +39,7 @@ struct HeaderModel {
     RequestKind mode = RequestKind::Http;
     std::vector<EnvironmentOption> environments;
     std::optional<std::string> selected_environment;  // the active environment's name; absent: the placeholder
+    std::optional<std::size_t> selected_option;       // the option equal to the active copy, when one is
     std::optional<std::string_view> help_glyph;       // the help button, only while an environment is active
 };
 
