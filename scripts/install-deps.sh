@@ -13,7 +13,7 @@ packages=(
   libsecret-1-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   tinyproxy nghttp2-server gnome-keyring dbus dbus-x11 libsecret-tools
-  openssl curl python3 fonts-dejavu-core
+  openssl curl python3 fonts-dejavu-core fonts-noto-color-emoji
 )
 # Node.js is only for the test peers; a machine that already has it keeps its own.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
