@@ -1,8 +1,11 @@
 #include <QComboBox>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 
+#include "gui/http_tab/glyphs.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -10,6 +13,19 @@ namespace {
 
 using namespace testing;
 namespace m = http_request_message;
+
+// Whether the installed fonts draw every character of the text (glyph 0 is the empty box).
+bool drawn(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool all = !layout.glyphRuns().isEmpty();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (quint32 glyph : run.glyphIndexes()) all = all && glyph != 0;
+    }
+    return all;
+}
 
 struct RequestEditorTest : ::testing::Test {
     QApplication& app = application();
@@ -88,6 +104,8 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     EXPECT_EQ(picker->count(), 7);
     EXPECT_EQ(picker->currentIndex(), -1);
     EXPECT_EQ(picker->placeholderText(), "TRACE");
+    // Drawn like a chosen entry, not greyed like a hint.
+    EXPECT_EQ(picker->palette().color(QPalette::PlaceholderText), picker->palette().color(QPalette::ButtonText));
     emit picker->activated(1);
     ASSERT_NE(sent.last<m::MethodSelected>(), nullptr);
     EXPECT_EQ(sent.last<m::MethodSelected>()->text, "POST");
@@ -198,7 +216,12 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(text_of(values[1]), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
     EXPECT_TRUE(values[1]->isReadOnly());
-    EXPECT_EQ(table->findChildren<QPushButton*>(QStringLiteral("lockButton"))[1]->text(), QString::fromUtf8("\U0001F512"));
+    // The closed padlock, or where no font has it the icon font's lock; either way a glyph that is drawn.
+    const auto locks = table->findChildren<QPushButton*>(QStringLiteral("lockButton"));
+    const bool emoji = locks[1]->text() == QString::fromUtf8("\U0001F512");
+    EXPECT_TRUE(emoji || locks[1]->text() == glyph_text("lock"));
+    EXPECT_EQ(locks[0]->text(), emoji ? QString::fromUtf8("\U0001F513") : glyph_text("lock-open"));
+    for (QPushButton* lock : locks) EXPECT_TRUE(drawn(lock->text(), lock->font()));
     EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("addRowButton"))->text(), "Add Header");
 
     QTest::keyClicks(keys[0], "-X");

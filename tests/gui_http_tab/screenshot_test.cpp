@@ -1,5 +1,9 @@
 #include <filesystem>
+#include <string_view>
 
+#include <fmt/format.h>
+
+#include <QComboBox>
 #include <QScrollArea>
 
 #include "tab_fixture.hpp"
@@ -54,7 +58,6 @@ TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
 // multipart rows.
 TEST(HttpTabScreenshots, RequestPages) {
     application();
-    apply_theme(true);
     HttpRequestView tab = new_http_tab();
     OAuth2Config config = default_oauth2_config();
     config.grant_type = GrantType::DeviceCode;
@@ -66,26 +69,130 @@ TEST(HttpTabScreenshots, RequestPages) {
     tab.request_config.tls.verify_ssl = false;
     tab.body_mode = BodyMode::Multipart;
     tab.multipart_rows = {{"note", "hello", 0, MultipartKind::Text}, {"upload", "/tmp/photo.png", 1, MultipartKind::File}};
+    for (bool dark : {true, false}) {
+        apply_theme(dark);
+        Sent sent;
+        HttpTabView view(sent.sender());
+        view.resize(1024, 768);
+        view.show();
+        const std::vector<std::pair<RequestTab, const char*>> pages = {
+            {RequestTab::Authorization, "auth"},
+            {RequestTab::Settings, "settings"},
+            {RequestTab::Body, "multipart"},
+        };
+        for (const auto& [page, name] : pages) {
+            tab.request_tab = page;
+            view.render(tab);
+            QCoreApplication::processEvents();
+            // The page's whole content, also what lies beyond its scroll area.
+            QWidget* shown = view.request_editor();
+            const char* area = page == RequestTab::Authorization ? "authTab"
+                               : page == RequestTab::Settings    ? "settingsTab"
+                                                                 : nullptr;
+            if (area) shown = view.findChild<QScrollArea*>(QString::fromLatin1(area))->widget();
+            const auto file = screenshot_folder() / fmt::format("http_tab_{}_{}.png", name, dark ? "dark" : "light");
+            ASSERT_TRUE(shown->grab().save(QString::fromStdString(file.string()))) << file;
+        }
+    }
+    apply_theme(true);
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab
+
+namespace brimlet::gui::http_tab {
+namespace {
+using namespace testing;
+
+// The theme switched while the tab is on screen: every plain label takes the new text colour.
+TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
+    application();
+    apply_theme(true);
+    HttpRequestView tab = tab_with_json_response();
+    tab.auth = auth::BearerToken{"token"};
     Sent sent;
     HttpTabView view(sent.sender());
     view.resize(1024, 768);
+    view.render(tab);
     view.show();
-    const std::vector<std::pair<RequestTab, const char*>> pages = {
-        {RequestTab::Authorization, "http_tab_auth_dark.png"},
-        {RequestTab::Settings, "http_tab_settings_dark.png"},
-        {RequestTab::Body, "http_tab_multipart_dark.png"},
-    };
-    for (const auto& [page, name] : pages) {
-        tab.request_tab = page;
-        view.render(tab);
-        QCoreApplication::processEvents();
-        // The page's whole content, also what lies beyond its scroll area.
-        QWidget* shown = view.request_editor();
-        const char* area = page == RequestTab::Authorization ? "authTab" : page == RequestTab::Settings ? "settingsTab" : nullptr;
-        if (area) shown = view.findChild<QScrollArea*>(QString::fromLatin1(area))->widget();
-        const auto file = screenshot_folder() / name;
-        ASSERT_TRUE(shown->grab().save(QString::fromStdString(file.string()))) << file;
+    QCoreApplication::processEvents();
+    auto* warning = find<QLabel>(&view, "plaintextWarningText");
+    EXPECT_TRUE(warning->styleSheet().contains("rgba(255, 204, 0, 1)"));
+    apply_theme(false);
+    // The palette change arrives as a posted event, and the widgets are polished again after it.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QColor text = light_palette().color(QPalette::WindowText);
+    for (const char* name : {"responseDuration", "responseSize"}) {
+        auto* label = find<QLabel>(&view, name);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), text) << name;
     }
+    // Amber text on the pale amber box would be unreadable on white: a dark amber there.
+    EXPECT_TRUE(warning->styleSheet().contains("rgba(140, 102, 0, 1)")) << warning->styleSheet().toStdString();
+    auto* method = find<QComboBox>(&view, "methodPicker");
+    EXPECT_EQ(method->palette().color(QPalette::PlaceholderText), text);
+    EXPECT_EQ(method->palette().color(QPalette::Window), light_palette().color(QPalette::Window));
+    const auto file = screenshot_folder() / "http_tab_switched_light.png";
+    ASSERT_TRUE(view.grab().save(QString::fromStdString(file.string())));
+    apply_theme(true);
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab
+
+namespace brimlet::gui::http_tab {
+namespace {
+using namespace testing;
+
+// The remaining pages and states, in both themes: header rows with a secret, the scripts page, the response
+// headers and timeline with redirects, sending, an error, and the device box.
+TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
+    application();
+    HttpRequestView base = tab_with_json_response();
+    base.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"Accept", "application/json", 1, false}};
+    base.headers.next_id = 2;
+    base.response->redirect_chain = {"http://127.0.0.1:8080/old", "http://127.0.0.1:8080/older"};
+    base.response->duration = Duration::from_millis(1500);
+    base.pre_request_editor = text_editor_with_text("[\n  {\"action\": \"log\", \"message\": \"hi\"}\n]");
+    base.request_config.tls.verify_ssl = false;
+    OAuth2Config config = default_oauth2_config();
+    config.grant_type = GrantType::DeviceCode;
+    config.user_code = "WDJB-MJHT";
+    config.verification_uri = "https://idp.example/device";
+    config.status = oauth2_status::Error{"denied"};
+    base.auth = auth::OAuth2{config};
+
+    struct Shot {
+        const char* name;
+        RequestTab request_tab;
+        ResponseTab response_tab;
+        RequestStatus status;
+    };
+    const std::vector<Shot> shots = {
+        {"headers", RequestTab::Headers, ResponseTab::Headers, request_status::Done{}},
+        {"scripts", RequestTab::Scripts, ResponseTab::Timeline, request_status::Done{}},
+        {"auth_sending", RequestTab::Authorization, ResponseTab::Body, request_status::Sending{}},
+        {"form_error", RequestTab::Body, ResponseTab::Body, request_status::Error{"Error: HTTP error: refused"}},
+    };
+    for (bool dark : {true, false}) {
+        apply_theme(dark);
+        Sent sent;
+        HttpTabView view(sent.sender());
+        view.resize(1024, 900);
+        view.show();
+        for (const Shot& shot : shots) {
+            HttpRequestView tab = base;
+            tab.request_tab = shot.request_tab;
+            tab.response_tab = shot.response_tab;
+            tab.status = shot.status;
+            if (std::string_view(shot.name) == "form_error") tab.body_mode = BodyMode::FormUrlEncoded;
+            view.render(tab);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            const auto file =
+                screenshot_folder() / fmt::format("http_tab_{}_{}.png", shot.name, dark ? "dark" : "light");
+            ASSERT_TRUE(view.grab().save(QString::fromStdString(file.string()))) << file;
+        }
+    }
+    apply_theme(true);
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ std::string to_utf8(const QString& text) {
 CodeEditor::CodeEditor(std::function<void(EditorAction)> send, QWidget* parent)
     : QPlainTextEdit(parent), send_(std::move(send)), highlighter_(new SyntaxHighlighter(document())) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Code reads in a fixed-pitch font: indentation and aligned columns keep their width.
+    QFont code_font(QStringLiteral("monospace"));
+    code_font.setStyleHint(QFont::Monospace);
+    code_font.setFixedPitch(true);
+    code_font.setPixelSize(14);
+    setFont(code_font);
     setTabChangesFocus(false);
     document()->setUndoRedoEnabled(true);
     if (!send_) {

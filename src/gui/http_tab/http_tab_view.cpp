@@ -1,6 +1,8 @@
 #include "gui/http_tab/http_tab_view.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/http_tab/glyphs.hpp"
@@ -24,13 +26,23 @@ QWidget* make_warning(QWidget* parent) {
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
     auto* glyph = new QLabel(glyph_text("triangle-alert"), box);
+    glyph->setObjectName(QStringLiteral("plaintextWarningGlyph"));
     glyph->setFont(glyph_font(14));
-    glyph->setStyleSheet(QStringLiteral("color: %1;").arg(css_color(amber)));
     QLabel* text = make_label(to_qt(plaintext_credentials_warning), 12, box);
-    show_style(text, 12, amber);
+    text->setObjectName(QStringLiteral("plaintextWarningText"));
     row->addWidget(glyph, 0, Qt::AlignVCenter);
     row->addWidget(text, 1, Qt::AlignVCenter);
     return box;
+}
+
+// Amber on the pale amber box cannot be read on a light window; there the warning takes a dark amber.
+void colour_warning(QWidget* warning, const QPalette& palette) {
+    const bool light = palette.color(QPalette::Window).lightnessF() > 0.5;
+    const ViewColor colour = light ? ViewColor{0.55f, 0.4f, 0.0f} : view_colors::amber;
+    auto* glyph = warning->findChild<QLabel*>(QStringLiteral("plaintextWarningGlyph"));
+    const QString sheet = QStringLiteral("color: %1;").arg(css_color(colour));
+    if (glyph->styleSheet() != sheet) glyph->setStyleSheet(sheet);
+    show_style(warning->findChild<QLabel*>(QStringLiteral("plaintextWarningText")), 12, colour);
 }
 
 }  // namespace
@@ -52,6 +64,7 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     logo->setPixmap(logo_pixmap(100));
     url_bar_ = new UrlBar(send_, content);
     warning_ = make_warning(content);
+    colour_warning(warning_, palette());
     editor_ = new RequestEditor(send_, content);
     response_ = new ResponseViewer(send_, content);
     response_->setMinimumHeight(360);
@@ -73,6 +86,20 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     row->addWidget(code_, 2);
     code_rule_->hide();
     code_->hide();
+}
+
+void HttpTabView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Once every widget has the new palette: the ones with a style sheet do not take it by themselves.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
+        !repolish_pending_) {
+        repolish_pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            repolish_pending_ = false;
+            colour_warning(warning_, palette());
+            repolish_styled(this);
+        });
+    }
 }
 
 void HttpTabView::render(const HttpRequestView& tab) {

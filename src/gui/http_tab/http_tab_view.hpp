@@ -27,8 +27,12 @@ public:
     ResponseViewer* response_viewer() const { return response_; }
     CodePanel* code_panel() const { return code_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     SendMessage send_;
+    bool repolish_pending_ = false;
     QScrollArea* scroll_;
     UrlBar* url_bar_;
     QWidget* warning_;

@@ -1,10 +1,45 @@
 #include "gui/http_tab/key_value_table_widget.hpp"
 
+#include <QGlyphRun>
 #include <QHBoxLayout>
+#include <QTextLayout>
 
+#include "gui/http_tab/glyphs.hpp"
 #include "gui/http_tab/qt_bridge.hpp"
 
 namespace brimlet::gui::http_tab {
+
+namespace {
+
+// Whether some installed font draws the text (Qt falls back through every family; glyph 0 means none had it).
+bool fonts_draw(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty()) return false;
+    for (const QGlyphRun& run : runs) {
+        for (quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0) return false;
+        }
+    }
+    return true;
+}
+
+// The padlocks are emoji; a system without an emoji font would show an empty box, so the icon font's locks
+// stand in for them there.
+bool padlocks_drawable(const QFont& font) {
+    static const bool drawable = fonts_draw(QString::fromUcs4(U"\U0001F512\U0001F513"), font);
+    return drawable;
+}
+
+}  // namespace
+
+QString lock_button_text(const KeyValueRow& row, const QFont& font) {
+    if (padlocks_drawable(font)) return to_qt(key_value_lock_symbol(row));
+    return glyph_text(row.secret ? "lock" : "lock-open");
+}
 
 KeyValueTableWidget::KeyValueTableWidget(std::function<void(KeyValueMessage)> send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), lines_layout_(new QVBoxLayout()), add_(new QPushButton(this)) {
@@ -34,6 +69,7 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     line.value = new QLineEdit(line.widget);
     line.lock = new QPushButton(line.widget);
     line.remove = new QPushButton(QStringLiteral("X"), line.widget);
+    if (!padlocks_drawable(font())) line.lock->setFont(glyph_font(16));
     line.key->setObjectName(QStringLiteral("keyInput"));
     line.value->setObjectName(QStringLiteral("valueInput"));
     line.lock->setObjectName(QStringLiteral("lockButton"));
@@ -76,7 +112,7 @@ void KeyValueTableWidget::render(const KeyValueTable& table) {
         if (line.value->isReadOnly() != row.secret) line.value->setReadOnly(row.secret);
         const QString placeholder = row.secret ? shown : QStringLiteral("Value");
         if (line.value->placeholderText() != placeholder) line.value->setPlaceholderText(placeholder);
-        const QString lock = to_qt(key_value_lock_symbol(row));
+        const QString lock = lock_button_text(row, font());
         if (line.lock->text() != lock) line.lock->setText(lock);
     }
     const QString add_label = to_qt(table.add_label);

@@ -13,6 +13,9 @@
 
 namespace brimlet::gui::http_tab {
 
+// The lock button's text: the padlock of the row, or the icon font's lock where no font draws the padlock.
+QString lock_button_text(const KeyValueRow& row, const QFont& font);
+
 // The lines of a key-value table (key, value, lock and remove) and the add button below them.
 class KeyValueTableWidget : public QWidget {
     Q_OBJECT

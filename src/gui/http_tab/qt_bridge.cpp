@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace brimlet::gui::http_tab {
@@ -60,6 +61,15 @@ void refit_scroll_area(QWidget* inside) {
             QCoreApplication::postEvent(area, new QEvent(QEvent::LayoutRequest));
             return;
         }
+    }
+}
+
+void repolish_styled(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->styleSheet().isEmpty()) continue;
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
     }
 }
 

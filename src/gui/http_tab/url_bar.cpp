@@ -1,5 +1,6 @@
 #include "gui/http_tab/url_bar.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 #include "gui/http_tab/qt_bridge.hpp"
@@ -25,6 +26,7 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
     url_->setPlaceholderText(to_qt(url_placeholder));
     url_->setTextMargins(4, 4, 4, 4);
     method_->setMinimumWidth(110);
+    match_placeholder_to_text();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +42,20 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
     connect(url_, &QLineEdit::returnPressed, this, [this] { send_(m::Send{}); });
     connect(send_button_, &QPushButton::clicked, this, [this] { send_(send_message_); });
     connect(code_, &QPushButton::clicked, this, [this] { send_(m::ShowCode{}); });
+}
+
+// A method outside the list is shown through the picker's placeholder, which would otherwise look disabled.
+void UrlBar::match_placeholder_to_text() {
+    QPalette colours;  // only this role is set; the others follow the theme
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::PlaceholderText, palette().color(group, QPalette::ButtonText));
+    }
+    method_->setPalette(colours);
+}
+
+void UrlBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) match_placeholder_to_text();
 }
 
 void UrlBar::render(const HttpRequestView& tab) {

@@ -17,7 +17,12 @@ public:
     explicit UrlBar(SendMessage send, QWidget* parent = nullptr);
     void render(const HttpRequestView& tab);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void match_placeholder_to_text();
+
     SendMessage send_;
     QComboBox* method_;
     QLineEdit* url_;
