@@ -136,6 +136,19 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     EXPECT_FALSE(sent.last<m::SetAutoPolling>()->on);
     find<GlyphButton>(&auth, "authAction_copy_user_code")->click();
     EXPECT_EQ(sent.last<m::CopyUserCode>()->text, "WDJB-MJHT");
+
+    // The device box is a column of its own, 8 pixels apart; the URL input stays outside it.
+    auto* box = find<QWidget>(&auth, "deviceBox");
+    EXPECT_EQ(box->layout()->spacing(), 8);
+    EXPECT_EQ(find<QWidget>(&auth, "authPart_user_code")->parentWidget(), box);
+    EXPECT_EQ(find<QWidget>(&auth, "authPart_polling_text")->parentWidget(), box);
+    EXPECT_NE(find<QWidget>(&auth, "authPart_device_auth_url")->parentWidget(), box);
+
+    config.user_code.clear();
+    tab.auth = auth::OAuth2{config};
+    auth.render(tab);
+    EXPECT_EQ(auth.findChild<QWidget*>(QStringLiteral("deviceBox")), nullptr);
+    EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
 }
 
 TEST_F(AuthTabTest, AFormLongerThanThePageScrolls) {

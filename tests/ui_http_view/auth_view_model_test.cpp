@@ -130,6 +130,14 @@ TEST(AuthViewModel, DeviceBoxAndPolling) {
     const auto& polling_text = std::get<auth_part::Text>(part(model, "polling_text").content);
     EXPECT_EQ(polling_text.text, "Polling...");
     EXPECT_EQ(polling_text.color, view_colors::green);
+
+    // The device box holds the code, the link, both buttons and the polling text, nothing else.
+    std::vector<std::string> boxed;
+    for (const AuthPart& p : model.parts) {
+        if (p.in_device_box) boxed.push_back(p.key);
+    }
+    EXPECT_EQ(boxed, (std::vector<std::string>{"user_code", "verification_uri", "copy_user_code", "polling",
+                                               "polling_text"}));
 }
 
 TEST(AuthViewModel, TokensAndStatusLine) {

@@ -211,9 +211,24 @@ void AuthTab::render(const HttpRequestView& tab) {
     if (keys != keys_) {
         for (PartWidgets& widgets : widgets_) delete widgets.root;
         widgets_.clear();
+        delete device_box_;
+        device_box_ = nullptr;
         for (std::size_t i = 0; i < parts_.size(); ++i) {
             widgets_.push_back(make_part(i, parts_[i]));
-            form_->addWidget(widgets_.back().root);
+            if (!parts_[i].in_device_box) {
+                form_->addWidget(widgets_.back().root);
+                continue;
+            }
+            // The device code's parts sit in a column of their own, closer together than the form's parts.
+            if (!device_box_) {
+                device_box_ = new QWidget();
+                device_box_->setObjectName(QStringLiteral("deviceBox"));
+                auto* column = new QVBoxLayout(device_box_);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(8);
+                form_->addWidget(device_box_);
+            }
+            device_box_->layout()->addWidget(widgets_.back().root);
         }
         keys_ = std::move(keys);
         refit_scroll_area(form_->parentWidget());

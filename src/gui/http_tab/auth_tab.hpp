@@ -43,6 +43,7 @@ private:
     std::vector<std::string> keys_;
     std::vector<AuthPart> parts_;  // the parts last shown; buttons read their messages from here
     std::vector<PartWidgets> widgets_;
+    QWidget* device_box_ = nullptr;
 };
 
 }  // namespace brimlet::gui::http_tab

@@ -97,8 +97,9 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
             form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
             break;
-        case GrantType::DeviceCode:
+        case GrantType::DeviceCode: {
             form.input("device_auth_url", AuthTextField::DeviceAuthUrl, "Device Auth URL", config.device_auth_url);
+            const std::size_t first_device_part = form.parts.size();
             if (config.user_code.empty()) {
                 form.action("start_device", {"smartphone", " Start Device Authorization"},
                             m::StartDeviceAuthorization{});
@@ -112,8 +113,10 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
                                                 : GlyphLabel{"refresh-cw", "Start Auto-Polling"},
                             m::SetAutoPolling{!config.auto_polling}, 12);
                 if (config.auto_polling) form.text("polling_text", "Polling...", 11, view_colors::green);
+                for (std::size_t i = first_device_part; i < form.parts.size(); ++i) form.parts[i].in_device_box = true;
             }
             break;
+        }
     }
     form.parts.push_back({"tokens_rule", auth_part::Rule{}});
     form.text("tokens_title", "Tokens", 14);

@@ -95,6 +95,7 @@ using AuthPartContent = std::variant<auth_part::Text, auth_part::Input, auth_par
 struct AuthPart {
     std::string key;
     AuthPartContent content;
+    bool in_device_box = false;  // the device code's parts stand closer together (8 pixels) than the form's (10)
 };
 
 struct AuthFormModel {
