@@ -168,6 +168,29 @@ TEST_F(MainRoad, CancelDuringASlowResponse) {
     EXPECT_TRUE(widget<QLabel>("responseHint")->isVisible());
 }
 
+// Enter in the URL field sends; Ctrl+Enter there is the window's send shortcut alone, so one request goes out.
+TEST_F(MainRoad, EnterInTheUrlFieldSendsOnce) {
+    int sends = 0;
+    host->set_observer([&](const Message& message) {
+        if (const auto* tab = std::get_if<message::HttpTab>(&message)) {
+            sends += std::holds_alternative<http_request_message::Send>(tab->message) ? 1 : 0;
+        }
+        sends += std::holds_alternative<message::SendCurrent>(message) ? 1 : 0;
+    });
+    const std::string url = server.url("/todos/1");
+    type_url(url);
+    QTest::keyClick(host->window().windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until([&] { return !history_rows().empty(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(history_rows().size(), 1u);
+
+    QTest::keyClick(host->window().windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return history_rows().size() == 2; }));
+    QTest::qWait(200);
+    EXPECT_EQ(sends, 2);
+}
+
 TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     const std::string url = server.url("/echo");
     QGuiApplication::clipboard()->setText(QString::fromStdString(

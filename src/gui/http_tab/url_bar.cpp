@@ -1,6 +1,7 @@
 #include "gui/http_tab/url_bar.hpp"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 
 #include "gui/http_tab/qt_bridge.hpp"
@@ -39,7 +40,11 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
     connect(method_, &QComboBox::activated, this,
             [this](int index) { send_(m::MethodSelected{from_qt(method_->itemText(index))}); });
     connect(url_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::UrlChanged{from_qt(text)}); });
-    connect(url_, &QLineEdit::returnPressed, this, [this] { send_(m::Send{}); });
+    connect(url_, &QLineEdit::returnPressed, this, [this] {
+        // Ctrl+Enter is the window's send shortcut; answering it here too would send the request twice.
+        if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) return;
+        send_(m::Send{});
+    });
     connect(send_button_, &QPushButton::clicked, this, [this] { send_(send_message_); });
     connect(code_, &QPushButton::clicked, this, [this] { send_(m::ShowCode{}); });
 }
