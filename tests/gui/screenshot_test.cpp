@@ -27,7 +27,7 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         if (host->app().dark_mode != dark) host->dispatch(message::ToggleTheme{});
-        QCoreApplication::processEvents();
+        QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         const QImage image = host->window().grab().toImage();
         EXPECT_EQ(image.size(), QSize(1024, 768));
         const auto file = folder / (dark ? "main_window_dark.png" : "main_window_light.png");
@@ -48,9 +48,11 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     host->dispatch(message::Environment{environment_message::SelectEditedEnvironment{1}});
     host->dispatch(message::Environment{environment_message::EnvironmentVariables{key_value_message::ToggleSecret{1}}});
     host->dispatch(message::ToggleTheme{});
-    QCoreApplication::processEvents();
-    const auto file = folder / "environment_manager_dark.png";
-    ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string())));
+    QTest::qWait(50);
+    ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_dark.png").string())));
+    host->dispatch(message::ToggleTheme{});
+    QTest::qWait(50);
+    ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_light.png").string())));
 }
 
 }  // namespace

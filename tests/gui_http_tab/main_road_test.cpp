@@ -139,7 +139,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         if (host->app().dark_mode != dark) host->dispatch(message::ToggleTheme{});
-        QCoreApplication::processEvents();
+        QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         const auto file = folder / (dark ? "main_road_json_dark.png" : "main_road_json_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
