@@ -71,13 +71,7 @@ std::optional<std::string> ascii_host(std::string_view host) {
 
 // Cleans what a person may type into a URL and writes it in the form RFC 3986 parsers take.
 std::string clean_url(std::string_view url) {
-    while (!url.empty() && is_c0_or_space(url.front())) url.remove_prefix(1);
-    while (!url.empty() && is_c0_or_space(url.back())) url.remove_suffix(1);
-    std::string text;
-    text.reserve(url.size());
-    for (char c : url) {
-        if (c != '\t' && c != '\n' && c != '\r') text += c;
-    }
+    std::string text = strip_url_blanks(url);
     std::size_t scheme_end = text.find("://");
     if (scheme_end == std::string::npos) return percent_encode_rest(text);
     std::size_t authority_start = scheme_end + 3;
@@ -158,6 +152,17 @@ bool plain_http_url(std::string_view url) {
 }
 
 }  // namespace
+
+std::string strip_url_blanks(std::string_view url) {
+    while (!url.empty() && is_c0_or_space(url.front())) url.remove_prefix(1);
+    while (!url.empty() && is_c0_or_space(url.back())) url.remove_suffix(1);
+    std::string text;
+    text.reserve(url.size());
+    for (char c : url) {
+        if (c != '\t' && c != '\n' && c != '\r') text += c;
+    }
+    return text;
+}
 
 std::expected<std::string, std::string> sendable_url(std::string_view url) {
     if (plain_http_url(url)) return std::string(url);

@@ -97,12 +97,6 @@ TEST(HttpTabScreenshots, RequestPages) {
     apply_theme(true);
 }
 
-}  // namespace
-}  // namespace brimlet::gui::http_tab
-
-namespace brimlet::gui::http_tab {
-namespace {
-using namespace testing;
 
 // The theme switched while the tab is on screen: every plain label takes the new text colour.
 TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
@@ -136,12 +130,6 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
     apply_theme(true);
 }
 
-}  // namespace
-}  // namespace brimlet::gui::http_tab
-
-namespace brimlet::gui::http_tab {
-namespace {
-using namespace testing;
 
 // The remaining pages and states, in both themes: header rows with a secret, the scripts page, the response
 // headers and timeline with redirects, sending, an error, and the device box.

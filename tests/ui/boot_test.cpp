@@ -21,6 +21,19 @@ constexpr const char* oauth2_with_token =
     R"("user_code":"","verification_uri":"","device_code_expires_in":null,"device_code_interval":null,)"
     R"("status":"Idle","auto_polling":false}})";
 
+// A saved request whose OAuth 2.0 settings still hold their token in the database.
+void save_request_with_oauth2_token(Database& db) {
+    ASSERT_TRUE(create_collection(db, "c"));
+    NewSavedRequest request;
+    request.collection_id = 1;
+    request.name = "r";
+    request.method = "GET";
+    request.url = "https://x";
+    request.auth_type = AuthKind::OAuth2;
+    request.auth_data = oauth2_with_token;
+    ASSERT_TRUE(insert_request(db, request));
+}
+
 struct Boot : testing::Test {
     test::TempDir home;
     test::FakeSecretStore secrets = test::make_fake_secret_store();
@@ -133,15 +146,7 @@ TEST_F(Boot, AListThatCannotBeLoadedIsLoggedAndEmpty) {
 TEST_F(Boot, LeftoverSecretsMoveOnceAndAreReported) {
     test::CapturedLog log("brimlet_client::ui::app");
     App app = boot_after([](Database& db) {
-        ASSERT_TRUE(create_collection(db, "c"));
-        NewSavedRequest request;
-        request.collection_id = 1;
-        request.name = "r";
-        request.method = "GET";
-        request.url = "https://x";
-        request.auth_type = AuthKind::OAuth2;
-        request.auth_data = oauth2_with_token;
-        ASSERT_TRUE(insert_request(db, request));
+        save_request_with_oauth2_token(db);
     });
     EXPECT_EQ(get_setting(app.db, "keyring_migrated"), std::optional<std::string>("true"));
     EXPECT_EQ(secrets.entries().size(), 1u);
@@ -170,15 +175,7 @@ TEST_F(Boot, AMoveThatCannotRunIsAWarningAndRunsAgainNextTime) {
 TEST_F(Boot, AFinishedMoveLeavesTheCredentialStoreAlone) {
     Database db = open_memory_database();
     ASSERT_TRUE(set_setting(db, "keyring_migrated", "true"));
-    ASSERT_TRUE(create_collection(db, "c"));
-    NewSavedRequest request;
-    request.collection_id = 1;
-    request.name = "r";
-    request.method = "GET";
-    request.url = "https://x";
-    request.auth_type = AuthKind::OAuth2;
-    request.auth_data = oauth2_with_token;
-    ASSERT_TRUE(insert_request(db, request));
+    save_request_with_oauth2_token(db);
     secrets.set_unreachable(true);
     test::CapturedLog log("brimlet_client::ui::app");
     auto app = app_from_database(OpenedDatabase{std::move(db), false}, secrets.store);
