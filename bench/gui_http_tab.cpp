@@ -3,7 +3,6 @@
 //   one keystroke in a 5 MB request body (editor edit + message + update + render + paint; wanted <= 16 ms).
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "gui/http_tab/http_tab_view.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "ui/views/http_request_view/response_display.hpp"
+#include "median_reporter.hpp"
 
 namespace {
 
@@ -157,19 +157,6 @@ BENCHMARK(BM_Response10MiB_Lines_BareQt)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_Keystroke5MB_Tab)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Keystroke5MB_BareQt)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Prints the console table and keeps the median real time of each benchmark for the ratios.
-struct MedianKeeper : benchmark::ConsoleReporter {
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +172,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    MedianKeeper reporter;
+    brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto report = [&](const char* tab, const char* bare, double wanted_ms, const char* what) {
         if (!reporter.medians.count(tab) || !reporter.medians.count(bare)) return;

@@ -6,7 +6,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "http_client/client.hpp"
 #include "http_client/execute.hpp"
 #include "support/http_server.hpp"
+#include "median_reporter.hpp"
 
 namespace {
 
@@ -129,19 +129,6 @@ BENCHMARK(BM_SmallGets_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeText_BareCurl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeText_Engine)->Unit(benchmark::kMillisecond);
 
-// Prints the console table and keeps the median real time of each benchmark for the ratios.
-struct MedianKeeper : benchmark::ConsoleReporter {
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +143,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     server();
-    MedianKeeper reporter;
+    brimlet::bench::MedianReporter reporter;
     // Each pair runs on its own, so that the 10 MiB bodies do not weigh on the small requests' figures.
     const std::string filter = benchmark::GetBenchmarkFilter();
     if (filter.empty() || filter == "." || filter == "all") {
