@@ -24,6 +24,13 @@ struct CodeEditorTest : ::testing::Test {
     }};
 
     void render() { editor.render(state, highlight::Language::Json, 0); }
+    // Selects from `anchor` to `position` in the editor's own (UTF-16) positions; equal ones place a bare cursor.
+    void select(int anchor, int position) {
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+    }
     const editor_action::Edit* last_edit() const {
         for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
             if (const auto* edit = std::get_if<editor_action::Edit>(&*it)) return edit;
@@ -52,9 +59,7 @@ TEST_F(CodeEditorTest, TypingSendsTheWholeTextWithTheCursor) {
     state = text_editor_with_text("{}");
     render();
     editor.setFocus();
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(1);
-    editor.setTextCursor(cursor);
+    select(1, 1);
     actions.clear();
     QTest::keyClicks(&editor, "\"a\"");
     const auto* edit = last_edit();
@@ -74,9 +79,7 @@ TEST_F(CodeEditorTest, TypingSendsTheWholeTextWithTheCursor) {
 TEST_F(CodeEditorTest, OffsetsAreUtf8Bytes) {
     state = text_editor_with_text("\u00e9\u00e9");
     render();
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(2);
-    editor.setTextCursor(cursor);
+    select(2, 2);
     // Typed as the platform delivers a character outside the keyboard's keys: a key event with its text.
     for (const QString& typed : {QString::fromUtf8("\U0001F600"), QStringLiteral("x")}) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
@@ -88,9 +91,7 @@ TEST_F(CodeEditorTest, OffsetsAreUtf8Bytes) {
     EXPECT_EQ(edit->cursor, 9u);
 
     // A selection from the editor arrives as byte offsets.
-    cursor.setPosition(1);
-    cursor.setPosition(4, QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
+    select(1, 4);
     const auto* select = std::get_if<editor_action::Select>(&actions.back());
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->anchor, 2u);
@@ -101,9 +102,7 @@ TEST_F(CodeEditorTest, OffsetsAreUtf8Bytes) {
 TEST_F(CodeEditorTest, EnterAndBackspaceKeepTheMirrorExact) {
     state = text_editor_with_text("ab");
     render();
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(1);
-    editor.setTextCursor(cursor);
+    select(1, 1);
     QTest::keyClick(&editor, Qt::Key_Return);
     EXPECT_EQ(state.text, "a\nb");
     QTest::keyClick(&editor, Qt::Key_Backspace);

@@ -13,10 +13,14 @@ namespace {
 
 using namespace testing;
 
-std::filesystem::path screenshot_folder() {
-    auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
+// Writes the widget's picture as <build>/screenshots/<name>.png, for a look by eye.
+::testing::AssertionResult save_screenshot(QWidget& widget, const std::string& name) {
+    const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
-    return folder;
+    const auto file = folder / (name + ".png");
+    if (!widget.grab().save(QString::fromStdString(file.string()))) return ::testing::AssertionFailure() << file;
+    if (std::filesystem::file_size(file) <= 1000u) return ::testing::AssertionFailure() << file << " is nearly empty";
+    return ::testing::AssertionSuccess();
 }
 
 // The tab with a JSON response and the code panel open, in both themes, for a look by eye.
@@ -38,9 +42,7 @@ TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
         view.render(tab);
         view.show();
         QCoreApplication::processEvents();
-        const auto file = screenshot_folder() / (dark ? "http_tab_dark.png" : "http_tab_light.png");
-        ASSERT_TRUE(view.grab().save(QString::fromStdString(file.string()))) << file;
-        EXPECT_GT(std::filesystem::file_size(file), 1000u);
+        ASSERT_TRUE(save_screenshot(view, dark ? "http_tab_dark" : "http_tab_light"));
 
         tab.show_code = true;
         tab.snippet_editor = text_editor_with_text(
@@ -48,8 +50,7 @@ TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
             "  -d '{\"title\": \"hello\"}'");
         view.render(tab);
         QCoreApplication::processEvents();
-        const auto with_code = screenshot_folder() / (dark ? "http_tab_code_dark.png" : "http_tab_code_light.png");
-        ASSERT_TRUE(view.grab().save(QString::fromStdString(with_code.string())));
+        ASSERT_TRUE(save_screenshot(view, dark ? "http_tab_code_dark" : "http_tab_code_light"));
         tab.show_code = false;
     }
 }
@@ -90,13 +91,11 @@ TEST(HttpTabScreenshots, RequestPages) {
                                : page == RequestTab::Settings    ? "settingsTab"
                                                                  : nullptr;
             if (area) shown = view.findChild<QScrollArea*>(QString::fromLatin1(area))->widget();
-            const auto file = screenshot_folder() / fmt::format("http_tab_{}_{}.png", name, dark ? "dark" : "light");
-            ASSERT_TRUE(shown->grab().save(QString::fromStdString(file.string()))) << file;
+            ASSERT_TRUE(save_screenshot(*shown, fmt::format("http_tab_{}_{}", name, dark ? "dark" : "light")));
         }
     }
     apply_theme(true);
 }
-
 
 // The theme switched while the tab is on screen: every plain label takes the new text colour.
 TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
@@ -125,8 +124,7 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
     auto* method = find<QComboBox>(&view, "methodPicker");
     EXPECT_EQ(method->palette().color(QPalette::PlaceholderText), text);
     EXPECT_EQ(method->palette().color(QPalette::Window), light_palette().color(QPalette::Window));
-    const auto file = screenshot_folder() / "http_tab_switched_light.png";
-    ASSERT_TRUE(view.grab().save(QString::fromStdString(file.string())));
+    ASSERT_TRUE(save_screenshot(view, "http_tab_switched_light"));
     apply_theme(true);
 }
 
@@ -175,9 +173,7 @@ TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
             if (std::string_view(shot.name) == "form_error") tab.body_mode = BodyMode::FormUrlEncoded;
             view.render(tab);
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-            const auto file =
-                screenshot_folder() / fmt::format("http_tab_{}_{}.png", shot.name, dark ? "dark" : "light");
-            ASSERT_TRUE(view.grab().save(QString::fromStdString(file.string()))) << file;
+            ASSERT_TRUE(save_screenshot(view, fmt::format("http_tab_{}_{}", shot.name, dark ? "dark" : "light")));
         }
     }
     apply_theme(true);
