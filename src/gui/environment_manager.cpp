@@ -129,7 +129,7 @@ void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, cons
         names << to_qt(option.name);
         environment_ids_.push_back(option.id);
     }
-    set_items_if_changed(picker_, names);
+    show_items(picker_, names);
     {
         QSignalBlocker quiet(picker_);
         picker_->setCurrentIndex(selected);
@@ -138,13 +138,13 @@ void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, cons
     editor_->setVisible(model.form.has_value());
     if (model.form) {
         edited_id_ = model.form->id;
-        set_text_if_changed(name_, to_qt(model.form->name));
-        set_text_if_changed(endpoint_, to_qt(model.form->default_endpoint));
+        show_text(name_, to_qt(model.form->name));
+        show_text(endpoint_, to_qt(model.form->default_endpoint));
         variables_->render(variables);
         delete_->setVisible(!model.form->confirming_delete);
         confirm_->setVisible(model.form->confirming_delete);
     }
-    set_text_if_changed(new_name_, to_qt(model.new_environment_name));
+    show_text(new_name_, to_qt(model.new_environment_name));
 }
 
 }  // namespace brimlet::gui

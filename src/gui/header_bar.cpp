@@ -67,9 +67,7 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
 void HeaderBar::render(const HeaderModel& model) {
     close_message_ = model.close_tab;
     close_tab_->setEnabled(model.close_tab.has_value());
-    if (theme_->label_text() != to_qt(model.theme_button.label)) {
-        theme_->set_content(model.theme_button.glyph, to_qt(model.theme_button.label));
-    }
+    theme_->set_content(model.theme_button.glyph, to_qt(model.theme_button.label));
 
     {
         QSignalBlocker quiet(mode_);
@@ -82,7 +80,7 @@ void HeaderBar::render(const HeaderModel& model) {
         names << to_qt(option.name);
         environment_ids_.push_back(option.id);
     }
-    set_items_if_changed(environment_, names);
+    show_items(environment_, names);
     {
         QSignalBlocker quiet(environment_);
         const int selected = model.selected_option ? static_cast<int>(*model.selected_option) : -1;
@@ -94,9 +92,7 @@ void HeaderBar::render(const HeaderModel& model) {
     }
 
     help_->setVisible(model.help_glyph.has_value());
-    if (model.help_glyph && help_->glyph_text() != icon_text(*model.help_glyph)) {
-        help_->set_content(*model.help_glyph, QStringLiteral(" Help"));
-    }
+    if (model.help_glyph) help_->set_content(*model.help_glyph, QStringLiteral(" Help"));
 }
 
 }  // namespace brimlet::gui

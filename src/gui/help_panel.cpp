@@ -26,7 +26,7 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
 
 void HelpPanel::render(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        set_text_if_changed(labels_[i], i < lines.size() ? to_qt(lines[i]) : QString());
+        show_text(labels_[i], i < lines.size() ? to_qt(lines[i]) : QString());
         labels_[i]->setVisible(i < lines.size());
     }
     setVisible(!lines.empty());

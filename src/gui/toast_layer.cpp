@@ -48,8 +48,8 @@ QSize ToastWidget::sizeHint() const {
 }
 
 void ToastWidget::render(const ToastAppearance& toast) {
-    set_text_if_changed(icon_, icon_text(toast.glyph));
-    set_text_if_changed(text_, to_qt(toast.text));
+    show_text(icon_, icon_text(toast.glyph));
+    show_text(text_, to_qt(toast.text));
     const QString accent = css(toast.accent);
     auto restyle = [](QWidget* widget, const QString& sheet) {
         if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);

@@ -12,10 +12,13 @@ IconButton::IconButton(std::string_view glyph, const QString& label, int glyph_s
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(4);
-    glyph_->setFont(icon_font(glyph_size));
+    QFont glyph_font = icon_font(glyph_size);
+    glyph_font.setStyleStrategy(QFont::NoFontMerging);
+    glyph_->setFont(glyph_font);
     QFont label_font = font();
     label_font.setPixelSize(label_size);
     label_->setFont(label_font);
+    label_->setTextFormat(Qt::PlainText);
     for (QLabel* part : {glyph_, label_}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         part->setAlignment(Qt::AlignVCenter);
@@ -24,12 +27,20 @@ IconButton::IconButton(std::string_view glyph, const QString& label, int glyph_s
     set_content(glyph, label);
 }
 
+IconButton::IconButton(const GlyphLabel& content, int glyph_size, int label_size, QWidget* parent)
+    : IconButton(content.glyph, to_qt(content.label), glyph_size, label_size, parent) {}
+
 void IconButton::set_content(std::string_view glyph, const QString& label) {
-    glyph_->setText(icon_text(glyph));
+    const QString glyph_shown = icon_text(glyph);
+    if (glyph_->text() == glyph_shown && label_->text() == label) return;
+    glyph_->setText(glyph_shown);
+    glyph_->setVisible(!glyph_shown.isEmpty());
     label_->setText(label);
     label_->setVisible(!label.isEmpty());
     updateGeometry();
 }
+
+void IconButton::show_content(const GlyphLabel& content) { set_content(content.glyph, to_qt(content.label)); }
 
 QString IconButton::label_text() const { return label_->text(); }
 QString IconButton::glyph_text() const { return glyph_->text(); }
@@ -43,20 +54,20 @@ IconButton* glyph_button(std::string_view glyph, int size, QWidget* parent) {
 
 QString to_qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-void set_text_if_changed(QLineEdit* edit, const QString& text) {
+void show_text(QLineEdit* edit, const QString& text) {
     if (edit->text() == text) return;
     QSignalBlocker quiet(edit);
     edit->setText(text);
 }
 
-void set_text_if_changed(QLabel* label, const QString& text) {
+void show_text(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }
 
-void set_items_if_changed(QComboBox* combo, const QStringList& items) {
-    QStringList current;
-    for (int i = 0; i < combo->count(); ++i) current << combo->itemText(i);
-    if (current == items) return;
+void show_items(QComboBox* combo, const QStringList& items) {
+    bool same = combo->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];
+    if (same) return;
     QSignalBlocker quiet(combo);
     combo->clear();
     combo->addItems(items);

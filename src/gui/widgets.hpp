@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "ui/message.hpp"
+#include "ui/views/http_request_view/http_view_parts.hpp"
 
 namespace brimlet::gui {
 
@@ -16,15 +17,19 @@ namespace brimlet::gui {
 using Emit = std::function<void(Message)>;
 
 // A button whose content is a row of a lucide glyph and a label (which begins with a blank), spacing 4,
-// padding 5 at top and bottom and 10 at the sides.
+// padding 5 at top and bottom and 10 at the sides. An empty glyph or label takes no room.
 class IconButton : public QPushButton {
     Q_OBJECT
 public:
     IconButton(std::string_view glyph, const QString& label, int glyph_size = 14, int label_size = 16,
                QWidget* parent = nullptr);
+    IconButton(const GlyphLabel& content, int glyph_size, int label_size, QWidget* parent = nullptr);
+    // Changes the glyph and the label only when they differ.
     void set_content(std::string_view glyph, const QString& label);
+    void show_content(const GlyphLabel& content);
     QString label_text() const;
     QString glyph_text() const;
+    QString glyph() const { return glyph_text(); }  // the HTTP tab's name for it
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -38,10 +43,10 @@ IconButton* glyph_button(std::string_view glyph, int size, QWidget* parent = nul
 
 QString to_qt(std::string_view text);
 
-// Setters that leave a widget alone when it already shows the value, so focus, cursor and selection stay.
-void set_text_if_changed(QLineEdit* edit, const QString& text);
-void set_text_if_changed(QLabel* label, const QString& text);
-// Replaces the combo's items only when their texts differ; keeps signals quiet.
-void set_items_if_changed(QComboBox* combo, const QStringList& items);
+// Setters that leave a widget alone when it already shows the value (focus, cursor and selection stay) and that
+// raise no user signal.
+void show_text(QLineEdit* edit, const QString& text);
+void show_text(QLabel* label, const QString& text);
+void show_items(QComboBox* combo, const QStringList& items);
 
 }  // namespace brimlet::gui

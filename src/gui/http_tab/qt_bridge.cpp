@@ -9,8 +9,6 @@
 
 namespace brimlet::gui::http_tab {
 
-QString to_qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 std::string from_qt(const QString& text) { return text.toStdString(); }
 
 QColor qt_color(ViewColor color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
@@ -18,25 +16,6 @@ QColor qt_color(ViewColor color) { return QColor::fromRgbF(color.r, color.g, col
 QString css_color(ViewColor color) {
     const QColor c = qt_color(color);
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(color.a);
-}
-
-void show_text(QLineEdit* edit, const QString& text) {
-    if (edit->text() == text) return;
-    QSignalBlocker quiet(edit);
-    edit->setText(text);
-}
-
-void show_text(QLabel* label, const QString& text) {
-    if (label->text() != text) label->setText(text);
-}
-
-void show_items(QComboBox* combo, const QStringList& items) {
-    bool same = combo->count() == items.size();
-    for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];
-    if (same) return;
-    QSignalBlocker quiet(combo);
-    combo->clear();
-    combo->addItems(items);
 }
 
 void show_index(QComboBox* combo, int index) {

@@ -11,21 +11,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "gui/widgets.hpp"
 #include "ui/views/http_request_view/http_view_parts.hpp"
 
 namespace brimlet::gui::http_tab {
 
-QString to_qt(std::string_view text);
 std::string from_qt(const QString& text);
 QColor qt_color(ViewColor color);
 // "rgba(...)" for style sheets.
 QString css_color(ViewColor color);
 
-// Setters that leave a widget alone when it already shows the value (focus, cursor and selection stay) and that
-// raise no user signal.
-void show_text(QLineEdit* edit, const QString& text);
-void show_text(QLabel* label, const QString& text);
-void show_items(QComboBox* combo, const QStringList& items);
+// More setters in the manner of show_text (gui/widgets.hpp).
 void show_index(QComboBox* combo, int index);
 void show_visible(QWidget* widget, bool visible);
 // A label's pixel size and colour (absent: the palette's text colour), set only when they change.
