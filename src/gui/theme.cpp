@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QWidget>
 
 namespace brimlet::gui {
 
@@ -79,6 +82,18 @@ void apply_base_style() {
     QApplication::setFont(font);
 }
 
-void apply_theme(bool dark_mode) { QApplication::setPalette(dark_mode ? dark_palette() : light_palette()); }
+void apply_theme(bool dark_mode) {
+    QApplication::setPalette(dark_mode ? dark_palette() : light_palette());
+    // Widgets with a style sheet keep the palette they were polished with; once the new palette has reached every
+    // widget, they are polished again so that the colours their sheet does not name follow the theme.
+    QTimer::singleShot(0, qApp, [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->styleSheet().isEmpty()) continue;
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+            widget->update();
+        }
+    });
+}
 
 }  // namespace brimlet::gui

@@ -11,7 +11,7 @@ QPalette light_palette();
 
 // Fusion with the default text size; call once after the QApplication exists.
 void apply_base_style();
-// The palette of the theme, for the whole application.
+// The palette of the theme, for the whole application; styled widgets are polished again just after.
 void apply_theme(bool dark_mode);
 
 }  // namespace brimlet::gui

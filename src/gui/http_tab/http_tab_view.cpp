@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/http_tab/glyphs.hpp"
@@ -90,16 +89,7 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
 
 void HttpTabView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Once every widget has the new palette: the ones with a style sheet do not take it by themselves.
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) &&
-        !repolish_pending_) {
-        repolish_pending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            repolish_pending_ = false;
-            colour_warning(warning_, palette());
-            repolish_styled(this);
-        });
-    }
+    if (event->type() == QEvent::PaletteChange) colour_warning(warning_, palette());
 }
 
 void HttpTabView::render(const HttpRequestView& tab) {

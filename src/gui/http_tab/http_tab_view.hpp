@@ -32,7 +32,6 @@ protected:
 
 private:
     SendMessage send_;
-    bool repolish_pending_ = false;
     QScrollArea* scroll_;
     UrlBar* url_bar_;
     QWidget* warning_;

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace brimlet::gui::http_tab {
@@ -40,15 +39,6 @@ void refit_scroll_area(QWidget* inside) {
             QCoreApplication::postEvent(area, new QEvent(QEvent::LayoutRequest));
             return;
         }
-    }
-}
-
-void repolish_styled(QWidget* root) {
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (widget->styleSheet().isEmpty()) continue;
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
-        widget->update();
     }
 }
 

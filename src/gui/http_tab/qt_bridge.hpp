@@ -31,10 +31,6 @@ void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color = 
 // content to the new rows (it learns of them only when asked).
 void refit_scroll_area(QWidget* inside);
 
-// Widgets with a style sheet keep the palette they were polished with; after the theme's palette changed, this
-// polishes every such widget under `root` again so that colours not named in its sheet follow the theme.
-void repolish_styled(QWidget* root);
-
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent = nullptr);
 // A horizontal or vertical line `thickness` pixels tall or wide.
 QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent = nullptr);
