@@ -6,6 +6,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet::http {
 
 namespace {
@@ -55,42 +57,6 @@ void append_code_point(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-enum class Utf8Status { Valid, Invalid, Incomplete };
-struct Utf8Step {
-    Utf8Status status;
-    std::size_t length;  // Valid: the sequence; Invalid: the bytes that one U+FFFD replaces
-};
-
-// Looks at the sequence starting at p[0] as the WHATWG UTF-8 decoder does (maximal subparts).
-Utf8Step utf8_step(const unsigned char* p, std::size_t n) {
-    unsigned c = p[0];
-    if (c < 0x80) return {Utf8Status::Valid, 1};
-    std::size_t need = 0;
-    unsigned lo = 0x80;
-    unsigned hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return {Utf8Status::Invalid, 1};
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-        if (k >= n) return {Utf8Status::Incomplete, n};
-        unsigned b = p[k];
-        if (b < lo || b > hi) return {Utf8Status::Invalid, k};
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    return {Utf8Status::Valid, need + 1};
 }
 
 bool eight_ascii(const unsigned char* p) {
@@ -246,7 +212,7 @@ void TextDecoder::decode_utf8(std::string_view bytes, bool last, CappedText& out
     while (!pending_.empty() && i < n) {
         std::size_t take = std::min<std::size_t>(4 - pending_.size(), n - i);
         std::string joined = pending_ + std::string(bytes.substr(i, take));
-        Utf8Step step = utf8_step(reinterpret_cast<const unsigned char*>(joined.data()), joined.size());
+        Utf8Step step = utf8_step(joined);
         if (step.status == Utf8Status::Incomplete) {
             pending_ = joined;
             return;
@@ -270,7 +236,7 @@ void TextDecoder::decode_utf8(std::string_view bytes, bool last, CappedText& out
             ++i;
             continue;
         }
-        Utf8Step step = utf8_step(p + i, n - i);
+        Utf8Step step = utf8_step(bytes.substr(i));
         if (step.status == Utf8Status::Valid) {
             i += step.length;
             continue;

@@ -4,44 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet::json {
 
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
-// Length of the valid UTF-8 sequence at `at`, or 0 with `skip` set to the bytes one U+FFFD replaces.
-std::size_t utf8_sequence(std::string_view text, std::size_t at, std::size_t& skip) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        if (first == 0xE0) low = 0xA0;
-        if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        if (first == 0xF0) low = 0x90;
-        if (first == 0xF4) high = 0x8F;
-    } else {
-        skip = 1;
-        return 0;
-    }
-    std::size_t i = 1;
-    for (; i < length && at + i < text.size(); ++i) {
-        const unsigned char next = byte(at + i);
-        const unsigned char min = i == 1 ? low : 0x80;
-        const unsigned char max = i == 1 ? high : 0xBF;
-        if (next < min || next > max) break;
-    }
-    if (i == length) return length;
-    skip = i;
-    return 0;
-}
 
 void write_string(std::string& out, std::string_view text) {
     out.push_back('"');
@@ -64,15 +33,10 @@ void write_string(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        std::size_t skip = 0;
-        const std::size_t length = utf8_sequence(text, i, skip);
-        if (length > 0) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out.append(replacement);
-            i += skip;
-        }
+        // A sequence cut short at the end is invalid here too: one U+FFFD for the rest.
+        const Utf8Step step = utf8_step(text.substr(i));
+        out.append(step.status == Utf8Status::Valid ? text.substr(i, step.length) : replacement);
+        i += step.length;
     }
     out.push_back('"');
 }
@@ -95,40 +59,25 @@ void write_value(std::string& out, const nlohmann::ordered_json& value, int inde
             return;
         }
         case nlohmann::ordered_json::value_t::string: write_string(out, value.get_ref<const std::string&>()); return;
-        case nlohmann::ordered_json::value_t::array: {
-            if (value.empty()) {
-                out += "[]";
-                return;
-            }
-            out.push_back('[');
-            bool first = true;
-            for (const auto& item : value) {
-                if (!first) out.push_back(',');
-                first = false;
-                if (indent >= 0) newline(level + 1);
-                write_value(out, item, indent, level + 1);
-            }
-            if (indent >= 0) newline(level);
-            out.push_back(']');
-            return;
-        }
+        case nlohmann::ordered_json::value_t::array:
         case nlohmann::ordered_json::value_t::object: {
+            const bool object = value.is_object();
             if (value.empty()) {
-                out += "{}";
+                out += object ? "{}" : "[]";
                 return;
             }
-            out.push_back('{');
-            bool first = true;
-            for (const auto& item : value.items()) {
-                if (!first) out.push_back(',');
-                first = false;
+            out.push_back(object ? '{' : '[');
+            for (auto item = value.begin(); item != value.end(); ++item) {
+                if (item != value.begin()) out.push_back(',');
                 if (indent >= 0) newline(level + 1);
-                write_string(out, item.key());
-                out += indent >= 0 ? ": " : ":";
+                if (object) {
+                    write_string(out, item.key());
+                    out += indent >= 0 ? ": " : ":";
+                }
                 write_value(out, item.value(), indent, level + 1);
             }
             if (indent >= 0) newline(level);
-            out.push_back('}');
+            out.push_back(object ? '}' : ']');
             return;
         }
     }
