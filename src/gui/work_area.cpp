@@ -66,8 +66,11 @@ void WorkArea::render(const App& app) {
         pages_->addWidget(view);
         views_.push_back(view);
     }
-    for (std::size_t i = 0; i < app.tabs.size(); ++i) views_[i]->render(app.tabs[i]);
-    if (!views_.empty()) pages_->setCurrentWidget(views_[model.shown_tab]);
+    // Only the page on screen is brought up to date; a page is rendered again before it is shown.
+    if (!views_.empty()) {
+        views_[model.shown_tab]->render(app.tabs[model.shown_tab]);
+        pages_->setCurrentWidget(views_[model.shown_tab]);
+    }
 }
 
 }  // namespace brimlet::gui
