@@ -24,16 +24,6 @@ const std::string* ResponseHeaderMap::first(std::string_view lower_name) const {
     return nullptr;
 }
 
-HeaderList response_header_pairs(const ResponseHeaderMap& headers) {
-    HeaderList pairs;
-    for (const auto& [name, values] : headers.entries) {
-        for (const auto& value : values) {
-            pairs.emplace_back(name, http::is_visible_ascii(value) ? value : std::string());
-        }
-    }
-    return pairs;
-}
-
 HeaderList take_response_header_pairs(ResponseHeaderMap&& headers) {
     HeaderList pairs;
     std::size_t count = 0;
@@ -47,6 +37,10 @@ HeaderList take_response_header_pairs(ResponseHeaderMap&& headers) {
     }
     headers.entries.clear();
     return pairs;
+}
+
+HeaderList response_header_pairs(const ResponseHeaderMap& headers) {
+    return take_response_header_pairs(ResponseHeaderMap(headers));
 }
 
 std::optional<std::string> visible_header(const ResponseHeaderMap& headers, std::string_view lower_name) {

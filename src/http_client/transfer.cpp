@@ -14,6 +14,7 @@
 #include "http_client/header_checks.hpp"
 #include "http_client/url_tools.hpp"
 #include "util/ascii.hpp"
+#include "util/number_text.hpp"
 
 namespace brimlet::http {
 
@@ -28,13 +29,8 @@ using HeaderLines = std::unique_ptr<curl_slist, SlistFree>;
 std::uint64_t expected_body_size(const ResponseHeaderMap& headers) {
     if (headers.first("content-encoding") != nullptr) return 0;
     const std::string* length = headers.first("content-length");
-    if (length == nullptr || length->empty() || length->size() > 15) return 0;
-    std::uint64_t value = 0;
-    for (char c : *length) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return value;
+    if (length == nullptr) return 0;
+    return parse_strict_unsigned<std::uint64_t>(*length).value_or(0);
 }
 
 // What the callbacks of one transfer see and fill.
