@@ -19,6 +19,9 @@ struct ScriptContext {
 
 ScriptContext new_script_context();
 
+// Replaces every "{{name}}" of `text` by `value`, left to right; an inserted value is not searched again.
+void replace_placeholder(std::string& text, std::string_view name, std::string_view value);
+
 // Replaces every "{{name}}" of `text` by the variable's value, one variable at a time in the map's (undefined)
 // order; a placeholder without a variable stays as written.
 std::string substitute_variables(const ScriptVariables& variables, std::string_view text);

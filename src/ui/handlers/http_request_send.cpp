@@ -1,10 +1,13 @@
 #include "ui/handlers/http_request_send.hpp"
 
+#include <utility>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "data/json_forms.hpp"
 #include "protocols/scripts/pre_request.hpp"
+#include "protocols/scripts/script_context.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/send_request_task.hpp"
 #include "ui/views/http_request_view/build_http_request.hpp"
@@ -21,16 +24,8 @@ namespace {
 
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::http_request";
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 void substitute(std::string& text, const StoredPairs& variables) {
-    for (const auto& [name, value] : variables) replace_all(text, "{{" + name + "}}", value);
+    for (const auto& [name, value] : variables) replace_placeholder(text, name, value);
 }
 
 void substitute_auth(Auth& auth, const StoredPairs& variables) {
@@ -57,6 +52,21 @@ void detect_json_body(HttpRequestView& tab) {
     if (body.empty()) return;
     bool brackets = (body.front() == '[' && body.back() == ']') || (body.front() == '{' && body.back() == '}');
     if (brackets && nlohmann::json::accept(body)) tab.raw_body_type = RawBodyType::Json;
+}
+
+// The tab as a send reads it. The last response and its shown text, each up to megabytes, are never read by a
+// send: they are set aside while the copy is made and stay out of it.
+HttpRequestView request_copy(HttpRequestView& tab) {
+    struct SetAside {
+        HttpRequestView& tab;
+        std::optional<HttpResponse> response = std::exchange(tab.response, std::nullopt);
+        std::string shown = std::exchange(tab.response_editor.text, std::string());
+        ~SetAside() {
+            tab.response = std::move(response);
+            tab.response_editor.text = std::move(shown);
+        }
+    } aside{tab};
+    return tab;
 }
 
 HttpClient choose_client(App& app, const RequestConfig& config) {
@@ -121,7 +131,7 @@ std::string client_cache_key(const RequestConfig& config) {
 
 AppTask send_http_request(App& app, std::size_t index) {
     HttpRequestView& tab = app.tabs[index];
-    HttpRequestView copy = tab;
+    HttpRequestView copy = request_copy(tab);
     // Whether the rows stand for the URL's query is decided on the URL as typed, before values are put in.
     UrlQuerySource query_source = url_query_source(tab.url);
     if (app.active_environment) substitute_tab_variables(copy, app.active_environment->variables);
