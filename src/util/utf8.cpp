@@ -29,24 +29,29 @@ bool is_unicode_space(char32_t c) {
            c == 0x3000;
 }
 
-std::string_view trim_unicode_space(std::string_view text) {
+std::string_view trim_unicode_space_start(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t length = 0;
         if (!is_unicode_space(utf8_decode_at(text, start, length))) break;
         start += length;
     }
+    return text.substr(start);
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+    text = trim_unicode_space_start(text);
     std::size_t end = text.size();
-    while (end > start) {
+    while (end > 0) {
         // Step back to the start of the last character.
         std::size_t begin = end - 1;
-        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+        while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
         std::size_t length = 0;
         char32_t c = utf8_decode_at(text, begin, length);
         if (begin + length != end || !is_unicode_space(c)) break;
         end = begin;
     }
-    return text.substr(start, end - start);
+    return text.substr(0, end);
 }
 
 std::size_t utf8_floor_boundary(std::string_view text, std::size_t limit) {

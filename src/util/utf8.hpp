@@ -50,6 +50,9 @@ inline Utf8Step utf8_step(std::string_view bytes) {
 // Unicode White_Space.
 bool is_unicode_space(char32_t c);
 
+// The text with Unicode white space removed at its start.
+std::string_view trim_unicode_space_start(std::string_view text);
+
 // The text with Unicode white space removed at both ends.
 std::string_view trim_unicode_space(std::string_view text);
 

@@ -40,13 +40,7 @@ Auth empty_auth(AuthType kind) {
 
 bool starts_curl_command(std::string_view text) {
     // Leading white space is skipped; "curl" must be lower case and followed by exactly one space.
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t length = 0;
-        if (!is_unicode_space(utf8_decode_at(text, pos, length))) break;
-        pos += length;
-    }
-    return text.substr(pos).starts_with("curl ");
+    return trim_unicode_space_start(text).starts_with("curl ");
 }
 
 void import_curl_command(HttpRequestView& tab, CurlCommand command) {
