@@ -182,9 +182,7 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
 }
 
 void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
-    bool same_ids = multipart_lines_.size() == rows.size();
-    for (std::size_t i = 0; same_ids && i < rows.size(); ++i) same_ids = multipart_lines_[i].id == rows[i].id;
-    if (!same_ids) {
+    if (!same_ids(multipart_lines_, rows)) {
         for (MultipartLine& line : multipart_lines_) delete line.widget;
         multipart_lines_.clear();
         for (const MultipartRow& row : rows) {
@@ -207,9 +205,7 @@ void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
 }
 
 void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
-    bool same_ids = form_lines_.size() == rows.size();
-    for (std::size_t i = 0; same_ids && i < rows.size(); ++i) same_ids = form_lines_[i].id == rows[i].id;
-    if (!same_ids) {
+    if (!same_ids(form_lines_, rows)) {
         for (FormLine& line : form_lines_) delete line.widget;
         form_lines_.clear();
         for (const KeyValueRow& row : rows) {

@@ -91,9 +91,7 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
 }
 
 void KeyValueTableWidget::render(const KeyValueTable& table) {
-    bool same_ids = lines_.size() == table.rows.size();
-    for (std::size_t i = 0; same_ids && i < lines_.size(); ++i) same_ids = lines_[i].id == table.rows[i].id;
-    if (!same_ids) {
+    if (!same_ids(lines_, table.rows)) {
         for (Line& line : lines_) delete line.widget;
         lines_.clear();
         for (const KeyValueRow& row : table.rows) {

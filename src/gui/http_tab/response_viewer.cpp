@@ -297,8 +297,7 @@ void ResponseViewer::render_timeline(const HttpRequestView& tab) {
     refit_scroll_area(timeline_rows_->parentWidget());
 }
 
-void ResponseViewer::render_done(const HttpRequestView& tab) {
-    const ResponseContentModel content = response_content_model(tab);
+void ResponseViewer::render_done(const HttpRequestView& tab, const ResponseContentModel& content) {
     show_visible(search_bar_, content.search_bar);
     if (content.search_bar) {
         show_text(search_, to_qt(tab.search_text));
@@ -351,7 +350,7 @@ void ResponseViewer::render(const HttpRequestView& tab) {
             content_->setCurrentWidget(error_);
             break;
         case ResponseContentKind::Done:
-            render_done(tab);
+            render_done(tab, content);
             content_->setCurrentWidget(done_);
             break;
     }

@@ -37,7 +37,7 @@ public:
 
 private:
     void render_status_row(const HttpRequestView& tab);
-    void render_done(const HttpRequestView& tab);
+    void render_done(const HttpRequestView& tab, const ResponseContentModel& content);
     void render_headers(const HttpRequestView& tab);
     void render_timeline(const HttpRequestView& tab);
     void open_body_menu(QWidget* source, const QPoint& position);
