@@ -23,6 +23,11 @@ QFrame* vertical_rule(QWidget* parent) {
     return rule;
 }
 
+// Setting a stretch lays the whole row out again even when it is unchanged.
+void show_stretch(QBoxLayout* layout, QWidget* widget, int stretch) {
+    if (layout->stretch(layout->indexOf(widget)) != stretch) layout->setStretchFactor(widget, stretch);
+}
+
 }  // namespace
 
 MainScreen::MainScreen(Emit send, QWidget* parent)
@@ -69,10 +74,10 @@ void MainScreen::render(const App& app) {
     const ContentLayout layout = content_layout(app);
     bool show_history = false;
     bool show_collections = false;
-    content_->setStretchFactor(main_column_, layout.main_share);
+    show_stretch(content_, main_column_, layout.main_share);
     for (const PanelShare& panel : layout.panels) {
         QWidget* widget = panel.panel == SidePanel::History ? static_cast<QWidget*>(history_) : collections_;
-        content_->setStretchFactor(widget, panel.share);
+        show_stretch(content_, widget, panel.share);
         (panel.panel == SidePanel::History ? show_history : show_collections) = true;
     }
     history_rule_->setVisible(show_history);
