@@ -50,9 +50,7 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
     connect(collections_, &QPushButton::clicked, this, [this] { send_(message::ToggleCollectionsPanel{}); });
     connect(theme_, &QPushButton::clicked, this, [this] { send_(message::ToggleTheme{}); });
     connect(mode_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_request_kinds.size())) {
-            send_(message::SetMode{all_request_kinds[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_request_kinds, index)) send_(message::SetMode{*choice});
     });
     connect(environment_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {

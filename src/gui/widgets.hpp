@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <QComboBox>
@@ -42,6 +43,13 @@ private:
 IconButton* glyph_button(std::string_view glyph, int size, QWidget* parent = nullptr);
 
 QString to_qt(std::string_view text);
+
+// The choice at a picker's or tab bar's index, in the order its items were added; none outside the list.
+template <typename Choices>
+std::optional<typename Choices::value_type> choice_at(const Choices& choices, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= choices.size()) return std::nullopt;
+    return choices[static_cast<std::size_t>(index)];
+}
 
 // Setters that leave a widget alone when it already shows the value (focus, cursor and selection stay) and that
 // raise no user signal.

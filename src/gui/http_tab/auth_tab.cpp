@@ -49,9 +49,7 @@ AuthTab::AuthTab(SendMessage send, QWidget* parent)
     setWidget(content);
 
     connect(kind_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_auth_types.size())) {
-            send_(m::AuthTypeSelected{all_auth_types[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_auth_types, index)) send_(m::AuthTypeSelected{*choice});
     });
 }
 
@@ -109,9 +107,9 @@ AuthTab::PartWidgets AuthTab::make_part(std::size_t index, const AuthPart& part)
                     widgets.combo->addItem(to_qt(api_key_location_label(location)));
                 }
                 connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-                    if (i < 0 || i >= static_cast<int>(all_api_key_locations.size())) return;
-                    send_(m::AuthFieldChanged{
-                        auth_field_edit::ApiKeyLocationSelected{all_api_key_locations[static_cast<std::size_t>(i)]}});
+                    if (auto choice = choice_at(all_api_key_locations, i)) {
+                        send_(m::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
+                    }
                 });
                 row->addWidget(widgets.combo, 0, Qt::AlignLeft);
                 row->addStretch(1);
@@ -123,9 +121,9 @@ AuthTab::PartWidgets AuthTab::make_part(std::size_t index, const AuthPart& part)
                 widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
                 for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
                 connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-                    if (i < 0 || i >= static_cast<int>(all_grant_types.size())) return;
-                    send_(m::AuthFieldChanged{
-                        auth_field_edit::GrantTypeSelected{all_grant_types[static_cast<std::size_t>(i)]}});
+                    if (auto choice = choice_at(all_grant_types, i)) {
+                        send_(m::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
+                    }
                 });
                 row->addWidget(widgets.combo, 0, Qt::AlignVCenter);
                 row->addStretch(1);

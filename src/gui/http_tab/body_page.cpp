@@ -46,9 +46,7 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
                                      form_rows_, m::AddFormField{}));
 
     connect(mode_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_body_modes.size())) {
-            send_(m::BodyModeSelected{all_body_modes[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_body_modes, index)) send_(m::BodyModeSelected{*choice});
     });
 }
 
@@ -71,9 +69,7 @@ QWidget* BodyPage::make_text_page() {
     editor_->setObjectName(QStringLiteral("bodyEditor"));
     column->addWidget(editor_, 1);
     connect(raw_type_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_raw_body_types.size())) {
-            send_(m::RawBodyTypeSelected{all_raw_body_types[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_raw_body_types, index)) send_(m::RawBodyTypeSelected{*choice});
     });
     return page;
 }
@@ -140,9 +136,7 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     row->addWidget(remove);
 
     connect(line.kind, &QComboBox::activated, this, [this, id](int index) {
-        if (index >= 0 && index < static_cast<int>(all_multipart_kinds.size())) {
-            send_(m::MultipartKindSelected{id, all_multipart_kinds[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_multipart_kinds, index)) send_(m::MultipartKindSelected{id, *choice});
     });
     connect(line.name, &QLineEdit::textEdited, this,
             [this, id](const QString& text) { send_(m::MultipartNameChanged{id, from_qt(text)}); });

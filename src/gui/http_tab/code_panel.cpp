@@ -38,9 +38,7 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     column->addWidget(copy, 0, Qt::AlignLeft);
 
     connect(language_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_snippet_languages.size())) {
-            send_(m::SnippetLanguageSelected{all_snippet_languages[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_snippet_languages, index)) send_(m::SnippetLanguageSelected{*choice});
     });
     connect(close, &QPushButton::clicked, this, [this] { send_(m::HideCode{}); });
     connect(copy, &QPushButton::clicked, this, [this] { send_(m::CopySnippet{}); });

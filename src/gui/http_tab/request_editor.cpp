@@ -64,9 +64,7 @@ RequestEditor::RequestEditor(SendMessage send, QWidget* parent)
     setFixedHeight(280);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_request_tabs.size())) {
-            send_(m::RequestTabSelected{all_request_tabs[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_request_tabs, index)) send_(m::RequestTabSelected{*choice});
     });
 }
 

@@ -171,9 +171,7 @@ ResponseViewer::ResponseViewer(SendMessage send, QWidget* parent)
     for (ResponseTab tab : all_response_tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
     done_column->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_response_tabs.size())) {
-            send_(m::ResponseTabSelected{all_response_tabs[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_response_tabs, index)) send_(m::ResponseTabSelected{*choice});
     });
     pages_ = new QStackedWidget(done_);
     done_column->addWidget(pages_, 1);

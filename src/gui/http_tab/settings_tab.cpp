@@ -162,9 +162,7 @@ SettingsTab::SettingsTab(SendMessage send, QWidget* parent) : QScrollArea(parent
             [this] { send_(m::FollowRedirectsToggled{follow_redirects_payload_}); });
     connect(verify_ssl_, &QPushButton::clicked, this, [this] { send_(m::VerifySslToggled{verify_ssl_payload_}); });
     connect(theme_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(all_highlight_themes.size())) {
-            send_(m::HighlightThemeSelected{all_highlight_themes[static_cast<std::size_t>(index)]});
-        }
+        if (auto choice = choice_at(all_highlight_themes, index)) send_(m::HighlightThemeSelected{*choice});
     });
     connect(clear_keychain_, &QPushButton::clicked, this, [this] { send_(m::ClearKeychainRequested{}); });
     connect(reset_, &QPushButton::clicked, this, [this] { send_(m::ResetSettings{}); });
