@@ -64,6 +64,10 @@ void show_text(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }
 
+void show_text(QAbstractButton* button, const QString& text) {
+    if (button->text() != text) button->setText(text);
+}
+
 void show_items(QComboBox* combo, const QStringList& items) {
     bool same = combo->count() == items.size();
     for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];

@@ -55,6 +55,7 @@ std::optional<typename Choices::value_type> choice_at(const Choices& choices, in
 // raise no user signal.
 void show_text(QLineEdit* edit, const QString& text);
 void show_text(QLabel* label, const QString& text);
+void show_text(QAbstractButton* button, const QString& text);
 void show_items(QComboBox* combo, const QStringList& items);
 
 }  // namespace brimlet::gui

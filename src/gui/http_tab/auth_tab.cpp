@@ -186,8 +186,7 @@ void AuthTab::show_part(PartWidgets& widgets, const AuthPart& part) {
                        show_index(widgets.combo, static_cast<int>(row.current));
                    },
                    [&](const auth_part::PkceRow& pkce) {
-                       const QString label = pkce.enabled ? QStringLiteral("ON") : QStringLiteral("OFF");
-                       if (widgets.button->text() != label) widgets.button->setText(label);
+                       show_text(widgets.button, pkce.enabled ? QStringLiteral("ON") : QStringLiteral("OFF"));
                    },
                    [&](const auth_part::Action& action) { widgets.glyph_button->show_content(action.content); },
                    [](const auth_part::Rule&) {},

@@ -110,11 +110,9 @@ void KeyValueTableWidget::render(const KeyValueTable& table) {
         if (line.value->isReadOnly() != row.secret) line.value->setReadOnly(row.secret);
         const QString placeholder = row.secret ? shown : QStringLiteral("Value");
         if (line.value->placeholderText() != placeholder) line.value->setPlaceholderText(placeholder);
-        const QString lock = lock_button_text(row, font());
-        if (line.lock->text() != lock) line.lock->setText(lock);
+        show_text(line.lock, lock_button_text(row, font()));
     }
-    const QString add_label = to_qt(table.add_label);
-    if (add_->text() != add_label) add_->setText(add_label);
+    show_text(add_, to_qt(table.add_label));
 }
 
 }  // namespace brimlet::gui::http_tab

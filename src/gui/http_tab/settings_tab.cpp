@@ -171,9 +171,7 @@ SettingsTab::SettingsTab(SendMessage send, QWidget* parent) : QScrollArea(parent
 void SettingsTab::render(const HttpRequestView& tab) {
     const SettingsModel model = settings_model(tab);
     show_text(timeout_, to_qt(model.timeout));
-    if (follow_redirects_->text() != to_qt(model.follow_redirects_label)) {
-        follow_redirects_->setText(to_qt(model.follow_redirects_label));
-    }
+    show_text(follow_redirects_, to_qt(model.follow_redirects_label));
     follow_redirects_payload_ = model.follow_redirects_payload;
     show_text(max_redirects_, to_qt(model.max_redirects));
     show_text(retries_, to_qt(model.retries));
@@ -181,7 +179,7 @@ void SettingsTab::render(const HttpRequestView& tab) {
     show_text(proxy_url_, to_qt(model.proxy_url));
     show_text(proxy_username_, to_qt(model.proxy_username));
     show_text(proxy_password_, to_qt(model.proxy_password));
-    if (verify_ssl_->text() != to_qt(model.verify_ssl_label)) verify_ssl_->setText(to_qt(model.verify_ssl_label));
+    show_text(verify_ssl_, to_qt(model.verify_ssl_label));
     verify_ssl_payload_ = model.verify_ssl_payload;
     show_visible(insecure_warning_, model.insecure_warning);
     show_text(ca_cert_, to_qt(model.ca_cert_path));
