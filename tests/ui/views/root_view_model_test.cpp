@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_fixture.hpp"
+#include "ui/app_fixture.hpp"
 #include "ui/views/root_view_model.hpp"
 
 namespace brimlet {
