@@ -53,7 +53,7 @@ HttpResponse json_response(const std::string& body) {
 }
 
 struct Screen {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     gui::http_tab::HttpTabView view{[this](HttpRequestMessage message) {
         request_view_update(tab, std::move(message));
         view.render(tab);

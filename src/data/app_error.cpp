@@ -24,6 +24,10 @@ std::string url_parse_error_text(UrlParseErrorKind kind) {
     return texts.at(static_cast<std::size_t>(kind));
 }
 
+bool operator==(const AppError& a, const AppError& b) {
+    return a.kind.index() == b.kind.index() && app_error_display(a) == app_error_display(b);
+}
+
 AppError database_error(std::string text) { return {app_error::DatabaseError{std::move(text)}}; }
 AppError http_error(std::string text) { return {app_error::HttpError{std::move(text)}}; }
 AppError io_error(std::string text) { return {app_error::IoError{std::move(text)}}; }

@@ -71,6 +71,9 @@ struct AppError {
         kind;
 };
 
+// Equal when of the same kind with the same text (messages compare whole, errors included).
+bool operator==(const AppError& a, const AppError& b);
+
 // Constructors for the text kinds.
 AppError database_error(std::string text);
 AppError http_error(std::string text);

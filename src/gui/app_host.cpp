@@ -5,6 +5,7 @@
 #include "ui/app_update.hpp"
 #include "ui/subscriptions.hpp"
 #include "util/log.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::gui {
 

@@ -1,4 +1,5 @@
 #include "gui/environment_manager.hpp"
+#include "ui/message.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,6 +4,7 @@
 
 #include "gui/flow_layout.hpp"
 #include "gui/icon_font.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::gui {
 
@@ -42,24 +43,24 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
     environment_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     environment_->setMinimumContentsLength(12);
 
-    connect(new_tab_, &QPushButton::clicked, this, [this] { send_(message::NewTab{}); });
+    connect(new_tab_, &QPushButton::clicked, this, [this] { send_(shell_message::NewTab{}); });
     connect(close_tab_, &QPushButton::clicked, this, [this] {
         if (close_message_) send_(*close_message_);
     });
-    connect(history_, &QPushButton::clicked, this, [this] { send_(message::ToggleHistoryPanel{}); });
-    connect(collections_, &QPushButton::clicked, this, [this] { send_(message::ToggleCollectionsPanel{}); });
-    connect(theme_, &QPushButton::clicked, this, [this] { send_(message::ToggleTheme{}); });
+    connect(history_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleHistoryPanel{}); });
+    connect(collections_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleCollectionsPanel{}); });
+    connect(theme_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleTheme{}); });
     connect(mode_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_request_kinds, index)) send_(message::SetMode{*choice});
+        if (auto choice = choice_at(all_request_kinds, index)) send_(shell_message::SetMode{*choice});
     });
     connect(environment_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {
-            send_(message::SelectEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
+            send_(environment_message::SelectEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
         }
     });
     connect(manage_environments_, &QPushButton::clicked, this,
-            [this] { send_(message::SetEnvironmentManagerOpen{true}); });
-    connect(help_, &QPushButton::clicked, this, [this] { send_(message::ToggleHelp{}); });
+            [this] { send_(environment_message::SetEnvironmentManagerOpen{true}); });
+    connect(help_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleHelp{}); });
 }
 
 void HeaderBar::render(const HeaderModel& model) {

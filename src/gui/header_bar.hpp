@@ -21,7 +21,7 @@ public:
 
 private:
     Emit send_;
-    std::optional<Message> close_message_;
+    std::optional<shell_message::CloseTab> close_message_;
     std::vector<std::int32_t> environment_ids_;
     IconButton* new_tab_;
     IconButton* close_tab_;

@@ -1,4 +1,5 @@
 #include "gui/shortcut_filter.hpp"
+#include "ui/message.hpp"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/message.hpp"
+#include "ui/message_fwd.hpp"
 #include "ui/views/http_request_view/http_view_parts.hpp"
 
 namespace brimlet::gui {

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/views/root_view_model.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::gui {
 
@@ -32,7 +33,7 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
     addWidget(websocket_);
     addWidget(graphql_);
     connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0) send_(message::SelectTab{static_cast<std::size_t>(index)});
+        if (index >= 0) send_(shell_message::SelectTab{static_cast<std::size_t>(index)});
     });
 }
 
@@ -53,7 +54,9 @@ void WorkArea::render(const App& app) {
     }
     tab_bar_->setCurrentIndex(static_cast<int>(model.shown_tab));
 
-    // Pages follow positions: page i always shows the tab at position i.
+    // Pages follow positions: page i always shows the tab at position i, and sends as that tab's id.
+    tab_ids_.clear();
+    for (const HttpRequestView& tab : app.tabs) tab_ids_.push_back(tab.id);
     while (views_.size() > app.tabs.size()) {
         delete views_.back();
         views_.pop_back();
@@ -61,7 +64,9 @@ void WorkArea::render(const App& app) {
     while (views_.size() < app.tabs.size()) {
         const std::size_t position = views_.size();
         auto* view = new http_tab::HttpTabView(
-            [this, position](HttpRequestMessage message) { send_(message::HttpTab{position, std::move(message)}); },
+            [this, position](HttpRequestMessage message) {
+                send_(message::HttpTab{tab_ids_[position], std::move(message)});
+            },
             pages_);
         pages_->addWidget(view);
         views_.push_back(view);

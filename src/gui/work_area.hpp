@@ -27,6 +27,7 @@ private:
     QTabBar* tab_bar_;
     QStackedWidget* pages_;
     std::vector<http_tab::HttpTabView*> views_;
+    std::vector<std::uint64_t> tab_ids_;  // of the tab each page shows
     QWidget* websocket_;
     QWidget* graphql_;
 };

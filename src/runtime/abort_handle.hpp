@@ -57,6 +57,9 @@ struct AbortHandle {
 
     // Waits up to `duration` on the calling thread; false when aborted before or during the wait.
     bool sleep_for(std::chrono::nanoseconds duration) const;
+
+    // The same task: copies of one handle.
+    bool operator==(const AbortHandle&) const = default;
 };
 
 AbortHandle new_abort_handle();

@@ -32,6 +32,8 @@ GlobalConfig read_global_config(Database& db) {
 
 }  // namespace
 
+std::uint64_t take_tab_id(App& app) { return app.next_tab_id++; }
+
 Result<App> app_new() { return app_from_database(open_database(), make_libsecret_secret_store()); }
 
 Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
@@ -53,7 +55,7 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
     bool dark_mode = get_setting(db, "theme") != std::optional<std::string>("light");
     GlobalConfig global_config = read_global_config(db);
 
-    HttpRequestView first_tab = new_http_tab();
+    HttpRequestView first_tab = new_http_tab(1);
     first_tab.request_config = global_config.request_config;
 
     std::vector<HttpRequestView> tabs;
@@ -68,6 +70,7 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
         .history_panel = HistoryPanel{std::move(history)},
         .collections_sidebar = std::move(sidebar),
         .tabs = std::move(tabs),
+        .next_tab_id = 2,
         .environments = environments,
         .environment_editor = new_environment_editor(environments),
         .toasts = Toasts{},

@@ -27,6 +27,7 @@ struct App {
     HistoryPanel history_panel;
     CollectionsSidebar collections_sidebar;
     std::vector<HttpRequestView> tabs;  // never empty
+    std::uint64_t next_tab_id = 1;      // the id of the next tab opened
     std::vector<EnvironmentRecord> environments;
     EnvironmentEditor environment_editor;
     Toasts toasts;
@@ -44,6 +45,9 @@ struct App {
     bool dark_mode = true;
     RequestKind mode = RequestKind::Http;
 };
+
+// The id for a tab about to open; never given twice.
+std::uint64_t take_tab_id(App& app);
 
 // Boot: opens the database (or the in-memory fallback), loads the stored data, moves leftover OAuth 2.0 secrets to
 // the credential store and builds the initial state. Fails only when the shared HTTP client cannot be built.

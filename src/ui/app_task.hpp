@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/task.hpp"
-#include "ui/message.hpp"
+#include "ui/message_fwd.hpp"
 
 namespace brimlet {
 

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <expected>
-#include <optional>
-#include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
-#include <vector>
 
-#include "data/app_error.hpp"
-#include "ui/handlers/oauth2_responses.hpp"
-#include "ui/request_kind.hpp"
+#include "ui/handlers/oauth2_message.hpp"
+#include "ui/message_fwd.hpp"
+#include "ui/shell_message.hpp"
 #include "ui/views/collections_sidebar.hpp"
 #include "ui/views/environment_editor.hpp"
 #include "ui/views/graphql_view.hpp"
@@ -21,89 +17,81 @@
 
 namespace brimlet {
 
-// Every user action, task result and subscription item, in the fixed variant order.
-// Tab indices are positions in App::tabs at the moment the message was built.
+// Every user action, task result and subscription item: one case per subsystem, each carrying that subsystem's
+// own message.
 namespace message {
-// A task's result also carries its tab's id, which decides over the index: the result reaches that tab wherever
-// it now is, and nothing once it is closed.
+// A message of one HTTP tab, addressed by the tab's id: it reaches that tab wherever it now is, and nothing once
+// the tab is closed.
 struct HttpTab {
-    std::size_t index = 0;
+    std::uint64_t tab_id = 0;
     HttpRequestMessage message;
-    std::optional<std::uint64_t> tab_id;
-
-    HttpTab() = default;
-    HttpTab(std::size_t index, HttpRequestMessage message, std::optional<std::uint64_t> tab_id = std::nullopt)
-        : index(index), message(std::move(message)), tab_id(tab_id) {}
+    bool operator==(const HttpTab&) const = default;
 };
-struct NewTab {};
-struct CloseTab { std::size_t index = 0; };
-struct CloseActiveTab {};
-struct Noop {};
-struct SelectTab { std::size_t index = 0; };
-struct PreviousTab {};
-struct NextTab {};
-struct Environment { EnvironmentMessage message; };
-struct EnvFileLoaded { std::optional<std::vector<std::pair<std::string, std::string>>> pairs; };
-struct EnvFileExported { std::optional<std::string> text; };
-struct SelectEnvironment { std::int32_t id = 0; };
-struct SetEnvironmentManagerOpen { bool open = false; };
-struct ToggleEnvironmentManager {};
-struct History { HistoryMessage message; };
-struct ShowStatus { std::optional<std::string> text; };
-struct ToggleHistoryPanel {};
-struct Collection { CollectionMessage message; };
-struct ToggleCollectionsPanel {};
-struct ToggleHelp {};
-struct ToggleTheme {};
-struct WebSocket { WebSocketViewMessage message; };
-struct GraphQL { GraphQLMessage message; };
-struct WebSocketEvent { WsEvent event; };
-struct WebSocketConnected { WsConnection connection; };
-struct SetMode { RequestKind kind = RequestKind::Http; };
-struct OAuth2StartAuthorization { std::size_t index = 0; };
-struct OAuth2AuthorizationResult {
-    std::size_t index = 0;
-    std::optional<std::string> pkce_verifier;
-    std::expected<std::string, AppError> code;
+// An OAuth 2.0 button or flow result of one HTTP tab, addressed by the tab's id.
+struct OAuth2 {
+    std::uint64_t tab_id = 0;
+    OAuth2Message message;
+    bool operator==(const OAuth2&) const = default;
 };
-struct OAuth2TokenReceived {
-    std::size_t index = 0;
-    std::expected<OAuth2TokenResponse, AppError> result;
+struct Environment {
+    EnvironmentMessage message;
+    bool operator==(const Environment&) const = default;
 };
-struct OAuth2GetToken { std::size_t index = 0; };
-struct OAuth2StartDeviceAuthorization { std::size_t index = 0; };
-struct OAuth2DeviceAuthorizationReceived {
-    std::size_t index = 0;
-    std::expected<DeviceAuthorizationResponse, AppError> result;
+struct Collection {
+    CollectionMessage message;
+    bool operator==(const Collection&) const = default;
 };
-struct OAuth2DeviceTokenPolled {
-    std::size_t index = 0;
-    std::expected<DeviceTokenResponse, AppError> result;
+struct History {
+    HistoryMessage message;
+    bool operator==(const History&) const = default;
 };
-struct OAuth2SetAutoPolling {
-    std::size_t index = 0;
-    bool on = false;
+struct GraphQL {
+    GraphQLMessage message;
+    bool operator==(const GraphQL&) const = default;
 };
-struct ToggleResponseSearch {};
-struct WebSocketSendComposer {};
-struct SendCurrent {};
-struct ClearKeychain {};
-// The number of credential-store entries deleted, or why clearing failed.
-struct KeychainCleared { std::expected<std::uint32_t, AppError> result; };
+struct WebSocket {
+    WebSocketViewMessage message;
+    bool operator==(const WebSocket&) const = default;
+};
+struct Shell {
+    ShellMessage message;
+    bool operator==(const Shell&) const = default;
+};
 }  // namespace message
 
-using Message = std::variant<
-    message::HttpTab, message::NewTab, message::CloseTab, message::CloseActiveTab, message::Noop, message::SelectTab,
-    message::PreviousTab, message::NextTab, message::Environment, message::EnvFileLoaded, message::EnvFileExported,
-    message::SelectEnvironment, message::SetEnvironmentManagerOpen, message::ToggleEnvironmentManager,
-    message::History, message::ShowStatus, message::ToggleHistoryPanel, message::Collection,
-    message::ToggleCollectionsPanel, message::ToggleHelp, message::ToggleTheme, message::WebSocket, message::GraphQL,
-    message::WebSocketEvent, message::WebSocketConnected, message::SetMode, message::OAuth2StartAuthorization,
-    message::OAuth2AuthorizationResult, message::OAuth2TokenReceived, message::OAuth2GetToken,
-    message::OAuth2StartDeviceAuthorization, message::OAuth2DeviceAuthorizationReceived,
-    message::OAuth2DeviceTokenPolled, message::OAuth2SetAutoPolling, message::ToggleResponseSearch,
-    message::WebSocketSendComposer, message::SendCurrent, message::ClearKeychain, message::KeychainCleared>;
+template <class T, class Variant>
+inline constexpr bool is_alternative_of = false;
+template <class T, class... Alternatives>
+inline constexpr bool is_alternative_of<T, std::variant<Alternatives...>> = (std::is_same_v<T, Alternatives> || ...);
 
-static_assert(std::variant_size_v<Message> == 39);
+using MessageVariant = std::variant<message::HttpTab, message::OAuth2, message::Environment, message::Collection,
+                                    message::History, message::GraphQL, message::WebSocket, message::Shell>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (message.cpp), not in every file
+// that passes one on.
+struct Message : MessageVariant {
+    using MessageVariant::MessageVariant;
+
+    // A message of a subsystem that has no tabs becomes its subsystem's case.
+    template <class T>
+        requires is_alternative_of<T, ShellMessage>
+    Message(T message) : Message(message::Shell{std::move(message)}) {}
+    template <class T>
+        requires is_alternative_of<T, EnvironmentMessage>
+    Message(T message) : Message(message::Environment{std::move(message)}) {}
+    template <class T>
+        requires is_alternative_of<T, GraphQLMessage>
+    Message(T message) : Message(message::GraphQL{std::move(message)}) {}
+    template <class T>
+        requires is_alternative_of<T, WebSocketViewMessage>
+    Message(T message) : Message(message::WebSocket{std::move(message)}) {}
+
+    Message(const Message&);
+    Message(Message&&) noexcept;
+    Message& operator=(const Message&);
+    Message& operator=(Message&&) noexcept;
+    ~Message();
+    friend bool operator==(const Message&, const Message&);
+};
 
 }  // namespace brimlet

@@ -1,5 +1,7 @@
 #include "ui/shortcuts.hpp"
 
+#include "ui/message.hpp"
+
 namespace brimlet {
 
 namespace {
@@ -7,25 +9,25 @@ namespace {
 std::optional<Message> named_key_message(NamedKey key, bool ctrl) {
     if (ctrl) {
         switch (key) {
-            case NamedKey::ArrowLeft: return message::PreviousTab{};
-            case NamedKey::ArrowRight: return message::NextTab{};
-            case NamedKey::Enter: return message::SendCurrent{};
+            case NamedKey::ArrowLeft: return shell_message::PreviousTab{};
+            case NamedKey::ArrowRight: return shell_message::NextTab{};
+            case NamedKey::Enter: return shell_message::SendCurrent{};
             case NamedKey::Other: return std::nullopt;
         }
         return std::nullopt;
     }
-    if (key == NamedKey::Enter) return message::WebSocketSendComposer{};
+    if (key == NamedKey::Enter) return websocket_message::WebSocketSendComposer{};
     return std::nullopt;
 }
 
 std::optional<Message> character_message(const std::string& text) {
-    if (text == "n" || text == "t") return message::NewTab{};
-    if (text == "w") return message::CloseActiveTab{};
-    if (text == "d") return message::ToggleTheme{};
-    if (text == "f") return message::ToggleResponseSearch{};
-    if (text == "e") return message::ToggleEnvironmentManager{};
+    if (text == "n" || text == "t") return shell_message::NewTab{};
+    if (text == "w") return shell_message::CloseActiveTab{};
+    if (text == "d") return shell_message::ToggleTheme{};
+    if (text == "f") return shell_message::ToggleResponseSearch{};
+    if (text == "e") return environment_message::ToggleEnvironmentManager{};
     if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') {
-        return message::SelectTab{static_cast<std::size_t>(text[0] - '1')};
+        return shell_message::SelectTab{static_cast<std::size_t>(text[0] - '1')};
     }
     return std::nullopt;
 }

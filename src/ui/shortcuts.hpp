@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "ui/message.hpp"
+#include "ui/message_fwd.hpp"
 
 namespace brimlet {
 

@@ -1,16 +1,17 @@
 #include "ui/subscriptions.hpp"
 
 #include "ui/handlers/oauth2.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet {
 
 std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
-    for (std::size_t i = 0; i < app.tabs.size(); ++i) {
-        const auto* oauth = std::get_if<auth::OAuth2>(&app.tabs[i].auth);
+    for (const HttpRequestView& tab : app.tabs) {
+        const auto* oauth = std::get_if<auth::OAuth2>(&tab.auth);
         if (!oauth) continue;
         const OAuth2Config& config = oauth->config;
         if (!config.auto_polling || config.device_code.empty() || config.token_url.empty()) continue;
-        return DevicePollingTarget{i,
+        return DevicePollingTarget{tab.id,
                                    config.device_code,
                                    config.client_id,
                                    config.client_secret,

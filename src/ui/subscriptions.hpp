@@ -8,7 +8,7 @@
 
 #include "runtime/subscription.hpp"
 #include "ui/app.hpp"
-#include "ui/message.hpp"
+#include "ui/message_fwd.hpp"
 
 namespace brimlet {
 
@@ -18,7 +18,7 @@ inline constexpr std::string_view keyboard_subscription_identity = "keyboard";
 
 // The tab whose device code is polled automatically, with copies of what the poll needs.
 struct DevicePollingTarget {
-    std::size_t tab = 0;
+    std::uint64_t tab_id = 0;
     std::string device_code;
     std::string client_id;
     std::string client_secret;

@@ -13,6 +13,7 @@
 #include "gui/theme.hpp"
 #include "storage/database.hpp"
 #include "support/fake_secret_store.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::test {
 

@@ -13,20 +13,20 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     App app = test::boot_in_memory(secrets.store);
     app.environments = {test::environment(1, "staging", {{"base_url", "https://staging.example"}, {"token", "t"}})};
     start(std::move(app));
-    host->dispatch(message::NewTab{});
-    host->dispatch(message::SelectEnvironment{1});
-    host->dispatch(message::ToggleHelp{});
-    host->dispatch(message::ToggleHistoryPanel{});
+    host->dispatch(shell_message::NewTab{});
+    host->dispatch(environment_message::SelectEnvironment{1});
+    host->dispatch(shell_message::ToggleHelp{});
+    host->dispatch(shell_message::ToggleHistoryPanel{});
     push_success_toast(const_cast<App&>(host->app()).toasts, "200 https://staging.example/users - 42ms");
     push_error_toast(const_cast<App&>(host->app()).toasts, "Request failed: HTTP error: connection refused");
     push_warning_toast(const_cast<App&>(host->app()).toasts, "Request cancelled");
     push_info_toast(const_cast<App&>(host->app()).toasts, "[Pre-request] token refreshed");
-    host->dispatch(message::SelectTab{0});
+    host->dispatch(shell_message::SelectTab{0});
 
     const std::filesystem::path folder = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(message::ToggleTheme{});
+        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         const QImage image = host->window().grab().toImage();
         EXPECT_EQ(image.size(), QSize(1024, 768));
@@ -44,13 +44,13 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
 
     // The environment manager with one environment being edited.
     const_cast<App&>(host->app()).environment_editor.environments = host->app().environments;
-    host->dispatch(message::SetEnvironmentManagerOpen{true});
+    host->dispatch(environment_message::SetEnvironmentManagerOpen{true});
     host->dispatch(message::Environment{environment_message::SelectEditedEnvironment{1}});
     host->dispatch(message::Environment{environment_message::EnvironmentVariables{key_value_message::ToggleSecret{1}}});
-    host->dispatch(message::ToggleTheme{});
+    host->dispatch(shell_message::ToggleTheme{});
     QTest::qWait(50);
     ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_dark.png").string())));
-    host->dispatch(message::ToggleTheme{});
+    host->dispatch(shell_message::ToggleTheme{});
     QTest::qWait(50);
     ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_light.png").string())));
 }

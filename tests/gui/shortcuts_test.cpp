@@ -7,14 +7,13 @@ namespace brimlet {
 namespace {
 
 using test::HostFixture;
-namespace m = message;
-
-int index_of(Message message) { return static_cast<int>(message.index()); }
+namespace sm = shell_message;
+namespace em = environment_message;
 
 struct Press {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int expected;  // variant index of the message, -1 for none
+    std::optional<Message> expected;  // none: no message
 };
 
 // Presses keys at the window, as the platform delivers them, and returns what reached the update loop.
@@ -30,59 +29,56 @@ struct ShortcutKeys : HostFixture {
 TEST_F(ShortcutKeys, EachShortcutOfTheTableGivesItsMessageOnce) {
     start();
     // Ctrl+Enter would send the tab's request; in this mode it sends nothing, so no result arrives later.
-    host->dispatch(m::SetMode{RequestKind::WebSocket});
+    host->dispatch(sm::SetMode{RequestKind::WebSocket});
     if (auto* focused = QApplication::focusWidget()) focused->clearFocus();
     const Press table[] = {
-        {Qt::Key_Left, Qt::ControlModifier, index_of(m::PreviousTab{})},
-        {Qt::Key_Right, Qt::ControlModifier, index_of(m::NextTab{})},
-        {Qt::Key_N, Qt::ControlModifier, index_of(m::NewTab{})},
-        {Qt::Key_T, Qt::ControlModifier, index_of(m::NewTab{})},
-        {Qt::Key_W, Qt::ControlModifier, index_of(m::CloseActiveTab{})},
-        {Qt::Key_D, Qt::ControlModifier, index_of(m::ToggleTheme{})},
-        {Qt::Key_1, Qt::ControlModifier, index_of(m::SelectTab{})},
-        {Qt::Key_5, Qt::ControlModifier, index_of(m::SelectTab{})},
-        {Qt::Key_F, Qt::ControlModifier, index_of(m::ToggleResponseSearch{})},
-        {Qt::Key_E, Qt::ControlModifier, index_of(m::ToggleEnvironmentManager{})},
-        {Qt::Key_E, Qt::ControlModifier, index_of(m::ToggleEnvironmentManager{})},
-        {Qt::Key_Return, Qt::ControlModifier, index_of(m::SendCurrent{})},
-        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, index_of(m::SendCurrent{})},
-        {Qt::Key_Return, Qt::NoModifier, index_of(m::WebSocketSendComposer{})},
-        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, index_of(m::PreviousTab{})},
-        {Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, index_of(m::PreviousTab{})},
-        {Qt::Key_6, Qt::ControlModifier, -1},
-        {Qt::Key_N, Qt::NoModifier, -1},
-        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, -1},
-        {Qt::Key_Home, Qt::ControlModifier, -1},
+        {Qt::Key_Left, Qt::ControlModifier, sm::PreviousTab{}},
+        {Qt::Key_Right, Qt::ControlModifier, sm::NextTab{}},
+        {Qt::Key_N, Qt::ControlModifier, sm::NewTab{}},
+        {Qt::Key_T, Qt::ControlModifier, sm::NewTab{}},
+        {Qt::Key_W, Qt::ControlModifier, sm::CloseActiveTab{}},
+        {Qt::Key_D, Qt::ControlModifier, sm::ToggleTheme{}},
+        {Qt::Key_1, Qt::ControlModifier, sm::SelectTab{0}},
+        {Qt::Key_5, Qt::ControlModifier, sm::SelectTab{4}},
+        {Qt::Key_F, Qt::ControlModifier, sm::ToggleResponseSearch{}},
+        {Qt::Key_E, Qt::ControlModifier, em::ToggleEnvironmentManager{}},
+        {Qt::Key_E, Qt::ControlModifier, em::ToggleEnvironmentManager{}},
+        {Qt::Key_Return, Qt::ControlModifier, sm::SendCurrent{}},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, sm::SendCurrent{}},
+        {Qt::Key_Return, Qt::NoModifier, websocket_message::WebSocketSendComposer{}},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, sm::PreviousTab{}},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, sm::PreviousTab{}},
+        {Qt::Key_6, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_N, Qt::NoModifier, std::nullopt},
+        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
+        {Qt::Key_Home, Qt::ControlModifier, std::nullopt},
     };
     for (const Press& p : table) {
+        const std::string keys = QKeySequence(p.key | p.modifiers).toString().toStdString();
         auto messages = press(p.key, p.modifiers);
-        if (p.expected < 0) {
-            EXPECT_TRUE(messages.empty()) << QKeySequence(p.key | p.modifiers).toString().toStdString() << " "
-                                          << (messages.empty() ? 0 : messages[0].index()) << " "
-                                          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+        if (!p.expected) {
+            EXPECT_TRUE(messages.empty())
+                << keys << " "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
         } else {
-            std::string got;
-            for (const auto& message : messages) got += std::to_string(message.index()) + " ";
-            ASSERT_EQ(messages.size(), 1u) << QKeySequence(p.key | p.modifiers).toString().toStdString() << ": " << got;
-            EXPECT_EQ(static_cast<int>(messages[0].index()), p.expected)
-                << QKeySequence(p.key | p.modifiers).toString().toStdString();
+            ASSERT_EQ(messages.size(), 1u) << keys;
+            EXPECT_EQ(messages[0], *p.expected) << keys;
         }
     }
 }
 
 TEST_F(ShortcutKeys, DigitsSelectByPosition) {
     start();
-    host->dispatch(m::NewTab{});
-    host->dispatch(m::NewTab{});
+    host->dispatch(sm::NewTab{});
+    host->dispatch(sm::NewTab{});
     auto messages = press(Qt::Key_2, Qt::ControlModifier);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(std::get<m::SelectTab>(messages[0]).index, 1u);
+    EXPECT_EQ(messages, std::vector<Message>{sm::SelectTab{1}});
     EXPECT_EQ(host->app().active_tab, 1u);
 }
 
 TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     start();
-    host->dispatch(m::SetEnvironmentManagerOpen{true});
+    host->dispatch(em::SetEnvironmentManagerOpen{true});
     auto* input = find<QLineEdit>("newEnvironmentNameInput");
     ASSERT_TRUE(input);
     input->activateWindow();
@@ -93,11 +89,10 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     auto typed = press(Qt::Key_A, Qt::NoModifier);
     EXPECT_EQ(input->text(), QStringLiteral("a"));  // the input got the key, and its own message is the only one
     ASSERT_EQ(typed.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<m::Environment>(typed[0]));
+    EXPECT_EQ(typed[0], Message(em::NewEnvironmentNameChanged{"a"}));
 
     auto entered = press(Qt::Key_Return, Qt::NoModifier);
-    ASSERT_EQ(entered.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<m::WebSocketSendComposer>(entered[0]));
+    EXPECT_EQ(entered, std::vector<Message>{websocket_message::WebSocketSendComposer{}});
 
     auto closed = press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(closed.size(), 1u);

@@ -127,7 +127,7 @@ TEST_F(HostFixture, HeaderControlsAreNeverCutOff) {
     App app = test::boot_in_memory(secrets.store);
     app.environments = {test::environment(1, "staging")};
     start(std::move(app));
-    host->dispatch(message::SelectEnvironment{1});
+    host->dispatch(environment_message::SelectEnvironment{1});
     const char* names[] = {"newTabButton", "closeTabButton", "historyButton", "collectionsButton", "themeButton",
                            "modePickList", "environmentPickList", "manageEnvironmentsButton", "helpButton"};
     auto check = [&](const char* situation) {
@@ -170,8 +170,8 @@ TEST_F(HostFixture, HeaderControlsAreNeverCutOff) {
 
 TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     start();
-    for (int i = 1; i <= 6; ++i) host->dispatch(message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
-    host->dispatch(message::ShowStatus{std::string("Export failed: disk")});
+    for (int i = 1; i <= 6; ++i) host->dispatch(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
+    host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
     auto* layer = host->window().main_screen()->toast_layer();
     const auto& toasts = layer->toasts();
     ASSERT_EQ(toasts.size(), 5u);

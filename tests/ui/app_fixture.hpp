@@ -10,6 +10,7 @@
 #include "support/ui_queue.hpp"
 #include "ui/app.hpp"
 #include "ui/app_update.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::test {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "ui/message.hpp"
 #include "storage/collections.hpp"
 #include "support/captured_log.hpp"
 
@@ -16,7 +17,7 @@ struct AppUpdate : testing::Test {
 
     AppTask update(Message message) { return app_update(app, std::move(message)); }
     void open_tabs(std::size_t count) {
-        while (app.tabs.size() < count) update(m::NewTab{});
+        while (app.tabs.size() < count) update(shell_message::NewTab{});
     }
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
@@ -28,16 +29,16 @@ struct AppUpdate : testing::Test {
 TEST_F(AppUpdate, EveryMessagePrunesExpiredToastsFirst) {
     push_toast(app.toasts, ToastKind::Success, "old", ToastClock::now() - 3s);
     push_toast(app.toasts, ToastKind::Error, "young", ToastClock::now() - 4s);
-    EXPECT_FALSE(update(m::Noop{}));
+    EXPECT_FALSE(update(shell_message::Noop{}));
     ASSERT_EQ(toast_texts(), std::vector<std::string>{"young"});
 
     push_toast(app.toasts, ToastKind::Info, "expired", ToastClock::now() - 10s);
-    update(m::SelectTab{9});  // changes nothing else
+    update(shell_message::SelectTab{9});  // changes nothing else
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"young"});
 }
 
 TEST_F(AppUpdate, TheSixthToastDropsTheFirst) {
-    for (int i = 1; i <= 6; ++i) update(m::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
+    for (int i = 1; i <= 6; ++i) update(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
     ASSERT_EQ(app.toasts.items.size(), 5u);
     EXPECT_EQ(app.toasts.items.front().text, "Exported 2 entries to x");
     EXPECT_EQ(app.toasts.items.back().text, "Exported 6 entries to x");
@@ -45,101 +46,101 @@ TEST_F(AppUpdate, TheSixthToastDropsTheFirst) {
 
 TEST_F(AppUpdate, NewTabTakesTheGlobalSettingsAndTheEndpoint) {
     app.global_config.request_config.timeout = Duration{60, 0};
-    update(m::NewTab{});
+    update(shell_message::NewTab{});
     ASSERT_EQ(app.tabs.size(), 2u);
     EXPECT_EQ(app.active_tab, 1u);
     EXPECT_EQ(app.tabs[1].request_config.timeout, (Duration{60, 0}));
-    EXPECT_EQ(app.tabs[1].url, new_http_tab().url);
+    EXPECT_EQ(app.tabs[1].url, new_http_tab(1).url);
 
     app.environments = {test::environment(4, "dev", {}, "{{base}}/api"), test::environment(5, "empty", {}, "")};
-    update(m::SelectEnvironment{4});
-    update(m::NewTab{});
+    update(environment_message::SelectEnvironment{4});
+    update(shell_message::NewTab{});
     EXPECT_EQ(app.tabs.back().url, "{{base}}/api");
-    update(m::SelectEnvironment{5});
-    update(m::NewTab{});
-    EXPECT_EQ(app.tabs.back().url, new_http_tab().url);
+    update(environment_message::SelectEnvironment{5});
+    update(shell_message::NewTab{});
+    EXPECT_EQ(app.tabs.back().url, new_http_tab(1).url);
     EXPECT_EQ(app.active_tab, 3u);
 }
 
 TEST_F(AppUpdate, CloseTabClampsTheActiveTab) {
-    update(m::CloseTab{0});
-    update(m::CloseActiveTab{});
+    update(shell_message::CloseTab{0});
+    update(shell_message::CloseActiveTab{});
     EXPECT_EQ(app.tabs.size(), 1u);  // the last tab stays
 
     open_tabs(3);  // the last one is shown
     app.tabs[0].url = "a";
     app.tabs[1].url = "b";
     app.tabs[2].url = "c";
-    update(m::CloseTab{7});
+    update(shell_message::CloseTab{7});
     EXPECT_EQ(app.tabs.size(), 3u);
-    update(m::CloseActiveTab{});
+    update(shell_message::CloseActiveTab{});
     ASSERT_EQ(app.tabs.size(), 2u);
     EXPECT_EQ(app.active_tab, 1u);
     EXPECT_EQ(app.tabs[1].url, "b");
 
-    update(m::NewTab{});
+    update(shell_message::NewTab{});
     app.tabs[2].url = "d";
-    update(m::SelectTab{0});
-    update(m::CloseTab{0});  // the shown first tab: the former second one shows
+    update(shell_message::SelectTab{0});
+    update(shell_message::CloseTab{0});  // the shown first tab: the former second one shows
     EXPECT_EQ(app.active_tab, 0u);
     EXPECT_EQ(app.tabs[0].url, "b");
 
-    update(m::SelectTab{1});
-    update(m::CloseTab{0});  // a tab before the shown one: the index stays
+    update(shell_message::SelectTab{1});
+    update(shell_message::CloseTab{0});  // a tab before the shown one: the index stays
     EXPECT_EQ(app.active_tab, 0u);
     EXPECT_EQ(app.tabs[0].url, "d");
 }
 
 TEST_F(AppUpdate, SelectAndStepTabs) {
-    update(m::NextTab{});
-    update(m::PreviousTab{});
+    update(shell_message::NextTab{});
+    update(shell_message::PreviousTab{});
     EXPECT_EQ(app.active_tab, 0u);
 
     open_tabs(3);
-    update(m::SelectTab{4});
+    update(shell_message::SelectTab{4});
     EXPECT_EQ(app.active_tab, 2u);
-    update(m::NextTab{});
+    update(shell_message::NextTab{});
     EXPECT_EQ(app.active_tab, 0u);
-    update(m::PreviousTab{});
+    update(shell_message::PreviousTab{});
     EXPECT_EQ(app.active_tab, 2u);
-    update(m::SelectTab{1});
+    update(shell_message::SelectTab{1});
     EXPECT_EQ(app.active_tab, 1u);
     app.active_tab = 7;  // beyond the list: stepping stays modulo the count
-    update(m::NextTab{});
+    update(shell_message::NextTab{});
     EXPECT_EQ(app.active_tab, 2u);
 }
 
 TEST_F(AppUpdate, EnvironmentSelectionAndManager) {
     app.environments = {test::environment(1, "a"), test::environment(2, "b"), test::environment(2, "b-dup")};
-    update(m::SelectEnvironment{2});
+    update(environment_message::SelectEnvironment{2});
     ASSERT_TRUE(app.active_environment);
     EXPECT_EQ(app.active_environment->name, "b");
-    update(m::SelectEnvironment{99});
+    update(environment_message::SelectEnvironment{99});
     EXPECT_FALSE(app.active_environment);
     EXPECT_TRUE(app.toasts.items.empty());
 
-    update(m::SetEnvironmentManagerOpen{true});
+    update(environment_message::SetEnvironmentManagerOpen{true});
     EXPECT_TRUE(app.show_environment_manager);
-    update(m::ToggleEnvironmentManager{});
+    update(environment_message::ToggleEnvironmentManager{});
     EXPECT_FALSE(app.show_environment_manager);
-    update(m::ToggleEnvironmentManager{});
-    update(m::Environment{environment_message::CloseEnvironmentManager{}});
+    update(environment_message::ToggleEnvironmentManager{});
+    update(environment_message::CloseEnvironmentManager{});
     EXPECT_FALSE(app.show_environment_manager);
 }
 
 TEST_F(AppUpdate, EnvFileResultsMergeAndReport) {
     app.environment_editor.environments = {test::environment(3, "dev", {{"host", "a"}, {"port", "1"}})};
-    update(m::Environment{environment_message::SelectEditedEnvironment{3}});
-    update(m::EnvFileLoaded{std::nullopt});
-    update(m::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}});
+    update(environment_message::SelectEditedEnvironment{3});
+    update(environment_message::EnvFileLoaded{std::nullopt});
+    update(environment_message::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}});
     const auto& rows = app.environment_editor.variable_table.rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1], (KeyValueRow{"port", "2", 1, false}));
     EXPECT_EQ(rows[2], (KeyValueRow{"user", "u", 2, false}));
 
-    update(m::EnvFileExported{std::nullopt});
+    update(environment_message::EnvFileExported{std::nullopt});
     EXPECT_TRUE(app.toasts.items.empty());
-    update(m::EnvFileExported{std::string("ABC=\xc3\xa9xyz12")});  // ten characters, eleven bytes
+    update(environment_message::EnvFileExported{std::string("ABC=\xc3\xa9xyz12")});  // ten characters, eleven bytes
     ASSERT_EQ(app.toasts.items.size(), 1u);
     EXPECT_EQ(app.toasts.items[0].text, "Exported .env file (11 bytes)");
     EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);
@@ -155,43 +156,43 @@ TEST_F(AppUpdate, ShowStatusPicksTheKindCaseSensitively) {
                           Case{"Export failed: IO error: denied", ToastKind::Warning},
                           Case{"Export FAILED", ToastKind::Success}}) {
         app.toasts.items.clear();
-        update(m::ShowStatus{c.text});
+        update(shell_message::ShowStatus{c.text});
         ASSERT_EQ(app.toasts.items.size(), 1u) << c.text;
         EXPECT_EQ(app.toasts.items[0].kind, c.kind) << c.text;
         EXPECT_EQ(app.toasts.items[0].text, c.text);
     }
     app.toasts.items.clear();
-    update(m::ShowStatus{std::nullopt});
+    update(shell_message::ShowStatus{std::nullopt});
     EXPECT_TRUE(app.toasts.items.empty());
 }
 
 TEST_F(AppUpdate, PanelsHelpAndMode) {
-    update(m::ToggleHistoryPanel{});
-    update(m::ToggleHelp{});
-    update(m::SetMode{RequestKind::GraphQL});
+    update(shell_message::ToggleHistoryPanel{});
+    update(shell_message::ToggleHelp{});
+    update(shell_message::SetMode{RequestKind::GraphQL});
     EXPECT_TRUE(app.show_history);
     EXPECT_TRUE(app.show_help);
     EXPECT_EQ(app.mode, RequestKind::GraphQL);
-    update(m::ToggleHistoryPanel{});
-    update(m::ToggleHelp{});
+    update(shell_message::ToggleHistoryPanel{});
+    update(shell_message::ToggleHelp{});
     EXPECT_FALSE(app.show_history || app.show_help);
 }
 
 TEST_F(AppUpdate, OpeningTheCollectionsPanelReloadsTheCollections) {
     ASSERT_TRUE(create_collection(app.db, "First"));
     ASSERT_TRUE(create_collection(app.db, "Second"));
-    update(m::ToggleCollectionsPanel{});
+    update(shell_message::ToggleCollectionsPanel{});
     EXPECT_TRUE(app.show_collections);
     ASSERT_EQ(app.collections_sidebar.collections.size(), 2u);
     EXPECT_EQ(app.collections_sidebar.expanded, (std::vector<bool>{false, false}));
 
     ASSERT_TRUE(create_collection(app.db, "Third"));
-    update(m::ToggleCollectionsPanel{});  // closing reads nothing
+    update(shell_message::ToggleCollectionsPanel{});  // closing reads nothing
     EXPECT_EQ(app.collections_sidebar.collections.size(), 2u);
 
     app.db.connection.exec("DROP TABLE collection_requests; DROP TABLE collection_folders; DROP TABLE collections");
     test::CapturedLog log("brimlet_client::ui::app");
-    update(m::ToggleCollectionsPanel{});
+    update(shell_message::ToggleCollectionsPanel{});
     EXPECT_TRUE(app.collections_sidebar.collections.empty());
     auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
@@ -201,15 +202,15 @@ TEST_F(AppUpdate, OpeningTheCollectionsPanelReloadsTheCollections) {
 
 TEST_F(AppUpdate, ThemeIsStoredInTheSettings) {
     ASSERT_TRUE(app.dark_mode);
-    update(m::ToggleTheme{});
+    update(shell_message::ToggleTheme{});
     EXPECT_FALSE(app.dark_mode);
     EXPECT_EQ(get_setting(app.db, "theme"), std::optional<std::string>("light"));
-    update(m::ToggleTheme{});
+    update(shell_message::ToggleTheme{});
     EXPECT_TRUE(app.dark_mode);
     EXPECT_EQ(get_setting(app.db, "theme"), std::optional<std::string>("dark"));
 
     app.db.connection.exec("DROP TABLE app_settings");
-    update(m::ToggleTheme{});  // the store fails; the theme still switches
+    update(shell_message::ToggleTheme{});  // the store fails; the theme still switches
     EXPECT_FALSE(app.dark_mode);
     EXPECT_TRUE(app.toasts.items.empty());
 }
@@ -217,61 +218,67 @@ TEST_F(AppUpdate, ThemeIsStoredInTheSettings) {
 TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
     open_tabs(2);
     app.mode = RequestKind::WebSocket;
-    update(m::ToggleResponseSearch{});
+    update(shell_message::ToggleResponseSearch{});
     EXPECT_FALSE(app.tabs[0].search_open);
     EXPECT_TRUE(app.tabs[1].search_open);
     app.active_tab = 5;
-    update(m::ToggleResponseSearch{});  // beyond the list: nothing
+    update(shell_message::ToggleResponseSearch{});  // beyond the list: nothing
     EXPECT_TRUE(app.tabs[1].search_open);
 }
 
 TEST_F(AppUpdate, HttpTabMessagesForMissingTabsAreDropped) {
-    EXPECT_FALSE(update(m::HttpTab{1, http_request_message::ToggleSearch{}}));
-    EXPECT_FALSE(update(m::HttpTab{1, http_request_message::GetToken{}}));
+    const std::uint64_t missing = app.tabs[0].id + 1;
+    EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::ToggleSearch{}}));
+    EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::GetToken{}}));
     EXPECT_FALSE(app.tabs[0].search_open);
-    update(m::HttpTab{0, http_request_message::ToggleSearch{}});
+    update(m::HttpTab{app.tabs[0].id, http_request_message::ToggleSearch{}});
     EXPECT_TRUE(app.tabs[0].search_open);
 }
 
-TEST_F(AppUpdate, TabButtonsBecomeApplicationMessages) {
+TEST_F(AppUpdate, TabIdsComeFromTheApplicationAndAreNeverReused) {
+    open_tabs(3);
+    std::vector<std::uint64_t> ids;
+    for (const auto& tab : app.tabs) ids.push_back(tab.id);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 2, 3}));
+    update(shell_message::CloseTab{2});
+    update(shell_message::NewTab{});
+    EXPECT_EQ(app.tabs.back().id, 4u);
+
+    // A second application counts from the start again: the ids belong to the application, not the process.
+    test::FakeSecretStore other_secrets = test::make_fake_secret_store();
+    App other = test::boot_in_memory(other_secrets.store);
+    EXPECT_EQ(other.tabs[0].id, 1u);
+}
+
+TEST_F(AppUpdate, TheKeychainButtonClearsAtOnce) {
     open_tabs(2);
-    auto index_of = [](const Message& message) { return message.index(); };
-    std::vector<std::pair<HttpRequestMessage, std::size_t>> cases{
-        {http_request_message::GetAuthorization{}, Message(m::OAuth2StartAuthorization{}).index()},
-        {http_request_message::GetToken{}, Message(m::OAuth2GetToken{}).index()},
-        {http_request_message::StartDeviceAuthorization{}, Message(m::OAuth2StartDeviceAuthorization{}).index()},
-        {http_request_message::SetAutoPolling{true}, Message(m::OAuth2SetAutoPolling{}).index()},
-        {http_request_message::ClearKeychainRequested{}, Message(m::ClearKeychain{}).index()},
-    };
-    for (auto& [tab_message, expected] : cases) {
-        auto task = update(m::HttpTab{1, tab_message});
-        ASSERT_TRUE(task);
-        auto delivered = test::run_task(std::move(task));
-        ASSERT_EQ(delivered.size(), 1u);
-        EXPECT_EQ(index_of(delivered[0]), expected);
-        std::visit(
-            [](const auto& msg) {
-                if constexpr (requires { msg.index; }) {
-                    EXPECT_EQ(msg.index, 1u);
-                }
-            },
-            delivered[0]);
+    ASSERT_TRUE(store_secret(secrets.store, "x", "access_token", "a"));
+    auto delivered = test::run_task(update(m::HttpTab{app.tabs[1].id, http_request_message::ClearKeychainRequested{}}));
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{1u}));
+    EXPECT_TRUE(secrets.entries().empty());
+}
+
+TEST_F(AppUpdate, OAuthButtonsOfATabWithoutOAuthDoNothing) {
+    for (HttpRequestMessage button : {HttpRequestMessage(http_request_message::GetAuthorization{}),
+                                      HttpRequestMessage(http_request_message::GetToken{}),
+                                      HttpRequestMessage(http_request_message::StartDeviceAuthorization{}),
+                                      HttpRequestMessage(http_request_message::SetAutoPolling{true})}) {
+        EXPECT_FALSE(update(m::HttpTab{app.tabs[0].id, button}));
     }
-    auto polling = test::run_task(update(m::HttpTab{0, http_request_message::SetAutoPolling{true}}));
-    ASSERT_EQ(polling.size(), 1u);
-    EXPECT_TRUE(std::get<m::OAuth2SetAutoPolling>(polling[0]).on);
+    EXPECT_EQ(app.tabs[0].auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, OAuthMessagesForMissingOrNonOAuthTabsAreDropped) {
-    EXPECT_FALSE(update(m::OAuth2GetToken{3}));
-    EXPECT_FALSE(update(m::OAuth2SetAutoPolling{0, true}));
+    EXPECT_FALSE(update(m::OAuth2{app.tabs[0].id + 3, oauth2_message::OAuth2GetToken{}}));
+    EXPECT_FALSE(update(m::OAuth2{app.tabs[0].id, oauth2_message::OAuth2SetAutoPolling{true}}));
     EXPECT_EQ(app.tabs[0].auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, WebSocketComposerActsOnlyInWebSocketMode) {
     for (RequestKind mode : {RequestKind::Http, RequestKind::GraphQL, RequestKind::WebSocket}) {
         app.mode = mode;
-        EXPECT_FALSE(update(m::WebSocketSendComposer{}));
+        EXPECT_FALSE(update(websocket_message::WebSocketSendComposer{}));
         EXPECT_EQ(app.mode, mode);
         EXPECT_TRUE(app.toasts.items.empty());
     }
@@ -281,7 +288,7 @@ TEST_F(AppUpdate, ClearKeychainDeletesEveryEntryOfTheService) {
     ASSERT_TRUE(store_secret(secrets.store, "col_2_7", "access_token", "a"));
     ASSERT_TRUE(store_secret(secrets.store, "0_client", "pkce_verifier", "v"));
     ASSERT_TRUE(store_secret(secrets.store, "hist_4", "refresh_token", "r"));
-    auto delivered = test::run_task(update(m::ClearKeychain{}));
+    auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_TRUE(secrets.entries().empty());
     update(std::move(delivered[0]));
@@ -291,7 +298,7 @@ TEST_F(AppUpdate, ClearKeychainDeletesEveryEntryOfTheService) {
 }
 
 TEST_F(AppUpdate, ClearKeychainWithNothingStoredReportsZero) {
-    auto delivered = test::run_task(update(m::ClearKeychain{}));
+    auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
     update(std::move(delivered[0]));
     ASSERT_EQ(app.toasts.items.size(), 1u);
@@ -301,7 +308,7 @@ TEST_F(AppUpdate, ClearKeychainWithNothingStoredReportsZero) {
 TEST_F(AppUpdate, AFailedClearIsAnErrorToast) {
     ASSERT_TRUE(store_secret(secrets.store, "col_1_1", "access_token", "a"));
     secrets.set_unreachable(true);
-    auto delivered = test::run_task(update(m::ClearKeychain{}));
+    auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
     update(std::move(delivered[0]));
     ASSERT_EQ(app.toasts.items.size(), 1u);
@@ -311,26 +318,26 @@ TEST_F(AppUpdate, AFailedClearIsAnErrorToast) {
 
 TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     app.mode = RequestKind::WebSocket;
-    EXPECT_FALSE(update(m::SendCurrent{}));  // not connected: nothing
+    EXPECT_FALSE(update(shell_message::SendCurrent{}));  // not connected: nothing
     app.mode = RequestKind::GraphQL;
-    update(m::SendCurrent{});
+    update(shell_message::SendCurrent{});
     EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
     open_tabs(2);
     app.mode = RequestKind::Http;
-    EXPECT_TRUE(update(m::SendCurrent{}));
+    EXPECT_TRUE(update(shell_message::SendCurrent{}));
     EXPECT_EQ(app.tabs[1].status, RequestStatus(request_status::Sending{}));
     EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
     app.tabs[0].url.clear();
-    update(m::SelectTab{0});
-    EXPECT_FALSE(update(m::SendCurrent{}));  // the send button's own check
+    update(shell_message::SelectTab{0});
+    EXPECT_FALSE(update(shell_message::SendCurrent{}));  // the send button's own check
     ASSERT_EQ(toast_texts(), std::vector<std::string>{"URL is required"});
 }
 
 TEST_F(AppUpdate, SubViewMessagesReachTheirHandlersWithoutSideEffectsOnTheShell) {
-    std::vector<Message> messages{m::History{}, m::Collection{}, m::WebSocket{}, m::GraphQL{graphql_message::Send{}},
-                                  m::WebSocketEvent{}, m::WebSocketConnected{}};
+    std::vector<Message> messages{m::History{}, m::Collection{}, m::GraphQL{graphql_message::Send{}},
+                                  websocket_message::WebSocketEvent{}, websocket_message::WebSocketConnected{}};
     for (auto& message : messages) {
         EXPECT_FALSE(update(std::move(message)));
         EXPECT_EQ(app.tabs.size(), 1u);

@@ -64,7 +64,7 @@ TEST_F(Boot, AFirstStartCreatesTheFileAndStartsEmptyAndDark) {
     EXPECT_TRUE(app->collections_sidebar.collections.empty());
     EXPECT_TRUE(app->dark_mode);
     ASSERT_EQ(app->tabs.size(), 1u);
-    EXPECT_EQ(app->tabs[0].url, new_http_tab().url);
+    EXPECT_EQ(app->tabs[0].url, new_http_tab(1).url);
     EXPECT_EQ(app->tabs[0].request_config, request_config_default());
     EXPECT_EQ(app->active_tab, 0u);
     EXPECT_EQ(app->mode, RequestKind::Http);

@@ -11,7 +11,7 @@ struct Subscriptions : testing::Test {
     App app = test::boot_in_memory(secrets.store);
 
     void add_tab(OAuth2Config config) {
-        HttpRequestView tab = new_http_tab();
+        HttpRequestView tab = new_http_tab(take_tab_id(app));
         tab.auth = auth::OAuth2{std::move(config)};
         app.tabs.push_back(std::move(tab));
     }
@@ -45,19 +45,24 @@ TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
 
     auto target = device_code_polling_target(app);
     ASSERT_TRUE(target);
-    EXPECT_EQ(target->tab, 4u);
+    EXPECT_EQ(target->tab_id, app.tabs[4].id);
     EXPECT_EQ(target->device_code, "d3");
     EXPECT_EQ(target->client_id, "cid");
     EXPECT_EQ(target->interval_secs, 9u);
 
     auto declared = app_subscriptions(app);
     ASSERT_EQ(declared.size(), 2u);
-    EXPECT_EQ(declared[1].identity, "device_code_polling:4:d3");
+    const std::string identity = declared[1].identity;
+    EXPECT_EQ(identity, "device_code_polling:" + std::to_string(app.tabs[4].id) + ":d3");
 
-    std::get<auth::OAuth2>(app.tabs[4].auth).config.auto_polling = false;
+    // The poll belongs to its tab, not to a position: closing an earlier tab keeps it running as it is.
+    app_update(app, shell_message::CloseTab{1});
+    EXPECT_EQ(app_subscriptions(app).at(1).identity, identity);
+
+    std::get<auth::OAuth2>(app.tabs[3].auth).config.auto_polling = false;
     target = device_code_polling_target(app);
     ASSERT_TRUE(target);
-    EXPECT_EQ(target->tab, 5u);
+    EXPECT_EQ(target->tab_id, app.tabs[4].id);
     EXPECT_EQ(target->interval_secs, 5u);  // no interval given
 }
 

@@ -6,7 +6,7 @@
 
 namespace brimlet::gui::http_tab {
 
-// How the tab's widgets hand a user's action on; the owner wraps it with the tab's position.
+// How the tab's widgets hand a user's action on; the owner wraps it with the tab's id.
 using SendMessage = std::function<void(HttpRequestMessage)>;
 
 }  // namespace brimlet::gui::http_tab

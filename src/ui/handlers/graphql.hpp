@@ -2,6 +2,7 @@
 
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
+#include "ui/views/graphql_view.hpp"
 
 namespace brimlet {
 

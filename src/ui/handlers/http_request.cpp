@@ -8,6 +8,9 @@
 #include "storage/history.hpp"
 #include "ui/handlers/http_request_send.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
+#include "ui/handlers/keychain.hpp"
+#include "ui/handlers/oauth2.hpp"
+#include "ui/message.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/overloaded.hpp"
 
@@ -72,8 +75,9 @@ void response_saved(App& app, const std::expected<std::string, std::string>& res
 AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMessage message) {
     if (index >= app.tabs.size()) return {};
     HttpRequestView& tab = app.tabs[index];
-    TabAddress address{index, tab.id};
-    auto forward = [](Message message) { return runtime::ready_task<Message>(std::move(message)); };
+    auto oauth2 = [&](OAuth2Message message) {
+        return handle_oauth2_message(app, message::OAuth2{tab.id, std::move(message)});
+    };
     return std::visit(
         overloaded{
             [&](m::Send&) { return send_http_request(app, index); },
@@ -86,19 +90,21 @@ AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMess
                 return AppTask{};
             },
             [&](m::BrowseMultipartFile& msg) {
-                return browse_multipart_file_task(app.platform.file_dialogs, address, msg.id);
+                return tab_task(tab, browse_multipart_file_task(app.platform.file_dialogs, tab.id, msg.id));
             },
-            [&](m::SaveResponse&) { return save_response_task(app.platform.file_dialogs, tab.response, address); },
+            [&](m::SaveResponse&) {
+                return tab_task(tab, save_response_task(app.platform.file_dialogs, tab.response, tab.id));
+            },
             [&](m::ResponseSaved& msg) {
                 response_saved(app, msg.result);
                 return AppTask{};
             },
-            // The OAuth 2.0 buttons and the keychain button become application messages on the next turn.
-            [&](m::GetAuthorization&) { return forward(message::OAuth2StartAuthorization{index}); },
-            [&](m::GetToken&) { return forward(message::OAuth2GetToken{index}); },
-            [&](m::StartDeviceAuthorization&) { return forward(message::OAuth2StartDeviceAuthorization{index}); },
-            [&](m::SetAutoPolling& msg) { return forward(message::OAuth2SetAutoPolling{index, msg.on}); },
-            [&](m::ClearKeychainRequested&) { return forward(message::ClearKeychain{}); },
+            // The OAuth 2.0 buttons and the keychain button go straight to their handlers.
+            [&](m::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
+            [&](m::GetToken&) { return oauth2(oauth2_message::OAuth2GetToken{}); },
+            [&](m::StartDeviceAuthorization&) { return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{}); },
+            [&](m::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
+            [&](m::ClearKeychainRequested&) { return clear_keychain(app); },
             [&](auto& msg) {
                 request_view_update(tab, std::move(msg), app.platform.clipboard);
                 return AppTask{};
@@ -115,13 +121,9 @@ std::optional<std::size_t> tab_index_of(const App& app, std::uint64_t tab_id) {
 }
 
 AppTask handle_http_tab_message(App& app, message::HttpTab message) {
-    std::size_t index = message.index;
-    if (message.tab_id) {
-        auto found = tab_index_of(app, *message.tab_id);
-        if (!found) return {};
-        index = *found;
-    }
-    return handle_http_request_message(app, index, std::move(message.message));
+    auto index = tab_index_of(app, message.tab_id);
+    if (!index) return {};
+    return handle_http_request_message(app, *index, std::move(message.message));
 }
 
 }  // namespace brimlet

@@ -6,6 +6,11 @@
 
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
+#include "ui/message_fwd.hpp"
+
+namespace brimlet::message {
+struct HttpTab;
+}
 
 namespace brimlet {
 
@@ -17,8 +22,7 @@ AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMess
 // Where the tab with that id is now; none once it is closed.
 std::optional<std::size_t> tab_index_of(const App& app, std::uint64_t tab_id);
 
-// The application's HttpTab: a message that names its tab by id goes to wherever that tab is now, and is
-// dropped when the tab is gone; otherwise the index holds.
+// The application's HttpTab: the message goes to wherever its tab is now, and is dropped when the tab is gone.
 AppTask handle_http_tab_message(App& app, message::HttpTab message);
 
 }  // namespace brimlet

@@ -10,6 +10,7 @@
 #include "protocols/scripts/script_context.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/send_request_task.hpp"
+#include "ui/message.hpp"
 #include "ui/views/http_request_view/build_http_request.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/ascii.hpp"
@@ -180,11 +181,11 @@ AppTask send_http_request(App& app, std::size_t index) {
     tab.abort_handle = abort;
     auto task = runtime::map_task<Message>(
         send_request_task(std::move(input)),
-        [index, tab_id = tab.id, request_json = std::move(request_json), abort](Result<HttpResponse> result) {
+        [tab_id = tab.id, request_json = std::move(request_json), abort](Result<HttpResponse> result) {
             return Message(message::HttpTab{
-                index, http_request_message::ResponseReceived{std::move(result), request_json, abort}, tab_id});
+                tab_id, http_request_message::ResponseReceived{std::move(result), request_json, abort}});
         });
-    return abortable_task(std::move(task), abort);
+    return tab_task(tab, abortable_task(std::move(task), abort));
 }
 
 }  // namespace brimlet

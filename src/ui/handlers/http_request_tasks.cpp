@@ -16,11 +16,9 @@ namespace {
 
 namespace m = http_request_message;
 
-Message to_tab(TabAddress tab, HttpRequestMessage message) {
-    return message::HttpTab{tab.index, std::move(message), tab.tab_id};
-}
+Message to_tab(std::uint64_t tab, HttpRequestMessage message) { return message::HttpTab{tab, std::move(message)}; }
 
-Message saved(TabAddress tab, std::expected<std::string, std::string> result) {
+Message saved(std::uint64_t tab, std::expected<std::string, std::string> result) {
     return to_tab(tab, m::ResponseSaved{std::move(result)});
 }
 
@@ -44,7 +42,7 @@ std::string extension_for(std::string_view content_type) {
 
 }  // namespace
 
-AppTask browse_multipart_file_task(FileDialogs dialogs, TabAddress tab, std::uint64_t row_id) {
+AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::uint64_t row_id) {
     return {[dialogs = std::move(dialogs), tab, row_id](runtime::TaskEnv<Message> env) {
         auto answer = [tab, row_id, complete = env.complete](std::optional<std::string> path) {
             if (path) path = utf8_lossy(*path);
@@ -81,7 +79,7 @@ std::expected<std::string, std::string> write_whole_file(const std::string& path
     return path;
 }
 
-AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, TabAddress tab) {
+AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, std::uint64_t tab) {
     auto shared = response ? std::make_shared<const HttpResponse>(std::move(*response)) : nullptr;
     return {[dialogs = std::move(dialogs), shared, tab](runtime::TaskEnv<Message> env) {
         if (!shared) return env.complete(saved(tab, std::unexpected(std::string("No response"))));

@@ -11,6 +11,7 @@
 #include "runtime/task.hpp"
 #include "ui/app_task.hpp"
 #include "ui/platform/file_dialogs.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
 
 namespace brimlet {
 
@@ -32,15 +33,12 @@ runtime::Task<Msg> abortable_task(runtime::Task<Msg> task, runtime::AbortHandle 
     }};
 }
 
-// Where a task of a tab sends its result: the tab's index when the task started, and its id.
-struct TabAddress {
-    std::size_t index = 0;
-    std::uint64_t tab_id = 0;
-};
+// A task the tab started: it ends with the tab, and nothing of it is applied once the tab is closed.
+inline AppTask tab_task(const HttpRequestView& tab, AppTask task) { return abortable_task(std::move(task), tab.lifetime); }
 
 // The open dialog for a multipart file row; yields MultipartFilePicked with the path (invalid UTF-8 replaced), or
-// with none when cancelled.
-AppTask browse_multipart_file_task(FileDialogs dialogs, TabAddress tab, std::uint64_t row_id);
+// with none when cancelled. Results go to the tab with the id `tab_id`.
+AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab_id, std::uint64_t row_id);
 
 // The extension of a saved response: from its first content-type header ("application/octet-stream" without
 // one), "bin" when nothing matches.
@@ -53,6 +51,6 @@ std::expected<std::string, std::string> write_whole_file(const std::string& path
 
 // The save dialog proposing "response.{}", then the write on the runtime; yields ResponseSaved with the path or
 // the error text ("No response", "Cancelled", "Write error: ...").
-AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, TabAddress tab);
+AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, std::uint64_t tab_id);
 
 }  // namespace brimlet

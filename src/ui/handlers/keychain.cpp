@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 
 #include "services/secret_store.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet {
 
 AppTask clear_keychain(App& app) {
     // Every entry of the service goes, including those written under tab ids and the PKCE verifiers.
     return runtime::blocking_task<Message>([store = app.secret_store](const runtime::AbortHandle&) -> std::optional<Message> {
-        return message::KeychainCleared{delete_all_secrets(store)};
+        return shell_message::KeychainCleared{delete_all_secrets(store)};
     });
 }
 

@@ -5,35 +5,14 @@
 #include "storage/collections.hpp"
 #include "ui/handlers/graphql.hpp"
 #include "ui/handlers/http_request.hpp"
+#include "ui/handlers/keychain.hpp"
+#include "ui/handlers/tabs.hpp"
 #include "ui/handlers/websocket.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/log.hpp"
+#include "util/overloaded.hpp"
 
 namespace brimlet {
-
-void select_environment(App& app, std::int32_t id) {
-    app.active_environment.reset();
-    for (const auto& environment : app.environments) {
-        if (environment.id == id) {
-            app.active_environment = environment;
-            return;
-        }
-    }
-}
-
-void set_environment_manager_open(App& app, bool open) { app.show_environment_manager = open; }
-
-void toggle_environment_manager(App& app) { app.show_environment_manager = !app.show_environment_manager; }
-
-void env_file_loaded(App& app, std::optional<std::vector<std::pair<std::string, std::string>>> pairs) {
-    if (!pairs) return;
-    environment_editor_update(app.environment_editor, environment_message::MergeEnvVariables{std::move(*pairs)});
-}
-
-void env_file_exported(App& app, const std::optional<std::string>& text) {
-    if (!text) return;
-    push_success_toast(app.toasts, fmt::format("Exported .env file ({} bytes)", text->size()));
-}
 
 void show_status(App& app, std::optional<std::string> text) {
     if (!text) return;
@@ -69,6 +48,35 @@ void toggle_response_search(App& app) {
     if (app.active_tab < app.tabs.size()) {
         request_view_update(app.tabs[app.active_tab], http_request_message::ToggleSearch{});
     }
+}
+
+AppTask handle_shell_message(App& app, ShellMessage message) {
+    namespace m = shell_message;
+    auto none = [](auto&& handle) {
+        handle();
+        return AppTask{};
+    };
+    return std::visit(
+        overloaded{
+            [&](m::NewTab&) { return none([&] { new_tab(app); }); },
+            [&](m::CloseTab& msg) { return none([&] { close_tab(app, msg.index); }); },
+            [&](m::CloseActiveTab&) { return none([&] { close_active_tab(app); }); },
+            [&](m::Noop&) { return AppTask{}; },
+            [&](m::SelectTab& msg) { return none([&] { select_tab(app, msg.index); }); },
+            [&](m::PreviousTab&) { return none([&] { previous_tab(app); }); },
+            [&](m::NextTab&) { return none([&] { next_tab(app); }); },
+            [&](m::ShowStatus& msg) { return none([&] { show_status(app, std::move(msg.text)); }); },
+            [&](m::ToggleHistoryPanel&) { return none([&] { toggle_history_panel(app); }); },
+            [&](m::ToggleCollectionsPanel&) { return none([&] { toggle_collections_panel(app); }); },
+            [&](m::ToggleHelp&) { return none([&] { toggle_help(app); }); },
+            [&](m::ToggleTheme&) { return none([&] { toggle_theme(app); }); },
+            [&](m::SetMode& msg) { return none([&] { set_mode(app, msg.kind); }); },
+            [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(app); }); },
+            [&](m::SendCurrent&) { return send_current(app); },
+            [&](m::ClearKeychain&) { return clear_keychain(app); },
+            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(app, std::move(msg.result)); }); },
+        },
+        message);
 }
 
 AppTask send_current(App& app) {

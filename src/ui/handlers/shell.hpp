@@ -1,24 +1,17 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
+#include "ui/shell_message.hpp"
 
 namespace brimlet {
 
-// The shell's own handling of environments, panels, theme, mode, status toasts and the shortcut actions.
+// The shell's own messages: tabs, panels, theme, mode, status toasts, the shortcut actions and the keychain.
+AppTask handle_shell_message(App& app, ShellMessage message);
 
-// A copy of the first loaded environment with that id becomes active; an unknown id clears the choice.
-void select_environment(App& app, std::int32_t id);
-void set_environment_manager_open(App& app, bool open);
-void toggle_environment_manager(App& app);
-void env_file_loaded(App& app, std::optional<std::vector<std::pair<std::string, std::string>>> pairs);
-void env_file_exported(App& app, const std::optional<std::string>& text);
 void show_status(App& app, std::optional<std::string> text);
 void toggle_history_panel(App& app);
 // Reloads the collections when the panel opens.

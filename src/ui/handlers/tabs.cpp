@@ -5,7 +5,7 @@
 namespace brimlet {
 
 void new_tab(App& app) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(take_tab_id(app));
     tab.request_config = app.global_config.request_config;
     if (app.active_environment && app.active_environment->default_endpoint &&
         !app.active_environment->default_endpoint->empty()) {
@@ -17,7 +17,8 @@ void new_tab(App& app) {
 
 void close_tab(App& app, std::size_t index) {
     if (app.tabs.size() <= 1 || index >= app.tabs.size()) return;
-    // A send still running for this tab is not cancelled; its result finds no tab with its id and is dropped.
+    // Everything the tab started ends with it: a running send, a dialog's follow-up, a flow.
+    app.tabs[index].lifetime.abort();
     app.tabs.erase(app.tabs.begin() + static_cast<std::ptrdiff_t>(index));
     if (app.active_tab >= app.tabs.size()) app.active_tab = app.tabs.size() - 1;
 }

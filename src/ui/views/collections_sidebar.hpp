@@ -13,7 +13,9 @@ struct CollectionsSidebar {
 };
 
 // The sidebar's own messages come with the sidebar.
-struct CollectionMessage {};
+struct CollectionMessage {
+    bool operator==(const CollectionMessage&) const = default;
+};
 
 // A copy of the list replaces the sidebar's; the expanded flags follow the new length, new ones off.
 void set_sidebar_collections(CollectionsSidebar& sidebar, const std::vector<CollectionRecord>& collections);

@@ -70,6 +70,9 @@ void environment_editor_update(EnvironmentEditor& editor, EnvironmentMessage mes
                        key_value_table_update(editor.variable_table, std::move(msg.message));
                    },
                    [&](m::MergeEnvVariables& msg) { merge_pairs(editor.variable_table, msg.pairs); },
+                   [&](m::EnvFileLoaded& msg) {
+                       if (msg.pairs) merge_pairs(editor.variable_table, *msg.pairs);
+                   },
                    [&](m::SaveEnvironment&) { rows_into_edited(editor); },
                    [&](m::AskDeleteEnvironment& msg) { editor.pending_delete = msg.id; },
                    [&](m::ConfirmDeleteEnvironment&) { editor.pending_delete.reset(); },

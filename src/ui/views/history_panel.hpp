@@ -12,6 +12,8 @@ struct HistoryPanel {
 };
 
 // The panel's own messages come with the panel.
-struct HistoryMessage {};
+struct HistoryMessage {
+    bool operator==(const HistoryMessage&) const = default;
+};
 
 }  // namespace brimlet

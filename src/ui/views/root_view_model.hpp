@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/app.hpp"
-#include "ui/message.hpp"
+#include "ui/shell_message.hpp"
 #include "ui/toast.hpp"
 
 namespace brimlet {
@@ -34,7 +34,7 @@ struct EnvironmentOption {
 };
 
 struct HeaderModel {
-    std::optional<Message> close_tab;  // absent while only one tab is open
+    std::optional<shell_message::CloseTab> close_tab;  // absent while only one tab is open
     IconLabel theme_button;            // " Light" in the dark theme, " Dark" in the light one
     RequestKind mode = RequestKind::Http;
     std::vector<EnvironmentOption> environments;

@@ -16,7 +16,7 @@ struct AuthTabTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
     AuthTab auth{sent.sender()};
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
 
     QLineEdit* input(const char* key) {
         return auth.findChild<QLineEdit*>(QStringLiteral("authInput_") + QString::fromUtf8(key));
@@ -172,7 +172,7 @@ struct SettingsTabTest : ::testing::Test {
 };
 
 TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     settings.render(tab);
     auto* timeout = find<QLineEdit>(&settings, "timeoutInput");
     EXPECT_EQ(text_of(timeout), "30");
@@ -196,7 +196,7 @@ TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
 }
 
 TEST_F(SettingsTabTest, TogglesSendTheirPayloads) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.request_config.redirect_policy = redirect_policy::NoFollow{};
     tab.request_config.tls.verify_ssl = false;
     tab.highlight_theme = HighlightTheme::Ocean;

@@ -22,6 +22,7 @@
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
 #include "tab_fixture.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::gui::http_tab {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(message::ToggleTheme{});
+        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         const auto file = folder / (dark ? "main_road_json_dark.png" : "main_road_json_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
@@ -172,10 +173,9 @@ TEST_F(MainRoad, CancelDuringASlowResponse) {
 TEST_F(MainRoad, EnterInTheUrlFieldSendsOnce) {
     int sends = 0;
     host->set_observer([&](const Message& message) {
-        if (const auto* tab = std::get_if<message::HttpTab>(&message)) {
-            sends += std::holds_alternative<http_request_message::Send>(tab->message) ? 1 : 0;
-        }
-        sends += std::holds_alternative<message::SendCurrent>(message) ? 1 : 0;
+        const std::uint64_t tab = host->app().tabs[0].id;
+        sends += message == Message(message::HttpTab{tab, http_request_message::Send{}}) ? 1 : 0;
+        sends += message == Message(shell_message::SendCurrent{}) ? 1 : 0;
     });
     const std::string url = server.url("/todos/1");
     type_url(url);

@@ -34,7 +34,7 @@ struct RequestEditorTest : ::testing::Test {
 };
 
 TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     view.render(tab);
     auto* send = find<GlyphButton>(&view, "sendButton");
     EXPECT_EQ(send->label_text(), " Send");
@@ -58,7 +58,7 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
 }
 
 TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.status = request_status::Sending{};
     view.render(tab);
     auto* send = find<GlyphButton>(&view, "sendButton");
@@ -79,7 +79,7 @@ TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
 }
 
 TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.url.clear();
     view.render(tab);
     auto* url = find<QLineEdit>(&view, "urlInput");
@@ -97,7 +97,7 @@ TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
 }
 
 TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.method = "TRACE";
     view.render(tab);
     auto* picker = find<QComboBox>(&view, "methodPicker");
@@ -115,7 +115,7 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
 }
 
 TEST_F(RequestEditorTest, PlaintextWarningFollowsUrlAndAuth) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.url = "http://example.com";
     tab.auth = auth::BearerToken{"secret"};
     view.render(tab);
@@ -126,7 +126,7 @@ TEST_F(RequestEditorTest, PlaintextWarningFollowsUrlAndAuth) {
 }
 
 TEST_F(RequestEditorTest, TabBarSelectsPagesAndSendsTheTab) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     view.render(tab);
     auto* tabs = find<QTabBar>(&view, "requestTabs");
     tabs->setCurrentIndex(1);  // as a click would
@@ -145,7 +145,7 @@ TEST_F(RequestEditorTest, TabBarSelectsPagesAndSendsTheTab) {
 }
 
 TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.body_mode = BodyMode::Multipart;
     tab.multipart_rows = {{"file", "/tmp/a.bin", 4, MultipartKind::File}, {"file", "v", 7, MultipartKind::Text}};
     view.render(tab);
@@ -186,7 +186,7 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
 }
 
 TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.body_mode = BodyMode::FormUrlEncoded;
     tab.form_rows = {{"a", "1", 3, false}};
     view.render(tab);
@@ -205,7 +205,7 @@ TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
 }
 
 TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.request_tab = RequestTab::Headers;
     tab.headers.rows = {{"Accept", "text/plain", 0, false}, {"Token", "abc", 1, true}};
     tab.headers.next_id = 2;
@@ -240,7 +240,7 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
 }
 
 TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.request_tab = RequestTab::Scripts;
     tab.pre_request_editor = text_editor_with_text("[]");
     tab.post_response_editor = text_editor_with_text("[{\"assert_status\": 200}]");
@@ -261,7 +261,7 @@ TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
 }
 
 TEST_F(RequestEditorTest, CodePanelShowsTheSnippetAndTakesNoInput) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.show_code = true;
     tab.snippet_language = SnippetLanguage::Python;
     tab.snippet_editor = text_editor_with_text("import requests\n");

@@ -29,7 +29,7 @@ struct ResponseViewerTest : ::testing::Test {
 };
 
 TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
-    viewer.render(new_http_tab());
+    viewer.render(new_http_tab(1));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseMethod")), "GET");
     EXPECT_TRUE(find<QLabel>(&viewer, "responseMethod")->styleSheet().contains("rgba(51, 179, 77"));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "");
@@ -42,7 +42,7 @@ TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
 }
 
 TEST_F(ResponseViewerTest, SendingAndError) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.status = request_status::Sending{};
     tab.search_open = true;
     viewer.show();

@@ -59,7 +59,7 @@ TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
 // multipart rows.
 TEST(HttpTabScreenshots, RequestPages) {
     application();
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     OAuth2Config config = default_oauth2_config();
     config.grant_type = GrantType::DeviceCode;
     config.user_code = "WDJB-MJHT";

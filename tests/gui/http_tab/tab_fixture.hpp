@@ -63,7 +63,7 @@ inline std::string text_of(QLineEdit* edit) { return edit->text().toStdString();
 
 // A finished JSON response, as the display preparation leaves the tab.
 inline HttpRequestView tab_with_json_response() {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.url = "http://127.0.0.1:8080/todos/1";
     tab.status = request_status::Done{};
     HttpResponse response;

@@ -16,6 +16,7 @@
 #include "support/ui_queue.hpp"
 #include "ui/app.hpp"
 #include "ui/app_update.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::test {
 
@@ -114,7 +115,7 @@ struct SendFixture : ::testing::Test {
         return true;
     }
     bool tab_message(std::size_t index, HttpRequestMessage message) {
-        return dispatch(message::HttpTab{index, std::move(message), std::nullopt});
+        return dispatch(message::HttpTab{app.tabs.at(index).id, std::move(message)});
     }
 
     // Waits for `count` results, then applies every result still wanted; returns how many were applied.

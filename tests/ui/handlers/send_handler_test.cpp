@@ -119,13 +119,13 @@ TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
 }
 
 TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
-    dispatch(message::NewTab{});
-    dispatch(message::NewTab{});
+    dispatch(shell_message::NewTab{});
+    dispatch(shell_message::NewTab{});
     std::uint64_t sender = app.tabs[1].id;
     set_url(1, peer.http.url("/slow"));
     tab_message(1, m::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
-    dispatch(message::CloseTab{0});
+    dispatch(shell_message::CloseTab{0});
     ASSERT_EQ(app.tabs[0].id, sender);
 
     peer.release();
@@ -137,17 +137,18 @@ TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
     EXPECT_EQ(history_rows(), 1);
 }
 
-TEST_F(SendHandler, AResponseForAClosedTabIsDropped) {
-    dispatch(message::NewTab{});
-    dispatch(message::NewTab{});
+TEST_F(SendHandler, ClosingATabAbortsItsSend) {
+    dispatch(shell_message::NewTab{});
+    dispatch(shell_message::NewTab{});
     set_url(1, peer.http.url("/slow"));
     tab_message(1, m::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
-    dispatch(message::CloseTab{1});
+    runtime::AbortHandle lifetime = app.tabs[1].lifetime;
+    dispatch(shell_message::CloseTab{1});
+    EXPECT_TRUE(lifetime.is_aborted());
 
     peer.release();
-    ASSERT_TRUE(ui.wait_for(1));
-    apply_results();
+    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(500)));
     for (const auto& tab : app.tabs) {
         EXPECT_EQ(tab.status, RequestStatus(request_status::Idle{}));
         EXPECT_FALSE(tab.response);
@@ -223,8 +224,8 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
 
 TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     app.environments = {EnvironmentRecord{3, "dev", {}, peer.http.url("/json?x=1"), {}}};
-    dispatch(message::SelectEnvironment{3});
-    dispatch(message::NewTab{});
+    dispatch(environment_message::SelectEnvironment{3});
+    dispatch(shell_message::NewTab{});
     ASSERT_EQ(app.tabs.size(), 2u);
     EXPECT_EQ(app.tabs[1].params.rows.size(), 1u);
     tab_message(1, m::Send{});
@@ -329,7 +330,7 @@ TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
 }
 
 TEST(SubstituteTabVariables, ValuesInOrderKeysAndOtherFieldsAsWritten) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.url = "{{base}}/{{a}}";
     tab.method = "{{a}}";
     tab.body_editor.text = "{{a}}{{b}}{{a}}";

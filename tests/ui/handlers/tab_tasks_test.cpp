@@ -136,29 +136,37 @@ TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
 
 TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
     fake_dialogs();
-    dispatch(message::NewTab{});
-    dispatch(message::NewTab{});
+    dispatch(shell_message::NewTab{});
+    dispatch(shell_message::NewTab{});
     std::uint64_t picker = app.tabs[2].id;
     answer_with = "/data/\xFFphoto.png";
     tab_message(2, m::AddMultipartField{});
     tab_message(2, m::MultipartKindSelected{1, MultipartKind::File});
     ASSERT_TRUE(tab_message(2, m::BrowseMultipartFile{1}));
-    dispatch(message::CloseTab{0});  // before the answer is applied
+    dispatch(shell_message::CloseTab{0});  // before the answer is applied
     apply_results();
     ASSERT_EQ(app.tabs[1].id, picker);
     EXPECT_EQ(app.tabs[1].multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
     EXPECT_EQ(app.tabs[0].multipart_rows.size(), 1u);
 }
 
-TEST_F(TabTasks, OAuthAndKeychainButtonsBecomeApplicationMessages) {
-    ASSERT_TRUE(tab_message(0, m::GetToken{}));
-    ASSERT_TRUE(ui.wait_for(1));
-    auto delivered = ui.drain();
-    ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(std::get<message::OAuth2GetToken>(delivered[0]).index, 0u);
-    ASSERT_TRUE(tab_message(0, m::ClearKeychainRequested{}));
-    ASSERT_TRUE(ui.wait_for(1));
-    EXPECT_TRUE(std::holds_alternative<message::ClearKeychain>(ui.drain().at(0)));
+TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
+    std::vector<DialogAnswer> pending;
+    app.platform.file_dialogs.save_file = [&](std::string, DialogAnswer answer) { pending.push_back(std::move(answer)); };
+    app.platform.file_dialogs.open_file = [&](DialogAnswer answer) { pending.push_back(std::move(answer)); };
+    dispatch(shell_message::NewTab{});
+    app.tabs[1].response = response_with("text/plain", "body");
+    tab_message(1, m::SaveResponse{});
+    tab_message(1, m::MultipartKindSelected{0, MultipartKind::File});
+    tab_message(1, m::BrowseMultipartFile{0});
+    ASSERT_EQ(pending.size(), 2u);
+    dispatch(shell_message::CloseTab{1});
+
+    const auto path = temp.path / "late.txt";
+    for (auto& answer : pending) answer(path.string());
+    EXPECT_FALSE(ui.wait_for(1, 500ms));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(app.toasts.items.empty());
 }
 
 TEST(AbortableTask, AbortingTheKeptHandleEndsTheTask) {

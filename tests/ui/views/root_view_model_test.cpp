@@ -12,7 +12,7 @@ struct RootView : testing::Test {
 };
 
 TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.method = "POST";
     tab.url = std::string(25, 'a');
     EXPECT_EQ(tab_label(tab, 0), "POST " + std::string(25, 'a'));
@@ -28,11 +28,11 @@ TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
 
 TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
     EXPECT_FALSE(header_model(app).close_tab);
-    app_update(app, message::NewTab{});
-    app_update(app, message::SelectTab{0});
+    app_update(app, shell_message::NewTab{});
+    app_update(app, shell_message::SelectTab{0});
     auto close = header_model(app).close_tab;
     ASSERT_TRUE(close);
-    EXPECT_EQ(std::get<message::CloseTab>(*close).index, 0u);
+    EXPECT_EQ(close->index, 0u);
 }
 
 TEST_F(RootView, ThemeButtonOffersTheOtherTheme) {
@@ -50,14 +50,14 @@ TEST_F(RootView, EnvironmentPickListAndHelp) {
     EXPECT_FALSE(header.help_glyph);
     EXPECT_TRUE(help_panel_lines(app).empty());
 
-    app_update(app, message::SelectEnvironment{1});
+    app_update(app, environment_message::SelectEnvironment{1});
     header = header_model(app);
     EXPECT_EQ(header.selected_environment, std::optional<std::string>("dev"));
     EXPECT_EQ(header.help_glyph, std::optional<std::string_view>("chevron-down"));
     EXPECT_EQ(help_panel_lines(app),
               (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "Available: host, port"}));
 
-    app_update(app, message::SelectEnvironment{2});
+    app_update(app, environment_message::SelectEnvironment{2});
     EXPECT_EQ(help_panel_lines(app),
               (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "This environment has no variables."}));
     app.show_help = false;
@@ -67,7 +67,7 @@ TEST_F(RootView, EnvironmentPickListAndHelp) {
 
 TEST_F(RootView, TheEnvironmentPickListSelectsTheActiveCopyItself) {
     app.environments = {test::environment(1, "dev"), test::environment(2, "dev")};
-    app_update(app, message::SelectEnvironment{2});
+    app_update(app, environment_message::SelectEnvironment{2});
     auto header = header_model(app);
     EXPECT_EQ(header.selected_option, std::optional<std::size_t>(1));  // not the first option of that name
 
@@ -89,7 +89,7 @@ TEST_F(RootView, SidePanelShares) {
 }
 
 TEST_F(RootView, WorkAreaShowsTheFirstTabWhenTheActiveOneIsGone) {
-    app_update(app, message::NewTab{});
+    app_update(app, shell_message::NewTab{});
     app.tabs[1].url.clear();
     app.active_tab = 4;
     auto model = work_area_model(app);

@@ -21,18 +21,52 @@ namespace brimlet {
 
 // The messages of one HTTP tab, in their fixed order. Rows are addressed by id, never by position.
 namespace http_request_message {
-struct UrlChanged { std::string text; };
-struct MethodSelected { std::string text; };
-struct RequestTabSelected { RequestTab tab; };
-struct ResponseTabSelected { ResponseTab tab; };
-struct AuthTypeSelected { AuthType kind; };
-struct AuthFieldChanged { AuthFieldEdit edit; };
-struct HeadersTable { KeyValueMessage message; };
-struct ParamsTable { KeyValueMessage message; };
-struct BodyEditorAction { EditorAction action; };
-struct RawBodyTypeSelected { RawBodyType type; };
-struct Send {};
-struct RequestStarted {};
+struct UrlChanged {
+    std::string text;
+    bool operator==(const UrlChanged&) const = default;
+};
+struct MethodSelected {
+    std::string text;
+    bool operator==(const MethodSelected&) const = default;
+};
+struct RequestTabSelected {
+    RequestTab tab;
+    bool operator==(const RequestTabSelected&) const = default;
+};
+struct ResponseTabSelected {
+    ResponseTab tab;
+    bool operator==(const ResponseTabSelected&) const = default;
+};
+struct AuthTypeSelected {
+    AuthType kind;
+    bool operator==(const AuthTypeSelected&) const = default;
+};
+struct AuthFieldChanged {
+    AuthFieldEdit edit;
+    bool operator==(const AuthFieldChanged&) const = default;
+};
+struct HeadersTable {
+    KeyValueMessage message;
+    bool operator==(const HeadersTable&) const = default;
+};
+struct ParamsTable {
+    KeyValueMessage message;
+    bool operator==(const ParamsTable&) const = default;
+};
+struct BodyEditorAction {
+    EditorAction action;
+    bool operator==(const BodyEditorAction&) const = default;
+};
+struct RawBodyTypeSelected {
+    RawBodyType type;
+    bool operator==(const RawBodyTypeSelected&) const = default;
+};
+struct Send {
+    bool operator==(const Send&) const = default;
+};
+struct RequestStarted {
+    bool operator==(const RequestStarted&) const = default;
+};
 // Carries the history copy of the request it answers, so overlapping sends each record their own request, and
 // the handle of its send: once that is aborted the answer is dropped, also when it was already on its way.
 struct ResponseReceived {
@@ -44,65 +78,216 @@ struct ResponseReceived {
                      std::optional<std::string> request_json = std::nullopt,
                      std::optional<runtime::AbortHandle> send = std::nullopt)
         : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
+    bool operator==(const ResponseReceived&) const = default;
 };
-struct CopyResponse {};
-struct CopyResponseBody {};
-struct ResponseEditorAction { EditorAction action; };
-struct CopyResponseSelection {};
-struct TimeoutChanged { std::string text; };
-struct FollowRedirectsToggled { bool on; };
-struct MaxRedirectsChanged { std::string text; };
-struct BodyModeSelected { BodyMode mode; };
-struct MultipartNameChanged { std::uint64_t id; std::string text; };
-struct MultipartValueChanged { std::uint64_t id; std::string text; };
-struct MultipartKindSelected { std::uint64_t id; MultipartKind kind; };
-struct AddMultipartField {};
-struct RemoveMultipartField { std::uint64_t id; };
-struct MultipartFilePicked { std::uint64_t id; std::optional<std::string> path; };
-struct BrowseMultipartFile { std::uint64_t id; };
-struct FormKeyChanged { std::uint64_t id; std::string text; };
-struct FormValueChanged { std::uint64_t id; std::string text; };
-struct AddFormField {};
-struct RemoveFormField { std::uint64_t id; };
-struct MaxRetriesChanged { std::string text; };
-struct BackoffChanged { std::string text; };
-struct ProxyUrlChanged { std::string text; };
-struct ProxyUsernameChanged { std::string text; };
-struct ProxyPasswordChanged { std::string text; };
-struct VerifySslToggled { bool on; };
-struct CaCertPathChanged { std::string text; };
-struct ClientCertPathChanged { std::string text; };
-struct ClientKeyPathChanged { std::string text; };
-struct HighlightThemeSelected { HighlightTheme theme; };
-struct ShowCode {};
-struct HideCode {};
-struct SnippetLanguageSelected { SnippetLanguage language; };
-struct CopySnippet {};
-struct ResetSettings {};
-struct ToggleWrap {};
-struct GetAuthorization {};
-struct GetToken {};
-struct StartDeviceAuthorization {};
-struct CopyUserCode { std::string text; };
-struct CopyAccessToken { std::string text; };
-struct CopyRefreshToken { std::string text; };
-struct SetAutoPolling { bool on; };
-struct ToggleSearch {};
-struct SearchChanged { std::string text; };
-struct NextMatch {};
-struct PreviousMatch {};
-struct SaveResponse {};
-struct ResponseSaved { std::expected<std::string, std::string> result; };  // the path, or the error text
-struct ToggleImage {};
-struct Cancel {};
-struct RequestCancelled {};
-struct ClearKeychainRequested {};
-struct ScriptTabSelected { ScriptTab tab; };
-struct PreRequestEditorAction { EditorAction action; };
-struct PostResponseEditorAction { EditorAction action; };
+struct CopyResponse {
+    bool operator==(const CopyResponse&) const = default;
+};
+struct CopyResponseBody {
+    bool operator==(const CopyResponseBody&) const = default;
+};
+struct ResponseEditorAction {
+    EditorAction action;
+    bool operator==(const ResponseEditorAction&) const = default;
+};
+struct CopyResponseSelection {
+    bool operator==(const CopyResponseSelection&) const = default;
+};
+struct TimeoutChanged {
+    std::string text;
+    bool operator==(const TimeoutChanged&) const = default;
+};
+struct FollowRedirectsToggled {
+    bool on;
+    bool operator==(const FollowRedirectsToggled&) const = default;
+};
+struct MaxRedirectsChanged {
+    std::string text;
+    bool operator==(const MaxRedirectsChanged&) const = default;
+};
+struct BodyModeSelected {
+    BodyMode mode;
+    bool operator==(const BodyModeSelected&) const = default;
+};
+struct MultipartNameChanged {
+    std::uint64_t id;
+    std::string text;
+    bool operator==(const MultipartNameChanged&) const = default;
+};
+struct MultipartValueChanged {
+    std::uint64_t id;
+    std::string text;
+    bool operator==(const MultipartValueChanged&) const = default;
+};
+struct MultipartKindSelected {
+    std::uint64_t id;
+    MultipartKind kind;
+    bool operator==(const MultipartKindSelected&) const = default;
+};
+struct AddMultipartField {
+    bool operator==(const AddMultipartField&) const = default;
+};
+struct RemoveMultipartField {
+    std::uint64_t id;
+    bool operator==(const RemoveMultipartField&) const = default;
+};
+struct MultipartFilePicked {
+    std::uint64_t id;
+    std::optional<std::string> path;
+    bool operator==(const MultipartFilePicked&) const = default;
+};
+struct BrowseMultipartFile {
+    std::uint64_t id;
+    bool operator==(const BrowseMultipartFile&) const = default;
+};
+struct FormKeyChanged {
+    std::uint64_t id;
+    std::string text;
+    bool operator==(const FormKeyChanged&) const = default;
+};
+struct FormValueChanged {
+    std::uint64_t id;
+    std::string text;
+    bool operator==(const FormValueChanged&) const = default;
+};
+struct AddFormField {
+    bool operator==(const AddFormField&) const = default;
+};
+struct RemoveFormField {
+    std::uint64_t id;
+    bool operator==(const RemoveFormField&) const = default;
+};
+struct MaxRetriesChanged {
+    std::string text;
+    bool operator==(const MaxRetriesChanged&) const = default;
+};
+struct BackoffChanged {
+    std::string text;
+    bool operator==(const BackoffChanged&) const = default;
+};
+struct ProxyUrlChanged {
+    std::string text;
+    bool operator==(const ProxyUrlChanged&) const = default;
+};
+struct ProxyUsernameChanged {
+    std::string text;
+    bool operator==(const ProxyUsernameChanged&) const = default;
+};
+struct ProxyPasswordChanged {
+    std::string text;
+    bool operator==(const ProxyPasswordChanged&) const = default;
+};
+struct VerifySslToggled {
+    bool on;
+    bool operator==(const VerifySslToggled&) const = default;
+};
+struct CaCertPathChanged {
+    std::string text;
+    bool operator==(const CaCertPathChanged&) const = default;
+};
+struct ClientCertPathChanged {
+    std::string text;
+    bool operator==(const ClientCertPathChanged&) const = default;
+};
+struct ClientKeyPathChanged {
+    std::string text;
+    bool operator==(const ClientKeyPathChanged&) const = default;
+};
+struct HighlightThemeSelected {
+    HighlightTheme theme;
+    bool operator==(const HighlightThemeSelected&) const = default;
+};
+struct ShowCode {
+    bool operator==(const ShowCode&) const = default;
+};
+struct HideCode {
+    bool operator==(const HideCode&) const = default;
+};
+struct SnippetLanguageSelected {
+    SnippetLanguage language;
+    bool operator==(const SnippetLanguageSelected&) const = default;
+};
+struct CopySnippet {
+    bool operator==(const CopySnippet&) const = default;
+};
+struct ResetSettings {
+    bool operator==(const ResetSettings&) const = default;
+};
+struct ToggleWrap {
+    bool operator==(const ToggleWrap&) const = default;
+};
+struct GetAuthorization {
+    bool operator==(const GetAuthorization&) const = default;
+};
+struct GetToken {
+    bool operator==(const GetToken&) const = default;
+};
+struct StartDeviceAuthorization {
+    bool operator==(const StartDeviceAuthorization&) const = default;
+};
+struct CopyUserCode {
+    std::string text;
+    bool operator==(const CopyUserCode&) const = default;
+};
+struct CopyAccessToken {
+    std::string text;
+    bool operator==(const CopyAccessToken&) const = default;
+};
+struct CopyRefreshToken {
+    std::string text;
+    bool operator==(const CopyRefreshToken&) const = default;
+};
+struct SetAutoPolling {
+    bool on;
+    bool operator==(const SetAutoPolling&) const = default;
+};
+struct ToggleSearch {
+    bool operator==(const ToggleSearch&) const = default;
+};
+struct SearchChanged {
+    std::string text;
+    bool operator==(const SearchChanged&) const = default;
+};
+struct NextMatch {
+    bool operator==(const NextMatch&) const = default;
+};
+struct PreviousMatch {
+    bool operator==(const PreviousMatch&) const = default;
+};
+struct SaveResponse {
+    bool operator==(const SaveResponse&) const = default;
+};
+struct ResponseSaved {
+    std::expected<std::string, std::string> result;  // the path, or the error text
+    bool operator==(const ResponseSaved&) const = default;
+};
+struct ToggleImage {
+    bool operator==(const ToggleImage&) const = default;
+};
+struct Cancel {
+    bool operator==(const Cancel&) const = default;
+};
+struct RequestCancelled {
+    bool operator==(const RequestCancelled&) const = default;
+};
+struct ClearKeychainRequested {
+    bool operator==(const ClearKeychainRequested&) const = default;
+};
+struct ScriptTabSelected {
+    ScriptTab tab;
+    bool operator==(const ScriptTabSelected&) const = default;
+};
+struct PreRequestEditorAction {
+    EditorAction action;
+    bool operator==(const PreRequestEditorAction&) const = default;
+};
+struct PostResponseEditorAction {
+    EditorAction action;
+    bool operator==(const PostResponseEditorAction&) const = default;
+};
 }  // namespace http_request_message
 
-using HttpRequestMessage = std::variant<
+using HttpRequestMessageVariant = std::variant<
     http_request_message::UrlChanged, http_request_message::MethodSelected, http_request_message::RequestTabSelected,
     http_request_message::ResponseTabSelected, http_request_message::AuthTypeSelected,
     http_request_message::AuthFieldChanged, http_request_message::HeadersTable, http_request_message::ParamsTable,
@@ -133,6 +318,16 @@ using HttpRequestMessage = std::variant<
     http_request_message::ClearKeychainRequested, http_request_message::ScriptTabSelected,
     http_request_message::PreRequestEditorAction, http_request_message::PostResponseEditorAction>;
 
-static_assert(std::variant_size_v<HttpRequestMessage> == 68);
+// A class of its own so that its copies, moves and destruction are compiled once (message.cpp), not in every
+// file that passes one on.
+struct HttpRequestMessage : HttpRequestMessageVariant {
+    using HttpRequestMessageVariant::HttpRequestMessageVariant;
+    HttpRequestMessage(const HttpRequestMessage&);
+    HttpRequestMessage(HttpRequestMessage&&) noexcept;
+    HttpRequestMessage& operator=(const HttpRequestMessage&);
+    HttpRequestMessage& operator=(HttpRequestMessage&&) noexcept;
+    ~HttpRequestMessage();
+    friend bool operator==(const HttpRequestMessage&, const HttpRequestMessage&);
+};
 
 }  // namespace brimlet

@@ -1,15 +1,12 @@
 #include "ui/views/http_request_view/http_request_view.hpp"
 
 #include <algorithm>
-#include <atomic>
 
 namespace brimlet {
 
-HttpRequestView new_http_tab() {
-    // Every path that opens a tab starts here, so every tab gets its own id.
-    static std::atomic<std::uint64_t> next_tab_id{1};
+HttpRequestView new_http_tab(std::uint64_t id) {
     HttpRequestView tab;
-    tab.id = next_tab_id.fetch_add(1, std::memory_order_relaxed);
+    tab.id = id;
     tab.url = std::string(default_tab_url);
     tab.method = "GET";
     tab.headers = new_key_value_table("Add Header");

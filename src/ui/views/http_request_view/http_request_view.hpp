@@ -27,9 +27,11 @@ struct ImageBytes {
 
 // The state of one HTTP tab: the editor, the last response with its prepared display, and the tab's view choices.
 struct HttpRequestView {
-    // Unique among the tabs of the process and kept for the tab's life: task results are addressed to it, so a
-    // result finds its tab wherever it moved and is dropped once the tab is closed. Copies share it.
+    // Unique among the application's tabs and kept for the tab's life: messages and task results are addressed to
+    // it, so they find the tab wherever it moved and are dropped once it is closed. Copies share it.
     std::uint64_t id = 0;
+    // Aborted when the tab closes: every task the tab started is linked to it, so none is applied afterwards.
+    runtime::AbortHandle lifetime = runtime::new_abort_handle();
     std::string url;
     std::string method;
     KeyValueTable headers;
@@ -74,9 +76,9 @@ struct HttpRequestView {
 
 inline constexpr std::string_view default_tab_url = "https://jsonplaceholder.typicode.com/todos/1";
 
-// A tab in its initial state with a new id: GET of the example URL, the built-in request settings, empty tables
-// and editors.
-HttpRequestView new_http_tab();
+// A tab in its initial state with the given id: GET of the example URL, the built-in request settings, empty
+// tables and editors.
+HttpRequestView new_http_tab(std::uint64_t id);
 
 // Removes every row whose id equals `id`, keeping the order of the others.
 void remove_row_by_id(std::vector<MultipartRow>& rows, std::uint64_t id);

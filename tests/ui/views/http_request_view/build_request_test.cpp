@@ -10,7 +10,7 @@ namespace {
 namespace m = http_request_message;
 
 HttpRequestView tab_with_url(std::string url) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     request_view_update(tab, m::UrlChanged{std::move(url)});
     return tab;
 }
@@ -26,9 +26,9 @@ void set_params(HttpRequestView& tab, std::vector<std::pair<std::string, std::st
 }
 
 TEST(BuildHttpRequest, ANewTabSendsAPlainGet) {
-    HttpRequest request = built(new_http_tab());
+    HttpRequest request = built(new_http_tab(1));
     EXPECT_EQ(request.method, parse_http_method("GET"));
-    EXPECT_EQ(request.url, new_http_tab().url);
+    EXPECT_EQ(request.url, new_http_tab(1).url);
     EXPECT_TRUE(request.headers.empty());
     EXPECT_FALSE(request.body);
     EXPECT_TRUE(request.multipart_fields.empty());
@@ -56,7 +56,7 @@ TEST(BuildHttpRequest, ParameterRowsArePercentEncodedIntoTheQuery) {
         {"https://h.test/p  ", {}, "https://h.test/p  "},
     };
     for (const auto& c : cases) {
-        HttpRequestView tab = new_http_tab();
+        HttpRequestView tab = new_http_tab(1);
         tab.url = c.url;
         set_params(tab, c.params);
         EXPECT_EQ(built(tab).url, c.expected) << c.url;
@@ -147,7 +147,7 @@ TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
         {RawBodyType::Text, "\t\u00a0 ", std::nullopt},
     };
     for (const auto& c : cases) {
-        HttpRequestView tab = new_http_tab();
+        HttpRequestView tab = new_http_tab(1);
         replace_key_value_rows(tab.headers, {{"Content-Type", "text/own"}});
         tab.raw_body_type = c.type;
         tab.body_editor.text = c.body;
@@ -164,7 +164,7 @@ TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
 }
 
 TEST(BuildHttpRequest, FormAndMultipartBodies) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.body_mode = BodyMode::FormUrlEncoded;
     tab.body_editor.text = "ignored in this mode";
     tab.form_rows = {{"name", "J Doe", 0, false}, {"", "x", 1, false}, {"q", "a&b=c", 2, false}};
@@ -191,7 +191,7 @@ TEST(BuildHttpRequest, FormAndMultipartBodies) {
 }
 
 TEST(BuildHttpRequest, MethodTextsAreParsed) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     for (auto [text, expected] : std::vector<std::pair<std::string, HttpMethod>>{
              {"post", {HttpMethodKind::POST, ""}},
              {"PURGE", {HttpMethodKind::Custom, "PURGE"}},

@@ -6,7 +6,7 @@ namespace brimlet {
 namespace {
 
 TEST(HttpTab, NewTabDefaults) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     EXPECT_EQ(tab.method, "GET");
     EXPECT_TRUE(tab.url.starts_with("https://"));
     EXPECT_TRUE(tab.url.ends_with("/todos/1"));
@@ -42,7 +42,7 @@ TEST(HttpTab, RemoveRowByIdRemovesEverySharedIdOnly) {
 }
 
 TEST(HttpTab, ToggleSearchClosingClearsTheSearch) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     request_view_update(tab, http_request_message::ToggleSearch{});
     EXPECT_TRUE(tab.search_open);
     tab.search_text = "id";

@@ -34,7 +34,7 @@ TEST(RequestEditorViewModel, HighlighterLanguages) {
 }
 
 TEST(RequestEditorViewModel, SendButtonFollowsTheStatus) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     UrlBarModel idle = url_bar_model(tab);
     EXPECT_EQ(idle.send_button, (GlyphLabel{"send", " Send"}));
     EXPECT_TRUE(std::holds_alternative<http_request_message::Send>(idle.send_message));
@@ -52,7 +52,7 @@ TEST(RequestEditorViewModel, SendButtonFollowsTheStatus) {
 }
 
 TEST(RequestEditorViewModel, CustomMethodIsShownButNotListed) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.method = "TRACE";
     UrlBarModel model = url_bar_model(tab);
     EXPECT_EQ(model.selected_method, "TRACE");
@@ -81,7 +81,7 @@ TEST(RequestEditorViewModel, PlaintextCredentialsWarning) {
 }
 
 TEST(RequestEditorViewModel, PrimaryScriptButtonFollowsTheScriptTab) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     EXPECT_TRUE(script_button_is_primary(tab, ScriptTab::PreRequest));
     EXPECT_FALSE(script_button_is_primary(tab, ScriptTab::PostResponse));
     tab.script_tab = ScriptTab::PostResponse;

@@ -10,7 +10,7 @@ namespace {
 namespace m = http_request_message;
 
 struct RequestViewUpdate : testing::Test {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     std::vector<std::string> copied;
     Clipboard clipboard{[this](std::string text) { copied.push_back(std::move(text)); }};
 

@@ -8,7 +8,7 @@ namespace {
 namespace m = http_request_message;
 
 HttpRequestView done_tab(std::string content_type) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.status = request_status::Done{};
     tab.response_content_type = std::move(content_type);
     tab.response_status = 200;
@@ -113,7 +113,7 @@ TEST(ResponseViewerViewModel, TimelineDurationUsesTheLargestUnit) {
 }
 
 TEST(ResponseViewerViewModel, NewTabStatusRow) {
-    StatusRowModel model = status_row_model(new_http_tab());
+    StatusRowModel model = status_row_model(new_http_tab(1));
     EXPECT_EQ(model.method, "GET");
     EXPECT_EQ(model.method_color, view_colors::green);
     EXPECT_EQ(model.status_text, "");
@@ -121,7 +121,7 @@ TEST(ResponseViewerViewModel, NewTabStatusRow) {
     EXPECT_EQ(model.duration, "N/A");
     EXPECT_EQ(model.size, "N/A");
     EXPECT_TRUE(model.actions.empty());
-    ResponseContentModel content = response_content_model(new_http_tab());
+    ResponseContentModel content = response_content_model(new_http_tab(1));
     EXPECT_EQ(content.kind, ResponseContentKind::Hint);
     EXPECT_EQ(content.text, "Enter URL and send request.");
 }
@@ -148,7 +148,7 @@ TEST(ResponseViewerViewModel, ActionsByStatus) {
 }
 
 TEST(ResponseViewerViewModel, ContentByStatusAndSearchBar) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.search_open = true;
     tab.status = request_status::Sending{};
     ResponseContentModel sending = response_content_model(tab);
@@ -200,7 +200,7 @@ TEST(ResponseViewerViewModel, BodyPageAndContextMenu) {
 }
 
 TEST(ResponseViewerViewModel, HeadersAndTimeline) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     EXPECT_FALSE(header_lines(tab));
     EXPECT_FALSE(timeline_model(tab));
 

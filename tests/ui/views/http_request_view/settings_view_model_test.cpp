@@ -6,7 +6,7 @@ namespace brimlet {
 namespace {
 
 TEST(SettingsViewModel, DefaultSettings) {
-    SettingsModel model = settings_model(new_http_tab());
+    SettingsModel model = settings_model(new_http_tab(1));
     EXPECT_EQ(model.timeout, "30");
     EXPECT_EQ(model.follow_redirects_label, "Follow Redirects: ON");
     EXPECT_FALSE(model.follow_redirects_payload);
@@ -23,7 +23,7 @@ TEST(SettingsViewModel, DefaultSettings) {
 }
 
 TEST(SettingsViewModel, RedirectPolicies) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.request_config.max_redirects = 3;  // the field shows a fixed "10" unless the policy is Limited
     tab.request_config.redirect_policy = redirect_policy::Limited{5};
     SettingsModel limited = settings_model(tab);
@@ -38,7 +38,7 @@ TEST(SettingsViewModel, RedirectPolicies) {
 }
 
 TEST(SettingsViewModel, TimeoutShowsWholeSecondsAndProxyCredentials) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.request_config.timeout = Duration{2, 500'000'000};
     tab.request_config.proxy_url = "http://proxy.local:8080";
     EXPECT_EQ(settings_model(tab).timeout, "2");
@@ -50,7 +50,7 @@ TEST(SettingsViewModel, TimeoutShowsWholeSecondsAndProxyCredentials) {
 }
 
 TEST(SettingsViewModel, VerificationOffShowsTheWarning) {
-    HttpRequestView tab = new_http_tab();
+    HttpRequestView tab = new_http_tab(1);
     tab.request_config.tls.verify_ssl = false;
     tab.request_config.tls.ca_cert_path = "/ca.pem";
     tab.highlight_theme = HighlightTheme::InspiredGitHub;

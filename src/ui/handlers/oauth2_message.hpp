@@ -1,0 +1,53 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "data/app_error.hpp"
+#include "ui/handlers/oauth2_responses.hpp"
+
+namespace brimlet {
+
+// The OAuth 2.0 messages of one HTTP tab; the application message that carries them names the tab by its id.
+namespace oauth2_message {
+struct OAuth2StartAuthorization {
+    bool operator==(const OAuth2StartAuthorization&) const = default;
+};
+struct OAuth2AuthorizationResult {
+    std::optional<std::string> pkce_verifier;
+    std::expected<std::string, AppError> code;
+    bool operator==(const OAuth2AuthorizationResult&) const = default;
+};
+struct OAuth2TokenReceived {
+    std::expected<OAuth2TokenResponse, AppError> result;
+    bool operator==(const OAuth2TokenReceived&) const = default;
+};
+struct OAuth2GetToken {
+    bool operator==(const OAuth2GetToken&) const = default;
+};
+struct OAuth2StartDeviceAuthorization {
+    bool operator==(const OAuth2StartDeviceAuthorization&) const = default;
+};
+struct OAuth2DeviceAuthorizationReceived {
+    std::expected<DeviceAuthorizationResponse, AppError> result;
+    bool operator==(const OAuth2DeviceAuthorizationReceived&) const = default;
+};
+struct OAuth2DeviceTokenPolled {
+    std::expected<DeviceTokenResponse, AppError> result;
+    bool operator==(const OAuth2DeviceTokenPolled&) const = default;
+};
+struct OAuth2SetAutoPolling {
+    bool on = false;
+    bool operator==(const OAuth2SetAutoPolling&) const = default;
+};
+}  // namespace oauth2_message
+
+using OAuth2Message =
+    std::variant<oauth2_message::OAuth2StartAuthorization, oauth2_message::OAuth2AuthorizationResult,
+                 oauth2_message::OAuth2TokenReceived, oauth2_message::OAuth2GetToken,
+                 oauth2_message::OAuth2StartDeviceAuthorization, oauth2_message::OAuth2DeviceAuthorizationReceived,
+                 oauth2_message::OAuth2DeviceTokenPolled, oauth2_message::OAuth2SetAutoPolling>;
+
+}  // namespace brimlet

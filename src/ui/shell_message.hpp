@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "data/app_error.hpp"
+#include "ui/request_kind.hpp"
+
+namespace brimlet {
+
+// The shell's own messages: tabs, panels, theme, mode, status toasts, the shortcut actions and the keychain.
+// Tab indices are positions in App::tabs at the moment the message was built.
+namespace shell_message {
+struct NewTab {
+    bool operator==(const NewTab&) const = default;
+};
+struct CloseTab {
+    std::size_t index = 0;
+    bool operator==(const CloseTab&) const = default;
+};
+struct CloseActiveTab {
+    bool operator==(const CloseActiveTab&) const = default;
+};
+struct Noop {
+    bool operator==(const Noop&) const = default;
+};
+struct SelectTab {
+    std::size_t index = 0;
+    bool operator==(const SelectTab&) const = default;
+};
+struct PreviousTab {
+    bool operator==(const PreviousTab&) const = default;
+};
+struct NextTab {
+    bool operator==(const NextTab&) const = default;
+};
+struct ShowStatus {
+    std::optional<std::string> text;
+    bool operator==(const ShowStatus&) const = default;
+};
+struct ToggleHistoryPanel {
+    bool operator==(const ToggleHistoryPanel&) const = default;
+};
+struct ToggleCollectionsPanel {
+    bool operator==(const ToggleCollectionsPanel&) const = default;
+};
+struct ToggleHelp {
+    bool operator==(const ToggleHelp&) const = default;
+};
+struct ToggleTheme {
+    bool operator==(const ToggleTheme&) const = default;
+};
+struct SetMode {
+    RequestKind kind = RequestKind::Http;
+    bool operator==(const SetMode&) const = default;
+};
+struct ToggleResponseSearch {
+    bool operator==(const ToggleResponseSearch&) const = default;
+};
+struct SendCurrent {
+    bool operator==(const SendCurrent&) const = default;
+};
+struct ClearKeychain {
+    bool operator==(const ClearKeychain&) const = default;
+};
+// The number of credential-store entries deleted, or why clearing failed.
+struct KeychainCleared {
+    std::expected<std::uint32_t, AppError> result;
+    bool operator==(const KeychainCleared&) const = default;
+};
+}  // namespace shell_message
+
+using ShellMessage =
+    std::variant<shell_message::NewTab, shell_message::CloseTab, shell_message::CloseActiveTab, shell_message::Noop,
+                 shell_message::SelectTab, shell_message::PreviousTab, shell_message::NextTab,
+                 shell_message::ShowStatus, shell_message::ToggleHistoryPanel, shell_message::ToggleCollectionsPanel,
+                 shell_message::ToggleHelp, shell_message::ToggleTheme, shell_message::SetMode,
+                 shell_message::ToggleResponseSearch, shell_message::SendCurrent, shell_message::ClearKeychain,
+                 shell_message::KeychainCleared>;
+
+}  // namespace brimlet
