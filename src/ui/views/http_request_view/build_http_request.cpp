@@ -36,16 +36,6 @@ std::string encoded_pair(std::string_view key, std::string_view value) {
     return percent_encode_component(key) + "=" + percent_encode_component(value);
 }
 
-std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
-    std::string query;
-    for (const auto& row : rows) {
-        if (row.key.empty()) continue;
-        if (!query.empty()) query += '&';
-        query += encoded_pair(row.key, row.value);
-    }
-    return query;
-}
-
 void add_authorization(const Auth& auth, UrlParts& url, HeaderList& headers) {
     std::visit(overloaded{
                    [](const auth::None&) {},
@@ -101,10 +91,9 @@ Result<HttpRequest> build_http_request(const HttpRequestView& tab) {
 Result<HttpRequest> build_http_request(const HttpRequestView& tab, UrlQuerySource query_source) {
     HttpRequest request;
 
-    // Without a row to stand for it, the query in the URL text goes out as typed rather than vanish.
-    std::string rows_query = query_from_rows(tab.params.rows);
-    UrlParts url = split_url(tab.url, query_source == UrlQuerySource::ParamRows && !rows_query.empty());
-    url.append_query(rows_query);
+    // Once the rows stand for the URL's query they alone decide it: a removed row is not sent again.
+    UrlParts url = split_url(tab.url, query_source == UrlQuerySource::ParamRows);
+    url.append_query(query_from_rows(tab.params.rows));
 
     for (const auto& row : tab.headers.rows) {
         if (!row.key.empty()) request.headers.emplace_back(row.key, row.value);

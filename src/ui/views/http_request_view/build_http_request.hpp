@@ -9,8 +9,7 @@ struct HttpRequestView;
 
 // Where the query of the built URL comes from.
 enum class UrlQuerySource : unsigned char {
-    // The URL's own query is mirrored by the parameter rows: it is left out and the rows stand for it (when no
-    // row has a key, the URL's query is kept).
+    // The URL's own query is mirrored by the parameter rows: it is left out and the rows stand for it.
     ParamRows,
     // The URL's query is no mirrored one (for instance a URL that starts with a placeholder): kept as typed.
     UrlText,

@@ -160,7 +160,10 @@ void request_view_update(HttpRequestView& tab, HttpRequestMessage message, const
             [&](m::AuthTypeSelected& msg) { tab.auth = empty_auth(msg.kind); },
             [&](m::AuthFieldChanged& msg) { apply_auth_edit(tab.auth, std::move(msg.edit)); },
             [&](m::HeadersTable& msg) { key_value_table_update(tab.headers, std::move(msg.message)); },
-            [&](m::ParamsTable& msg) { key_value_table_update(tab.params, std::move(msg.message)); },
+            [&](m::ParamsTable& msg) {
+                key_value_table_update(tab.params, std::move(msg.message));
+                show_rows_query_in_url(tab);
+            },
             [&](m::BodyEditorAction& msg) { apply_editor_action(tab.body_editor, std::move(msg.action)); },
             [&](m::ResponseEditorAction& msg) { apply_editor_action(tab.response_editor, std::move(msg.action)); },
             [&](m::PreRequestEditorAction& msg) { apply_editor_action(tab.pre_request_editor, std::move(msg.action)); },

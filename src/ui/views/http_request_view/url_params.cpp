@@ -21,4 +21,25 @@ void set_url_and_mirror_query(HttpRequestView& tab, std::string url) {
     if (!pairs.empty()) replace_key_value_rows(tab.params, pairs);
 }
 
+std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
+    std::string query;
+    for (const auto& row : rows) {
+        if (row.key.empty()) continue;
+        if (!query.empty()) query += '&';
+        query += percent_encode_component(row.key) + "=" + percent_encode_component(row.value);
+    }
+    return query;
+}
+
+void show_rows_query_in_url(HttpRequestView& tab) {
+    if (!is_absolute_url(http::strip_url_blanks(tab.url))) return;
+    // The query is what lies between the first "?" and the fragment.
+    const std::size_t hash = tab.url.find('#');
+    const std::size_t head_end = hash == std::string::npos ? tab.url.size() : hash;
+    const std::size_t question = tab.url.substr(0, head_end).find('?');
+    const std::size_t query_start = question == std::string::npos ? head_end : question;
+    std::string query = query_from_rows(tab.params.rows);
+    tab.url.replace(query_start, head_end - query_start, query.empty() ? std::string() : "?" + query);
+}
+
 }  // namespace brimlet

@@ -2,7 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ui/views/http_request_view/key_value_table.hpp"
 #include "util/url_encoding.hpp"
 
 namespace brimlet {
@@ -17,5 +19,12 @@ NameValuePairs mirrored_query_pairs(std::string_view url);
 // Sets the URL text and, when its query holds pairs, replaces the parameter rows by them (ids from 0).
 // Every path that puts a URL into a tab goes through here, so the rows always mirror a typed query.
 void set_url_and_mirror_query(HttpRequestView& tab, std::string url);
+
+// The percent-encoded query of the rows that have a key, in row order; empty when none has.
+std::string query_from_rows(const std::vector<KeyValueRow>& rows);
+
+// After the rows changed: an absolute URL's query becomes the rows' query (none when no row has a key), so the URL
+// field shows the query that is sent. Other texts (a URL that starts with a placeholder) stay as typed.
+void show_rows_query_in_url(HttpRequestView& tab);
 
 }  // namespace brimlet

@@ -67,23 +67,55 @@ TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     HttpRequestView tab = tab_with_url("https://h.test/items?a=1&b=x+y#top");
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=x%20y#top");
 
-    // Rows are the editable form of the query: an edit wins over the text still in the URL field.
+    // Rows are the editable form of the query: an edit is sent, and the URL field shows it.
     request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{0, "2"}});
     request_view_update(tab, m::ParamsTable{key_value_message::RemoveRow{1}});
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=2#top");
+    EXPECT_EQ(tab.url, "https://h.test/items?a=2#top");
 
     // Typing the URL without its query keeps the rows, which are still sent.
     request_view_update(tab, m::UrlChanged{"https://h.test/items"});
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=2");
+    request_view_update(tab, m::ParamsTable{key_value_message::AddRow{}});
+    EXPECT_EQ(tab.url, "https://h.test/items?a=2");
 
-    // With no row left to stand for it, a query in the URL text is sent as typed.
-    tab.url = "https://h.test/items?a=1&b=2#top";
-    request_view_update(tab, m::ParamsTable{key_value_message::KeyChanged{0, ""}});
-    EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=2#top");
+    // A placeholder URL is no URL yet: its query stays as typed and the rows follow it.
+    request_view_update(tab, m::UrlChanged{"{{base}}/items?x=1"});
+    request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{0, "3"}});
+    EXPECT_EQ(tab.url, "{{base}}/items?x=1");
+    EXPECT_EQ(built(tab).url, "{{base}}/items?x=1&a=3");
 
     // A pasted URL's trailing line break is no part of the last value.
     tab = tab_with_url("https://h.test/items?a=1\n");
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=1");
+}
+
+// Removing the rows that a typed query filled removes those pairs: the old query is never sent again.
+TEST(BuildHttpRequest, RemovedQueryRowsStayRemoved) {
+    struct Case {
+        std::string name;
+        std::vector<KeyValueMessage> edits;
+        std::string url;  // the URL field after the edits, and what is sent
+    };
+    const std::vector<Case> cases{
+        {"both rows removed",
+         {key_value_message::RemoveRow{0}, key_value_message::RemoveRow{1}},
+         "https://h.test/items#top"},
+        {"both keys emptied",
+         {key_value_message::KeyChanged{0, ""}, key_value_message::KeyChanged{1, ""}},
+         "https://h.test/items#top"},
+        {"one removed", {key_value_message::RemoveRow{0}}, "https://h.test/items?b=2#top"},
+        {"a row added and named", {key_value_message::AddRow{}, key_value_message::KeyChanged{2, "c d"}},
+         "https://h.test/items?a=1&b=2&c%20d=#top"},
+    };
+    for (const auto& c : cases) {
+        HttpRequestView tab = tab_with_url("https://h.test/items?a=1&b=2#top");
+        for (const auto& edit : c.edits) request_view_update(tab, m::ParamsTable{edit});
+        EXPECT_EQ(tab.url, c.url) << c.name;
+        EXPECT_EQ(built(tab).url, c.url) << c.name;
+        auto snippet = generate_code_snippet(built(tab), SnippetLanguage::Curl);
+        EXPECT_EQ(snippet.find("a=1&b=2") != std::string::npos, c.name == "a row added and named") << snippet;
+    }
 }
 
 TEST(BuildHttpRequest, AuthorizationFollowsTheRows) {
