@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev libgl-dev libxkbcommon-dev
+  # Response previews: WebP, TIFF and the others (image-formats plugins), SVG (its plugin ships with libqt6svg6).
+  qt6-image-formats-plugins libqt6svg6
   libcurl4-openssl-dev libssl-dev
   libboost1.81-dev libboost-url1.81-dev
   libsqlite3-dev libsqlitecpp-dev

@@ -229,13 +229,15 @@ struct Record<HttpRequest> {
         member<StoredAuth>("auth", &HttpRequest::auth, defaulted));
 };
 
+// The array form holds all nine values; body_encoding may be left out of the object form only.
 template <>
 struct Record<HttpResponse> {
     static constexpr std::string_view expecting = "struct HttpResponse";
     static constexpr auto members = std::make_tuple(
         member("url", &HttpResponse::url), member("method", &HttpResponse::method),
         member("status", &HttpResponse::status), member("headers", &HttpResponse::headers),
-        member("body", &HttpResponse::body), member("body_encoding", &HttpResponse::body_encoding, defaulted),
+        member("body", &HttpResponse::body),
+        member("body_encoding", &HttpResponse::body_encoding, defaulted_in_object),
         member<DurationMillis>("duration", &HttpResponse::duration), member("size", &HttpResponse::size),
         member("redirect_chain", &HttpResponse::redirect_chain));
 };

@@ -14,6 +14,7 @@
 //         static constexpr auto members = std::make_tuple(
 //             member("max_retries", &RetryConfig::max_retries),                  // required
 //             member("backoff_ms", &RetryConfig::backoff_ms, defaulted),         // may be left out
+//             member("mode", &RetryConfig::mode, defaulted_in_object),           // left out of objects only
 //             member("note", &RetryConfig::note),                                // std::optional: may be
 //                                                                                // missing or null
 //             member<Usize>("limit", &RetryConfig::limit));                      // with its own codec
@@ -24,7 +25,8 @@
 //     };
 //
 // The array form [max_retries, backoff_ms, ...] is accepted too; too few values give
-// "invalid length N, expected struct RetryConfig with 2 elements", too many "trailing characters".
+// "invalid length N, expected struct RetryConfig with 2 elements" (N: the position of the first member
+// the array lacks but must hold), too many "trailing characters".
 // A Defaulted member keeps the value of a default-constructed record when missing.
 //
 // Enums without data (written as "Name", read from "Name" or {"Name": null}):

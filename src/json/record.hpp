@@ -24,9 +24,13 @@ namespace brimlet::json {
 //           the array form must still hold it (null allowed).
 // Defaulted: may be missing in both forms (also off the end of the array) and keeps the value of a
 //            default-constructed record.
-enum class Presence : std::uint8_t { Required, Optional, Defaulted };
+// DefaultedInObject: may be missing from the object form like Defaulted; the array form must hold it.
+// An array that ends before a member it must hold fails with "invalid length N, ..." where N is that
+// member's position, counted from 0.
+enum class Presence : std::uint8_t { Required, Optional, Defaulted, DefaultedInObject };
 inline constexpr Presence required = Presence::Required;
 inline constexpr Presence defaulted = Presence::Defaulted;
+inline constexpr Presence defaulted_in_object = Presence::DefaultedInObject;
 
 template <class T>
 inline constexpr bool is_optional_v = false;

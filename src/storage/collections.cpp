@@ -28,12 +28,12 @@ SavedRequestRecord saved_request_from_row(SQLite::Statement& row) {
     record.name = column_text(row, 3);
     record.method = column_text(row, 4);
     record.url = column_text(row, 5);
-    record.headers = pairs_from_json(column_text(row, 6));
+    record.headers = pairs_or_empty(column_text(row, 6), {"headers", "saved request", record.id});
     record.body = column_optional_text(row, 7);
     record.body_type = parse_body_type(column_text(row, 8));
     record.auth_type = parse_auth_kind(column_text(row, 9));
     record.auth_data = column_optional_text(row, 10);
-    record.params = pairs_from_json(column_text(row, 11));
+    record.params = pairs_or_empty(column_text(row, 11), {"params", "saved request", record.id});
     record.config_json = column_optional_text(row, 12);
     record.scripts = column_optional_text(row, 13);
     record.sort_order = column_i32(row, 14);

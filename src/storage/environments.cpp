@@ -1,5 +1,8 @@
 #include "storage/environments.hpp"
 
+#include <optional>
+#include <string>
+
 #include <SQLiteCpp/Statement.h>
 
 #include "storage/json_columns.hpp"
@@ -8,6 +11,28 @@
 namespace brimlet {
 
 using namespace storage_detail;
+
+namespace {
+
+// A stored list that does not read was listed as empty: saving over it would lose it unseen. A NULL holds
+// nothing to lose.
+Result<void> check_stored_lists(Database& db, std::int32_t id) {
+    SQLite::Statement query(db.connection, "SELECT variables, secret_keys FROM environments WHERE id = ?1");
+    query.bind(1, id);
+    if (!query.executeStep()) return {};
+    const std::optional<std::string> variables = column_optional_text(query, 0);
+    const std::optional<std::string> secret_keys = column_optional_text(query, 1);
+    std::optional<std::string> failure;
+    if (auto read = pairs_from_json(variables.value_or("[]")); !read) {
+        failure = unreadable_column_text({"variables", "environment", id}, read.error());
+    } else if (auto keys = strings_from_json(secret_keys.value_or("[]")); !keys) {
+        failure = unreadable_column_text({"secret_keys", "environment", id}, keys.error());
+    }
+    if (!failure) return {};
+    return fail(database_error(*failure + ". Saving would replace them, so the environment was not saved."));
+}
+
+}  // namespace
 
 Result<std::vector<EnvironmentRecord>> list_environments(Database& db) {
     try {
@@ -18,9 +43,9 @@ Result<std::vector<EnvironmentRecord>> list_environments(Database& db) {
             EnvironmentRecord record;
             record.id = column_i32(query, 0);
             record.name = column_text(query, 1);
-            record.variables = pairs_from_json(column_text(query, 2));
+            record.variables = pairs_or_empty(column_text(query, 2), {"variables", "environment", record.id});
             record.default_endpoint = column_optional_text(query, 3);
-            record.secret_keys = strings_from_json(column_text(query, 4));
+            record.secret_keys = strings_or_empty(column_text(query, 4), {"secret_keys", "environment", record.id});
             environments.push_back(std::move(record));
         }
         return environments;
@@ -51,6 +76,7 @@ Result<void> update_environment(Database& db, std::int32_t id, const std::string
     auto secret_keys_json = strings_to_json(secret_keys);
     if (!secret_keys_json) return fail(secret_keys_json.error());
     try {
+        if (auto readable = check_stored_lists(db, id); !readable) return readable;
         SQLite::Statement update(db.connection,
                                  "UPDATE environments SET name = ?1, variables = ?2, default_endpoint = ?3, "
                                  "secret_keys = ?4 WHERE id = ?5");

@@ -1,6 +1,10 @@
 #include "storage/json_columns.hpp"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "json/json.hpp"
+#include "util/log.hpp"
 
 namespace brimlet {
 
@@ -14,8 +18,11 @@ Result<std::string> dump_compact(const nlohmann::json& value) {
     }
 }
 
-nlohmann::json parse_or_discarded(std::string_view json) {
-    return nlohmann::json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
+template <class T>
+T logged_or_empty(json::Expected<T> read, const StoredColumn& where) {
+    if (read) return std::move(*read);
+    logger(storage_log_target)->error("{}", unreadable_column_text(where, read.error()));
+    return {};
 }
 
 }  // namespace
@@ -30,30 +37,23 @@ Result<std::string> strings_to_json(const std::vector<std::string>& texts) {
     return dump_compact(nlohmann::json(texts));
 }
 
-StoredPairs pairs_from_json(std::string_view json) {
-    const nlohmann::json parsed = parse_or_discarded(json);
-    if (!parsed.is_array()) return {};
-    StoredPairs pairs;
-    pairs.reserve(parsed.size());
-    for (const auto& element : parsed) {
-        if (!element.is_array() || element.size() != 2 || !element[0].is_string() || !element[1].is_string()) {
-            return {};
-        }
-        pairs.emplace_back(element[0].get<std::string>(), element[1].get<std::string>());
-    }
-    return pairs;
+json::Expected<StoredPairs> pairs_from_json(std::string_view json) { return json::parse<StoredPairs>(json); }
+
+json::Expected<std::vector<std::string>> strings_from_json(std::string_view json) {
+    return json::parse<std::vector<std::string>>(json);
 }
 
-std::vector<std::string> strings_from_json(std::string_view json) {
-    const nlohmann::json parsed = parse_or_discarded(json);
-    if (!parsed.is_array()) return {};
-    std::vector<std::string> texts;
-    texts.reserve(parsed.size());
-    for (const auto& element : parsed) {
-        if (!element.is_string()) return {};
-        texts.push_back(element.get<std::string>());
-    }
-    return texts;
+std::string unreadable_column_text(const StoredColumn& where, const json::Error& error) {
+    return fmt::format("Stored {} of {} {} could not be read: {}", where.column, where.owner, where.id,
+                       json::error_text(error));
+}
+
+StoredPairs pairs_or_empty(std::string_view json, const StoredColumn& where) {
+    return logged_or_empty(pairs_from_json(json), where);
+}
+
+std::vector<std::string> strings_or_empty(std::string_view json, const StoredColumn& where) {
+    return logged_or_empty(strings_from_json(json), where);
 }
 
 }  // namespace brimlet

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/json_forms.hpp"
 #include "data/json_records.hpp"
@@ -282,6 +283,47 @@ TEST(JsonForms, ResponseReadingEdgeCases) {
     auto array = deserialize_http_response(R"(["u","GET",200,[],"","Base64",5,0,["r"]])");
     ASSERT_TRUE(array) << error_of(array);
     EXPECT_EQ(array->redirect_chain, std::vector<std::string>{"r"});
+}
+
+struct ShortArray {
+    std::string input;
+    std::string message;
+};
+
+// The count is the values received: a member that only objects may leave out does not add to it.
+TEST(JsonForms, ShortArraysNameTheValuesReceived) {
+    const std::string response_values = R"("u","GET",200,[],"")";
+    const std::string request_values = R"("GET","u",[],null)";
+    auto at_end = [](const std::string& text, const std::string& message) {
+        return message + " at line 1 column " + std::to_string(text.size());
+    };
+    const std::vector<ShortArray> responses = {
+        {"[]", "invalid length 0, expected struct HttpResponse with 9 elements"},
+        {R"(["u"])", "invalid length 1, expected struct HttpResponse with 9 elements"},
+        {"[" + response_values + "]", "invalid length 5, expected struct HttpResponse with 9 elements"},
+        {"[" + response_values + R"(,"Text"])", "invalid length 6, expected struct HttpResponse with 9 elements"},
+        {"[" + response_values + R"(,"Text",1,2])", "invalid length 8, expected struct HttpResponse with 9 elements"},
+    };
+    for (const ShortArray& c : responses) {
+        EXPECT_EQ(error_of(deserialize_http_response(c.input)), at_end(c.input, c.message)) << c.input;
+    }
+    const std::vector<ShortArray> requests = {
+        {R"(["GET"])", "invalid length 1, expected struct HttpRequest with 7 elements"},
+        {"[" + request_values + "]", "invalid length 4, expected struct HttpRequest with 7 elements"},
+        {"[" + request_values + "," + default_config_text + "]",
+         "invalid length 5, expected struct HttpRequest with 7 elements"},
+    };
+    for (const ShortArray& c : requests) {
+        EXPECT_EQ(error_of(deserialize_http_request(c.input)), at_end(c.input, c.message)) << c.input;
+    }
+    const std::vector<ShortArray> auths = {
+        {R"({"Basic":["u"]})", "invalid length 1, expected struct variant Auth::Basic with 2 elements"},
+        {R"({"Digest":[]})", "invalid length 0, expected struct variant Auth::Digest with 2 elements"},
+    };
+    for (const ShortArray& c : auths) {
+        EXPECT_EQ(error_of(deserialize_auth(c.input)), at_end(c.input.substr(0, c.input.size() - 1), c.message))
+            << c.input;
+    }
 }
 
 TEST(JsonForms, RequestConfigReadingEdgeCases) {

@@ -23,6 +23,13 @@ struct Holder {
     bool operator==(const Holder&) const = default;
 };
 
+struct Framed {
+    std::string name;
+    std::string mode = "plain";
+    std::uint32_t size = 0;
+    bool operator==(const Framed&) const = default;
+};
+
 }  // namespace
 }  // namespace brimlet
 
@@ -38,6 +45,13 @@ template <>
 struct Record<Holder> {
     static constexpr std::string_view expecting = "struct Holder";
     static constexpr auto members = std::make_tuple(member("inner", &Holder::inner));
+};
+template <>
+struct Record<Framed> {
+    static constexpr std::string_view expecting = "struct Framed";
+    static constexpr auto members = std::make_tuple(member("name", &Framed::name),
+                                                    member("mode", &Framed::mode, defaulted_in_object),
+                                                    member("size", &Framed::size));
 };
 }  // namespace brimlet::json
 
@@ -88,6 +102,22 @@ TEST(JsonReaderErrors, ObjectAndArrayFormsRead) {
     auto from_array = json::parse<Sample>("[\"n\",3,\"note\",[\"x\"]]");
     ASSERT_TRUE(from_array) << json::error_text(from_array.error());
     EXPECT_EQ(*from_array, (Sample{"n", 3, "note", {"x"}, true}));
+}
+
+TEST(JsonReaderErrors, MemberLeftOutOfObjectsOnly) {
+    auto from_object = json::parse<Framed>(R"({"size":3,"name":"n"})");
+    ASSERT_TRUE(from_object) << json::error_text(from_object.error());
+    EXPECT_EQ(*from_object, (Framed{"n", "plain", 3}));
+    auto from_array = json::parse<Framed>(R"(["n","raw",3])");
+    ASSERT_TRUE(from_array) << json::error_text(from_array.error());
+    EXPECT_EQ(*from_array, (Framed{"n", "raw", 3}));
+    const ErrorCase cases[] = {
+        {"[]", "invalid length 0, expected struct Framed with 3 elements at line 1 column 2"},
+        {"[\"n\"]", "invalid length 1, expected struct Framed with 3 elements at line 1 column 5"},
+        {"[\"n\",\"raw\"]", "invalid length 2, expected struct Framed with 3 elements at line 1 column 11"},
+        {"{\"name\":\"n\"}", "missing field `size` at line 1 column 12"},
+    };
+    for (const ErrorCase& c : cases) EXPECT_EQ(error_of<Framed>(c.input), c.message) << c.input;
 }
 
 }  // namespace

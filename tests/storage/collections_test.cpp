@@ -3,6 +3,7 @@
 
 #include "storage/collections.hpp"
 #include "storage_fixture.hpp"
+#include "support/captured_log.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -194,6 +195,50 @@ TEST_F(CollectionsTest, LenientColumnsReadWithDefaultsAndCodesIgnoreCase) {
     EXPECT_TRUE(requests->front().params.empty());
     EXPECT_EQ(requests->front().body_type, BodyType::Multipart);
     EXPECT_EQ(requests->front().auth_type, AuthKind::Bearer);
+}
+
+// The row stays listed with the list it could not read empty; the error is logged and no operation on the row
+// writes the column.
+TEST_F(CollectionsTest, UnreadableHeadersAndParamsAreLoggedAndKept) {
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    const std::int32_t folder = insert_folder(*db, collection, "F", std::nullopt)->id;
+    const std::string headers = R"({"Accept":"x"})";
+    const std::string params = R"([["a","b"],["c"]])";
+    SQLite::Statement insert(db->connection,
+                             "INSERT INTO collection_requests (id, collection_id, name, method, url, headers, params, "
+                             "sort_order) VALUES (7, ?1, 'broken', 'GET', 'u', ?2, ?3, 1)");
+    insert.bind(1, collection);
+    insert.bind(2, headers);
+    insert.bind(3, params);
+    insert.exec();
+    NewSavedRequest good = new_request(collection, std::nullopt, "good");
+    good.headers = {{"Accept", "*/*"}};
+    ASSERT_TRUE(insert_request(*db, good));
+
+    CapturedLog log("brimlet_client::storage");
+    auto requests = list_requests(*db, collection, std::nullopt);
+    ASSERT_TRUE(requests);
+    ASSERT_EQ(requests->size(), 2u);
+    EXPECT_EQ(requests->at(0).name, "broken");
+    EXPECT_TRUE(requests->at(0).headers.empty());
+    EXPECT_TRUE(requests->at(0).params.empty());
+    EXPECT_EQ(requests->at(1).headers, good.headers);
+    EXPECT_EQ(log.texts(spdlog::level::err),
+              (std::vector<std::string>{
+                  "Stored headers of saved request 7 could not be read: invalid type: map, expected a sequence at "
+                  "line 1 column 0",
+                  "Stored params of saved request 7 could not be read: invalid length 1, expected a tuple of size 2 "
+                  "at line 1 column 16"}));
+
+    // Saving what was opened makes a new row; renaming, moving and reordering touch their own columns only.
+    NewSavedRequest saved_again = new_request(collection, std::nullopt, "broken");
+    ASSERT_TRUE(insert_request(*db, saved_again));
+    ASSERT_TRUE(rename_request(*db, 7, "renamed"));
+    ASSERT_TRUE(move_request_to_folder(*db, 7, folder));
+    ASSERT_TRUE(swap_request_order(*db, 7, requests->at(1).id));
+    EXPECT_EQ(text_of("SELECT headers FROM collection_requests WHERE id = 7"), headers);
+    EXPECT_EQ(text_of("SELECT params FROM collection_requests WHERE id = 7"), params);
+    EXPECT_EQ(count_rows("collection_requests"), 3);
 }
 
 TEST(StoredCodes, ReadBackWithAliasesAndDefaults) {

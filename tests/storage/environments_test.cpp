@@ -3,6 +3,7 @@
 
 #include "storage/environments.hpp"
 #include "storage_fixture.hpp"
+#include "support/captured_log.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -79,6 +80,60 @@ TEST_F(EnvironmentsTest, InvalidUtf8CannotBeWrittenAsJson) {
     ASSERT_FALSE(written);
     EXPECT_TRUE(std::holds_alternative<app_error::SerializationError>(written.error().kind));
     EXPECT_EQ(text_of("SELECT variables FROM environments"), "[]");
+}
+
+struct MalformedList {
+    const char* column;
+    const char* text;
+    const char* reader_message;
+};
+
+// A list that does not read shows as empty, is logged, and a save over it is refused with the column left as it was.
+TEST_F(EnvironmentsTest, UnreadableListsAreReportedAndNeverOverwritten) {
+    const MalformedList cases[] = {
+        {"variables", R"({"k":"v"})", "invalid type: map, expected a sequence at line 1 column 0"},
+        {"variables", R"([["k"]])", "invalid length 1, expected a tuple of size 2 at line 1 column 6"},
+        {"variables", R"([["k","v","x"]])", "trailing characters at line 1 column 11"},
+        {"variables", R"([["k",1]])", "invalid type: integer `1`, expected a string at line 1 column 7"},
+        {"variables", "not json", "expected ident at line 1 column 2"},
+        {"secret_keys", R"(["k", 1])", "invalid type: integer `1`, expected a string at line 1 column 7"},
+        {"secret_keys", "[\"k\"] x", "trailing characters at line 1 column 7"},
+    };
+    for (const MalformedList& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        exec("DELETE FROM environments");
+        exec("INSERT INTO environments (id, name, variables, secret_keys) VALUES "
+             "(4, 'dev', '[[\"host\",\"h\"]]', '[\"host\"]'), (5, 'prod', '[[\"k\",\"v\"]]', '[]')");
+        SQLite::Statement broken(db->connection, std::string("UPDATE environments SET ") + c.column +
+                                                     " = ?1 WHERE id = 4");
+        broken.bind(1, c.text);
+        broken.exec();
+        const std::string expected_error =
+            std::string("Stored ") + c.column + " of environment 4 could not be read: " + c.reader_message;
+
+        CapturedLog log("brimlet_client::storage");
+        auto environments = list_environments(*db);
+        ASSERT_TRUE(environments);
+        ASSERT_EQ(environments->size(), 2u);
+        const EnvironmentRecord& dev = environments->front();
+        EXPECT_EQ(dev.name, "dev");
+        EXPECT_TRUE(std::string(c.column) == "variables" ? dev.variables.empty() : dev.secret_keys.empty());
+        EXPECT_EQ(log.texts(spdlog::level::err), std::vector<std::string>{expected_error});
+
+        auto saved = update_environment(*db, 4, "dev2", {{"new", "1"}}, "http://127.0.0.1", {});
+        ASSERT_FALSE(saved);
+        ASSERT_TRUE(std::holds_alternative<app_error::DatabaseError>(saved.error().kind));
+        EXPECT_EQ(app_error_display(saved.error()),
+                  "Database error: " + expected_error +
+                      ". Saving would replace them, so the environment was not saved.");
+        EXPECT_EQ(text_of(std::string("SELECT ") + c.column + " FROM environments WHERE id = 4"), c.text);
+        EXPECT_EQ(text_of("SELECT name FROM environments WHERE id = 4"), "dev");
+        EXPECT_EQ(text_of("SELECT default_endpoint FROM environments WHERE id = 4"), "<none>");
+
+        // The other environment still saves.
+        ASSERT_TRUE(update_environment(*db, 5, "prod", {{"k", "w"}}, std::nullopt, {"k"}));
+        EXPECT_EQ(text_of("SELECT variables || secret_keys FROM environments WHERE id = 5"), "[[\"k\",\"w\"]][\"k\"]");
+    }
 }
 
 TEST_F(EnvironmentsTest, DeleteRemovesTheRow) {

@@ -310,13 +310,14 @@ void ResponseViewer::render_done(const HttpRequestView& tab, const ResponseConte
     }
     if (pages_->currentIndex() != tab_index) pages_->setCurrentIndex(tab_index);
 
-    const BodyPageKind kind = body_page_kind(tab);
+    // Decoding is the toolkit's part (the same bytes are decoded once); the page it leads to is the view model's.
+    const bool image_decoded =
+        tab.show_image && image_->show_image(tab.response_image ? tab.response_image->bytes : nullptr);
+    const BodyPageKind kind = body_page_kind(tab, image_decoded);
     if (body_->currentIndex() != static_cast<int>(kind)) body_->setCurrentIndex(static_cast<int>(kind));
     // Only the page shown gets the text, so a large response is laid out once.
     switch (kind) {
         case BodyPageKind::Image:
-            image_->show_image(tab.response_image ? tab.response_image->bytes : nullptr);
-            break;
         case BodyPageKind::NoImage: break;
         case BodyPageKind::WrappedText:
             if (wrapped_shown_ != tab.response_editor.text) {

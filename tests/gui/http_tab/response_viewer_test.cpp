@@ -169,5 +169,50 @@ TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "noImageText")), "No image available");
 }
 
+struct PreviewCase {
+    const char* content_type;
+    std::string bytes;
+};
+
+TEST_F(ResponseViewerTest, WebpSvgAndTiffPreviewsShowThePicture) {
+    const std::vector<PreviewCase> cases = {
+        {"image/webp", encoded_picture("webp")},
+        {"image/svg+xml", svg_picture},
+        {"image/tiff", encoded_picture("tiff")},
+    };
+    viewer.resize(600, 400);
+    viewer.show();
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.content_type);
+        viewer.render(tab_with_preview(c.content_type, c.bytes));
+        QCoreApplication::processEvents();
+        auto* image = find<ImageView>(&viewer, "responseImage");
+        EXPECT_TRUE(image->has_image());
+        EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), image);
+        const QImage drawn = image->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).rgb(), preview_colour.rgb());
+        EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap OFF"}));
+    }
+}
+
+TEST_F(ResponseViewerTest, BytesThatDoNotDecodeSayThereIsNoImage) {
+    viewer.render(tab_with_preview("image/webp", encoded_picture("webp")));
+    ASSERT_TRUE(find<ImageView>(&viewer, "responseImage")->has_image());
+
+    const HttpRequestView broken = tab_with_preview("image/png", "\x89PNG but nothing after it");
+    viewer.render(broken);
+    EXPECT_FALSE(find<ImageView>(&viewer, "responseImage")->has_image());
+    EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), find<QWidget>(&viewer, "noImageText"));
+    EXPECT_EQ(text_of(find<QLabel>(&viewer, "noImageText")), "No image available");
+    // The toggle stays, so the text behind the preview is one click away.
+    EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap OFF"}));
+
+    HttpRequestView text = broken;
+    text.show_image = false;
+    viewer.render(text);
+    EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), viewer.editor());
+    EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), text.response_editor.text);
+}
+
 }  // namespace
 }  // namespace brimlet::gui::http_tab

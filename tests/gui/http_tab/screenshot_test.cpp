@@ -179,5 +179,28 @@ TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
     apply_theme(true);
 }
 
+// Image previews in both themes: a WebP and an SVG picture, and bytes that do not decode.
+TEST(HttpTabScreenshots, ImagePreviewsInBothThemes) {
+    application();
+    const std::vector<std::pair<const char*, HttpRequestView>> shots = {
+        {"webp", tab_with_preview("image/webp", encoded_picture("webp"))},
+        {"svg", tab_with_preview("image/svg+xml", svg_picture)},
+        {"broken", tab_with_preview("image/png", "not a picture")},
+    };
+    for (bool dark : {true, false}) {
+        apply_theme(dark);
+        Sent sent;
+        HttpTabView view(sent.sender());
+        view.resize(1024, 768);
+        view.show();
+        for (const auto& [name, tab] : shots) {
+            view.render(tab);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            ASSERT_TRUE(save_screenshot(view, fmt::format("http_tab_image_{}_{}", name, dark ? "dark" : "light")));
+        }
+    }
+    apply_theme(true);
+}
+
 }  // namespace
 }  // namespace brimlet::gui::http_tab

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +83,36 @@ inline HttpRequestView tab_with_json_response() {
     tab.response_content_type = "application/json";
     tab.response_editor = text_editor_with_text(
         "{\n  \"completed\": false,\n  \"id\": 1,\n  \"title\": \"delectus aut autem\",\n  \"userId\": 1\n}");
+    return tab;
+}
+
+inline const QColor preview_colour(48, 128, 208);
+
+// An 8 x 6 picture of one colour in the given format, as a server would send it.
+inline std::string encoded_picture(const char* format) {
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(preview_colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);  // lossless WebP, so the colour comes back exactly
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes.toStdString();
+}
+
+inline const char* const svg_picture =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="60">)"
+    R"(<rect width="80" height="60" fill="#3080d0"/></svg>)";
+
+// A finished image response with its preview on, as the display preparation leaves the tab.
+inline HttpRequestView tab_with_preview(const std::string& content_type, std::string bytes) {
+    HttpRequestView tab = tab_with_json_response();
+    tab.response_content_type = content_type;
+    tab.response->headers = {{"Content-Type", content_type}};
+    tab.response_image = ImageBytes{std::make_shared<const std::string>(std::move(bytes))};
+    tab.show_image = true;
+    tab.response_editor = text_editor_with_text("[Image: 100 bytes, base64 decoded for preview]");
     return tab;
 }
 

@@ -152,8 +152,8 @@ SearchCounter search_counter(const HttpRequestView& tab) {
     return {fmt::format("{}/{}", tab.current_match + 1, tab.search_matches.size()), view_colors::match_count};
 }
 
-BodyPageKind body_page_kind(const HttpRequestView& tab) {
-    if (tab.show_image) return tab.response_image ? BodyPageKind::Image : BodyPageKind::NoImage;
+BodyPageKind body_page_kind(const HttpRequestView& tab, bool image_decoded) {
+    if (tab.show_image) return tab.response_image && image_decoded ? BodyPageKind::Image : BodyPageKind::NoImage;
     return tab.wrap_response ? BodyPageKind::WrappedText : BodyPageKind::Editor;
 }
 

@@ -83,7 +83,9 @@ SearchCounter search_counter(const HttpRequestView& tab);
 
 enum class BodyPageKind : std::uint8_t { Image, NoImage, WrappedText, Editor };
 
-BodyPageKind body_page_kind(const HttpRequestView& tab);
+// With the preview on, the picture needs `response_image` to decode, which only the toolkit can tell
+// (image_decoded); bytes it cannot read get the no-image text instead of an empty page.
+BodyPageKind body_page_kind(const HttpRequestView& tab, bool image_decoded);
 
 struct ContextMenuItem {
     GlyphLabel content;

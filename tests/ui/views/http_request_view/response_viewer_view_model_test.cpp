@@ -179,7 +179,7 @@ TEST(ResponseViewerViewModel, SearchCounter) {
 
 TEST(ResponseViewerViewModel, BodyPageAndContextMenu) {
     HttpRequestView tab = done_tab("application/json");
-    EXPECT_EQ(body_page_kind(tab), BodyPageKind::Editor);
+    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::Editor);
     auto menu = body_context_menu(tab);
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_EQ(menu[0].content, (GlyphLabel{"copy", " Copy Selection"}));
@@ -188,15 +188,20 @@ TEST(ResponseViewerViewModel, BodyPageAndContextMenu) {
     EXPECT_TRUE(std::holds_alternative<m::CopyResponseBody>(menu[1].message));
 
     tab.wrap_response = true;
-    EXPECT_EQ(body_page_kind(tab), BodyPageKind::WrappedText);
+    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::WrappedText);
     menu = body_context_menu(tab);
     ASSERT_EQ(menu.size(), 1u);
     EXPECT_EQ(menu[0].content.label, " Copy Body");
 
     tab.show_image = true;
-    EXPECT_EQ(body_page_kind(tab), BodyPageKind::NoImage);
+    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::NoImage);
+    EXPECT_EQ(body_page_kind(tab, true), BodyPageKind::NoImage);
     tab.response_image = ImageBytes{std::make_shared<const std::string>("x")};
-    EXPECT_EQ(body_page_kind(tab), BodyPageKind::Image);
+    EXPECT_EQ(body_page_kind(tab, true), BodyPageKind::Image);
+    // Bytes the toolkit cannot decode say so rather than leave the page empty.
+    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::NoImage);
+    tab.show_image = false;
+    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::WrappedText);
 }
 
 TEST(ResponseViewerViewModel, HeadersAndTimeline) {
