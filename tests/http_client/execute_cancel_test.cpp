@@ -12,7 +12,7 @@
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "support/background_process.hpp"
+#include "support/process.hpp"
 #include "support/http_server.hpp"
 
 namespace brimlet {
