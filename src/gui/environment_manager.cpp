@@ -19,14 +19,14 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
       endpoint_(new QLineEdit(editor_)),
       variables_(new http_tab::KeyValueTableWidget(
           [this](KeyValueMessage message) { send_environment(em::EnvironmentVariables{std::move(message)}); }, editor_)),
-      delete_(new IconButton("trash", QStringLiteral(" Delete"), 14, 16, editor_)),
+      delete_(new GlyphButton("trash", QStringLiteral(" Delete"), 14, 16, editor_)),
       confirm_(new QWidget(editor_)),
-      save_(new IconButton("save", QStringLiteral(" Save"), 14, 16, editor_)),
-      load_(new IconButton("upload", QStringLiteral(" Load .env"), 14, 16, editor_)),
-      export_(new IconButton("download", QStringLiteral(" Export .env"), 14, 16, editor_)),
+      save_(new GlyphButton("save", QStringLiteral(" Save"), 14, 16, editor_)),
+      load_(new GlyphButton("upload", QStringLiteral(" Load .env"), 14, 16, editor_)),
+      export_(new GlyphButton("download", QStringLiteral(" Export .env"), 14, 16, editor_)),
       new_name_(new QLineEdit(this)),
-      create_(new IconButton("plus", QStringLiteral(" Create"), 14, 16, this)),
-      close_(new IconButton("x", QStringLiteral(" Close"), 14, 16, this)) {
+      create_(new GlyphButton("plus", QStringLiteral(" Create"), 14, 16, this)),
+      close_(new GlyphButton("x", QStringLiteral(" Close"), 14, 16, this)) {
     setObjectName(QStringLiteral("environmentManager"));
     picker_->setObjectName(QStringLiteral("editedEnvironmentPickList"));
     name_->setObjectName(QStringLiteral("environmentNameInput"));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "gui/http_tab/key_value_table_widget.hpp"
+#include "gui/kit/glyph_button.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/root_view_model.hpp"
 
@@ -32,14 +33,14 @@ private:
     QLineEdit* name_;
     QLineEdit* endpoint_;
     http_tab::KeyValueTableWidget* variables_;
-    IconButton* delete_;
+    GlyphButton* delete_;
     QWidget* confirm_;
-    IconButton* save_;
-    IconButton* load_;
-    IconButton* export_;
+    GlyphButton* save_;
+    GlyphButton* load_;
+    GlyphButton* export_;
     QLineEdit* new_name_;
-    IconButton* create_;
-    IconButton* close_;
+    GlyphButton* create_;
+    GlyphButton* close_;
 };
 
 }  // namespace brimlet::gui

@@ -13,13 +13,13 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
       send_(std::move(send)),
       new_tab_(glyph_button("plus", 16, this)),
       close_tab_(glyph_button("x", 16, this)),
-      history_(new IconButton("history", QStringLiteral(" History"), 14, 16, this)),
-      collections_(new IconButton("folder", QStringLiteral(" Collections"), 14, 16, this)),
-      theme_(new IconButton("sun", QStringLiteral(" Light"), 14, 16, this)),
+      history_(new GlyphButton("history", QStringLiteral(" History"), 14, 16, this)),
+      collections_(new GlyphButton("folder", QStringLiteral(" Collections"), 14, 16, this)),
+      theme_(new GlyphButton("sun", QStringLiteral(" Light"), 14, 16, this)),
       mode_(new QComboBox(this)),
       environment_(new QComboBox(this)),
-      manage_environments_(new IconButton("settings", QStringLiteral(" Manage Environments"), 14, 16, this)),
-      help_(new IconButton("chevron-right", QStringLiteral(" Help"), 12, 12, this)) {
+      manage_environments_(new GlyphButton("settings", QStringLiteral(" Manage Environments"), 14, 16, this)),
+      help_(new GlyphButton("chevron-right", QStringLiteral(" Help"), 12, 12, this)) {
     setObjectName(QStringLiteral("header"));
     new_tab_->setObjectName(QStringLiteral("newTabButton"));
     close_tab_->setObjectName(QStringLiteral("closeTabButton"));
@@ -66,7 +66,7 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
 void HeaderBar::render(const HeaderModel& model) {
     close_message_ = model.close_tab;
     close_tab_->setEnabled(model.close_tab.has_value());
-    theme_->set_content(model.theme_button.glyph, to_qt(model.theme_button.label));
+    theme_->show_content(model.theme_button);
 
     {
         QSignalBlocker quiet(mode_);

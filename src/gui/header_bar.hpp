@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QWidget>
 
+#include "gui/kit/glyph_button.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/root_view_model.hpp"
 
@@ -23,15 +24,15 @@ private:
     Emit send_;
     std::optional<shell_message::CloseTab> close_message_;
     std::vector<std::int32_t> environment_ids_;
-    IconButton* new_tab_;
-    IconButton* close_tab_;
-    IconButton* history_;
-    IconButton* collections_;
-    IconButton* theme_;
+    GlyphButton* new_tab_;
+    GlyphButton* close_tab_;
+    GlyphButton* history_;
+    GlyphButton* collections_;
+    GlyphButton* theme_;
     QComboBox* mode_;
     QComboBox* environment_;
-    IconButton* manage_environments_;
-    IconButton* help_;
+    GlyphButton* manage_environments_;
+    GlyphButton* help_;
 };
 
 }  // namespace brimlet::gui

@@ -12,9 +12,9 @@ namespace brimlet::gui {
 
 namespace {
 
-QString css(const Rgb& colour) {
+QString css(const ViewColor& colour) {
     auto channel = [](float value) { return static_cast<int>(value * 255.0f + 0.5f); };
-    return QStringLiteral("rgb(%1, %2, %3)").arg(channel(colour.red)).arg(channel(colour.green)).arg(channel(colour.blue));
+    return QStringLiteral("rgb(%1, %2, %3)").arg(channel(colour.r)).arg(channel(colour.g)).arg(channel(colour.b));
 }
 
 constexpr int max_toast_count = 5;

@@ -69,7 +69,7 @@ std::chrono::nanoseconds hop_time_limit(const Duration& timeout) {
 struct Call {
     HttpClientCore& client;
     const HttpRequest& request;
-    const CancelToken& cancel;
+    const runtime::AbortHandle& abort;
     std::shared_ptr<spdlog::logger> log;
     std::string start_url;
     std::string method_text;
@@ -148,7 +148,7 @@ struct Call {
                 return !digest_answer(current, status, response_headers) &&
                        !followable_location(chain_length, status, response_headers);
             };
-            auto sent = http::perform_hop(client, *hop, wants_body, cancel);
+            auto sent = http::perform_hop(client, *hop, wants_body, abort);
             if (!sent) {
                 if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(AttemptFailure{true, {}});
                 if (sent.error().kind == http::HopFailureKind::Body) {
@@ -183,7 +183,7 @@ struct Call {
         headers.emplace_back("authorization", authorization);
         auto hop = hop_request(current, std::move(headers));
         if (!hop) return std::unexpected(AttemptFailure{false, app_error_display(hop.error())});
-        auto sent = http::perform_hop(client, *hop, [](std::uint16_t, const ResponseHeaderMap&) { return true; }, cancel);
+        auto sent = http::perform_hop(client, *hop, [](std::uint16_t, const ResponseHeaderMap&) { return true; }, abort);
         if (!sent) {
             if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(AttemptFailure{true, {}});
             return std::unexpected(AttemptFailure{false, app_error_display(sent.error().error)});
@@ -213,10 +213,10 @@ struct Call {
 
 namespace {
 
-Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request, const CancelToken& cancel) {
+Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request, const runtime::AbortHandle& abort) {
     Call call{*client.core,
               request,
-              cancel,
+              abort,
               engine_logger(),
               request.url,
               http_method_to_string(request.method),
@@ -229,9 +229,9 @@ Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request
     for (std::uint32_t attempt = 0;; ++attempt) {
         if (attempt > 0) {
             call.log->info("Retry attempt {}/{} after {}ms backoff", attempt, call.max_retries, backoff_ms);
-            if (!cancel.sleep_for(backoff_wait(attempt, backoff_ms))) return fail(cancelled);
+            if (!abort.sleep_for(backoff_wait(attempt, backoff_ms))) return fail(cancelled);
         }
-        if (cancel.cancelled()) return fail(cancelled);
+        if (abort.is_aborted()) return fail(cancelled);
         auto outcome = call.attempt(attempt);
         if (outcome) {
             if (call.log->should_log(spdlog::level::debug)) {
@@ -248,10 +248,10 @@ Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request
 
 }  // namespace
 
-Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const CancelToken& cancel) {
+Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const runtime::AbortHandle& abort) {
     if (!client.core) return fail(http_error("builder error"));
     try {
-        return run_attempts(client, request, cancel);
+        return run_attempts(client, request, abort);
     } catch (const std::exception& error) {
         // Only allocation failures get here; they end the call like any other failure.
         return fail(http_error(error.what()));

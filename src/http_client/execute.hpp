@@ -2,16 +2,17 @@
 
 #include "data/http_request.hpp"
 #include "data/result.hpp"
-#include "http_client/cancel_token.hpp"
 #include "http_client/client.hpp"
 #include "http_client/response_headers.hpp"
+#include "runtime/abort_handle.hpp"
 
 namespace brimlet {
 
 // Sends one request through the client: attempts with linear back-off, redirects followed here (the
 // client follows none), credentials dropped on hops to another origin, Digest answered, the final body
-// read. Blocking; run it on a worker. When `cancel` fires, every wait ends promptly and the call returns
+// read. Blocking; run it on a worker. When `abort` is aborted, every wait ends promptly and the call returns
 // HttpError "Request cancelled", which the caller drops.
-Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const CancelToken& cancel = {});
+Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request,
+                                     const runtime::AbortHandle& abort = {});
 
 }  // namespace brimlet

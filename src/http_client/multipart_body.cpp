@@ -7,29 +7,11 @@
 
 #include "http_client/file_bytes.hpp"
 #include "util/overloaded.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet::http {
 
 namespace {
-
-bool is_utf8_text(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string fresh_boundary() {
     unsigned char bytes[16];
@@ -78,7 +60,7 @@ std::string multipart_file_name(std::string_view path) {
         }
         start = end + 1;
     }
-    if (!have_last || last == ".." || !is_utf8_text(last)) return "file";
+    if (!have_last || last == ".." || !is_valid_utf8(last)) return "file";
     return std::string(last);
 }
 

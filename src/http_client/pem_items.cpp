@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet::http {
 
 namespace {
@@ -71,34 +73,10 @@ std::optional<PrivateKeyHandle> parse_key(const PemItem& item) {
     return PrivateKeyHandle(key, EVP_PKEY_free);
 }
 
-bool is_utf8(std::string_view text) {
-    std::size_t i = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    while (i < text.size()) {
-        unsigned c = p[i];
-        std::size_t need = 0;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (c < 0x80) { ++i; continue; }
-        if (c >= 0xC2 && c <= 0xDF) need = 1;
-        else if (c >= 0xE0 && c <= 0xEF) { need = 2; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
-        else if (c >= 0xF0 && c <= 0xF4) { need = 3; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
-        else return false;
-        if (i + need >= text.size()) return false;
-        for (std::size_t k = 1; k <= need; ++k) {
-            unsigned b = p[i + k];
-            if (b < lo || b > hi) return false;
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        i += need + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<X509Handle> first_pem_certificate(std::string_view pem) {
-    if (!is_utf8(pem)) return std::nullopt;
+    if (!is_valid_utf8(pem)) return std::nullopt;
     auto items = read_pem_items(pem);
     if (!items) return std::nullopt;
     for (const auto& item : *items) {

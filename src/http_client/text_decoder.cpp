@@ -41,24 +41,6 @@ constexpr std::array<char16_t, 128> kIso8859_16 = {
     0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF,
 };
 
-void append_code_point(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool eight_ascii(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
@@ -89,9 +71,7 @@ void CappedText::append(std::string_view utf8) {
         kept.append(utf8);
         return;
     }
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
-    kept.append(utf8.substr(0, cut));
+    kept.append(utf8.substr(0, utf8_floor_boundary(utf8, room)));
     full = true;
 }
 
@@ -179,10 +159,10 @@ void TextDecoder::decode(std::string_view bytes, bool last, CappedText& out) {
                 if (c < 0x80) {
                     text += ch;
                 } else if (active_.kind == DecoderKind::XUserDefined) {
-                    append_code_point(text, 0xF780 + c - 0x80);
+                    append_utf8(text, 0xF780 + c - 0x80);
                 } else {
                     const auto& table = active_.kind == DecoderKind::Windows1252 ? kWindows1252 : kIso8859_16;
-                    append_code_point(text, table[c - 0x80]);
+                    append_utf8(text, table[c - 0x80]);
                 }
             }
             out.append(text);
@@ -272,7 +252,7 @@ void TextDecoder::decode_icu(std::string_view bytes, bool last, CappedText& out)
             char16_t unit = *u;
             if (pending_lead_ != 0) {
                 if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                    append_code_point(text, 0x10000 + ((pending_lead_ - 0xD800) << 10) + (unit - 0xDC00));
+                    append_utf8(text, 0x10000 + ((pending_lead_ - 0xD800) << 10) + (unit - 0xDC00));
                     pending_lead_ = 0;
                     continue;
                 }
@@ -284,7 +264,7 @@ void TextDecoder::decode_icu(std::string_view bytes, bool last, CappedText& out)
             } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 text.append(kReplacementChar);
             } else {
-                append_code_point(text, unit);
+                append_utf8(text, unit);
             }
         }
         if (error != U_BUFFER_OVERFLOW_ERROR) break;

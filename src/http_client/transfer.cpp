@@ -36,7 +36,7 @@ std::uint64_t expected_body_size(const ResponseHeaderMap& headers) {
 // What the callbacks of one transfer see and fill.
 struct HopState {
     const WantsBody* wants_body = nullptr;
-    const CancelToken* cancel = nullptr;
+    const runtime::AbortHandle* abort = nullptr;
     std::uint16_t status = 0;
     ResponseHeaderMap headers;
     bool headers_complete = false;
@@ -131,7 +131,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto& state = *static_cast<HopState*>(user);
-    return state.cancel->cancelled() ? 1 : 0;
+    return state.abort->is_aborted() ? 1 : 0;
 }
 
 CURLcode on_ssl_context(CURL*, void* context, void* user) {
@@ -244,7 +244,7 @@ struct SlotLease {
 }  // namespace
 
 std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const HopRequest& request,
-                                                   const WantsBody& wants_body, const CancelToken& cancel) {
+                                                   const WantsBody& wants_body, const runtime::AbortHandle& abort) {
     if (!is_http_token(request.method)) return std::unexpected(send_failure("builder error"));
     auto url = sendable_url(request.url);
     if (!url) return std::unexpected(send_failure(url.error()));
@@ -258,7 +258,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
 
     HopState state;
     state.wants_body = &wants_body;
-    state.cancel = &cancel;
+    state.abort = &abort;
 
     if (!lease.slot->configured) {
         configure_for_client(easy, client);
@@ -292,15 +292,15 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
 
     bool multi_failed = false;
     {
-        auto wake = cancel.on_cancel([multi] { curl_multi_wakeup(multi); });
+        auto wake = abort.on_abort([multi] { curl_multi_wakeup(multi); });
         int running = 1;
-        while (!cancel.cancelled()) {
+        while (!abort.is_aborted()) {
             if (curl_multi_perform(multi, &running) != CURLM_OK) {
                 multi_failed = true;
                 break;
             }
             if (running == 0) break;
-            // Woken at once by a cancel; the limit keeps a missed wake-up short.
+            // Woken at once by an abort; the limit keeps a missed wake-up short.
             if (curl_multi_poll(multi, nullptr, 0, 100, nullptr) != CURLM_OK) {
                 multi_failed = true;
                 break;
@@ -321,7 +321,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);  // the list goes with this call
 
     if (!done || result == CURLE_ABORTED_BY_CALLBACK) {
-        if (cancel.cancelled()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
+        if (abort.is_aborted()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
         if (multi_failed || !done) return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
     }
 

@@ -10,8 +10,8 @@
 #include "data/app_error.hpp"
 #include "data/http_request.hpp"
 #include "http_client/body_reader.hpp"
-#include "http_client/cancel_token.hpp"
 #include "http_client/response_headers.hpp"
+#include "runtime/abort_handle.hpp"
 
 namespace brimlet {
 
@@ -37,7 +37,7 @@ struct HopResponse {
 enum class HopFailureKind {
     Send,       // nothing usable came back: `error` carries the client's text
     Body,       // the headers came, the wanted body did not
-    Cancelled,  // the cancel token fired
+    Cancelled,  // the request was aborted
 };
 
 struct HopFailure {
@@ -50,8 +50,9 @@ using WantsBody = std::function<bool(std::uint16_t status, const ResponseHeaderM
 
 // Sends one request through the client (no redirects followed) and returns the response, its body read
 // only when `wants_body` says so. A method or header the client refuses fails before anything is sent.
+// Aborting `abort` ends the transfer at once.
 std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const HopRequest& request,
-                                                   const WantsBody& wants_body, const CancelToken& cancel);
+                                                   const WantsBody& wants_body, const runtime::AbortHandle& abort);
 
 }  // namespace http
 }  // namespace brimlet

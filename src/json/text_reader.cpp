@@ -8,6 +8,8 @@
 
 #include <locale.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet::json {
 
 std::string describe(const Number& number) {
@@ -28,64 +30,6 @@ int hex_value(unsigned char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void push_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-            min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-            min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= n) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 double parse_double(std::string_view text) {
@@ -281,7 +225,7 @@ Expected<void> TextReader::parse_unicode_escape(std::string& out) {
     const std::uint32_t n = *first;
     if (n >= 0xDC00 && n <= 0xDFFF) return fail(error(SyntaxCode::LoneLeadingSurrogateInHexEscape));
     if (n < 0xD800 || n > 0xDBFF) {
-        push_utf8(out, n);
+        append_utf8(out, n);
         return {};
     }
     for (char expected : {'\\', 'u'}) {
@@ -294,7 +238,7 @@ Expected<void> TextReader::parse_unicode_escape(std::string& out) {
     if (!second) return fail(std::move(second.error()));
     const std::uint32_t n2 = *second;
     if (n2 < 0xDC00 || n2 > 0xDFFF) return fail(error(SyntaxCode::LoneLeadingSurrogateInHexEscape));
-    push_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+    append_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
     return {};
 }
 
@@ -330,7 +274,7 @@ Expected<std::string> TextReader::parse_string() {
         if (c == '"') {
             out.append(text_.substr(start, index_ - start));
             ++index_;
-            if (!valid_utf8(out)) return fail(error(SyntaxCode::InvalidUnicodeCodePoint));
+            if (!is_valid_utf8(out)) return fail(error(SyntaxCode::InvalidUnicodeCodePoint));
             return out;
         }
         if (c == '\\') {

@@ -1,8 +1,25 @@
 #include "runtime/abort_handle.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace brimlet::runtime {
+
+namespace detail {
+struct AbortState {
+    std::atomic<bool> aborted{false};
+    std::atomic<bool> finished{false};
+    std::mutex mutex;
+    std::condition_variable wake;  // wakes sleep_for
+    std::uint64_t next_id = 0;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> callbacks;
+};
+}  // namespace detail
 
 AbortRegistration& AbortRegistration::operator=(AbortRegistration&& other) noexcept {
     if (this != &other) {
@@ -32,6 +49,8 @@ void AbortHandle::abort() const {
     state->wake.notify_all();
 }
 
+bool AbortHandle::is_aborted() const { return state && state->aborted.load(std::memory_order_acquire); }
+
 AbortRegistration AbortHandle::on_abort(std::function<void()> on_abort) const {
     if (!state) return {};
     std::unique_lock lock(state->mutex);
@@ -45,14 +64,28 @@ AbortRegistration AbortHandle::on_abort(std::function<void()> on_abort) const {
     return AbortRegistration(state, id);
 }
 
-bool AbortHandle::sleep_for(std::chrono::nanoseconds duration) const {
+bool AbortHandle::sleep_for(std::chrono::milliseconds duration) const {
+    // In slices of an hour, so that a very long back-off cannot overflow the clock arithmetic.
+    constexpr std::chrono::milliseconds longest_slice = std::chrono::hours(1);
     if (!state) {
-        std::this_thread::sleep_for(duration);
+        for (; duration.count() > 0; duration -= std::min(duration, longest_slice)) {
+            std::this_thread::sleep_for(std::min(duration, longest_slice));
+        }
         return true;
     }
     std::unique_lock lock(state->mutex);
-    return !state->wake.wait_for(lock, duration, [this] { return state->aborted.load(std::memory_order_acquire); });
+    const auto aborted = [this] { return state->aborted.load(std::memory_order_acquire); };
+    for (; duration.count() > 0; duration -= std::min(duration, longest_slice)) {
+        if (state->wake.wait_for(lock, std::min(duration, longest_slice), aborted)) return false;
+    }
+    return !aborted();
 }
+
+void AbortHandle::mark_finished() const {
+    if (state) state->finished.store(true, std::memory_order_release);
+}
+
+bool AbortHandle::is_finished() const { return state && state->finished.load(std::memory_order_acquire); }
 
 AbortHandle new_abort_handle() { return AbortHandle{std::make_shared<detail::AbortState>()}; }
 

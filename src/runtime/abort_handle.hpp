@@ -1,26 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace brimlet::runtime {
 
 namespace detail {
-struct AbortState {
-    std::atomic<bool> aborted{false};
-    std::atomic<bool> finished{false};  // the task has yielded its result; shutdown leaves it alone
-    std::mutex mutex;
-    std::condition_variable wake;  // wakes sleep_for
-    std::uint64_t next_id = 0;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> callbacks;
-};
+// Defined in abort_handle.cpp, so that the many files that hold a handle need no thread headers.
+struct AbortState;
 }  // namespace detail
 
 // Unregisters an abort callback when destroyed; after that the callback never runs (and is not running).
@@ -41,22 +30,27 @@ private:
     std::uint64_t id_ = 0;
 };
 
-// The handle of one running task or subscription. Copies share the same state.
+// The handle of one running task, subscription or request. Copies share the same state; a default handle is never
+// aborted. Thread-safe.
 // Aborting ends the wait the task is in (through the callbacks it registered) and marks every message of the task
 // as unwanted, also one already queued for the UI thread.
 struct AbortHandle {
     std::shared_ptr<detail::AbortState> state;
 
     // Idempotent; runs each registered callback once. Callbacks run under the handle's lock: keep them short
-    // (set a flag, post to an executor) and never touch the handle from inside.
+    // (set a flag, post to an executor, wake a poll) and never touch the handle from inside.
     void abort() const;
-    bool is_aborted() const { return state && state->aborted.load(std::memory_order_acquire); }
+    bool is_aborted() const;
 
     // Runs `on_abort` when the handle is aborted, or at once when it already is.
     [[nodiscard]] AbortRegistration on_abort(std::function<void()> on_abort) const;
 
     // Waits up to `duration` on the calling thread; false when aborted before or during the wait.
-    bool sleep_for(std::chrono::nanoseconds duration) const;
+    bool sleep_for(std::chrono::milliseconds duration) const;
+
+    // The task has yielded its result: shutting the runtime down leaves it alone.
+    void mark_finished() const;
+    bool is_finished() const;
 
     // The same task: copies of one handle.
     bool operator==(const AbortHandle&) const = default;

@@ -55,8 +55,8 @@ Runtime::~Runtime() {
         tracked.swap(impl_->tracked);
     }
     for (auto& weak : tracked) {
-        auto state = weak.lock();
-        if (state && !state->finished.load(std::memory_order_acquire)) AbortHandle{state}.abort();
+        const AbortHandle handle{weak.lock()};
+        if (!handle.is_finished()) handle.abort();
     }
     impl_->work_guard.reset();
     impl_->io.stop();

@@ -71,7 +71,7 @@ AbortHandle spawn(Runtime& runtime, Task<Msg> task, UiSink<Msg> sink) {
     auto completed = std::make_shared<std::atomic<bool>>(false);
     auto complete = [handle, completed, sink = std::move(sink)](std::optional<Msg> message) {
         if (completed->exchange(true)) return;
-        handle.state->finished.store(true, std::memory_order_release);
+        handle.mark_finished();
         if (!message || handle.is_aborted()) return;
         sink(Delivery<Msg>{std::move(*message), handle});
     };

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <libsecret/secret.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet {
 
 namespace {
@@ -123,8 +125,7 @@ ServiceOrMessage connect(const Deadline& deadline) {
 }
 
 bool valid_attribute(const std::string& text) {
-    return !text.empty() && text.find('\0') == std::string::npos &&
-           g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+    return !text.empty() && text.find('\0') == std::string::npos && is_valid_utf8(text);
 }
 
 HashTablePtr attributes_for(const std::string* account) {

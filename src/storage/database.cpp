@@ -9,47 +9,13 @@
 #include "storage/data_folder.hpp"
 #include "storage/sql_support.hpp"
 #include "util/log.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
 
 constexpr std::string_view app_log_target = "brimlet_client::ui::app";
-
-bool is_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
-                              (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
-}
 
 Result<Database> open_connection(const std::string& file_name) {
     try {
@@ -65,7 +31,7 @@ Result<Database> open_file_database(const std::filesystem::path& data_folder) {
     if (auto created = create_data_folder(data_folder); !created) return fail(created.error());
 
     const std::string path = (data_folder / database_file_name).string();
-    if (!is_utf8(path) || path.find('\0') != std::string::npos) {
+    if (!is_valid_utf8(path) || path.find('\0') != std::string::npos) {
         return fail(storage_detail::engine_error_text("path is not valid UTF-8 text: " + path));
     }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/views/common/view_color.hpp"
+
 namespace brimlet {
 
 enum class ToastKind : std::uint8_t { Success, Error, Warning, Info };
@@ -37,19 +39,12 @@ void prune_expired_toasts(Toasts& toasts, ToastClock::time_point now = ToastCloc
 
 std::chrono::seconds toast_duration(ToastKind kind);
 
-struct Rgb {
-    float red = 0;
-    float green = 0;
-    float blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
 // What one toast looks like; the GUI draws exactly this.
 struct ToastAppearance {
     std::string_view glyph;  // name in the lucide icon font
-    Rgb accent;              // icon and border
-    Rgb background;
-    Rgb text_colour;
+    ViewColor accent;        // icon and border
+    ViewColor background;
+    ViewColor text_colour;
     std::string text;
 };
 

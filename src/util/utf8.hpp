@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace brimlet {
@@ -46,6 +47,32 @@ inline Utf8Step utf8_step(std::string_view bytes) {
     }
     return {Utf8Status::Valid, need + 1};
 }
+
+// Appends the UTF-8 form of `c`. A surrogate or a value above U+10FFFF has none and becomes U+FFFD. Inline:
+// the JSON reader and the response decoder call it for every escaped or converted character.
+inline void append_utf8(std::string& out, char32_t c) {
+    const auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+    if (c < 0x80) {
+        put(c);
+        return;
+    }
+    if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+    } else {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+        }
+        put(0x80 | ((c >> 6) & 0x3F));
+    }
+    put(0x80 | (c & 0x3F));
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no sequence cut short.
+bool is_valid_utf8(std::string_view text);
 
 // Unicode White_Space.
 bool is_unicode_space(char32_t c);

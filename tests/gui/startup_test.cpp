@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "support/process.hpp"
@@ -10,11 +8,12 @@ namespace {
 
 TEST(Startup, WithoutADisplayItReportsTheErrorAndExitsWithOne) {
     test::TempDir data;
-    ::setenv("XDG_DATA_HOME", data.path.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    auto result = test::run_process({BRIMLET_CLIENT_BINARY}, std::chrono::seconds(60));
+    test::SpawnOptions options;
+    options.environment = {{"XDG_DATA_HOME", data.path.string()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt}};
+    auto result = test::run_process({BRIMLET_CLIENT_BINARY}, std::chrono::seconds(60), options);
     EXPECT_EQ(result.exit_code, 1) << result.output;
     EXPECT_NE(result.output.find("Error: "), std::string::npos) << result.output;
     // The toolkit stopped before boot: nothing was written.

@@ -63,7 +63,7 @@ TEST_F(HostFixture, TabsOpenSwitchAndClose) {
 
 TEST_F(HostFixture, ThemeButtonSwitchesThePalette) {
     start();
-    auto* theme = find<gui::IconButton>("themeButton");
+    auto* theme = find<gui::GlyphButton>("themeButton");
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->label_text(), QStringLiteral(" Light"));
     const QColor dark_window = QApplication::palette().color(QPalette::Window);

@@ -6,11 +6,11 @@
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "support/background_process.hpp"
+#include "raw_response_server.hpp"
 #include "support/capture_server.hpp"
 #include "support/captured_log.hpp"
 #include "support/http_server.hpp"
-#include "raw_response_server.hpp"
+#include "support/process.hpp"
 #include "util/ascii.hpp"
 
 namespace brimlet {

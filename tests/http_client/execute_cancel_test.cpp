@@ -8,11 +8,12 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "support/background_process.hpp"
+#include "support/process.hpp"
 #include "support/http_server.hpp"
 
 namespace brimlet {
@@ -23,15 +24,15 @@ using test::error_text;
 using test::make_request;
 using namespace std::chrono_literals;
 
-// Runs the request on another thread, cancels it after `delay`, and returns how long the call took to
-// come back after the cancel.
+// Runs the request on another thread, aborts it after `delay`, and returns how long the call took to
+// come back after the abort.
 std::pair<std::string, std::chrono::milliseconds> cancel_after(const HttpRequest& request, std::chrono::milliseconds delay) {
-    auto token = CancelToken::create();
+    auto abort = runtime::new_abort_handle();
     auto client = default_client();
-    auto call = std::async(std::launch::async, [&] { return execute_request(client, request, token); });
+    auto call = std::async(std::launch::async, [&] { return execute_request(client, request, abort); });
     std::this_thread::sleep_for(delay);
     auto cancelled_at = std::chrono::steady_clock::now();
-    token.cancel();
+    abort.abort();
     auto result = call.get();
     return {error_text(result),
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelled_at)};
@@ -83,7 +84,7 @@ TEST(Cancel, EndsAWaitForTheResponse) {
     EXPECT_LT(after, 1000ms);
 }
 
-TEST(Cancel, ATokenCancelledBeforehandSendsNothing) {
+TEST(Cancel, AHandleAbortedBeforehandSendsNothing) {
     test::LoopbackHttpServer server;
     int hits = 0;
     server.server().Get("/", [&](const httplib::Request&, httplib::Response& response) {
@@ -91,13 +92,13 @@ TEST(Cancel, ATokenCancelledBeforehandSendsNothing) {
         response.set_content("x", "text/plain");
     });
     server.start();
-    auto token = CancelToken::create();
-    token.cancel();
-    EXPECT_EQ(error_text(execute_request(default_client(), make_request("GET", server.url("/")), token)),
+    auto abort = runtime::new_abort_handle();
+    abort.abort();
+    EXPECT_EQ(error_text(execute_request(default_client(), make_request("GET", server.url("/")), abort)),
               "HTTP error: Request cancelled");
     EXPECT_EQ(hits, 0);
-    // A fresh token lets the same client work again.
-    EXPECT_TRUE(execute_request(default_client(), make_request("GET", server.url("/")), CancelToken::create()));
+    // A fresh handle lets the same client work again.
+    EXPECT_TRUE(execute_request(default_client(), make_request("GET", server.url("/")), runtime::new_abort_handle()));
 }
 
 }  // namespace

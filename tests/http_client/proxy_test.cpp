@@ -6,7 +6,6 @@
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "support/background_process.hpp"
 #include "support/certificates.hpp"
 #include "support/http_server.hpp"
 #include "support/process.hpp"
@@ -21,7 +20,7 @@ using test::make_request;
 // tinyproxy on an ephemeral loopback port demanding user/pass, with a config written for this test.
 struct Tinyproxy {
     test::TempDir folder;
-    test::BackgroundProcess process;
+    test::Process process;
     std::uint16_t port = 0;
 
     Tinyproxy() {
@@ -30,7 +29,7 @@ struct Tinyproxy {
         test::write_text_file(config, "Port " + std::to_string(port) +
                                           "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nBasicAuth user pass\n"
                                           "LogLevel Info\nMaxClients 20\n");
-        process = test::start_background_process({"tinyproxy", "-d", "-c", config.string()}, folder.path / "tinyproxy.log");
+        process = test::spawn_process({"tinyproxy", "-d", "-c", config.string()});
     }
     bool ready() { return test::wait_for_loopback_port(port, std::chrono::seconds(10)); }
     std::string address() const { return "127.0.0.1:" + std::to_string(port); }

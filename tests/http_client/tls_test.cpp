@@ -7,7 +7,6 @@
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "support/background_process.hpp"
 #include "support/certificates.hpp"
 #include "support/http_server.hpp"
 #include "support/process.hpp"
@@ -107,10 +106,8 @@ TEST(Tls, NegotiatesHttp2ByAlpn) {
     test::write_text_file(docroot / "hello.txt", "over h2");
     // nghttpd speaks nothing but HTTP/2: an answer proves that ALPN chose h2.
     const std::uint16_t port = test::unused_loopback_port();
-    auto nghttpd = test::start_background_process(
-        {"nghttpd", "-a", "127.0.0.1", "-d", docroot.string(), std::to_string(port), certs.server_key.string(),
-         certs.server_cert.string()},
-        folder.path / "nghttpd.log");
+    auto nghttpd = test::spawn_process({"nghttpd", "-a", "127.0.0.1", "-d", docroot.string(), std::to_string(port),
+                                        certs.server_key.string(), certs.server_cert.string()});
     ASSERT_TRUE(test::wait_for_loopback_port(port, std::chrono::seconds(10))) << nghttpd.output();
 
     auto client = client_for({certs.ca_cert.string(), {}, {}, true});

@@ -266,5 +266,25 @@ TEST(AbortHandle, CallbacksRunOnceAndRegistrationsUnregister) {
     EXPECT_FALSE(handle.sleep_for(10s));
 }
 
+TEST(AbortHandle, AbortEndsEvenTheLongestSleepAndADefaultHandleSleepsItOut) {
+    auto handle = new_abort_handle();
+    auto sleeper = std::async(std::launch::async, [&] { return handle.sleep_for(std::chrono::milliseconds::max()); });
+    std::this_thread::sleep_for(100ms);
+    const auto aborted_at = std::chrono::steady_clock::now();
+    handle.abort();
+    ASSERT_EQ(sleeper.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(sleeper.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - aborted_at, 2s);
+
+    const AbortHandle none;
+    EXPECT_FALSE(none.is_aborted());
+    EXPECT_FALSE(none.is_finished());
+    none.abort();
+    EXPECT_FALSE(none.is_aborted());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(none.sleep_for(30ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
 }  // namespace
 }  // namespace brimlet::runtime

@@ -65,12 +65,12 @@ TEST(Toasts, AppearanceFollowsKindAndTheme) {
     auto dark = toast_appearance(warning, true);
     auto light = toast_appearance(warning, false);
     EXPECT_EQ(dark.glyph, "triangle-alert");
-    EXPECT_EQ(dark.accent, (Rgb{0.8f, 0.7f, 0.1f}));
+    EXPECT_EQ(dark.accent, (ViewColor{0.8f, 0.7f, 0.1f}));
     EXPECT_EQ(light.accent, dark.accent);
-    EXPECT_EQ(dark.background, (Rgb{0.15f, 0.15f, 0.15f}));
-    EXPECT_EQ(dark.text_colour, (Rgb{0.9f, 0.9f, 0.9f}));
-    EXPECT_EQ(light.background, (Rgb{0.95f, 0.95f, 0.95f}));
-    EXPECT_EQ(light.text_colour, (Rgb{0.1f, 0.1f, 0.1f}));
+    EXPECT_EQ(dark.background, (ViewColor{0.15f, 0.15f, 0.15f}));
+    EXPECT_EQ(dark.text_colour, (ViewColor{0.9f, 0.9f, 0.9f}));
+    EXPECT_EQ(light.background, (ViewColor{0.95f, 0.95f, 0.95f}));
+    EXPECT_EQ(light.text_colour, (ViewColor{0.1f, 0.1f, 0.1f}));
     EXPECT_EQ(toast_appearance({"", t0, 3s, ToastKind::Success}, true).glyph, "circle-check");
     EXPECT_EQ(toast_appearance({"", t0, 5s, ToastKind::Error}, true).glyph, "circle-x");
     EXPECT_EQ(toast_appearance({"", t0, 3s, ToastKind::Info}, true).glyph, "info");

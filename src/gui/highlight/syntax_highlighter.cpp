@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "gui/widgets.hpp"
 #include "ui/views/highlight/themes.hpp"
 
 namespace brimlet::gui {
@@ -24,9 +25,8 @@ void SyntaxHighlighter::set_theme(std::size_t theme_index) {
 void SyntaxHighlighter::build_formats() {
     const highlight::Theme& theme = highlight::theme_at(theme_index_);
     for (std::size_t kind = 0; kind < formats_.size(); ++kind) {
-        highlight::Rgb rgb = highlight::token_color(theme, static_cast<highlight::TokenKind>(kind));
         QTextCharFormat format;
-        format.setForeground(QColor(rgb.r, rgb.g, rgb.b));
+        format.setForeground(qt_color(highlight::token_color(theme, static_cast<highlight::TokenKind>(kind))));
         if (static_cast<highlight::TokenKind>(kind) == highlight::TokenKind::Comment) format.setFontItalic(true);
         formats_[kind] = format;
     }

@@ -10,8 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "gui/http_tab/glyph_button.hpp"
 #include "gui/http_tab/tab_message.hpp"
+#include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/auth_view_model.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 

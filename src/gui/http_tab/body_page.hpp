@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "gui/http_tab/code_editor.hpp"
-#include "gui/http_tab/glyph_button.hpp"
 #include "gui/http_tab/tab_message.hpp"
+#include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 
 namespace brimlet::gui::http_tab {

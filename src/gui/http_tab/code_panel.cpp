@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gui/http_tab/glyph_button.hpp"
 #include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {

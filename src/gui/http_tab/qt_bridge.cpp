@@ -10,8 +10,6 @@ namespace brimlet::gui::http_tab {
 
 std::string from_qt(const QString& text) { return text.toStdString(); }
 
-QColor qt_color(ViewColor color) { return QColor::fromRgbF(color.r, color.g, color.b, color.a); }
-
 QString css_color(ViewColor color) {
     const QColor c = qt_color(color);
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(color.a);

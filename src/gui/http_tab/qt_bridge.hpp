@@ -19,7 +19,6 @@
 namespace brimlet::gui::http_tab {
 
 std::string from_qt(const QString& text);
-QColor qt_color(ViewColor color);
 // "rgba(...)" for style sheets.
 QString css_color(ViewColor color);
 

@@ -15,9 +15,9 @@
 #include <QWidget>
 
 #include "gui/http_tab/code_editor.hpp"
-#include "gui/http_tab/glyph_button.hpp"
 #include "gui/http_tab/spinner.hpp"
 #include "gui/http_tab/tab_message.hpp"
+#include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
 
 namespace brimlet::gui::http_tab {

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "gui/http_tab/glyph_button.hpp"
 #include "gui/http_tab/tab_message.hpp"
+#include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 
 namespace brimlet::gui::http_tab {

@@ -6,9 +6,7 @@
 namespace brimlet {
 
 Result<HttpResponse> run_send_request(const SendRequestInput& input, const runtime::AbortHandle& abort) {
-    CancelToken cancel = CancelToken::create();
-    auto registration = abort.on_abort([cancel] { cancel.cancel(); });
-    auto response = execute_request(input.client, input.request, cancel);
+    auto response = execute_request(input.client, input.request, abort);
     if (!response) return response;
     if (!input.post_response.empty()) {
         auto context = new_script_context();

@@ -10,6 +10,7 @@
 #include "ui/app.hpp"
 #include "ui/shell_message.hpp"
 #include "ui/toast.hpp"
+#include "ui/views/common/glyph_label.hpp"
 
 namespace brimlet {
 
@@ -21,12 +22,6 @@ std::string tab_label(const HttpRequestView& tab, std::size_t position);
 // The tab shown as active: active_tab, or the first tab when active_tab is beyond the list.
 std::size_t shown_tab_index(const App& app);
 
-struct IconLabel {
-    std::string_view glyph;  // lucide glyph name
-    std::string label;       // begins with a blank
-    bool operator==(const IconLabel&) const = default;
-};
-
 struct EnvironmentOption {
     std::int32_t id = 0;
     std::string name;
@@ -35,7 +30,7 @@ struct EnvironmentOption {
 
 struct HeaderModel {
     std::optional<shell_message::CloseTab> close_tab;  // absent while only one tab is open
-    IconLabel theme_button;            // " Light" in the dark theme, " Dark" in the light one
+    GlyphLabel theme_button;                            // " Light" in the dark theme, " Dark" in the light one
     RequestKind mode = RequestKind::Http;
     std::vector<EnvironmentOption> environments;
     std::optional<std::string> selected_environment;  // the active environment's name; absent: the placeholder

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include "gui/highlight/syntax_highlighter.hpp"
+#include "gui/widgets.hpp"
 #include "ui/views/highlight/themes.hpp"
 
 namespace brimlet::gui {
@@ -27,7 +28,14 @@ QColor color_at(const QTextBlock& block, int position) {
     return {};
 }
 
-QColor qcolor(highlight::Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+QColor qcolor(ViewColor colour) { return qt_color(colour); }
+
+TEST(SyntaxHighlighter, ThemeColoursKeepTheirEightBitValues) {
+    for (std::uint32_t v = 0; v <= 0xFF; ++v) {
+        ASSERT_EQ(qt_color(view_color_hex(v << 16 | (255 - v) << 8 | v)), QColor(int(v), int(255 - v), int(v))) << v;
+    }
+    EXPECT_EQ(qcolor(highlight::theme_at(0).key), QColor(0x26, 0x8b, 0xd2));
+}
 
 TEST(SyntaxHighlighter, ColoursJsonAndFollowsTheTheme) {
     application();

@@ -6,6 +6,7 @@
 
 #include "gui/http_tab/code_editor.hpp"
 #include "gui/http_tab/text_offsets.hpp"
+#include "gui/widgets.hpp"
 #include "ui/views/highlight/themes.hpp"
 #include "tab_fixture.hpp"
 
@@ -171,13 +172,11 @@ TEST_F(CodeEditorTest, ALongLineLeavesTheDocumentUncoloured) {
 TEST_F(CodeEditorTest, ThemeAndLanguageColourTheText) {
     state = text_editor_with_text("{\"key\": 1}");
     editor.render(state, highlight::Language::Json, 4);
-    EXPECT_EQ(editor.palette().color(QPalette::Base),
-              QColor(highlight::theme_at(4).background.r, highlight::theme_at(4).background.g,
-                     highlight::theme_at(4).background.b));
+    EXPECT_EQ(editor.palette().color(QPalette::Base), qt_color(highlight::theme_at(4).background));
+    EXPECT_EQ(editor.palette().color(QPalette::Base), QColor(0xff, 0xff, 0xff));
     editor.render(state, highlight::Language::Text, 1);
-    EXPECT_EQ(editor.palette().color(QPalette::Base),
-              QColor(highlight::theme_at(1).background.r, highlight::theme_at(1).background.g,
-                     highlight::theme_at(1).background.b));
+    EXPECT_EQ(editor.palette().color(QPalette::Base), qt_color(highlight::theme_at(1).background));
+    EXPECT_EQ(editor.palette().color(QPalette::Base), QColor(0x3b, 0x32, 0x28));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
     view.render(tab);
     auto* send = find<GlyphButton>(&view, "sendButton");
     EXPECT_EQ(send->label_text(), " Send");
-    EXPECT_EQ(send->glyph(), QString(QChar(0xE156)));
+    EXPECT_EQ(send->glyph_text(), QString(QChar(0xE156)));
     EXPECT_EQ(find<GlyphButton>(&view, "codeButton")->label_text(), " Code");
     EXPECT_EQ(find<QComboBox>(&view, "methodPicker")->currentText(), "GET");
     EXPECT_EQ(text_of(find<QLineEdit>(&view, "urlInput")), tab.url);

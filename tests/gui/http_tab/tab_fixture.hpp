@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "gui/http_tab/glyph_button.hpp"
-#include "gui/icon_font.hpp"
-#include "gui/theme.hpp"
 #include "gui/http_tab/http_tab_view.hpp"
+#include "gui/icon_font.hpp"
+#include "gui/kit/glyph_button.hpp"
+#include "gui/theme.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 
 namespace brimlet::gui::http_tab::testing {

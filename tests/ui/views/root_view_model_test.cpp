@@ -36,9 +36,9 @@ TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
 }
 
 TEST_F(RootView, ThemeButtonOffersTheOtherTheme) {
-    EXPECT_EQ(header_model(app).theme_button, (IconLabel{"sun", " Light"}));
+    EXPECT_EQ(header_model(app).theme_button, (GlyphLabel{"sun", " Light"}));
     app.dark_mode = false;
-    EXPECT_EQ(header_model(app).theme_button, (IconLabel{"moon", " Dark"}));
+    EXPECT_EQ(header_model(app).theme_button, (GlyphLabel{"moon", " Dark"}));
 }
 
 TEST_F(RootView, EnvironmentPickListAndHelp) {

@@ -3,10 +3,7 @@
 namespace brimlet::highlight {
 
 namespace {
-constexpr Rgb hex(std::uint32_t value) {
-    return Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-               static_cast<std::uint8_t>(value)};
-}
+constexpr ViewColor hex(std::uint32_t value) { return view_color_hex(value); }
 }  // namespace
 
 // The published palettes: Solarized (dark), the base16 Mocha, Ocean and Eighties schemes, and the light
@@ -29,7 +26,7 @@ const std::array<Theme, 5>& themes() {
 
 const Theme& theme_at(std::size_t index) { return index < themes().size() ? themes()[index] : themes()[0]; }
 
-Rgb token_color(const Theme& theme, TokenKind kind) {
+ViewColor token_color(const Theme& theme, TokenKind kind) {
     switch (kind) {
         case TokenKind::Keyword: return theme.keyword;
         case TokenKind::String: return theme.string;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/auth.hpp"
+#include "ui/views/common/glyph_label.hpp"
 #include "ui/views/http_request_view/auth_field_edit.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
 #include "ui/views/http_request_view/http_view_parts.hpp"

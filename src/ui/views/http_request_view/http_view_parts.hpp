@@ -1,19 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "ui/views/common/view_color.hpp"
 
 namespace brimlet {
 
-// A colour of the HTTP tab's views: red, green, blue and alpha from 0 to 1.
-struct ViewColor {
-    float r = 0;
-    float g = 0;
-    float b = 0;
-    float a = 1;
-    bool operator==(const ViewColor&) const = default;
-};
-
+// The colours of the HTTP tab's views.
 namespace view_colors {
 inline constexpr ViewColor green{0.2f, 0.7f, 0.3f};
 inline constexpr ViewColor blue{0.2f, 0.5f, 0.8f};
@@ -25,12 +16,5 @@ inline constexpr ViewColor header_name{0.4f, 0.6f, 0.9f};
 inline constexpr ViewColor match_count{0.3f, 0.7f, 0.3f};
 inline constexpr ViewColor badge_background{0.3f, 0.3f, 0.5f};
 }  // namespace view_colors
-
-// A button's content: a lucide glyph by name beside a label (which begins with a blank when there is one).
-struct GlyphLabel {
-    std::string_view glyph;
-    std::string label;
-    bool operator==(const GlyphLabel&) const = default;
-};
 
 }  // namespace brimlet

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "codegen/code_snippet.hpp"
+#include "ui/views/common/glyph_label.hpp"
 #include "ui/views/highlight/syntax.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
-#include "ui/views/http_request_view/http_view_parts.hpp"
 
 namespace brimlet {
 

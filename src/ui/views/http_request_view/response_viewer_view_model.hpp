@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/views/common/glyph_label.hpp"
 #include "ui/views/highlight/syntax.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
