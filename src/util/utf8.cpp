@@ -1,32 +1,6 @@
 #include "util/utf8.hpp"
 
-#include <cstdint>
-#include <cstring>
-
 namespace brimlet {
-
-bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Eight ASCII bytes at a time: most text checked here is ASCII.
-        if (text.size() - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const Utf8Step step = utf8_step(text.substr(i));
-        if (step.status != Utf8Status::Valid) return false;
-        i += step.length;
-    }
-    return true;
-}
 
 char32_t utf8_decode_at(std::string_view text, std::size_t pos, std::size_t& length) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -71,8 +73,30 @@ inline void append_utf8(std::string& out, char32_t c) {
     put(0x80 | (c & 0x3F));
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no sequence cut short.
-bool is_valid_utf8(std::string_view text);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no sequence cut short. Inline: the JSON
+// reader checks every string it reads, most of them short.
+inline bool is_valid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Eight ASCII bytes at a time: most text checked here is ASCII.
+        if (text.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Step step = utf8_step(text.substr(i));
+        if (step.status != Utf8Status::Valid) return false;
+        i += step.length;
+    }
+    return true;
+}
 
 // Unicode White_Space.
 bool is_unicode_space(char32_t c);
