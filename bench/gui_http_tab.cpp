@@ -13,10 +13,10 @@
 
 #include <fmt/format.h>
 
-#include "gui/http_tab/code_editor.hpp"
+#include "gui/kit/code_editor.hpp"
 #include "gui/http_tab/http_tab_view.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
-#include "ui/views/http_request_view/response_display.hpp"
+#include "ui/views/common/response_display.hpp"
 #include "median_reporter.hpp"
 
 namespace {
@@ -78,9 +78,9 @@ void response_to_viewer(benchmark::State& state, bool one_line) {
         state.ResumeTiming();
         request_view_update(screen.tab, std::move(received));
         screen.view.render(screen.tab);
-        screen.view.response_viewer()->repaint();
+        screen.view.response_area()->repaint();
     }
-    if (screen.tab.response_editor.text.size() > display_text_limit + 100) state.SkipWithError("text not cut");
+    if (screen.tab.response_pane.response_editor.text.size() > display_text_limit + 100) state.SkipWithError("text not cut");
 }
 
 void BM_Response10MiB_OneLine_Tab(benchmark::State& state) { response_to_viewer(state, true); }
@@ -115,21 +115,21 @@ void press(QWidget* target, Qt::Key key, const QString& text) {
 
 void BM_Keystroke5MB_Tab(benchmark::State& state) {
     Screen screen;
-    screen.tab.body_editor = text_editor_with_text(json_of_size(kBodyBytes, false));
-    screen.tab.body_editor.cursor = screen.tab.body_editor.anchor = screen.tab.body_editor.text.size() / 2;
+    screen.tab.document.body.body_editor = text_editor_with_text(json_of_size(kBodyBytes, false));
+    screen.tab.document.body.body_editor.cursor = screen.tab.document.body.body_editor.anchor = screen.tab.document.body.body_editor.text.size() / 2;
     screen.view.render(screen.tab);
     QApplication::processEvents();
-    gui::http_tab::CodeEditor* editor = screen.view.request_editor()->body_page()->body_editor();
+    gui::CodeEditor* editor = screen.view.request_editor()->body_page()->body_editor();
     editor->setFocus();
-    const std::size_t before = screen.tab.body_editor.text.size();
+    const std::size_t before = screen.tab.document.body.body_editor.text.size();
     std::size_t keys = 0;
     for (auto _ : state) {
         press(editor, Qt::Key_A, QStringLiteral("a"));
         editor->viewport()->repaint();
         ++keys;
     }
-    if (screen.tab.body_editor.text.size() != before + keys) state.SkipWithError("lost keys");
-    if (screen.tab.body_editor.text != editor->mirror()) state.SkipWithError("editor and state differ");
+    if (screen.tab.document.body.body_editor.text.size() != before + keys) state.SkipWithError("lost keys");
+    if (screen.tab.document.body.body_editor.text != editor->mirror()) state.SkipWithError("editor and state differ");
 }
 
 void BM_Keystroke5MB_BareQt(benchmark::State& state) {

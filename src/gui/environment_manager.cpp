@@ -17,7 +17,7 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
       editor_(new QWidget(this)),
       name_(new QLineEdit(editor_)),
       endpoint_(new QLineEdit(editor_)),
-      variables_(new http_tab::KeyValueTableWidget(
+      variables_(new KeyValueTableWidget(
           [this](KeyValueMessage message) { send_environment(em::EnvironmentVariables{std::move(message)}); }, editor_)),
       delete_(new GlyphButton("trash", QStringLiteral(" Delete"), 14, 16, editor_)),
       confirm_(new QWidget(editor_)),

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "gui/http_tab/key_value_table_widget.hpp"
+#include "gui/kit/key_value_table_widget.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/root_view_model.hpp"
@@ -32,7 +32,7 @@ private:
     QWidget* editor_;
     QLineEdit* name_;
     QLineEdit* endpoint_;
-    http_tab::KeyValueTableWidget* variables_;
+    KeyValueTableWidget* variables_;
     GlyphButton* delete_;
     QWidget* confirm_;
     GlyphButton* save_;

@@ -9,7 +9,7 @@
 #include <QtGlobal>
 
 #include "gui/app_host.hpp"
-#include "gui/http_tab/qt_platform.hpp"
+#include "gui/qt_platform.hpp"
 #include "gui/icon_font.hpp"
 #include "gui/theme.hpp"
 #include "ui/app.hpp"
@@ -54,7 +54,7 @@ int app_main(int argc, char** argv) {
     auto runtime = std::make_unique<runtime::Runtime>();
     auto app = app_new();
     if (!app) fail_start(app_error_display(app.error()));
-    app->platform = http_tab::qt_platform();
+    app->platform = qt_platform();
 
     AppHost host(std::move(runtime), std::move(*app));
     host.window().show();

@@ -56,7 +56,7 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
     GlobalConfig global_config = read_global_config(db);
 
     HttpRequestView first_tab = new_http_tab(1);
-    first_tab.request_config = global_config.request_config;
+    first_tab.document.request_config = global_config.request_config;
 
     std::vector<HttpRequestView> tabs;
     tabs.push_back(std::move(first_tab));

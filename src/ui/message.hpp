@@ -8,6 +8,7 @@
 #include "ui/handlers/oauth2_message.hpp"
 #include "ui/message_fwd.hpp"
 #include "ui/shell_message.hpp"
+#include "ui/views/common/variant_parts.hpp"
 #include "ui/views/collections_sidebar.hpp"
 #include "ui/views/environment_editor.hpp"
 #include "ui/views/graphql_view.hpp"
@@ -58,11 +59,6 @@ struct Shell {
     bool operator==(const Shell&) const = default;
 };
 }  // namespace message
-
-template <class T, class Variant>
-inline constexpr bool is_alternative_of = false;
-template <class T, class... Alternatives>
-inline constexpr bool is_alternative_of<T, std::variant<Alternatives...>> = (std::is_same_v<T, Alternatives> || ...);
 
 using MessageVariant = std::variant<message::HttpTab, message::OAuth2, message::Environment, message::Collection,
                                     message::History, message::GraphQL, message::WebSocket, message::Shell>;

@@ -7,7 +7,7 @@ namespace brimlet {
 
 std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
     for (const HttpRequestView& tab : app.tabs) {
-        const auto* oauth = std::get_if<auth::OAuth2>(&tab.auth);
+        const auto* oauth = std::get_if<auth::OAuth2>(&tab.document.auth);
         if (!oauth) continue;
         const OAuth2Config& config = oauth->config;
         if (!config.auto_polling || config.device_code.empty() || config.token_url.empty()) continue;

@@ -49,16 +49,16 @@ TEST_F(AppUpdate, NewTabTakesTheGlobalSettingsAndTheEndpoint) {
     update(shell_message::NewTab{});
     ASSERT_EQ(app.tabs.size(), 2u);
     EXPECT_EQ(app.active_tab, 1u);
-    EXPECT_EQ(app.tabs[1].request_config.timeout, (Duration{60, 0}));
-    EXPECT_EQ(app.tabs[1].url, new_http_tab(1).url);
+    EXPECT_EQ(app.tabs[1].document.request_config.timeout, (Duration{60, 0}));
+    EXPECT_EQ(app.tabs[1].document.url, new_http_tab(1).document.url);
 
     app.environments = {test::environment(4, "dev", {}, "{{base}}/api"), test::environment(5, "empty", {}, "")};
     update(environment_message::SelectEnvironment{4});
     update(shell_message::NewTab{});
-    EXPECT_EQ(app.tabs.back().url, "{{base}}/api");
+    EXPECT_EQ(app.tabs.back().document.url, "{{base}}/api");
     update(environment_message::SelectEnvironment{5});
     update(shell_message::NewTab{});
-    EXPECT_EQ(app.tabs.back().url, new_http_tab(1).url);
+    EXPECT_EQ(app.tabs.back().document.url, new_http_tab(1).document.url);
     EXPECT_EQ(app.active_tab, 3u);
 }
 
@@ -68,27 +68,27 @@ TEST_F(AppUpdate, CloseTabClampsTheActiveTab) {
     EXPECT_EQ(app.tabs.size(), 1u);  // the last tab stays
 
     open_tabs(3);  // the last one is shown
-    app.tabs[0].url = "a";
-    app.tabs[1].url = "b";
-    app.tabs[2].url = "c";
+    app.tabs[0].document.url = "a";
+    app.tabs[1].document.url = "b";
+    app.tabs[2].document.url = "c";
     update(shell_message::CloseTab{7});
     EXPECT_EQ(app.tabs.size(), 3u);
     update(shell_message::CloseActiveTab{});
     ASSERT_EQ(app.tabs.size(), 2u);
     EXPECT_EQ(app.active_tab, 1u);
-    EXPECT_EQ(app.tabs[1].url, "b");
+    EXPECT_EQ(app.tabs[1].document.url, "b");
 
     update(shell_message::NewTab{});
-    app.tabs[2].url = "d";
+    app.tabs[2].document.url = "d";
     update(shell_message::SelectTab{0});
     update(shell_message::CloseTab{0});  // the shown first tab: the former second one shows
     EXPECT_EQ(app.active_tab, 0u);
-    EXPECT_EQ(app.tabs[0].url, "b");
+    EXPECT_EQ(app.tabs[0].document.url, "b");
 
     update(shell_message::SelectTab{1});
     update(shell_message::CloseTab{0});  // a tab before the shown one: the index stays
     EXPECT_EQ(app.active_tab, 0u);
-    EXPECT_EQ(app.tabs[0].url, "d");
+    EXPECT_EQ(app.tabs[0].document.url, "d");
 }
 
 TEST_F(AppUpdate, SelectAndStepTabs) {
@@ -219,20 +219,20 @@ TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
     open_tabs(2);
     app.mode = RequestKind::WebSocket;
     update(shell_message::ToggleResponseSearch{});
-    EXPECT_FALSE(app.tabs[0].search_open);
-    EXPECT_TRUE(app.tabs[1].search_open);
+    EXPECT_FALSE(app.tabs[0].response_pane.search.search_open);
+    EXPECT_TRUE(app.tabs[1].response_pane.search.search_open);
     app.active_tab = 5;
     update(shell_message::ToggleResponseSearch{});  // beyond the list: nothing
-    EXPECT_TRUE(app.tabs[1].search_open);
+    EXPECT_TRUE(app.tabs[1].response_pane.search.search_open);
 }
 
 TEST_F(AppUpdate, HttpTabMessagesForMissingTabsAreDropped) {
     const std::uint64_t missing = app.tabs[0].id + 1;
     EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::ToggleSearch{}}));
     EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::GetToken{}}));
-    EXPECT_FALSE(app.tabs[0].search_open);
+    EXPECT_FALSE(app.tabs[0].response_pane.search.search_open);
     update(m::HttpTab{app.tabs[0].id, http_request_message::ToggleSearch{}});
-    EXPECT_TRUE(app.tabs[0].search_open);
+    EXPECT_TRUE(app.tabs[0].response_pane.search.search_open);
 }
 
 TEST_F(AppUpdate, TabIdsComeFromTheApplicationAndAreNeverReused) {
@@ -266,13 +266,13 @@ TEST_F(AppUpdate, OAuthButtonsOfATabWithoutOAuthDoNothing) {
                                       HttpRequestMessage(http_request_message::SetAutoPolling{true})}) {
         EXPECT_FALSE(update(m::HttpTab{app.tabs[0].id, button}));
     }
-    EXPECT_EQ(app.tabs[0].auth, Auth(auth::None{}));
+    EXPECT_EQ(app.tabs[0].document.auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, OAuthMessagesForMissingOrNonOAuthTabsAreDropped) {
     EXPECT_FALSE(update(m::OAuth2{app.tabs[0].id + 3, oauth2_message::OAuth2GetToken{}}));
     EXPECT_FALSE(update(m::OAuth2{app.tabs[0].id, oauth2_message::OAuth2SetAutoPolling{true}}));
-    EXPECT_EQ(app.tabs[0].auth, Auth(auth::None{}));
+    EXPECT_EQ(app.tabs[0].document.auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, WebSocketComposerActsOnlyInWebSocketMode) {
@@ -321,15 +321,15 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // not connected: nothing
     app.mode = RequestKind::GraphQL;
     update(shell_message::SendCurrent{});
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
     open_tabs(2);
     app.mode = RequestKind::Http;
     EXPECT_TRUE(update(shell_message::SendCurrent{}));
-    EXPECT_EQ(app.tabs[1].status, RequestStatus(request_status::Sending{}));
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
-    app.tabs[0].url.clear();
+    EXPECT_EQ(app.tabs[1].response_pane.status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    app.tabs[0].document.url.clear();
     update(shell_message::SelectTab{0});
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // the send button's own check
     ASSERT_EQ(toast_texts(), std::vector<std::string>{"URL is required"});

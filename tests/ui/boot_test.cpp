@@ -64,8 +64,8 @@ TEST_F(Boot, AFirstStartCreatesTheFileAndStartsEmptyAndDark) {
     EXPECT_TRUE(app->collections_sidebar.collections.empty());
     EXPECT_TRUE(app->dark_mode);
     ASSERT_EQ(app->tabs.size(), 1u);
-    EXPECT_EQ(app->tabs[0].url, new_http_tab(1).url);
-    EXPECT_EQ(app->tabs[0].request_config, request_config_default());
+    EXPECT_EQ(app->tabs[0].document.url, new_http_tab(1).document.url);
+    EXPECT_EQ(app->tabs[0].document.request_config, request_config_default());
     EXPECT_EQ(app->active_tab, 0u);
     EXPECT_EQ(app->mode, RequestKind::Http);
     EXPECT_FALSE(app->active_environment || app->show_environment_manager || app->show_history ||
@@ -110,14 +110,14 @@ TEST_F(Boot, GlobalSettingsSeedTheFirstTabOnly) {
                                 R"("client_key_path":null,"verify_ssl":true},"user_agent":"Brimlet/0.3.0",)"
                                 R"("cookie_store":true},"max_body_size":1024})"));
     });
-    EXPECT_EQ(app.tabs[0].request_config.timeout, (Duration{60, 0}));
+    EXPECT_EQ(app.tabs[0].document.request_config.timeout, (Duration{60, 0}));
     EXPECT_EQ(app.global_config.max_body_size, 1024u);
 }
 
 TEST_F(Boot, AnUnreadableGlobalSettingGivesTheDefaults) {
     App app = boot_after([](Database& db) { ASSERT_TRUE(set_setting(db, "global_config", "{not json")); });
     EXPECT_EQ(app.global_config, GlobalConfig{});
-    EXPECT_EQ(app.tabs[0].request_config, request_config_default());
+    EXPECT_EQ(app.tabs[0].document.request_config, request_config_default());
 }
 
 TEST_F(Boot, TheInMemoryFallbackStartsWithoutEnvironments) {

@@ -12,7 +12,7 @@ struct Subscriptions : testing::Test {
 
     void add_tab(OAuth2Config config) {
         HttpRequestView tab = new_http_tab(take_tab_id(app));
-        tab.auth = auth::OAuth2{std::move(config)};
+        tab.document.auth = auth::OAuth2{std::move(config)};
         app.tabs.push_back(std::move(tab));
     }
     static OAuth2Config polling(std::string device_code, std::optional<std::uint64_t> interval = std::nullopt) {
@@ -59,7 +59,7 @@ TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
     app_update(app, shell_message::CloseTab{1});
     EXPECT_EQ(app_subscriptions(app).at(1).identity, identity);
 
-    std::get<auth::OAuth2>(app.tabs[3].auth).config.auto_polling = false;
+    std::get<auth::OAuth2>(app.tabs[3].document.auth).config.auto_polling = false;
     target = device_code_polling_target(app);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->tab_id, app.tabs[4].id);

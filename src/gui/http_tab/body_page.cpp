@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -214,14 +214,13 @@ void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
     }
 }
 
-void BodyPage::render(const HttpRequestView& tab) {
-    show_index(mode_, static_cast<int>(tab.body_mode));
-    if (pages_->currentIndex() != static_cast<int>(tab.body_mode)) pages_->setCurrentIndex(static_cast<int>(tab.body_mode));
-    show_index(raw_type_, static_cast<int>(tab.raw_body_type));
-    editor_->render(tab.body_editor, raw_body_type_language(tab.raw_body_type),
-                    static_cast<std::size_t>(tab.highlight_theme));
-    render_multipart(tab.multipart_rows);
-    render_form(tab.form_rows);
+void BodyPage::render(const RequestBody& body, HighlightTheme theme) {
+    show_index(mode_, static_cast<int>(body.body_mode));
+    if (pages_->currentIndex() != static_cast<int>(body.body_mode)) pages_->setCurrentIndex(static_cast<int>(body.body_mode));
+    show_index(raw_type_, static_cast<int>(body.raw_body_type));
+    editor_->render(body.body_editor, raw_body_type_language(body.raw_body_type), static_cast<std::size_t>(theme));
+    render_multipart(body.multipart_rows);
+    render_form(body.form_rows);
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "gui/http_tab/code_editor.hpp"
+#include "gui/kit/code_editor.hpp"
 #include "gui/http_tab/tab_message.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
@@ -22,7 +22,7 @@ class BodyPage : public QWidget {
     Q_OBJECT
 public:
     explicit BodyPage(SendMessage send, QWidget* parent = nullptr);
-    void render(const HttpRequestView& tab);
+    void render(const RequestBody& body, HighlightTheme theme);
     CodeEditor* body_editor() const { return editor_; }
 
 private:

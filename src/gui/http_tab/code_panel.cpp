@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
@@ -44,10 +44,9 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     connect(copy, &QPushButton::clicked, this, [this] { send_(m::CopySnippet{}); });
 }
 
-void CodePanel::render(const HttpRequestView& tab) {
-    show_index(language_, static_cast<int>(tab.snippet_language));
-    snippet_->render(tab.snippet_editor, snippet_language_highlight(tab.snippet_language),
-                     static_cast<std::size_t>(tab.highlight_theme));
+void CodePanel::render(const TextEditorContent& snippet, SnippetLanguage language, HighlightTheme theme) {
+    show_index(language_, static_cast<int>(language));
+    snippet_->render(snippet, snippet_language_highlight(language), static_cast<std::size_t>(theme));
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QWidget>
 
-#include "gui/http_tab/code_editor.hpp"
+#include "gui/kit/code_editor.hpp"
 #include "gui/http_tab/tab_message.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 
@@ -14,7 +14,7 @@ class CodePanel : public QWidget {
     Q_OBJECT
 public:
     explicit CodePanel(SendMessage send, QWidget* parent = nullptr);
-    void render(const HttpRequestView& tab);
+    void render(const TextEditorContent& snippet, SnippetLanguage language, HighlightTheme theme);
     CodeEditor* snippet() const { return snippet_; }
 
 private:

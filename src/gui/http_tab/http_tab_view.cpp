@@ -4,9 +4,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gui/http_tab/glyphs.hpp"
+#include "gui/kit/glyphs.hpp"
 #include "gui/http_tab/logo.hpp"
-#include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "ui/views/common/variant_parts.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -65,7 +66,8 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     warning_ = make_warning(content);
     colour_warning(warning_, palette());
     editor_ = new RequestEditor(send_, content);
-    response_ = new ResponseViewer(send_, content);
+    response_ = new ResponseArea(
+        [this](ResponseAreaMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); }, content);
     response_->setMinimumHeight(360);
     column->addWidget(logo);
     column->addWidget(url_bar_);
@@ -93,13 +95,13 @@ void HttpTabView::changeEvent(QEvent* event) {
 }
 
 void HttpTabView::render(const HttpRequestView& tab) {
-    url_bar_->render(tab);
-    show_visible(warning_, shows_plaintext_credentials_warning(tab.url, tab.auth));
+    url_bar_->render(tab.document, tab.response_pane.status);
+    show_visible(warning_, shows_plaintext_credentials_warning(tab.document.url, tab.document.auth));
     editor_->render(tab);
-    response_->render(tab);
+    response_->render(tab.response_pane, tab.document.method, tab.highlight_theme);
     show_visible(code_rule_, tab.show_code);
     show_visible(code_, tab.show_code);
-    if (tab.show_code) code_->render(tab);
+    if (tab.show_code) code_->render(tab.snippet_editor, tab.snippet_language, tab.highlight_theme);
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -6,7 +6,7 @@
 
 #include "gui/http_tab/code_panel.hpp"
 #include "gui/http_tab/request_editor.hpp"
-#include "gui/http_tab/response_viewer.hpp"
+#include "gui/kit/response_area.hpp"
 #include "gui/http_tab/tab_message.hpp"
 #include "gui/http_tab/url_bar.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
@@ -24,7 +24,7 @@ public:
 
     UrlBar* url_bar() const { return url_bar_; }
     RequestEditor* request_editor() const { return editor_; }
-    ResponseViewer* response_viewer() const { return response_; }
+    ResponseArea* response_area() const { return response_; }
     CodePanel* code_panel() const { return code_; }
 
 protected:
@@ -36,7 +36,7 @@ private:
     UrlBar* url_bar_;
     QWidget* warning_;
     RequestEditor* editor_;
-    ResponseViewer* response_;
+    ResponseArea* response_;
     QWidget* code_rule_;
     CodePanel* code_;
 };

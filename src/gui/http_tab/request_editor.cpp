@@ -4,7 +4,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "ui/views/common/variant_parts.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -45,9 +46,16 @@ RequestEditor::RequestEditor(SendMessage send, QWidget* parent)
     params_ = new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::ParamsTable{std::move(message)}); });
     headers_->setObjectName(QStringLiteral("headersTable"));
     params_->setObjectName(QStringLiteral("paramsTable"));
-    auth_ = new AuthTab(send_, this);
+    auth_ = new AuthPage([this](AuthMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
+                         [this](AuthAction action) { send_(widen<HttpRequestMessage>(std::move(action))); }, this);
     scripts_ = new ScriptsPage(send_, this);
-    settings_ = new SettingsTab(send_, this);
+    settings_ = new SettingsPage(
+        {
+            .edit = [this](SettingsMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
+            .theme = [this](HighlightTheme theme) { send_(m::HighlightThemeSelected{theme}); },
+            .clear_keychain = [this] { send_(m::ClearKeychainRequested{}); },
+        },
+        this);
     // In RequestTab order.
     pages_->addWidget(padded(body_, false, pages_));
     pages_->addWidget(padded(headers_, true, pages_));
@@ -75,12 +83,13 @@ void RequestEditor::render(const HttpRequestView& tab) {
         tabs_->setCurrentIndex(index);
     }
     if (pages_->currentIndex() != index) pages_->setCurrentIndex(index);
-    body_->render(tab);
-    headers_->render(tab.headers);
-    params_->render(tab.params);
-    auth_->render(tab);
-    scripts_->render(tab);
-    settings_->render(tab);
+    const RequestDocument& document = tab.document;
+    body_->render(document.body, tab.highlight_theme);
+    headers_->render(document.headers);
+    params_->render(document.params);
+    auth_->render(document.auth);
+    scripts_->render(document.scripts, tab.script_tab, tab.highlight_theme);
+    settings_->render(document.request_config, tab.highlight_theme);
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -4,12 +4,13 @@
 #include <QTabBar>
 #include <QWidget>
 
-#include "gui/http_tab/auth_tab.hpp"
+#include "gui/kit/auth_page.hpp"
 #include "gui/http_tab/body_page.hpp"
-#include "gui/http_tab/key_value_table_widget.hpp"
+#include "gui/kit/key_value_table_widget.hpp"
 #include "gui/http_tab/scripts_page.hpp"
-#include "gui/http_tab/settings_tab.hpp"
+#include "gui/kit/settings_page.hpp"
 #include "gui/http_tab/tab_message.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
 
 namespace brimlet::gui::http_tab {
 
@@ -29,9 +30,9 @@ private:
     BodyPage* body_;
     KeyValueTableWidget* headers_;
     KeyValueTableWidget* params_;
-    AuthTab* auth_;
+    AuthPage* auth_;
     ScriptsPage* scripts_;
-    SettingsTab* settings_;
+    SettingsPage* settings_;
 };
 
 }  // namespace brimlet::gui::http_tab

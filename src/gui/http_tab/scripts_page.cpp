@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -59,14 +59,14 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
             [this] { send_(m::ScriptTabSelected{ScriptTab::PostResponse}); });
 }
 
-void ScriptsPage::render(const HttpRequestView& tab) {
-    show_primary(pre_request_, script_button_is_primary(tab, ScriptTab::PreRequest));
-    show_primary(post_response_, script_button_is_primary(tab, ScriptTab::PostResponse));
-    const std::size_t theme = static_cast<std::size_t>(tab.highlight_theme);
-    pre_request_editor_->render(tab.pre_request_editor, highlight::Language::Json, theme);
-    post_response_editor_->render(tab.post_response_editor, highlight::Language::Json, theme);
-    QWidget* shown = tab.script_tab == ScriptTab::PreRequest ? static_cast<QWidget*>(pre_request_editor_)
-                                                             : static_cast<QWidget*>(post_response_editor_);
+void ScriptsPage::render(const DocumentScripts& scripts, ScriptTab script_tab, HighlightTheme theme) {
+    show_primary(pre_request_, script_button_is_primary(script_tab, ScriptTab::PreRequest));
+    show_primary(post_response_, script_button_is_primary(script_tab, ScriptTab::PostResponse));
+    const auto theme_index = static_cast<std::size_t>(theme);
+    pre_request_editor_->render(scripts.pre_request_editor, highlight::Language::Json, theme_index);
+    post_response_editor_->render(scripts.post_response_editor, highlight::Language::Json, theme_index);
+    QWidget* shown = script_tab == ScriptTab::PreRequest ? static_cast<QWidget*>(pre_request_editor_)
+                                                         : static_cast<QWidget*>(post_response_editor_);
     if (editors_->currentWidget() != shown) editors_->setCurrentWidget(shown);
 }
 

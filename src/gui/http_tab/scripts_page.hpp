@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 
-#include "gui/http_tab/code_editor.hpp"
+#include "gui/kit/code_editor.hpp"
 #include "gui/http_tab/tab_message.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 
@@ -15,7 +15,8 @@ class ScriptsPage : public QWidget {
     Q_OBJECT
 public:
     explicit ScriptsPage(SendMessage send, QWidget* parent = nullptr);
-    void render(const HttpRequestView& tab);
+    // `script_tab` is the editor shown.
+    void render(const DocumentScripts& scripts, ScriptTab script_tab, HighlightTheme theme);
 
 private:
     SendMessage send_;

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 
-#include "gui/http_tab/qt_bridge.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -63,8 +63,8 @@ void UrlBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) match_placeholder_to_text();
 }
 
-void UrlBar::render(const HttpRequestView& tab) {
-    const UrlBarModel model = url_bar_model(tab);
+void UrlBar::render(const RequestDocument& document, const RequestStatus& status) {
+    const UrlBarModel model = url_bar_model(document, status);
     QStringList options;
     for (const std::string& option : model.method_options) options << to_qt(option);
     show_items(method_, options);
@@ -74,7 +74,7 @@ void UrlBar::render(const HttpRequestView& tab) {
     if (index < 0 && method_->placeholderText() != selected) method_->setPlaceholderText(selected);
     show_index(method_, index);
 
-    show_text(url_, to_qt(tab.url));
+    show_text(url_, to_qt(document.url));
     send_button_->show_content(model.send_button);
     send_message_ = model.send_message;
 }

@@ -15,7 +15,7 @@ class UrlBar : public QWidget {
     Q_OBJECT
 public:
     explicit UrlBar(SendMessage send, QWidget* parent = nullptr);
-    void render(const HttpRequestView& tab);
+    void render(const RequestDocument& document, const RequestStatus& status);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -93,7 +93,7 @@ AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMess
                 return tab_task(tab, browse_multipart_file_task(app.platform.file_dialogs, tab.id, msg.id));
             },
             [&](m::SaveResponse&) {
-                return tab_task(tab, save_response_task(app.platform.file_dialogs, tab.response, tab.id));
+                return tab_task(tab, save_response_task(app.platform.file_dialogs, tab.response_pane.response, tab.id));
             },
             [&](m::ResponseSaved& msg) {
                 response_saved(app, msg.result);

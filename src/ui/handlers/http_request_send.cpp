@@ -11,7 +11,7 @@
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/send_request_task.hpp"
 #include "ui/message.hpp"
-#include "ui/views/http_request_view/build_http_request.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/ascii.hpp"
 #include "util/log.hpp"
@@ -47,27 +47,12 @@ void substitute_auth(Auth& auth, const StoredPairs& variables) {
 }
 
 // A text body that is a JSON array or object goes out as JSON even when the editor says plain text.
-void detect_json_body(HttpRequestView& tab) {
-    if (tab.raw_body_type != RawBodyType::Text) return;
-    std::string_view body = trim_unicode_space(tab.body_editor.text);
-    if (body.empty()) return;
-    bool brackets = (body.front() == '[' && body.back() == ']') || (body.front() == '{' && body.back() == '}');
-    if (brackets && nlohmann::json::accept(body)) tab.raw_body_type = RawBodyType::Json;
-}
-
-// The tab as a send reads it. The last response and its shown text, each up to megabytes, are never read by a
-// send: they are set aside while the copy is made and stay out of it.
-HttpRequestView request_copy(HttpRequestView& tab) {
-    struct SetAside {
-        HttpRequestView& tab;
-        std::optional<HttpResponse> response = std::exchange(tab.response, std::nullopt);
-        std::string shown = std::exchange(tab.response_editor.text, std::string());
-        ~SetAside() {
-            tab.response = std::move(response);
-            tab.response_editor.text = std::move(shown);
-        }
-    } aside{tab};
-    return tab;
+void detect_json_body(RequestBody& body) {
+    if (body.raw_body_type != RawBodyType::Text) return;
+    std::string_view text = trim_unicode_space(body.body_editor.text);
+    if (text.empty()) return;
+    bool brackets = (text.front() == '[' && text.back() == ']') || (text.front() == '{' && text.back() == '}');
+    if (brackets && nlohmann::json::accept(text)) body.raw_body_type = RawBodyType::Json;
 }
 
 HttpClient choose_client(App& app, const RequestConfig& config) {
@@ -85,12 +70,12 @@ HttpClient choose_client(App& app, const RequestConfig& config) {
 
 }  // namespace
 
-void substitute_tab_variables(HttpRequestView& tab, const StoredPairs& variables) {
-    substitute(tab.url, variables);
-    substitute(tab.body_editor.text, variables);
-    for (auto& row : tab.headers.rows) substitute(row.value, variables);
-    for (auto& row : tab.params.rows) substitute(row.value, variables);
-    substitute_auth(tab.auth, variables);
+void substitute_variables(RequestDocument& document, const StoredPairs& variables) {
+    substitute(document.url, variables);
+    substitute(document.body.body_editor.text, variables);
+    for (auto& row : document.headers.rows) substitute(row.value, variables);
+    for (auto& row : document.params.rows) substitute(row.value, variables);
+    substitute_auth(document.auth, variables);
 }
 
 std::optional<std::string> history_request_json(const HttpRequest& request) {
@@ -132,10 +117,10 @@ std::string client_cache_key(const RequestConfig& config) {
 
 AppTask send_http_request(App& app, std::size_t index) {
     HttpRequestView& tab = app.tabs[index];
-    HttpRequestView copy = request_copy(tab);
+    RequestDocument copy = tab.document;
     // Whether the rows stand for the URL's query is decided on the URL as typed, before values are put in.
-    UrlQuerySource query_source = url_query_source(tab.url);
-    if (app.active_environment) substitute_tab_variables(copy, app.active_environment->variables);
+    UrlQuerySource query_source = url_query_source(copy.url);
+    if (app.active_environment) substitute_variables(copy, app.active_environment->variables);
 
     std::string url(trim_unicode_space(copy.url));
     if (url.empty()) {
@@ -147,7 +132,7 @@ AppTask send_http_request(App& app, std::size_t index) {
         return {};
     }
 
-    detect_json_body(copy);
+    detect_json_body(copy.body);
     auto request = build_http_request(copy, query_source);
     if (!request) {
         push_error_toast(app.toasts, fmt::format("Failed to build request: {}", app_error_display(request.error())));
@@ -158,8 +143,8 @@ AppTask send_http_request(App& app, std::size_t index) {
     if (app.active_environment) {
         for (const auto& [name, value] : app.active_environment->variables) context.variables[name] = value;
     }
-    if (!copy.pre_request_actions.empty()) {
-        if (auto run = apply_pre_request_actions(copy.pre_request_actions, *request, context); !run) {
+    if (!copy.scripts.pre_request_actions.empty()) {
+        if (auto run = apply_pre_request_actions(copy.scripts.pre_request_actions, *request, context); !run) {
             push_error_toast(app.toasts, fmt::format("Pre-request script error: {}", app_error_display(run.error())));
             return {};
         }
@@ -173,7 +158,7 @@ AppTask send_http_request(App& app, std::size_t index) {
     HttpClient client = choose_client(app, request->config);
     std::string sent_url = request->url;
     std::string sent_method = http_method_to_string(request->method);
-    SendRequestInput input{std::move(*request), std::move(client), copy.post_response_actions, std::move(sent_url),
+    SendRequestInput input{std::move(*request), std::move(client), copy.scripts.post_response_actions, std::move(sent_url),
                            std::move(sent_method)};
 
     // A new handle replaces the tab's; an earlier send keeps running and is no longer cancellable.

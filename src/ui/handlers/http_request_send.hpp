@@ -19,7 +19,7 @@ AppTask send_http_request(App& app, std::size_t index);
 
 // Puts each variable's value, in order, for every "{{name}}" of the texts a send substitutes: the URL, the body
 // text, the values of the header and parameter rows and the fields of the authentication.
-void substitute_tab_variables(HttpRequestView& tab, const StoredPairs& variables);
+void substitute_variables(RequestDocument& document, const StoredPairs& variables);
 
 // The JSON of the request kept with its history row: the auth in its stored form, and an Authorization header
 // built from the OAuth 2.0 access token kept with the token emptied ("Bearer "). None when it cannot be written.

@@ -10,7 +10,7 @@ namespace brimlet {
 
 AppTask handle_oauth2_message(App& app, message::OAuth2 message) {
     auto index = tab_index_of(app, message.tab_id);
-    if (!index || !std::holds_alternative<auth::OAuth2>(app.tabs[*index].auth)) return {};
+    if (!index || !std::holds_alternative<auth::OAuth2>(app.tabs[*index].document.auth)) return {};
     // The flows (authorization code, tokens, device code) plug in here.
     return {};
 }

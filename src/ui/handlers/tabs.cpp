@@ -6,10 +6,10 @@ namespace brimlet {
 
 void new_tab(App& app) {
     HttpRequestView tab = new_http_tab(take_tab_id(app));
-    tab.request_config = app.global_config.request_config;
+    tab.document.request_config = app.global_config.request_config;
     if (app.active_environment && app.active_environment->default_endpoint &&
         !app.active_environment->default_endpoint->empty()) {
-        set_url_and_mirror_query(tab, *app.active_environment->default_endpoint);
+        set_url_and_mirror_query(tab.document, *app.active_environment->default_endpoint);
     }
     app.tabs.push_back(std::move(tab));
     app.active_tab = app.tabs.size() - 1;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "storage/records.hpp"
-#include "ui/views/http_request_view/key_value_table.hpp"
+#include "ui/views/common/key_value_table.hpp"
 
 namespace brimlet {
 

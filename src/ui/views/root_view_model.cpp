@@ -27,9 +27,9 @@ std::vector<EnvironmentOption> options_of(const std::vector<EnvironmentRecord>& 
 }  // namespace
 
 std::string tab_label(const HttpRequestView& tab, std::size_t position) {
-    if (tab.url.empty()) return fmt::format("New Request {}", position + 1);
-    if (tab.url.size() <= tab_url_limit) return fmt::format("{} {}", tab.method, tab.url);
-    return fmt::format("{} {}...", tab.method, tab.url.substr(0, utf8_prefix_bytes(tab.url, tab_url_limit)));
+    if (tab.document.url.empty()) return fmt::format("New Request {}", position + 1);
+    if (tab.document.url.size() <= tab_url_limit) return fmt::format("{} {}", tab.document.method, tab.document.url);
+    return fmt::format("{} {}...", tab.document.method, tab.document.url.substr(0, utf8_prefix_bytes(tab.document.url, tab_url_limit)));
 }
 
 std::size_t shown_tab_index(const App& app) { return app.active_tab < app.tabs.size() ? app.active_tab : 0; }

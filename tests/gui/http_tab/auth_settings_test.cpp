@@ -1,8 +1,8 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "gui/http_tab/auth_tab.hpp"
-#include "gui/http_tab/settings_tab.hpp"
+#include "gui/kit/auth_page.hpp"
+#include "gui/kit/settings_page.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -15,7 +15,7 @@ namespace e = auth_field_edit;
 struct AuthTabTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
-    AuthTab auth{sent.sender()};
+    TabAuthPage auth{sent.sender()};
     HttpRequestView tab = new_http_tab(1);
 
     QLineEdit* input(const char* key) {
@@ -36,7 +36,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     emit kind->activated(2);
     EXPECT_EQ(sent.last<m::AuthTypeSelected>()->kind, AuthType::Basic);
 
-    tab.auth = auth::Basic{"user", "pw"};
+    tab.document.auth = auth::Basic{"user", "pw"};
     auth.render(tab);
     EXPECT_EQ(kind->currentText(), "Basic Auth");
     EXPECT_EQ(input("basic_user")->echoMode(), QLineEdit::Normal);
@@ -44,7 +44,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     EXPECT_EQ(text_of(input("basic_pass")), "pw");
     EXPECT_EQ(input("basic_user")->placeholderText(), "Username");
 
-    tab.auth = auth::ApiKey{"X-Key", "v", ApiKeyLocation::Query};
+    tab.document.auth = auth::ApiKey{"X-Key", "v", ApiKeyLocation::Query};
     auth.render(tab);
     EXPECT_EQ(input("api_key_value")->echoMode(), QLineEdit::Password);
     auto* location = find<QComboBox>(&auth, "apiKeyLocationPicker");
@@ -52,19 +52,19 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     emit location->activated(0);
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::ApiKeyLocationSelected{ApiKeyLocation::Header}));
 
-    tab.auth = auth::BearerToken{"tok"};
+    tab.document.auth = auth::BearerToken{"tok"};
     auth.render(tab);
     EXPECT_EQ(input("bearer")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(input("bearer")->placeholderText(), "Bearer Token");
 }
 
 TEST_F(AuthTabTest, TypingKeepsTheInputWidget) {
-    tab.auth = auth::Digest{"", ""};
+    tab.document.auth = auth::Digest{"", ""};
     auth.render(tab);
     QLineEdit* user = input("digest_user");
     QTest::keyClicks(user, "ab");
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::DigestUserChanged{"ab"}));
-    tab.auth = auth::Digest{"ab", ""};
+    tab.document.auth = auth::Digest{"ab", ""};
     auth.render(tab);
     EXPECT_EQ(input("digest_user"), user);
     EXPECT_EQ(user->cursorPosition(), 2);
@@ -73,7 +73,7 @@ TEST_F(AuthTabTest, TypingKeepsTheInputWidget) {
 TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     OAuth2Config config = default_oauth2_config();
     config.pkce_enabled = false;
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     auto* grant = find<QComboBox>(&auth, "grantTypePicker");
     EXPECT_EQ(grant->currentText(), "Authorization Code");
@@ -96,7 +96,7 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     config.grant_type = GrantType::ClientCredentials;
     config.access_token = "acc";
     config.status = oauth2_status::Error{"denied"};
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     EXPECT_NE(input("scopes"), nullptr);
     EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
@@ -112,7 +112,7 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
 TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     OAuth2Config config = default_oauth2_config();
     config.grant_type = GrantType::DeviceCode;
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
     find<GlyphButton>(&auth, "authAction_start_device")->click();
@@ -121,7 +121,7 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     config.user_code = "WDJB-MJHT";
     config.verification_uri = "https://idp.example/device";
     config.auto_polling = true;
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     EXPECT_EQ(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
     auto* code = find<QWidget>(&auth, "authPart_user_code")->findChild<QLabel*>();
@@ -145,7 +145,7 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     EXPECT_NE(find<QWidget>(&auth, "authPart_device_auth_url")->parentWidget(), box);
 
     config.user_code.clear();
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     EXPECT_EQ(auth.findChild<QWidget*>(QStringLiteral("deviceBox")), nullptr);
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
@@ -156,7 +156,7 @@ TEST_F(AuthTabTest, AFormLongerThanThePageScrolls) {
     auth.show();
     auth.render(tab);
     OAuth2Config config = default_oauth2_config();
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     for (QWidget* part : auth.widget()->findChildren<QWidget*>()) {
@@ -168,7 +168,7 @@ TEST_F(AuthTabTest, AFormLongerThanThePageScrolls) {
 struct SettingsTabTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
-    SettingsTab settings{sent.sender()};
+    TabSettingsPage settings{sent.sender()};
 };
 
 TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
@@ -197,8 +197,8 @@ TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
 
 TEST_F(SettingsTabTest, TogglesSendTheirPayloads) {
     HttpRequestView tab = new_http_tab(1);
-    tab.request_config.redirect_policy = redirect_policy::NoFollow{};
-    tab.request_config.tls.verify_ssl = false;
+    tab.document.request_config.redirect_policy = redirect_policy::NoFollow{};
+    tab.document.request_config.tls.verify_ssl = false;
     tab.highlight_theme = HighlightTheme::Ocean;
     settings.render(tab);
     EXPECT_EQ(find<QPushButton>(&settings, "followRedirectsButton")->text(), "Follow Redirects: OFF");

@@ -16,7 +16,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "gui/app_host.hpp"
-#include "gui/http_tab/qt_platform.hpp"
+#include "gui/qt_platform.hpp"
 #include "storage/database.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/http_server.hpp"
@@ -112,7 +112,7 @@ struct MainRoad : ::testing::Test {
 TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     const std::string url = server.url("/todos/1");
     type_url(url);
-    EXPECT_EQ(host->app().tabs[0].url, url);
+    EXPECT_EQ(host->app().tabs[0].document.url, url);
     widget<GlyphButton>("sendButton")->click();
     ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
 
@@ -204,7 +204,7 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     EXPECT_EQ(widget<QComboBox>("methodPicker")->currentText(), "POST");
     EXPECT_EQ(widget<CodeEditor>("bodyEditor")->toPlainText(), "{\"a\":1}");
     const HttpRequestView& tab = host->app().tabs[0];
-    ASSERT_EQ(tab.headers.rows.size(), 2u);
+    ASSERT_EQ(tab.document.headers.rows.size(), 2u);
     auto* headers = widget<QWidget>("headersTable");
     auto keys = headers->findChildren<QLineEdit*>(QStringLiteral("keyInput"));
     auto values = headers->findChildren<QLineEdit*>(QStringLiteral("valueInput"));

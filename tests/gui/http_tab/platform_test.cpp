@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "gui/http_tab/qt_platform.hpp"
+#include "gui/qt_platform.hpp"
 #include "support/temp_dir.hpp"
 #include "tab_fixture.hpp"
 

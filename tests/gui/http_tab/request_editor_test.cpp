@@ -5,7 +5,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "gui/http_tab/glyphs.hpp"
+#include "gui/kit/glyphs.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -41,7 +41,7 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
     EXPECT_EQ(send->glyph_text(), QString(QChar(0xE156)));
     EXPECT_EQ(find<GlyphButton>(&view, "codeButton")->label_text(), " Code");
     EXPECT_EQ(find<QComboBox>(&view, "methodPicker")->currentText(), "GET");
-    EXPECT_EQ(text_of(find<QLineEdit>(&view, "urlInput")), tab.url);
+    EXPECT_EQ(text_of(find<QLineEdit>(&view, "urlInput")), tab.document.url);
     EXPECT_EQ(find<QLineEdit>(&view, "urlInput")->placeholderText(), "URL or paste cURL command");
     EXPECT_TRUE(find<QWidget>(&view, "plaintextWarning")->isHidden());
     EXPECT_EQ(find<QTabBar>(&view, "requestTabs")->currentIndex(), 0);
@@ -59,7 +59,7 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
 
 TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
     HttpRequestView tab = new_http_tab(1);
-    tab.status = request_status::Sending{};
+    tab.response_pane.status = request_status::Sending{};
     view.render(tab);
     auto* send = find<GlyphButton>(&view, "sendButton");
     EXPECT_EQ(send->label_text(), " Cancel");
@@ -72,7 +72,7 @@ TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
     QTest::keyClick(url, Qt::Key_Return);
     EXPECT_NE(sent.last<m::Send>(), nullptr);
 
-    tab.status = request_status::Done{};
+    tab.response_pane.status = request_status::Done{};
     view.render(tab);
     send->click();
     EXPECT_NE(sent.last<m::Send>(), nullptr);
@@ -80,7 +80,7 @@ TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
 
 TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
     HttpRequestView tab = new_http_tab(1);
-    tab.url.clear();
+    tab.document.url.clear();
     view.render(tab);
     auto* url = find<QLineEdit>(&view, "urlInput");
     QTest::keyClicks(url, "http://a");
@@ -91,14 +91,14 @@ TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
 
     // A render of the same text leaves the input (and its cursor) alone.
     url->setCursorPosition(3);
-    tab.url = "http://a";
+    tab.document.url = "http://a";
     view.render(tab);
     EXPECT_EQ(url->cursorPosition(), 3);
 }
 
 TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     HttpRequestView tab = new_http_tab(1);
-    tab.method = "TRACE";
+    tab.document.method = "TRACE";
     view.render(tab);
     auto* picker = find<QComboBox>(&view, "methodPicker");
     EXPECT_EQ(picker->count(), 7);
@@ -109,18 +109,18 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     emit picker->activated(1);
     ASSERT_NE(sent.last<m::MethodSelected>(), nullptr);
     EXPECT_EQ(sent.last<m::MethodSelected>()->text, "POST");
-    tab.method = "POST";
+    tab.document.method = "POST";
     view.render(tab);
     EXPECT_EQ(picker->currentText(), "POST");
 }
 
 TEST_F(RequestEditorTest, PlaintextWarningFollowsUrlAndAuth) {
     HttpRequestView tab = new_http_tab(1);
-    tab.url = "http://example.com";
-    tab.auth = auth::BearerToken{"secret"};
+    tab.document.url = "http://example.com";
+    tab.document.auth = auth::BearerToken{"secret"};
     view.render(tab);
     EXPECT_FALSE(find<QWidget>(&view, "plaintextWarning")->isHidden());
-    tab.url = "https://example.com";
+    tab.document.url = "https://example.com";
     view.render(tab);
     EXPECT_TRUE(find<QWidget>(&view, "plaintextWarning")->isHidden());
 }
@@ -146,8 +146,8 @@ TEST_F(RequestEditorTest, TabBarSelectsPagesAndSendsTheTab) {
 
 TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     HttpRequestView tab = new_http_tab(1);
-    tab.body_mode = BodyMode::Multipart;
-    tab.multipart_rows = {{"file", "/tmp/a.bin", 4, MultipartKind::File}, {"file", "v", 7, MultipartKind::Text}};
+    tab.document.body.body_mode = BodyMode::Multipart;
+    tab.document.body.multipart_rows = {{"file", "/tmp/a.bin", 4, MultipartKind::File}, {"file", "v", 7, MultipartKind::Text}};
     view.render(tab);
     const auto rows = view.findChildren<QWidget*>(QStringLiteral("multipartRow"));
     ASSERT_EQ(rows.size(), 2);
@@ -173,11 +173,11 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     EXPECT_EQ(sent.last<m::MultipartKindSelected>()->kind, MultipartKind::File);
 
     // Same ids: the row widgets stay; other ids: they are made anew.
-    tab.multipart_rows[1].kind = MultipartKind::File;
+    tab.document.body.multipart_rows[1].kind = MultipartKind::File;
     view.render(tab);
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")), rows);
     EXPECT_FALSE(rows[1]->findChild<QWidget*>(QStringLiteral("multipartPath"))->parentWidget()->isHidden());
-    tab.multipart_rows.pop_back();
+    tab.document.body.multipart_rows.pop_back();
     view.render(tab);
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")).size(), 1);
 
@@ -187,15 +187,15 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
 
 TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
     HttpRequestView tab = new_http_tab(1);
-    tab.body_mode = BodyMode::FormUrlEncoded;
-    tab.form_rows = {{"a", "1", 3, false}};
+    tab.document.body.body_mode = BodyMode::FormUrlEncoded;
+    tab.document.body.form_rows = {{"a", "1", 3, false}};
     view.render(tab);
     auto rows = view.findChildren<QWidget*>(QStringLiteral("formRow"));
     ASSERT_EQ(rows.size(), 1);
     QTest::keyClicks(rows[0]->findChild<QLineEdit*>(QStringLiteral("formValue")), "2");
     EXPECT_EQ(sent.last<m::FormValueChanged>()->id, 3u);
     EXPECT_EQ(sent.last<m::FormValueChanged>()->text, "12");
-    tab.form_rows.clear();
+    tab.document.body.form_rows.clear();
     view.render(tab);
     EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("formRow")).isEmpty());
     auto* add = find<GlyphButton>(find<QWidget>(&view, "formPage"), "addFieldButton");
@@ -207,8 +207,8 @@ TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
 TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     HttpRequestView tab = new_http_tab(1);
     tab.request_tab = RequestTab::Headers;
-    tab.headers.rows = {{"Accept", "text/plain", 0, false}, {"Token", "abc", 1, true}};
-    tab.headers.next_id = 2;
+    tab.document.headers.rows = {{"Accept", "text/plain", 0, false}, {"Token", "abc", 1, true}};
+    tab.document.headers.next_id = 2;
     view.render(tab);
     auto* table = find<QWidget>(&view, "headersTable");
     auto keys = table->findChildren<QLineEdit*>(QStringLiteral("keyInput"));
@@ -229,7 +229,7 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     const auto& changed = std::get<key_value_message::KeyChanged>(sent.last<m::HeadersTable>()->message);
     EXPECT_EQ(changed.id, 0u);
     EXPECT_EQ(changed.text, "Accept-X");
-    tab.headers.rows[0].key = "Accept-X";
+    tab.document.headers.rows[0].key = "Accept-X";
     view.render(tab);
     EXPECT_EQ(table->findChildren<QLineEdit*>(QStringLiteral("keyInput")), keys);
 
@@ -242,8 +242,8 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
 TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
     HttpRequestView tab = new_http_tab(1);
     tab.request_tab = RequestTab::Scripts;
-    tab.pre_request_editor = text_editor_with_text("[]");
-    tab.post_response_editor = text_editor_with_text("[{\"assert_status\": 200}]");
+    tab.document.scripts.pre_request_editor = text_editor_with_text("[]");
+    tab.document.scripts.post_response_editor = text_editor_with_text("[{\"assert_status\": 200}]");
     view.render(tab);
     auto* pre = find<QPushButton>(&view, "preRequestButton");
     auto* post = find<QPushButton>(&view, "postResponseButton");

@@ -15,7 +15,7 @@ namespace m = http_request_message;
 struct ResponseViewerTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
-    ResponseViewer viewer{sent.sender()};
+    TabResponseArea viewer{sent.sender()};
 
     QWidget* shown_content() { return find<QStackedWidget>(&viewer, "responseContent")->currentWidget(); }
     std::vector<std::string> visible_actions() {
@@ -43,15 +43,15 @@ TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
 
 TEST_F(ResponseViewerTest, SendingAndError) {
     HttpRequestView tab = new_http_tab(1);
-    tab.status = request_status::Sending{};
-    tab.search_open = true;
+    tab.response_pane.status = request_status::Sending{};
+    tab.response_pane.search.search_open = true;
     viewer.show();
     viewer.render(tab);
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "sendingText")), "Sending request...");
     EXPECT_TRUE(find<Spinner>(&viewer, "spinner")->turning());
     EXPECT_TRUE(find<QWidget>(&viewer, "searchBar")->isHidden() || !find<QWidget>(&viewer, "searchBar")->isVisible());
 
-    tab.status = request_status::Error{"Error: HTTP error: connection refused"};
+    tab.response_pane.status = request_status::Error{"Error: HTTP error: connection refused"};
     viewer.render(tab);
     EXPECT_FALSE(find<Spinner>(&viewer, "spinner")->turning());
     EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseError"));
@@ -70,7 +70,7 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseSize")), "83 B");
     EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", "Wrap OFF"}));
     EXPECT_TRUE(find<QWidget>(&viewer, "searchBar")->isHidden());
-    EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), tab.response_editor.text);
+    EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), tab.response_pane.response_editor.text);
 
     find<GlyphButton>(&viewer, "wrapToggleButton")->click();
     EXPECT_NE(sent.last<m::ToggleWrap>(), nullptr);
@@ -78,8 +78,8 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
     auto* tabs = find<QTabBar>(&viewer, "responseTabs");
     tabs->setCurrentIndex(2);
     EXPECT_EQ(sent.last<m::ResponseTabSelected>()->tab, ResponseTab::Timeline);
-    tab.response_tab = ResponseTab::Headers;
-    tab.response->redirect_chain = {"http://127.0.0.1:8080/old"};
+    tab.response_pane.response_tab = ResponseTab::Headers;
+    tab.response_pane.response->redirect_chain = {"http://127.0.0.1:8080/old"};
     viewer.render(tab);
     auto* headers = find<QStackedWidget>(&viewer, "responseHeaders");
     QStringList header_texts;
@@ -96,7 +96,7 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
 
 TEST_F(ResponseViewerTest, SearchBarCountsAndNavigates) {
     HttpRequestView tab = tab_with_json_response();
-    tab.search_open = true;
+    tab.response_pane.search.search_open = true;
     viewer.render(tab);
     EXPECT_FALSE(find<QWidget>(&viewer, "searchBar")->isHidden());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "No matches");
@@ -104,9 +104,9 @@ TEST_F(ResponseViewerTest, SearchBarCountsAndNavigates) {
     EXPECT_EQ(input->placeholderText(), "Search...");
     QTest::keyClicks(input, "id");
     EXPECT_EQ(sent.last<m::SearchChanged>()->text, "id");
-    tab.search_text = "id";
-    tab.search_matches = {10, 40};
-    tab.current_match = 1;
+    tab.response_pane.search.search_text = "id";
+    tab.response_pane.search.search_matches = {10, 40};
+    tab.response_pane.search.current_match = 1;
     viewer.render(tab);
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "2/2");
     find<GlyphButton>(&viewer, "nextMatchButton")->click();
@@ -128,10 +128,10 @@ TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
     EXPECT_NE(sent.last<m::CopyResponseSelection>(), nullptr);
     delete menu;
 
-    tab.wrap_response = true;
+    tab.response_pane.wrap_response = true;
     viewer.render(tab);
     EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), viewer.wrapped_text());
-    EXPECT_EQ(viewer.wrapped_text()->toPlainText().toStdString(), tab.response_editor.text);
+    EXPECT_EQ(viewer.wrapped_text()->toPlainText().toStdString(), tab.response_pane.response_editor.text);
     EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", "Wrap ON"}));
     menu = viewer.build_body_menu();
     ASSERT_EQ(menu->actions().size(), 1);
@@ -151,9 +151,9 @@ TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
     image.save(&buffer, "PNG");
 
     HttpRequestView tab = tab_with_json_response();
-    tab.response_content_type = "image/png";
-    tab.response_image = ImageBytes{std::make_shared<const std::string>(png.toStdString())};
-    tab.show_image = true;
+    tab.response_pane.response_content_type = "image/png";
+    tab.response_pane.response_image = ImageBytes{std::make_shared<const std::string>(png.toStdString())};
+    tab.response_pane.show_image = true;
     viewer.render(tab);
     EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap OFF"}));
     EXPECT_TRUE(find<ImageView>(&viewer, "responseImage")->has_image());
@@ -163,7 +163,7 @@ TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
     find<GlyphButton>(&viewer, "imageToggleButton")->click();
     EXPECT_NE(sent.last<m::ToggleImage>(), nullptr);
 
-    tab.response_image.reset();
+    tab.response_pane.response_image.reset();
     viewer.render(tab);
     EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), find<QWidget>(&viewer, "noImageText"));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "noImageText")), "No image available");
@@ -208,10 +208,10 @@ TEST_F(ResponseViewerTest, BytesThatDoNotDecodeSayThereIsNoImage) {
     EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap OFF"}));
 
     HttpRequestView text = broken;
-    text.show_image = false;
+    text.response_pane.show_image = false;
     viewer.render(text);
     EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), viewer.editor());
-    EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), text.response_editor.text);
+    EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), text.response_pane.response_editor.text);
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ using namespace testing;
 TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
     application();
     HttpRequestView tab = tab_with_json_response();
-    tab.auth = auth::BearerToken{"token"};
-    tab.search_open = true;
-    tab.search_text = "id";
-    tab.search_matches = {5, 30};
-    tab.body_editor = text_editor_with_text("{\n  \"title\": \"hello\",\n  \"done\": false\n}");
-    tab.raw_body_type = RawBodyType::Json;
-    tab.method = "POST";
+    tab.document.auth = auth::BearerToken{"token"};
+    tab.response_pane.search.search_open = true;
+    tab.response_pane.search.search_text = "id";
+    tab.response_pane.search.search_matches = {5, 30};
+    tab.document.body.body_editor = text_editor_with_text("{\n  \"title\": \"hello\",\n  \"done\": false\n}");
+    tab.document.body.raw_body_type = RawBodyType::Json;
+    tab.document.method = "POST";
     for (bool dark : {true, false}) {
         apply_theme(dark);
         Sent sent;
@@ -66,10 +66,10 @@ TEST(HttpTabScreenshots, RequestPages) {
     config.verification_uri = "https://idp.example/device";
     config.auto_polling = true;
     config.status = oauth2_status::AwaitingAuthorization{};
-    tab.auth = auth::OAuth2{config};
-    tab.request_config.tls.verify_ssl = false;
-    tab.body_mode = BodyMode::Multipart;
-    tab.multipart_rows = {{"note", "hello", 0, MultipartKind::Text}, {"upload", "/tmp/photo.png", 1, MultipartKind::File}};
+    tab.document.auth = auth::OAuth2{config};
+    tab.document.request_config.tls.verify_ssl = false;
+    tab.document.body.body_mode = BodyMode::Multipart;
+    tab.document.body.multipart_rows = {{"note", "hello", 0, MultipartKind::Text}, {"upload", "/tmp/photo.png", 1, MultipartKind::File}};
     for (bool dark : {true, false}) {
         apply_theme(dark);
         Sent sent;
@@ -102,7 +102,7 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
     application();
     apply_theme(true);
     HttpRequestView tab = tab_with_json_response();
-    tab.auth = auth::BearerToken{"token"};
+    tab.document.auth = auth::BearerToken{"token"};
     Sent sent;
     HttpTabView view(sent.sender());
     view.resize(1024, 768);
@@ -134,18 +134,18 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
 TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
     application();
     HttpRequestView base = tab_with_json_response();
-    base.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"Accept", "application/json", 1, false}};
-    base.headers.next_id = 2;
-    base.response->redirect_chain = {"http://127.0.0.1:8080/old", "http://127.0.0.1:8080/older"};
-    base.response->duration = Duration::from_millis(1500);
-    base.pre_request_editor = text_editor_with_text("[\n  {\"action\": \"log\", \"message\": \"hi\"}\n]");
-    base.request_config.tls.verify_ssl = false;
+    base.document.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"Accept", "application/json", 1, false}};
+    base.document.headers.next_id = 2;
+    base.response_pane.response->redirect_chain = {"http://127.0.0.1:8080/old", "http://127.0.0.1:8080/older"};
+    base.response_pane.response->duration = Duration::from_millis(1500);
+    base.document.scripts.pre_request_editor = text_editor_with_text("[\n  {\"action\": \"log\", \"message\": \"hi\"}\n]");
+    base.document.request_config.tls.verify_ssl = false;
     OAuth2Config config = default_oauth2_config();
     config.grant_type = GrantType::DeviceCode;
     config.user_code = "WDJB-MJHT";
     config.verification_uri = "https://idp.example/device";
     config.status = oauth2_status::Error{"denied"};
-    base.auth = auth::OAuth2{config};
+    base.document.auth = auth::OAuth2{config};
 
     struct Shot {
         const char* name;
@@ -168,9 +168,9 @@ TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
         for (const Shot& shot : shots) {
             HttpRequestView tab = base;
             tab.request_tab = shot.request_tab;
-            tab.response_tab = shot.response_tab;
-            tab.status = shot.status;
-            if (std::string_view(shot.name) == "form_error") tab.body_mode = BodyMode::FormUrlEncoded;
+            tab.response_pane.response_tab = shot.response_tab;
+            tab.response_pane.status = shot.status;
+            if (std::string_view(shot.name) == "form_error") tab.document.body.body_mode = BodyMode::FormUrlEncoded;
             view.render(tab);
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
             ASSERT_TRUE(save_screenshot(view, fmt::format("http_tab_{}_{}", shot.name, dark ? "dark" : "light")));

@@ -13,6 +13,10 @@
 #include <QPushButton>
 
 #include "gui/http_tab/http_tab_view.hpp"
+#include "gui/kit/auth_page.hpp"
+#include "gui/kit/response_area.hpp"
+#include "gui/kit/settings_page.hpp"
+#include "ui/views/common/variant_parts.hpp"
 #include "gui/icon_font.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/theme.hpp"
@@ -53,6 +57,32 @@ struct Sent {
     }
 };
 
+// The shared pages wired as the HTTP tab wires them, each rendering its part of a whole tab.
+struct TabAuthPage : AuthPage {
+    explicit TabAuthPage(SendMessage send)
+        : AuthPage([send](AuthMessage message) { send(widen<HttpRequestMessage>(std::move(message))); },
+                   [send](AuthAction action) { send(widen<HttpRequestMessage>(std::move(action))); }) {}
+    void render(const HttpRequestView& tab) { AuthPage::render(tab.document.auth); }
+};
+
+struct TabSettingsPage : SettingsPage {
+    explicit TabSettingsPage(SendMessage send)
+        : SettingsPage({
+              .edit = [send](SettingsMessage message) { send(widen<HttpRequestMessage>(std::move(message))); },
+              .theme = [send](HighlightTheme theme) { send(http_request_message::HighlightThemeSelected{theme}); },
+              .clear_keychain = [send] { send(http_request_message::ClearKeychainRequested{}); },
+          }) {}
+    void render(const HttpRequestView& tab) { SettingsPage::render(tab.document.request_config, tab.highlight_theme); }
+};
+
+struct TabResponseArea : ResponseArea {
+    explicit TabResponseArea(SendMessage send)
+        : ResponseArea([send](ResponseAreaMessage message) { send(widen<HttpRequestMessage>(std::move(message))); }) {}
+    void render(const HttpRequestView& tab) {
+        ResponseArea::render(tab.response_pane, tab.document.method, tab.highlight_theme);
+    }
+};
+
 template <typename W>
 W* find(QWidget* root, const char* name) {
     W* widget = root->findChild<W*>(QString::fromUtf8(name));
@@ -66,22 +96,22 @@ inline std::string text_of(QLineEdit* edit) { return edit->text().toStdString();
 // A finished JSON response, as the display preparation leaves the tab.
 inline HttpRequestView tab_with_json_response() {
     HttpRequestView tab = new_http_tab(1);
-    tab.url = "http://127.0.0.1:8080/todos/1";
-    tab.status = request_status::Done{};
+    tab.document.url = "http://127.0.0.1:8080/todos/1";
+    tab.response_pane.status = request_status::Done{};
     HttpResponse response;
-    response.url = tab.url;
+    response.url = tab.document.url;
     response.method = parse_http_method("GET");
     response.status = 200;
     response.headers = {{"Content-Type", "application/json"}, {"Content-Length", "83"}};
     response.body = R"({"completed":false,"id":1,"title":"delectus aut autem","userId":1})";
     response.duration = Duration::from_millis(42);
     response.size = 83;
-    tab.response = response;
-    tab.response_status = 200;
-    tab.response_duration = response.duration;
-    tab.response_size = response.size;
-    tab.response_content_type = "application/json";
-    tab.response_editor = text_editor_with_text(
+    tab.response_pane.response = response;
+    tab.response_pane.response_status = 200;
+    tab.response_pane.response_duration = response.duration;
+    tab.response_pane.response_size = response.size;
+    tab.response_pane.response_content_type = "application/json";
+    tab.response_pane.response_editor = text_editor_with_text(
         "{\n  \"completed\": false,\n  \"id\": 1,\n  \"title\": \"delectus aut autem\",\n  \"userId\": 1\n}");
     return tab;
 }
@@ -108,11 +138,11 @@ inline const char* const svg_picture =
 // A finished image response with its preview on, as the display preparation leaves the tab.
 inline HttpRequestView tab_with_preview(const std::string& content_type, std::string bytes) {
     HttpRequestView tab = tab_with_json_response();
-    tab.response_content_type = content_type;
-    tab.response->headers = {{"Content-Type", content_type}};
-    tab.response_image = ImageBytes{std::make_shared<const std::string>(std::move(bytes))};
-    tab.show_image = true;
-    tab.response_editor = text_editor_with_text("[Image: 100 bytes, base64 decoded for preview]");
+    tab.response_pane.response_content_type = content_type;
+    tab.response_pane.response->headers = {{"Content-Type", content_type}};
+    tab.response_pane.response_image = ImageBytes{std::make_shared<const std::string>(std::move(bytes))};
+    tab.response_pane.show_image = true;
+    tab.response_pane.response_editor = text_editor_with_text("[Image: 100 bytes, base64 decoded for preview]");
     return tab;
 }
 

@@ -24,15 +24,15 @@ struct SendHandler : test::SendFixture {
 TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     set_url(0, peer.http.url("/json?x=1&y=a+b"));
     ASSERT_TRUE(tab_message(0, m::Send{}));
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_TRUE(app.tabs[0].abort_handle);
     EXPECT_TRUE(app.tabs[0].request_json);
     ASSERT_EQ(apply_results(), 1u);
 
     const HttpRequestView& tab = app.tabs[0];
-    EXPECT_EQ(tab.status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(tab.response_status, std::optional<std::uint16_t>(200));
-    EXPECT_EQ(tab.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
+    EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(tab.response_pane.response_status, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(tab.response_pane.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
     EXPECT_FALSE(tab.request_json);
     EXPECT_TRUE(tab.abort_handle);  // kept until the next Send or Cancel
 
@@ -82,7 +82,7 @@ TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
     ASSERT_EQ(app.toasts.items.size(), 2u);
     EXPECT_EQ(app.toasts.items[1].kind, ToastKind::Error);
     EXPECT_TRUE(app.toasts.items[1].text.starts_with("Request failed: ")) << app.toasts.items[1].text;
-    ASSERT_TRUE(std::holds_alternative<request_status::Error>(app.tabs[0].status));
+    ASSERT_TRUE(std::holds_alternative<request_status::Error>(app.tabs[0].response_pane.status));
 }
 
 TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
@@ -90,7 +90,7 @@ TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
     tab_message(0, m::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     EXPECT_FALSE(tab_message(0, m::Cancel{}));
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_FALSE(app.tabs[0].abort_handle);
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
     EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Warning);
@@ -99,7 +99,7 @@ TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
     EXPECT_FALSE(ui.wait_for(1, 1500ms));
     EXPECT_TRUE(ui.drain().empty());
     EXPECT_EQ(history_rows(), 0);
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // A second Cancel has no handle left.
     tab_message(0, m::Cancel{});
@@ -112,8 +112,8 @@ TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
     ASSERT_TRUE(ui.wait_for(1));  // answered, not yet applied
     tab_message(0, m::Cancel{});
     EXPECT_EQ(apply_results(), 1u);
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
-    EXPECT_FALSE(app.tabs[0].response);
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.tabs[0].response_pane.response);
     EXPECT_EQ(history_rows(), 0);
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
 }
@@ -130,10 +130,10 @@ TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
 
     peer.release();
     apply_results();
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(app.tabs[0].response_editor.text, "late");
-    EXPECT_EQ(app.tabs[1].status, RequestStatus(request_status::Idle{}));
-    EXPECT_FALSE(app.tabs[1].response);
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.tabs[0].response_pane.response_editor.text, "late");
+    EXPECT_EQ(app.tabs[1].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.tabs[1].response_pane.response);
     EXPECT_EQ(history_rows(), 1);
 }
 
@@ -150,8 +150,8 @@ TEST_F(SendHandler, ClosingATabAbortsItsSend) {
     peer.release();
     EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(500)));
     for (const auto& tab : app.tabs) {
-        EXPECT_EQ(tab.status, RequestStatus(request_status::Idle{}));
-        EXPECT_FALSE(tab.response);
+        EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
+        EXPECT_FALSE(tab.response_pane.response);
     }
     EXPECT_EQ(history_rows(), 0);
     EXPECT_TRUE(app.toasts.items.empty());
@@ -181,7 +181,7 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     config.refresh_token = "refresh-SECRET";
     config.client_secret = "client-SECRET";
     config.client_id = "the-client";
-    app.tabs[0].auth = auth::OAuth2{config};
+    app.tabs[0].document.auth = auth::OAuth2{config};
     set_url(0, peer.http.url("/json"));
     tab_message(0, m::Send{});
     apply_results();
@@ -198,17 +198,17 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     ASSERT_TRUE(request.auth && std::holds_alternative<auth::OAuth2>(*request.auth));
     EXPECT_EQ(std::get<auth::OAuth2>(*request.auth).config.client_id, "the-client");
     // The tab keeps its tokens.
-    EXPECT_EQ(std::get<auth::OAuth2>(app.tabs[0].auth).config.access_token, "access-SECRET");
+    EXPECT_EQ(std::get<auth::OAuth2>(app.tabs[0].document.auth).config.access_token, "access-SECRET");
 }
 
 TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     std::string base = peer.http.url("");
     app.active_environment = EnvironmentRecord{1, "dev", {{"base", base}, {"token", "t0k"}}, std::nullopt, {}};
     HttpRequestView& tab = app.tabs[0];
-    tab.url = "{{base}}/json?page=2";
-    replace_key_value_rows(tab.headers,
+    tab.document.url = "{{base}}/json?page=2";
+    replace_key_value_rows(tab.document.headers,
                            {{"Authorization", "Bearer {{token}}"}, {"X-Missing", "{{nope}}"}});
-    replace_key_value_rows(tab.params, {{"t", "{{token}}"}});
+    replace_key_value_rows(tab.document.params, {{"t", "{{token}}"}});
     tab_message(0, m::Send{});
     apply_results();
 
@@ -219,7 +219,7 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer t0k");
     EXPECT_EQ(seen[0].headers.find("X-Missing")->second, "{{nope}}");
     // The tab itself keeps its placeholders.
-    EXPECT_EQ(app.tabs[0].url, "{{base}}/json?page=2");
+    EXPECT_EQ(app.tabs[0].document.url, "{{base}}/json?page=2");
 }
 
 TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
@@ -227,7 +227,7 @@ TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     dispatch(environment_message::SelectEnvironment{3});
     dispatch(shell_message::NewTab{});
     ASSERT_EQ(app.tabs.size(), 2u);
-    EXPECT_EQ(app.tabs[1].params.rows.size(), 1u);
+    EXPECT_EQ(app.tabs[1].document.params.rows.size(), 1u);
     tab_message(1, m::Send{});
     apply_results();
     auto seen = peer.requests();
@@ -245,10 +245,10 @@ TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
                                            {"  h.test/path ", "Invalid URL: h.test/path"},
                                            {"http://", "Invalid URL: http://"}}) {
         app.toasts.items.clear();
-        app.tabs[0].url = c.url;
+        app.tabs[0].document.url = c.url;
         EXPECT_FALSE(tab_message(0, m::Send{}));
         EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
-        EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Idle{}));
+        EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
         EXPECT_FALSE(app.tabs[0].abort_handle || app.tabs[0].request_json);
     }
 }
@@ -268,22 +268,22 @@ TEST_F(SendHandler, TextBodiesThatAreJsonGoOutAsJson) {
     };
     for (const auto& c : cases) {
         HttpRequestView& tab = app.tabs[0];
-        tab.method = "POST";
-        tab.url = peer.http.url("/echo");
-        tab.raw_body_type = c.type;
-        tab.body_editor.text = c.body;
+        tab.document.method = "POST";
+        tab.document.url = peer.http.url("/echo");
+        tab.document.body.raw_body_type = c.type;
+        tab.document.body.body_editor.text = c.body;
         tab_message(0, m::Send{});
         apply_results();
-        EXPECT_EQ(app.tabs[0].response_editor.text, c.content_type) << c.body;
-        EXPECT_EQ(app.tabs[0].raw_body_type, c.type);
+        EXPECT_EQ(app.tabs[0].response_pane.response_editor.text, c.content_type) << c.body;
+        EXPECT_EQ(app.tabs[0].document.body.raw_body_type, c.type);
     }
 }
 
 TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     app.active_environment = EnvironmentRecord{1, "dev", {{"who", "ann"}}, std::nullopt, {}};
     HttpRequestView& tab = app.tabs[0];
-    tab.url = peer.http.url("/missing");
-    tab.pre_request_actions = {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
+    tab.document.url = peer.http.url("/missing");
+    tab.document.scripts.pre_request_actions = {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
                                script_action::SetHeader{"X-Who", "{{who}}"}};
     tab_message(0, m::Send{});
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"[Pre-request] hello ann"});
@@ -295,79 +295,79 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     EXPECT_EQ(app.history_panel.entries.at(0).url, peer.http.url("/json"));
 
     app.toasts.items.clear();
-    app.tabs[0].pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
+    app.tabs[0].document.scripts.pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
     EXPECT_FALSE(tab_message(0, m::Send{}));
     ASSERT_EQ(app.toasts.items.size(), 1u);
     EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(app.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.toasts.items[0].text;
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
     HttpRequestView& tab = app.tabs[0];
-    tab.url = peer.http.url("/json");
-    tab.request_config.tls.client_key_path = "/only/a/key.pem";
+    tab.document.url = peer.http.url("/json");
+    tab.document.request_config.tls.client_key_path = "/only/a/key.pem";
     tab_message(0, m::Send{});
     apply_results();
     EXPECT_TRUE(app.client_cache.empty());
 
-    app.tabs[0].request_config.tls.verify_ssl = false;
+    app.tabs[0].document.request_config.tls.verify_ssl = false;
     tab_message(0, m::Send{});
     apply_results();
     ASSERT_EQ(app.client_cache.size(), 1u);
-    app.tabs[0].request_config.user_agent = "Other/1.0";
+    app.tabs[0].document.request_config.user_agent = "Other/1.0";
     tab_message(0, m::Send{});
     apply_results();
     EXPECT_EQ(app.client_cache.size(), 1u);
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
 
     // A client that cannot be built: logged, the shared client sends.
-    app.tabs[0].request_config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
+    app.tabs[0].document.request_config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
     tab_message(0, m::Send{});
     apply_results();
     EXPECT_EQ(app.client_cache.size(), 1u);
-    EXPECT_EQ(app.tabs[0].status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST(SubstituteTabVariables, ValuesInOrderKeysAndOtherFieldsAsWritten) {
     HttpRequestView tab = new_http_tab(1);
-    tab.url = "{{base}}/{{a}}";
-    tab.method = "{{a}}";
-    tab.body_editor.text = "{{a}}{{b}}{{a}}";
-    replace_key_value_rows(tab.headers, {{"{{a}}", "{{a}}"}});
-    replace_key_value_rows(tab.params, {{"{{a}}", "{{b}}"}});
-    tab.form_rows = {{"{{a}}", "{{a}}", 0, false}};
+    tab.document.url = "{{base}}/{{a}}";
+    tab.document.method = "{{a}}";
+    tab.document.body.body_editor.text = "{{a}}{{b}}{{a}}";
+    replace_key_value_rows(tab.document.headers, {{"{{a}}", "{{a}}"}});
+    replace_key_value_rows(tab.document.params, {{"{{a}}", "{{b}}"}});
+    tab.document.body.form_rows = {{"{{a}}", "{{a}}", 0, false}};
     OAuth2Config config = default_oauth2_config();
     config.token_url = "{{base}}/token";
     config.access_token = "{{a}}";
     config.user_code = "{{a}}";
-    tab.auth = auth::OAuth2{config};
+    tab.document.auth = auth::OAuth2{config};
     // Variables apply one after the other: a value that holds a later placeholder is replaced again.
-    substitute_tab_variables(tab, {{"base", "https://h.test"}, {"a", "{{b}}"}, {"b", "2"}});
-    EXPECT_EQ(tab.url, "https://h.test/2");
-    EXPECT_EQ(tab.method, "{{a}}");
-    EXPECT_EQ(tab.body_editor.text, "222");
-    EXPECT_EQ(tab.headers.rows[0].key, "{{a}}");
-    EXPECT_EQ(tab.headers.rows[0].value, "2");
-    EXPECT_EQ(tab.params.rows[0].value, "2");
-    EXPECT_EQ(tab.form_rows[0].value, "{{a}}");
-    const OAuth2Config& substituted = std::get<auth::OAuth2>(tab.auth).config;
+    substitute_variables(tab.document, {{"base", "https://h.test"}, {"a", "{{b}}"}, {"b", "2"}});
+    EXPECT_EQ(tab.document.url, "https://h.test/2");
+    EXPECT_EQ(tab.document.method, "{{a}}");
+    EXPECT_EQ(tab.document.body.body_editor.text, "222");
+    EXPECT_EQ(tab.document.headers.rows[0].key, "{{a}}");
+    EXPECT_EQ(tab.document.headers.rows[0].value, "2");
+    EXPECT_EQ(tab.document.params.rows[0].value, "2");
+    EXPECT_EQ(tab.document.body.form_rows[0].value, "{{a}}");
+    const OAuth2Config& substituted = std::get<auth::OAuth2>(tab.document.auth).config;
     EXPECT_EQ(substituted.token_url, "https://h.test/token");
     EXPECT_EQ(substituted.access_token, "2");
     EXPECT_EQ(substituted.user_code, "{{a}}");
 
     for (Auth auth : {Auth(auth::Basic{"{{b}}", "{{b}}"}), Auth(auth::Digest{"{{b}}", "{{b}}"})}) {
-        tab.auth = auth;
-        substitute_tab_variables(tab, {{"b", "x"}});
+        tab.document.auth = auth;
+        substitute_variables(tab.document, {{"b", "x"}});
         std::visit([](const auto& kind) {
             if constexpr (requires { kind.user; }) {
                 EXPECT_EQ(kind.user + kind.pass, "xx");
             }
-        }, tab.auth);
+        }, tab.document.auth);
     }
-    tab.auth = auth::ApiKey{"{{b}}", "{{b}}", ApiKeyLocation::Query};
-    substitute_tab_variables(tab, {{"b", "x"}});
-    EXPECT_EQ(tab.auth, Auth(auth::ApiKey{"x", "x", ApiKeyLocation::Query}));
+    tab.document.auth = auth::ApiKey{"{{b}}", "{{b}}", ApiKeyLocation::Query};
+    substitute_variables(tab.document, {{"b", "x"}});
+    EXPECT_EQ(tab.document.auth, Auth(auth::ApiKey{"x", "x", ApiKeyLocation::Query}));
 }
 
 TEST(ClientCacheKey, NamesTheConnectionSettingsOnly) {

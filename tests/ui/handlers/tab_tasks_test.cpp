@@ -97,7 +97,7 @@ struct TabTasks : test::SendFixture {
 
 TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
     fake_dialogs();
-    app.tabs[0].response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
+    app.tabs[0].response_pane.response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
     answer_with = (temp.path / "picked.png").string();
     ASSERT_TRUE(tab_message(0, m::SaveResponse{}));
     apply_results();
@@ -117,7 +117,7 @@ TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
     EXPECT_EQ(app.toasts.items[1].kind, ToastKind::Error);
     EXPECT_EQ(app.toasts.items[1].text, "Write error: No such file or directory");
 
-    app.tabs[0].response.reset();
+    app.tabs[0].response_pane.response.reset();
     tab_message(0, m::SaveResponse{});
     apply_results();
     EXPECT_EQ(app.toasts.items.back().text, "No response");
@@ -125,13 +125,13 @@ TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
 }
 
 TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
-    app.tabs[0].response = response_with("text/plain", "x");
+    app.tabs[0].response_pane.response = response_with("text/plain", "x");
     tab_message(0, m::SaveResponse{});
     apply_results();
     tab_message(0, m::BrowseMultipartFile{0});
     apply_results();
     EXPECT_TRUE(app.toasts.items.empty());
-    EXPECT_EQ(app.tabs[0].multipart_rows[0].value, "");
+    EXPECT_EQ(app.tabs[0].document.body.multipart_rows[0].value, "");
 }
 
 TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
@@ -146,8 +146,8 @@ TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
     dispatch(shell_message::CloseTab{0});  // before the answer is applied
     apply_results();
     ASSERT_EQ(app.tabs[1].id, picker);
-    EXPECT_EQ(app.tabs[1].multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
-    EXPECT_EQ(app.tabs[0].multipart_rows.size(), 1u);
+    EXPECT_EQ(app.tabs[1].document.body.multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
+    EXPECT_EQ(app.tabs[0].document.body.multipart_rows.size(), 1u);
 }
 
 TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
@@ -155,7 +155,7 @@ TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
     app.platform.file_dialogs.save_file = [&](std::string, DialogAnswer answer) { pending.push_back(std::move(answer)); };
     app.platform.file_dialogs.open_file = [&](DialogAnswer answer) { pending.push_back(std::move(answer)); };
     dispatch(shell_message::NewTab{});
-    app.tabs[1].response = response_with("text/plain", "body");
+    app.tabs[1].response_pane.response = response_with("text/plain", "body");
     tab_message(1, m::SaveResponse{});
     tab_message(1, m::MultipartKindSelected{0, MultipartKind::File});
     tab_message(1, m::BrowseMultipartFile{0});

@@ -13,16 +13,16 @@ struct RootView : testing::Test {
 
 TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
     HttpRequestView tab = new_http_tab(1);
-    tab.method = "POST";
-    tab.url = std::string(25, 'a');
+    tab.document.method = "POST";
+    tab.document.url = std::string(25, 'a');
     EXPECT_EQ(tab_label(tab, 0), "POST " + std::string(25, 'a'));
-    tab.url = std::string(26, 'a');
+    tab.document.url = std::string(26, 'a');
     EXPECT_EQ(tab_label(tab, 0), "POST " + std::string(25, 'a') + "...");
-    tab.url = "https://\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.io";  // 20 chars, 29 bytes
-    EXPECT_EQ(tab_label(tab, 0), "POST " + tab.url + "...");
-    tab.url = "https://" + std::string(16, 'b') + "\xe2\x82\xac\xe2\x82\xac";  // 26 chars: the cut keeps whole characters
+    tab.document.url = "https://\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x.io";  // 20 chars, 29 bytes
+    EXPECT_EQ(tab_label(tab, 0), "POST " + tab.document.url + "...");
+    tab.document.url = "https://" + std::string(16, 'b') + "\xe2\x82\xac\xe2\x82\xac";  // 26 chars: the cut keeps whole characters
     EXPECT_EQ(tab_label(tab, 0), "POST https://" + std::string(16, 'b') + "\xe2\x82\xac...");
-    tab.url.clear();
+    tab.document.url.clear();
     EXPECT_EQ(tab_label(tab, 2), "New Request 3");
 }
 
@@ -90,7 +90,7 @@ TEST_F(RootView, SidePanelShares) {
 
 TEST_F(RootView, WorkAreaShowsTheFirstTabWhenTheActiveOneIsGone) {
     app_update(app, shell_message::NewTab{});
-    app.tabs[1].url.clear();
+    app.tabs[1].document.url.clear();
     app.active_tab = 4;
     auto model = work_area_model(app);
     EXPECT_EQ(model.shown_tab, 0u);

@@ -1,200 +1,45 @@
 #pragma once
 
-#include <cstdint>
 #include <expected>
-#include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 
 #include "codegen/code_snippet.hpp"
-#include "data/app_error.hpp"
-#include "data/http_request.hpp"
-#include "runtime/abort_handle.hpp"
+#include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/request_settings.hpp"
+#include "ui/views/common/response_search_state.hpp"
 #include "ui/views/highlight_theme.hpp"
-#include "ui/views/http_request_view/auth_field_edit.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
-#include "ui/views/http_request_view/key_value_table.hpp"
-#include "ui/views/text_editor.hpp"
+#include "ui/views/http_request_view/request_body.hpp"
+#include "ui/views/http_request_view/request_document.hpp"
+#include "ui/views/http_request_view/request_scripts.hpp"
+#include "ui/views/http_request_view/response_pane.hpp"
 
 namespace brimlet {
 
-// The messages of one HTTP tab, in their fixed order. Rows are addressed by id, never by position.
+// The messages of one HTTP tab. Most belong to a part of the tab (the request document with its body, auth,
+// settings and scripts; the response pane with its search) and are declared with it; the rest are the tab's own
+// view choices and the messages that reach outside the tab (sending, dialogs, OAuth 2.0, the keychain).
 namespace http_request_message {
-struct UrlChanged {
-    std::string text;
-    bool operator==(const UrlChanged&) const = default;
-};
-struct MethodSelected {
-    std::string text;
-    bool operator==(const MethodSelected&) const = default;
-};
+using namespace document_message;
+using namespace body_message;
+using namespace auth_message;
+using namespace auth_action;
+using namespace settings_message;
+using namespace scripts_message;
+using namespace response_message;
+using namespace search_message;
+
 struct RequestTabSelected {
-    RequestTab tab;
+    RequestTab tab = RequestTab::Body;
     bool operator==(const RequestTabSelected&) const = default;
 };
-struct ResponseTabSelected {
-    ResponseTab tab;
-    bool operator==(const ResponseTabSelected&) const = default;
-};
-struct AuthTypeSelected {
-    AuthType kind;
-    bool operator==(const AuthTypeSelected&) const = default;
-};
-struct AuthFieldChanged {
-    AuthFieldEdit edit;
-    bool operator==(const AuthFieldChanged&) const = default;
-};
-struct HeadersTable {
-    KeyValueMessage message;
-    bool operator==(const HeadersTable&) const = default;
-};
-struct ParamsTable {
-    KeyValueMessage message;
-    bool operator==(const ParamsTable&) const = default;
-};
-struct BodyEditorAction {
-    EditorAction action;
-    bool operator==(const BodyEditorAction&) const = default;
-};
-struct RawBodyTypeSelected {
-    RawBodyType type;
-    bool operator==(const RawBodyTypeSelected&) const = default;
-};
-struct Send {
-    bool operator==(const Send&) const = default;
-};
-struct RequestStarted {
-    bool operator==(const RequestStarted&) const = default;
-};
-// Carries the history copy of the request it answers, so overlapping sends each record their own request, and
-// the handle of its send: once that is aborted the answer is dropped, also when it was already on its way.
-struct ResponseReceived {
-    std::expected<HttpResponse, AppError> result;
-    std::optional<std::string> request_json;
-    std::optional<runtime::AbortHandle> send;
-
-    ResponseReceived(std::expected<HttpResponse, AppError> result,
-                     std::optional<std::string> request_json = std::nullopt,
-                     std::optional<runtime::AbortHandle> send = std::nullopt)
-        : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
-    bool operator==(const ResponseReceived&) const = default;
-};
-struct CopyResponse {
-    bool operator==(const CopyResponse&) const = default;
-};
-struct CopyResponseBody {
-    bool operator==(const CopyResponseBody&) const = default;
-};
-struct ResponseEditorAction {
-    EditorAction action;
-    bool operator==(const ResponseEditorAction&) const = default;
-};
-struct CopyResponseSelection {
-    bool operator==(const CopyResponseSelection&) const = default;
-};
-struct TimeoutChanged {
-    std::string text;
-    bool operator==(const TimeoutChanged&) const = default;
-};
-struct FollowRedirectsToggled {
-    bool on;
-    bool operator==(const FollowRedirectsToggled&) const = default;
-};
-struct MaxRedirectsChanged {
-    std::string text;
-    bool operator==(const MaxRedirectsChanged&) const = default;
-};
-struct BodyModeSelected {
-    BodyMode mode;
-    bool operator==(const BodyModeSelected&) const = default;
-};
-struct MultipartNameChanged {
-    std::uint64_t id;
-    std::string text;
-    bool operator==(const MultipartNameChanged&) const = default;
-};
-struct MultipartValueChanged {
-    std::uint64_t id;
-    std::string text;
-    bool operator==(const MultipartValueChanged&) const = default;
-};
-struct MultipartKindSelected {
-    std::uint64_t id;
-    MultipartKind kind;
-    bool operator==(const MultipartKindSelected&) const = default;
-};
-struct AddMultipartField {
-    bool operator==(const AddMultipartField&) const = default;
-};
-struct RemoveMultipartField {
-    std::uint64_t id;
-    bool operator==(const RemoveMultipartField&) const = default;
-};
-struct MultipartFilePicked {
-    std::uint64_t id;
-    std::optional<std::string> path;
-    bool operator==(const MultipartFilePicked&) const = default;
-};
-struct BrowseMultipartFile {
-    std::uint64_t id;
-    bool operator==(const BrowseMultipartFile&) const = default;
-};
-struct FormKeyChanged {
-    std::uint64_t id;
-    std::string text;
-    bool operator==(const FormKeyChanged&) const = default;
-};
-struct FormValueChanged {
-    std::uint64_t id;
-    std::string text;
-    bool operator==(const FormValueChanged&) const = default;
-};
-struct AddFormField {
-    bool operator==(const AddFormField&) const = default;
-};
-struct RemoveFormField {
-    std::uint64_t id;
-    bool operator==(const RemoveFormField&) const = default;
-};
-struct MaxRetriesChanged {
-    std::string text;
-    bool operator==(const MaxRetriesChanged&) const = default;
-};
-struct BackoffChanged {
-    std::string text;
-    bool operator==(const BackoffChanged&) const = default;
-};
-struct ProxyUrlChanged {
-    std::string text;
-    bool operator==(const ProxyUrlChanged&) const = default;
-};
-struct ProxyUsernameChanged {
-    std::string text;
-    bool operator==(const ProxyUsernameChanged&) const = default;
-};
-struct ProxyPasswordChanged {
-    std::string text;
-    bool operator==(const ProxyPasswordChanged&) const = default;
-};
-struct VerifySslToggled {
-    bool on;
-    bool operator==(const VerifySslToggled&) const = default;
-};
-struct CaCertPathChanged {
-    std::string text;
-    bool operator==(const CaCertPathChanged&) const = default;
-};
-struct ClientCertPathChanged {
-    std::string text;
-    bool operator==(const ClientCertPathChanged&) const = default;
-};
-struct ClientKeyPathChanged {
-    std::string text;
-    bool operator==(const ClientKeyPathChanged&) const = default;
+struct ScriptTabSelected {
+    ScriptTab tab = ScriptTab::PreRequest;
+    bool operator==(const ScriptTabSelected&) const = default;
 };
 struct HighlightThemeSelected {
-    HighlightTheme theme;
+    HighlightTheme theme = HighlightTheme::SolarizedDark;
     bool operator==(const HighlightThemeSelected&) const = default;
 };
 struct ShowCode {
@@ -204,55 +49,22 @@ struct HideCode {
     bool operator==(const HideCode&) const = default;
 };
 struct SnippetLanguageSelected {
-    SnippetLanguage language;
+    SnippetLanguage language = SnippetLanguage::Curl;
     bool operator==(const SnippetLanguageSelected&) const = default;
 };
 struct CopySnippet {
     bool operator==(const CopySnippet&) const = default;
 };
-struct ResetSettings {
-    bool operator==(const ResetSettings&) const = default;
+
+struct Send {
+    bool operator==(const Send&) const = default;
 };
-struct ToggleWrap {
-    bool operator==(const ToggleWrap&) const = default;
+struct Cancel {
+    bool operator==(const Cancel&) const = default;
 };
-struct GetAuthorization {
-    bool operator==(const GetAuthorization&) const = default;
-};
-struct GetToken {
-    bool operator==(const GetToken&) const = default;
-};
-struct StartDeviceAuthorization {
-    bool operator==(const StartDeviceAuthorization&) const = default;
-};
-struct CopyUserCode {
-    std::string text;
-    bool operator==(const CopyUserCode&) const = default;
-};
-struct CopyAccessToken {
-    std::string text;
-    bool operator==(const CopyAccessToken&) const = default;
-};
-struct CopyRefreshToken {
-    std::string text;
-    bool operator==(const CopyRefreshToken&) const = default;
-};
-struct SetAutoPolling {
-    bool on;
-    bool operator==(const SetAutoPolling&) const = default;
-};
-struct ToggleSearch {
-    bool operator==(const ToggleSearch&) const = default;
-};
-struct SearchChanged {
-    std::string text;
-    bool operator==(const SearchChanged&) const = default;
-};
-struct NextMatch {
-    bool operator==(const NextMatch&) const = default;
-};
-struct PreviousMatch {
-    bool operator==(const PreviousMatch&) const = default;
+struct BrowseMultipartFile {
+    std::uint64_t id = 0;
+    bool operator==(const BrowseMultipartFile&) const = default;
 };
 struct SaveResponse {
     bool operator==(const SaveResponse&) const = default;
@@ -261,31 +73,23 @@ struct ResponseSaved {
     std::expected<std::string, std::string> result;  // the path, or the error text
     bool operator==(const ResponseSaved&) const = default;
 };
-struct ToggleImage {
-    bool operator==(const ToggleImage&) const = default;
-};
-struct Cancel {
-    bool operator==(const Cancel&) const = default;
-};
-struct RequestCancelled {
-    bool operator==(const RequestCancelled&) const = default;
-};
 struct ClearKeychainRequested {
     bool operator==(const ClearKeychainRequested&) const = default;
 };
-struct ScriptTabSelected {
-    ScriptTab tab;
-    bool operator==(const ScriptTabSelected&) const = default;
-};
-struct PreRequestEditorAction {
-    EditorAction action;
-    bool operator==(const PreRequestEditorAction&) const = default;
-};
-struct PostResponseEditorAction {
-    EditorAction action;
-    bool operator==(const PostResponseEditorAction&) const = default;
-};
 }  // namespace http_request_message
+
+// The tab's own view choices.
+using TabViewMessage =
+    std::variant<http_request_message::RequestTabSelected, http_request_message::ScriptTabSelected,
+                 http_request_message::HighlightThemeSelected, http_request_message::ShowCode,
+                 http_request_message::HideCode, http_request_message::SnippetLanguageSelected,
+                 http_request_message::CopySnippet>;
+
+// The messages the send handler takes; the tab's update leaves them alone.
+using SendHandlerMessage =
+    std::variant<http_request_message::Send, http_request_message::Cancel, http_request_message::BrowseMultipartFile,
+                 http_request_message::SaveResponse, http_request_message::ResponseSaved,
+                 http_request_message::ClearKeychainRequested>;
 
 using HttpRequestMessageVariant = std::variant<
     http_request_message::UrlChanged, http_request_message::MethodSelected, http_request_message::RequestTabSelected,

@@ -28,9 +28,6 @@ enum class BodyMode : std::uint8_t { Text, Multipart, FormUrlEncoded };
 enum class RawBodyType : std::uint8_t { Json, Text, Html, Xml };
 enum class MultipartKind : std::uint8_t { Text, File };
 
-// The kinds of Auth in variant order, as the authentication kind picker offers them.
-enum class AuthType : std::uint8_t { None, BearerToken, Basic, ApiKey, Digest, OAuth2 };
-
 struct MultipartRow {
     std::string name;
     std::string value;  // the text, or the file path of a File row

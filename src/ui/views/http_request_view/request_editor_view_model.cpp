@@ -66,11 +66,11 @@ const std::vector<std::string>& method_options() {
     return options;
 }
 
-UrlBarModel url_bar_model(const HttpRequestView& tab) {
-    const bool sending = std::holds_alternative<request_status::Sending>(tab.status);
+UrlBarModel url_bar_model(const RequestDocument& document, const RequestStatus& status) {
+    const bool sending = std::holds_alternative<request_status::Sending>(status);
     UrlBarModel model{
         .method_options = method_options(),
-        .selected_method = tab.method,
+        .selected_method = document.method,
         .send_button = sending ? GlyphLabel{"x", " Cancel"} : GlyphLabel{"send", " Send"},
         .send_message = sending ? HttpRequestMessage(http_request_message::Cancel{})
                                 : HttpRequestMessage(http_request_message::Send{}),

@@ -13,7 +13,7 @@
 
 namespace brimlet {
 
-// What the request editor shows, decided from the tab alone.
+// What the request editor shows, decided from the request document and the tab's choices.
 
 inline constexpr std::array<RequestTab, 6> all_request_tabs = {RequestTab::Body,          RequestTab::Headers,
                                                                RequestTab::Params,        RequestTab::Authorization,
@@ -53,12 +53,13 @@ struct UrlBarModel {
     GlyphLabel code_button;
 };
 
-UrlBarModel url_bar_model(const HttpRequestView& tab);
+// The method as typed, and Send or Cancel by the state of the request.
+UrlBarModel url_bar_model(const RequestDocument& document, const RequestStatus& status);
 
 // The warning shows when the URL's first seven bytes are exactly "http://" and some authentication is set.
 bool shows_plaintext_credentials_warning(std::string_view url, const Auth& auth);
 
 // Which script editor the Scripts page shows; its button is drawn as the primary one.
-inline bool script_button_is_primary(const HttpRequestView& tab, ScriptTab button) { return tab.script_tab == button; }
+inline bool script_button_is_primary(ScriptTab shown, ScriptTab button) { return shown == button; }
 
 }  // namespace brimlet

@@ -106,60 +106,60 @@ bool offers_save_file(const RequestStatus& status, const std::optional<std::stri
     return false;
 }
 
-StatusRowModel status_row_model(const HttpRequestView& tab) {
+StatusRowModel status_row_model(const ResponsePane& pane, std::string_view method) {
     StatusRowModel model;
-    model.method = tab.method;
-    model.method_color = method_badge_color(tab.method);
-    model.status_text = status_code_text(tab.response_status);
-    model.status_color = tab.response_status ? status_class_color(*tab.response_status) : view_colors::grey;
-    if (tab.response_content_type) model.badge = std::string(content_type_badge_label(*tab.response_content_type));
-    model.duration = status_row_duration_text(tab.response_duration);
-    model.size = status_row_size_text(tab.response_size);
+    model.method = std::string(method);
+    model.method_color = method_badge_color(method);
+    model.status_text = status_code_text(pane.response_status);
+    model.status_color = pane.response_status ? status_class_color(*pane.response_status) : view_colors::grey;
+    if (pane.response_content_type) model.badge = std::string(content_type_badge_label(*pane.response_content_type));
+    model.duration = status_row_duration_text(pane.response_duration);
+    model.size = status_row_size_text(pane.response_size);
 
-    const bool done = std::holds_alternative<request_status::Done>(tab.status);
-    if (done || std::holds_alternative<request_status::Error>(tab.status)) {
+    const bool done = std::holds_alternative<request_status::Done>(pane.status);
+    if (done || std::holds_alternative<request_status::Error>(pane.status)) {
         model.actions.push_back({{"copy", " Copy"}, m::CopyResponse{}});
     }
-    if (offers_save_file(tab.status, tab.response_content_type)) {
+    if (offers_save_file(pane.status, pane.response_content_type)) {
         model.actions.push_back({{"download", " Save File"}, m::SaveResponse{}});
     }
-    if (tab.response_image) {
-        GlyphLabel toggle = tab.show_image ? GlyphLabel{"eye-off", "Hide Image"} : GlyphLabel{"eye", "Show Image"};
+    if (pane.response_image) {
+        GlyphLabel toggle = pane.show_image ? GlyphLabel{"eye-off", "Hide Image"} : GlyphLabel{"eye", "Show Image"};
         model.actions.push_back({std::move(toggle), m::ToggleImage{}, 11});
     }
     if (done) {
-        GlyphLabel wrap{"wrap-text", tab.wrap_response ? "Wrap ON" : "Wrap OFF"};
+        GlyphLabel wrap{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"};
         model.actions.push_back({std::move(wrap), m::ToggleWrap{}, 11});
     }
     return model;
 }
 
-ResponseContentModel response_content_model(const HttpRequestView& tab) {
-    if (std::holds_alternative<request_status::Sending>(tab.status)) {
+ResponseContentModel response_content_model(const ResponsePane& pane) {
+    if (std::holds_alternative<request_status::Sending>(pane.status)) {
         return {ResponseContentKind::Sending, std::string(sending_text), false};
     }
-    if (const auto* error = std::get_if<request_status::Error>(&tab.status)) {
+    if (const auto* error = std::get_if<request_status::Error>(&pane.status)) {
         return {ResponseContentKind::Error, error->text, false};
     }
-    if (std::holds_alternative<request_status::Done>(tab.status)) {
-        return {ResponseContentKind::Done, std::string(), tab.search_open};
+    if (std::holds_alternative<request_status::Done>(pane.status)) {
+        return {ResponseContentKind::Done, std::string(), pane.search.search_open};
     }
     return {ResponseContentKind::Hint, std::string(idle_hint), false};
 }
 
-SearchCounter search_counter(const HttpRequestView& tab) {
-    if (tab.search_matches.empty()) return {"No matches", view_colors::grey};
-    return {fmt::format("{}/{}", tab.current_match + 1, tab.search_matches.size()), view_colors::match_count};
+SearchCounter search_counter(const ResponsePane& pane) {
+    if (pane.search.search_matches.empty()) return {"No matches", view_colors::grey};
+    return {fmt::format("{}/{}", pane.search.current_match + 1, pane.search.search_matches.size()), view_colors::match_count};
 }
 
-BodyPageKind body_page_kind(const HttpRequestView& tab, bool image_decoded) {
-    if (tab.show_image) return tab.response_image && image_decoded ? BodyPageKind::Image : BodyPageKind::NoImage;
-    return tab.wrap_response ? BodyPageKind::WrappedText : BodyPageKind::Editor;
+BodyPageKind body_page_kind(const ResponsePane& pane, bool image_decoded) {
+    if (pane.show_image) return pane.response_image && image_decoded ? BodyPageKind::Image : BodyPageKind::NoImage;
+    return pane.wrap_response ? BodyPageKind::WrappedText : BodyPageKind::Editor;
 }
 
-std::vector<ContextMenuItem> body_context_menu(const HttpRequestView& tab) {
+std::vector<ContextMenuItem> body_context_menu(const ResponsePane& pane) {
     std::vector<ContextMenuItem> items;
-    if (!tab.wrap_response) items.push_back({{"copy", " Copy Selection"}, m::CopyResponseSelection{}});
+    if (!pane.wrap_response) items.push_back({{"copy", " Copy Selection"}, m::CopyResponseSelection{}});
     items.push_back({{"copy", " Copy Body"}, m::CopyResponseBody{}});
     return items;
 }
@@ -173,17 +173,17 @@ std::string_view response_tab_label(ResponseTab tab) {
     return "Body";
 }
 
-std::optional<std::vector<HeaderLine>> header_lines(const HttpRequestView& tab) {
-    if (!tab.response) return std::nullopt;
+std::optional<std::vector<HeaderLine>> header_lines(const ResponsePane& pane) {
+    if (!pane.response) return std::nullopt;
     std::vector<HeaderLine> lines;
-    lines.reserve(tab.response->headers.size());
-    for (const auto& [name, value] : tab.response->headers) lines.push_back({name + ":", value});
+    lines.reserve(pane.response->headers.size());
+    for (const auto& [name, value] : pane.response->headers) lines.push_back({name + ":", value});
     return lines;
 }
 
-std::optional<TimelineModel> timeline_model(const HttpRequestView& tab) {
-    if (!tab.response) return std::nullopt;
-    const HttpResponse& response = *tab.response;
+std::optional<TimelineModel> timeline_model(const ResponsePane& pane) {
+    if (!pane.response) return std::nullopt;
+    const HttpResponse& response = *pane.response;
     TimelineModel model;
     const std::string method = http_method_to_string(response.method);
     model.rows = {

@@ -9,12 +9,12 @@
 #include "ui/views/common/glyph_label.hpp"
 #include "ui/views/highlight/syntax.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
-#include "ui/views/http_request_view/http_request_view.hpp"
-#include "ui/views/http_request_view/http_view_parts.hpp"
+#include "ui/views/http_request_view/response_pane.hpp"
+#include "ui/views/common/view_color.hpp"
 
 namespace brimlet {
 
-// What the response viewer shows, decided from the tab alone.
+// What the response viewer shows, decided from the response pane alone.
 
 // The colour of a method name; exact, case-sensitive comparison on the whole text.
 ViewColor method_badge_color(std::string_view method);
@@ -39,9 +39,18 @@ std::string timeline_size_text(std::uint64_t size);
 // " Save File" is offered for binary content types of a finished response (case-sensitive tests).
 bool offers_save_file(const RequestStatus& status, const std::optional<std::string>& content_type);
 
+// What the response area sends: the pane's own choices and copies, the search, and saving the body.
+using ResponseAreaMessage =
+    std::variant<http_request_message::ResponseTabSelected, http_request_message::CopyResponse,
+                 http_request_message::CopyResponseBody, http_request_message::ResponseEditorAction,
+                 http_request_message::CopyResponseSelection, http_request_message::ToggleWrap,
+                 http_request_message::ToggleImage, http_request_message::ToggleSearch,
+                 http_request_message::SearchChanged, http_request_message::NextMatch,
+                 http_request_message::PreviousMatch, http_request_message::SaveResponse>;
+
 struct ResponseAction {
     GlyphLabel content;
-    HttpRequestMessage message;
+    ResponseAreaMessage message;
     int label_size = 16;
 };
 
@@ -56,7 +65,8 @@ struct StatusRowModel {
     std::vector<ResponseAction> actions;  // Copy, Save File, the image toggle, the wrap toggle, when present
 };
 
-StatusRowModel status_row_model(const HttpRequestView& tab);
+// `method` is the method text of the tab's request.
+StatusRowModel status_row_model(const ResponsePane& pane, std::string_view method);
 
 inline constexpr std::string_view idle_hint = "Enter URL and send request.";
 inline constexpr std::string_view sending_text = "Sending request...";
@@ -73,28 +83,28 @@ struct ResponseContentModel {
     bool search_bar = false;   // only while Done
 };
 
-ResponseContentModel response_content_model(const HttpRequestView& tab);
+ResponseContentModel response_content_model(const ResponsePane& pane);
 
 struct SearchCounter {
     std::string text;  // "{current}/{count}" or "No matches"
     ViewColor color;
 };
 
-SearchCounter search_counter(const HttpRequestView& tab);
+SearchCounter search_counter(const ResponsePane& pane);
 
 enum class BodyPageKind : std::uint8_t { Image, NoImage, WrappedText, Editor };
 
 // With the preview on, the picture needs `response_image` to decode, which only the toolkit can tell
 // (image_decoded); bytes it cannot read get the no-image text instead of an empty page.
-BodyPageKind body_page_kind(const HttpRequestView& tab, bool image_decoded);
+BodyPageKind body_page_kind(const ResponsePane& pane, bool image_decoded);
 
 struct ContextMenuItem {
     GlyphLabel content;
-    HttpRequestMessage message;
+    ResponseAreaMessage message;
 };
 
 // The right-click menu of the body page: " Copy Body" alone over wrapped text, else " Copy Selection" first.
-std::vector<ContextMenuItem> body_context_menu(const HttpRequestView& tab);
+std::vector<ContextMenuItem> body_context_menu(const ResponsePane& pane);
 
 inline constexpr std::array<ResponseTab, 3> all_response_tabs = {ResponseTab::Body, ResponseTab::Headers,
                                                                  ResponseTab::Timeline};
@@ -107,7 +117,7 @@ struct HeaderLine {
 };
 
 // The Headers page; nothing without a response.
-std::optional<std::vector<HeaderLine>> header_lines(const HttpRequestView& tab);
+std::optional<std::vector<HeaderLine>> header_lines(const ResponsePane& pane);
 
 struct TimelineRow {
     std::string label;
@@ -123,6 +133,6 @@ struct TimelineModel {
 };
 
 // The Timeline page; nothing without a response.
-std::optional<TimelineModel> timeline_model(const HttpRequestView& tab);
+std::optional<TimelineModel> timeline_model(const ResponsePane& pane);
 
 }  // namespace brimlet

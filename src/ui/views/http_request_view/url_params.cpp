@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "http_client/url_tools.hpp"
-#include "ui/views/http_request_view/http_request_view.hpp"
+#include "ui/views/http_request_view/request_document.hpp"
 
 namespace brimlet {
 
@@ -15,10 +15,10 @@ NameValuePairs mirrored_query_pairs(std::string_view url) {
     return parse_form_urlencoded(*query);
 }
 
-void set_url_and_mirror_query(HttpRequestView& tab, std::string url) {
+void set_url_and_mirror_query(RequestDocument& document, std::string url) {
     NameValuePairs pairs = mirrored_query_pairs(url);
-    tab.url = std::move(url);
-    if (!pairs.empty()) replace_key_value_rows(tab.params, pairs);
+    document.url = std::move(url);
+    if (!pairs.empty()) replace_key_value_rows(document.params, pairs);
 }
 
 std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
@@ -31,15 +31,15 @@ std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
     return query;
 }
 
-void show_rows_query_in_url(HttpRequestView& tab) {
-    if (!is_absolute_url(http::strip_url_blanks(tab.url))) return;
+void show_rows_query_in_url(RequestDocument& document) {
+    if (!is_absolute_url(http::strip_url_blanks(document.url))) return;
     // The query is what lies between the first "?" and the fragment.
-    const std::size_t hash = tab.url.find('#');
-    const std::size_t head_end = hash == std::string::npos ? tab.url.size() : hash;
-    const std::size_t question = tab.url.substr(0, head_end).find('?');
+    const std::size_t hash = document.url.find('#');
+    const std::size_t head_end = hash == std::string::npos ? document.url.size() : hash;
+    const std::size_t question = document.url.substr(0, head_end).find('?');
     const std::size_t query_start = question == std::string::npos ? head_end : question;
-    std::string query = query_from_rows(tab.params.rows);
-    tab.url.replace(query_start, head_end - query_start, query.empty() ? std::string() : "?" + query);
+    std::string query = query_from_rows(document.params.rows);
+    document.url.replace(query_start, head_end - query_start, query.empty() ? std::string() : "?" + query);
 }
 
 }  // namespace brimlet

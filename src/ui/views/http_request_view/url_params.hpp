@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/views/http_request_view/key_value_table.hpp"
+#include "ui/views/common/key_value_table.hpp"
 #include "util/url_encoding.hpp"
 
 namespace brimlet {
 
-struct HttpRequestView;
+struct RequestDocument;
 
 // The name/value pairs of the URL's own query when the text is an absolute URL whose query holds at least one
 // pair; otherwise none. Exactly then the parameter rows mirror that query, so a build takes the query from the
@@ -17,14 +17,14 @@ struct HttpRequestView;
 NameValuePairs mirrored_query_pairs(std::string_view url);
 
 // Sets the URL text and, when its query holds pairs, replaces the parameter rows by them (ids from 0).
-// Every path that puts a URL into a tab goes through here, so the rows always mirror a typed query.
-void set_url_and_mirror_query(HttpRequestView& tab, std::string url);
+// Every path that puts a URL into a document goes through here, so the rows always mirror a typed query.
+void set_url_and_mirror_query(RequestDocument& document, std::string url);
 
 // The percent-encoded query of the rows that have a key, in row order; empty when none has.
 std::string query_from_rows(const std::vector<KeyValueRow>& rows);
 
 // After the rows changed: an absolute URL's query becomes the rows' query (none when no row has a key), so the URL
 // field shows the query that is sent. Other texts (a URL that starts with a placeholder) stay as typed.
-void show_rows_query_in_url(HttpRequestView& tab);
+void show_rows_query_in_url(RequestDocument& document);
 
 }  // namespace brimlet

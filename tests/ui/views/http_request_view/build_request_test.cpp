@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/views/http_request_view/build_http_request.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 
@@ -16,19 +16,19 @@ HttpRequestView tab_with_url(std::string url) {
 }
 
 HttpRequest built(const HttpRequestView& tab) {
-    auto request = build_http_request(tab);
+    auto request = build_http_request(tab.document);
     EXPECT_TRUE(request);
     return request ? *request : HttpRequest{};
 }
 
 void set_params(HttpRequestView& tab, std::vector<std::pair<std::string, std::string>> pairs) {
-    replace_key_value_rows(tab.params, pairs);
+    replace_key_value_rows(tab.document.params, pairs);
 }
 
 TEST(BuildHttpRequest, ANewTabSendsAPlainGet) {
     HttpRequest request = built(new_http_tab(1));
     EXPECT_EQ(request.method, parse_http_method("GET"));
-    EXPECT_EQ(request.url, new_http_tab(1).url);
+    EXPECT_EQ(request.url, new_http_tab(1).document.url);
     EXPECT_TRUE(request.headers.empty());
     EXPECT_FALSE(request.body);
     EXPECT_TRUE(request.multipart_fields.empty());
@@ -57,7 +57,7 @@ TEST(BuildHttpRequest, ParameterRowsArePercentEncodedIntoTheQuery) {
     };
     for (const auto& c : cases) {
         HttpRequestView tab = new_http_tab(1);
-        tab.url = c.url;
+        tab.document.url = c.url;
         set_params(tab, c.params);
         EXPECT_EQ(built(tab).url, c.expected) << c.url;
     }
@@ -71,18 +71,18 @@ TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{0, "2"}});
     request_view_update(tab, m::ParamsTable{key_value_message::RemoveRow{1}});
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=2#top");
-    EXPECT_EQ(tab.url, "https://h.test/items?a=2#top");
+    EXPECT_EQ(tab.document.url, "https://h.test/items?a=2#top");
 
     // Typing the URL without its query keeps the rows, which are still sent.
     request_view_update(tab, m::UrlChanged{"https://h.test/items"});
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=2");
     request_view_update(tab, m::ParamsTable{key_value_message::AddRow{}});
-    EXPECT_EQ(tab.url, "https://h.test/items?a=2");
+    EXPECT_EQ(tab.document.url, "https://h.test/items?a=2");
 
     // A placeholder URL is no URL yet: its query stays as typed and the rows follow it.
     request_view_update(tab, m::UrlChanged{"{{base}}/items?x=1"});
     request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{0, "3"}});
-    EXPECT_EQ(tab.url, "{{base}}/items?x=1");
+    EXPECT_EQ(tab.document.url, "{{base}}/items?x=1");
     EXPECT_EQ(built(tab).url, "{{base}}/items?x=1&a=3");
 
     // A pasted URL's trailing line break is no part of the last value.
@@ -111,7 +111,7 @@ TEST(BuildHttpRequest, RemovedQueryRowsStayRemoved) {
     for (const auto& c : cases) {
         HttpRequestView tab = tab_with_url("https://h.test/items?a=1&b=2#top");
         for (const auto& edit : c.edits) request_view_update(tab, m::ParamsTable{edit});
-        EXPECT_EQ(tab.url, c.url) << c.name;
+        EXPECT_EQ(tab.document.url, c.url) << c.name;
         EXPECT_EQ(built(tab).url, c.url) << c.name;
         auto snippet = generate_code_snippet(built(tab), SnippetLanguage::Curl);
         EXPECT_EQ(snippet.find("a=1&b=2") != std::string::npos, c.name == "a row added and named") << snippet;
@@ -144,8 +144,8 @@ TEST(BuildHttpRequest, AuthorizationFollowsTheRows) {
 
     for (const auto& c : cases) {
         HttpRequestView tab = tab_with_url("https://h.test/?q=1");
-        replace_key_value_rows(tab.headers, {{"Accept", "*/*"}, {"", "skipped"}, {"X-Empty", ""}});
-        tab.auth = c.auth;
+        replace_key_value_rows(tab.document.headers, {{"Accept", "*/*"}, {"", "skipped"}, {"X-Empty", ""}});
+        tab.document.auth = c.auth;
         HttpRequest request = built(tab);
         HeaderList expected{{"Accept", "*/*"}, {"X-Empty", ""}};
         expected.insert(expected.end(), c.headers.begin(), c.headers.end());
@@ -157,7 +157,7 @@ TEST(BuildHttpRequest, AuthorizationFollowsTheRows) {
 
 TEST(BuildHttpRequest, AnApiKeyInTheQueryGoesBeforeTheFragment) {
     HttpRequestView tab = tab_with_url("https://h.test/p#f");
-    tab.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
+    tab.document.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
     EXPECT_EQ(built(tab).url, "https://h.test/p?k=v#f");
     set_params(tab, {{"a", "1"}});
     EXPECT_EQ(built(tab).url, "https://h.test/p?a=1&k=v#f");
@@ -180,9 +180,9 @@ TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
     };
     for (const auto& c : cases) {
         HttpRequestView tab = new_http_tab(1);
-        replace_key_value_rows(tab.headers, {{"Content-Type", "text/own"}});
-        tab.raw_body_type = c.type;
-        tab.body_editor.text = c.body;
+        replace_key_value_rows(tab.document.headers, {{"Content-Type", "text/own"}});
+        tab.document.body.raw_body_type = c.type;
+        tab.document.body.body_editor.text = c.body;
         HttpRequest request = built(tab);
         HeaderList expected{{"Content-Type", "text/own"}};
         if (c.content_type) {
@@ -197,21 +197,21 @@ TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
 
 TEST(BuildHttpRequest, FormAndMultipartBodies) {
     HttpRequestView tab = new_http_tab(1);
-    tab.body_mode = BodyMode::FormUrlEncoded;
-    tab.body_editor.text = "ignored in this mode";
-    tab.form_rows = {{"name", "J Doe", 0, false}, {"", "x", 1, false}, {"q", "a&b=c", 2, false}};
+    tab.document.body.body_mode = BodyMode::FormUrlEncoded;
+    tab.document.body.body_editor.text = "ignored in this mode";
+    tab.document.body.form_rows = {{"name", "J Doe", 0, false}, {"", "x", 1, false}, {"q", "a&b=c", 2, false}};
     HttpRequest request = built(tab);
     EXPECT_EQ(request.body, std::optional<std::string>("name=J%20Doe&q=a%26b%3Dc"));
     EXPECT_EQ(request.headers, (HeaderList{{"Content-Type", "application/x-www-form-urlencoded"}}));
     EXPECT_TRUE(request.multipart_fields.empty());
 
-    tab.form_rows = {{"", "x", 0, false}};
+    tab.document.body.form_rows = {{"", "x", 0, false}};
     request = built(tab);
     EXPECT_FALSE(request.body);
     EXPECT_TRUE(request.headers.empty());
 
-    tab.body_mode = BodyMode::Multipart;
-    tab.multipart_rows = {{"note", "hi", 0, MultipartKind::Text},
+    tab.document.body.body_mode = BodyMode::Multipart;
+    tab.document.body.multipart_rows = {{"note", "hi", 0, MultipartKind::Text},
                           {"", "skipped", 1, MultipartKind::Text},
                           {"file", "", 2, MultipartKind::File}};
     request = built(tab);
@@ -228,7 +228,7 @@ TEST(BuildHttpRequest, MethodTextsAreParsed) {
              {"post", {HttpMethodKind::POST, ""}},
              {"PURGE", {HttpMethodKind::Custom, "PURGE"}},
              {"", {HttpMethodKind::Custom, ""}}}) {
-        tab.method = text;
+        tab.document.method = text;
         EXPECT_EQ(built(tab).method, expected) << text;
     }
 }

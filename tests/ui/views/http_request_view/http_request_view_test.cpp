@@ -7,27 +7,27 @@ namespace {
 
 TEST(HttpTab, NewTabDefaults) {
     HttpRequestView tab = new_http_tab(1);
-    EXPECT_EQ(tab.method, "GET");
-    EXPECT_TRUE(tab.url.starts_with("https://"));
-    EXPECT_TRUE(tab.url.ends_with("/todos/1"));
-    EXPECT_EQ(tab.headers, new_key_value_table("Add Header"));
-    EXPECT_EQ(tab.params, new_key_value_table("Add Param"));
-    EXPECT_EQ(tab.multipart_rows, (std::vector<MultipartRow>{{"", "", 0, MultipartKind::Text}}));
-    EXPECT_EQ(tab.next_multipart_id, 1u);
-    EXPECT_EQ(tab.form_rows, (std::vector<KeyValueRow>{{"", "", 0, false}}));
-    EXPECT_EQ(tab.next_form_id, 1u);
-    EXPECT_EQ(tab.auth, Auth(auth::None{}));
-    EXPECT_EQ(tab.request_config, request_config_default());
-    EXPECT_EQ(tab.status, RequestStatus(request_status::Idle{}));
-    EXPECT_EQ(tab.body_mode, BodyMode::Text);
-    EXPECT_EQ(tab.raw_body_type, RawBodyType::Json);
+    EXPECT_EQ(tab.document.method, "GET");
+    EXPECT_TRUE(tab.document.url.starts_with("https://"));
+    EXPECT_TRUE(tab.document.url.ends_with("/todos/1"));
+    EXPECT_EQ(tab.document.headers, new_key_value_table("Add Header"));
+    EXPECT_EQ(tab.document.params, new_key_value_table("Add Param"));
+    EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"", "", 0, MultipartKind::Text}}));
+    EXPECT_EQ(tab.document.body.next_multipart_id, 1u);
+    EXPECT_EQ(tab.document.body.form_rows, (std::vector<KeyValueRow>{{"", "", 0, false}}));
+    EXPECT_EQ(tab.document.body.next_form_id, 1u);
+    EXPECT_EQ(tab.document.auth, Auth(auth::None{}));
+    EXPECT_EQ(tab.document.request_config, request_config_default());
+    EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(tab.document.body.body_mode, BodyMode::Text);
+    EXPECT_EQ(tab.document.body.raw_body_type, RawBodyType::Json);
     EXPECT_EQ(tab.request_tab, RequestTab::Body);
-    EXPECT_EQ(tab.response_tab, ResponseTab::Body);
+    EXPECT_EQ(tab.response_pane.response_tab, ResponseTab::Body);
     EXPECT_EQ(tab.highlight_theme, HighlightTheme::SolarizedDark);
     EXPECT_EQ(highlight_theme_name(tab.highlight_theme), "Solarized Dark");
-    EXPECT_FALSE(tab.response || tab.abort_handle || tab.request_json || tab.response_status);
-    EXPECT_FALSE(tab.search_open || tab.show_code || tab.show_image || tab.wrap_response);
-    EXPECT_TRUE(tab.body_editor.text.empty() && tab.pre_request_actions.empty());
+    EXPECT_FALSE(tab.response_pane.response || tab.abort_handle || tab.request_json || tab.response_pane.response_status);
+    EXPECT_FALSE(tab.response_pane.search.search_open || tab.show_code || tab.response_pane.show_image || tab.response_pane.wrap_response);
+    EXPECT_TRUE(tab.document.body.body_editor.text.empty() && tab.document.scripts.pre_request_actions.empty());
 }
 
 TEST(HttpTab, RemoveRowByIdRemovesEverySharedIdOnly) {
@@ -44,15 +44,15 @@ TEST(HttpTab, RemoveRowByIdRemovesEverySharedIdOnly) {
 TEST(HttpTab, ToggleSearchClosingClearsTheSearch) {
     HttpRequestView tab = new_http_tab(1);
     request_view_update(tab, http_request_message::ToggleSearch{});
-    EXPECT_TRUE(tab.search_open);
-    tab.search_text = "id";
-    tab.search_matches = {1, 5};
-    tab.current_match = 1;
+    EXPECT_TRUE(tab.response_pane.search.search_open);
+    tab.response_pane.search.search_text = "id";
+    tab.response_pane.search.search_matches = {1, 5};
+    tab.response_pane.search.current_match = 1;
     request_view_update(tab, http_request_message::ToggleSearch{});
-    EXPECT_FALSE(tab.search_open);
-    EXPECT_TRUE(tab.search_text.empty());
-    EXPECT_TRUE(tab.search_matches.empty());
-    EXPECT_EQ(tab.current_match, 0u);
+    EXPECT_FALSE(tab.response_pane.search.search_open);
+    EXPECT_TRUE(tab.response_pane.search.search_text.empty());
+    EXPECT_TRUE(tab.response_pane.search.search_matches.empty());
+    EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 }
 
 }  // namespace

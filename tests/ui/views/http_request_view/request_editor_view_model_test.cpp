@@ -35,26 +35,26 @@ TEST(RequestEditorViewModel, HighlighterLanguages) {
 
 TEST(RequestEditorViewModel, SendButtonFollowsTheStatus) {
     HttpRequestView tab = new_http_tab(1);
-    UrlBarModel idle = url_bar_model(tab);
+    UrlBarModel idle = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(idle.send_button, (GlyphLabel{"send", " Send"}));
     EXPECT_TRUE(std::holds_alternative<http_request_message::Send>(idle.send_message));
     EXPECT_EQ(idle.code_button, (GlyphLabel{"code", " Code"}));
 
-    tab.status = request_status::Sending{};
-    UrlBarModel sending = url_bar_model(tab);
+    tab.response_pane.status = request_status::Sending{};
+    UrlBarModel sending = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(sending.send_button, (GlyphLabel{"x", " Cancel"}));
     EXPECT_TRUE(std::holds_alternative<http_request_message::Cancel>(sending.send_message));
 
     for (RequestStatus status : {RequestStatus(request_status::Done{}), RequestStatus(request_status::Error{"x"})}) {
-        tab.status = status;
-        EXPECT_EQ(url_bar_model(tab).send_button.label, " Send");
+        tab.response_pane.status = status;
+        EXPECT_EQ(url_bar_model(tab.document, tab.response_pane.status).send_button.label, " Send");
     }
 }
 
 TEST(RequestEditorViewModel, CustomMethodIsShownButNotListed) {
     HttpRequestView tab = new_http_tab(1);
-    tab.method = "TRACE";
-    UrlBarModel model = url_bar_model(tab);
+    tab.document.method = "TRACE";
+    UrlBarModel model = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(model.selected_method, "TRACE");
     EXPECT_EQ(model.method_options,
               (std::vector<std::string>{"GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS"}));
@@ -82,10 +82,10 @@ TEST(RequestEditorViewModel, PlaintextCredentialsWarning) {
 
 TEST(RequestEditorViewModel, PrimaryScriptButtonFollowsTheScriptTab) {
     HttpRequestView tab = new_http_tab(1);
-    EXPECT_TRUE(script_button_is_primary(tab, ScriptTab::PreRequest));
-    EXPECT_FALSE(script_button_is_primary(tab, ScriptTab::PostResponse));
+    EXPECT_TRUE(script_button_is_primary(tab.script_tab, ScriptTab::PreRequest));
+    EXPECT_FALSE(script_button_is_primary(tab.script_tab, ScriptTab::PostResponse));
     tab.script_tab = ScriptTab::PostResponse;
-    EXPECT_TRUE(script_button_is_primary(tab, ScriptTab::PostResponse));
+    EXPECT_TRUE(script_button_is_primary(tab.script_tab, ScriptTab::PostResponse));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/json_forms.hpp"
-#include "ui/views/http_request_view/build_http_request.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 
 namespace brimlet {
@@ -50,12 +50,12 @@ TEST_F(RequestViewUpdate, NumberTextsAreParsedStrictly) {
                             {"45s", false},   {"", false},    {"+", false},   {"4 5", false}, {"0x2d", false},
                             {"++45", false},  {"٤٥", false}};
     for (const auto& c : cases) {
-        tab.request_config = request_config_default();
+        tab.document.request_config = request_config_default();
         update(m::TimeoutChanged{c.text});
         update(m::MaxRetriesChanged{c.text});
         update(m::BackoffChanged{c.text});
         update(m::MaxRedirectsChanged{c.text});
-        const RequestConfig& config = tab.request_config;
+        const RequestConfig& config = tab.document.request_config;
         if (c.accepted) {
             EXPECT_EQ(config.timeout, (Duration{45, 0})) << c.text;
             EXPECT_EQ(config.retry.max_retries, 45u);
@@ -68,14 +68,14 @@ TEST_F(RequestViewUpdate, NumberTextsAreParsedStrictly) {
     }
     // The type's range decides.
     update(m::MaxRetriesChanged{"4294967295"});
-    EXPECT_EQ(tab.request_config.retry.max_retries, 4294967295u);
+    EXPECT_EQ(tab.document.request_config.retry.max_retries, 4294967295u);
     update(m::MaxRetriesChanged{"4294967296"});
-    EXPECT_EQ(tab.request_config.retry.max_retries, 4294967295u);
+    EXPECT_EQ(tab.document.request_config.retry.max_retries, 4294967295u);
     update(m::TimeoutChanged{"18446744073709551615"});
-    EXPECT_EQ(tab.request_config.timeout.secs, 18446744073709551615u);
+    EXPECT_EQ(tab.document.request_config.timeout.secs, 18446744073709551615u);
     update(m::BackoffChanged{"7"});
     update(m::BackoffChanged{"18446744073709551616"});
-    EXPECT_EQ(tab.request_config.retry.backoff_ms, 7u);
+    EXPECT_EQ(tab.document.request_config.retry.backoff_ms, 7u);
 }
 
 TEST_F(RequestViewUpdate, TheUrlPasteRule) {
@@ -98,80 +98,87 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
         {"https://h.test/p?a=\t1", {{"a", "1"}}},
     };
     for (const auto& c : cases) {
-        replace_key_value_rows(tab.params, {{"x", "1"}});
+        replace_key_value_rows(tab.document.params, {{"x", "1"}});
         update(m::UrlChanged{c.typed});
-        EXPECT_EQ(tab.url, c.typed);
-        EXPECT_EQ(rows_of(tab.params), c.params) << c.typed;
-        EXPECT_EQ(tab.params.next_id, c.params.size()) << c.typed;
+        EXPECT_EQ(tab.document.url, c.typed);
+        EXPECT_EQ(rows_of(tab.document.params), c.params) << c.typed;
+        EXPECT_EQ(tab.document.params.next_id, c.params.size()) << c.typed;
     }
 }
 
 TEST_F(RequestViewUpdate, TypedQueryRowsGetFreshIdsThatAreNeverReused) {
     update(m::UrlChanged{"https://h.test/p?a=1&b=2"});
-    EXPECT_EQ(ids_of(tab.params), (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1}));
     update(m::UrlChanged{"https://h.test/p"});
-    EXPECT_EQ(ids_of(tab.params), (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1}));
     update(m::ParamsTable{key_value_message::AddRow{}});
     update(m::ParamsTable{key_value_message::RemoveRow{2}});
     update(m::ParamsTable{key_value_message::AddRow{}});
-    EXPECT_EQ(ids_of(tab.params), (std::vector<std::uint64_t>{0, 1, 3}));
+    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1, 3}));
     update(m::ParamsTable{key_value_message::KeyChanged{3, "c"}});
-    EXPECT_EQ(tab.params.rows[2].key, "c");
-    EXPECT_EQ(rows_of(tab.params)[0], (std::pair<std::string, std::string>{"a", "1"}));
+    EXPECT_EQ(tab.document.params.rows[2].key, "c");
+    EXPECT_EQ(rows_of(tab.document.params)[0], (std::pair<std::string, std::string>{"a", "1"}));
 }
 
 TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
     update(m::UrlChanged{"  curl 'https://api.test/v1/items?page=2' -H 'Accept: application/json' "
                          "-H 'X-Trace: 1' -u 'ann:s3:cret' -k -d '{\"a\":1}'"});
-    EXPECT_EQ(tab.url, "https://api.test/v1/items?page=2");
-    EXPECT_EQ(tab.method, "POST");
-    EXPECT_EQ(tab.body_editor.text, "{\"a\":1}");
-    EXPECT_EQ(rows_of(tab.headers),
+    EXPECT_EQ(tab.document.url, "https://api.test/v1/items?page=2");
+    EXPECT_EQ(tab.document.method, "POST");
+    EXPECT_EQ(tab.document.body.body_editor.text, "{\"a\":1}");
+    EXPECT_EQ(rows_of(tab.document.headers),
               (std::vector<std::pair<std::string, std::string>>{{"Accept", "application/json"}, {"X-Trace", "1"}}));
-    EXPECT_EQ(ids_of(tab.headers), (std::vector<std::uint64_t>{0, 1}));
-    EXPECT_EQ(tab.auth, Auth(auth::Basic{"ann", "s3:cret"}));
-    EXPECT_FALSE(tab.request_config.tls.verify_ssl);
+    EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(tab.document.auth, Auth(auth::Basic{"ann", "s3:cret"}));
+    EXPECT_FALSE(tab.document.request_config.tls.verify_ssl);
     // The command's query lands in the parameter rows like a typed one.
-    EXPECT_EQ(rows_of(tab.params), (std::vector<std::pair<std::string, std::string>>{{"page", "2"}}));
+    EXPECT_EQ(rows_of(tab.document.params), (std::vector<std::pair<std::string, std::string>>{{"page", "2"}}));
 
     update(m::HeadersTable{key_value_message::AddRow{}});
     update(m::HeadersTable{key_value_message::KeyChanged{2, "X-New"}});
-    EXPECT_EQ(ids_of(tab.headers), (std::vector<std::uint64_t>{0, 1, 2}));
-    EXPECT_EQ(tab.headers.rows[0].key, "Accept");
-    EXPECT_EQ(tab.headers.rows[1].key, "X-Trace");
+    EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ(tab.document.headers.rows[0].key, "Accept");
+    EXPECT_EQ(tab.document.headers.rows[1].key, "X-Trace");
 }
 
 TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     // Without headers the table is left with no rows; the parameters stay without a query.
     update(m::UrlChanged{"curl https://h.test/x"});
-    EXPECT_TRUE(tab.headers.rows.empty());
-    EXPECT_EQ(tab.headers.next_id, 0u);
-    EXPECT_EQ(tab.params, new_key_value_table("Add Param"));
-    EXPECT_EQ(tab.method, "GET");
+    EXPECT_TRUE(tab.document.headers.rows.empty());
+    EXPECT_EQ(tab.document.headers.next_id, 0u);
+    EXPECT_EQ(tab.document.params, new_key_value_table("Add Param"));
+    EXPECT_EQ(tab.document.method, "GET");
 
     // Not a command: upper case, a tab after the word, or no URL at all.
     for (std::string text : {"Curl https://h.test/a", "curl\thttps://h.test/b", "curl -X POST"}) {
         update(m::UrlChanged{text});
-        EXPECT_EQ(tab.url, text);
-        EXPECT_EQ(tab.method, "GET");
+        EXPECT_EQ(tab.document.url, text);
+        EXPECT_EQ(tab.document.method, "GET");
     }
 
-    // Data into a form-mode tab: the text body, the mode stays.
-    tab.body_mode = BodyMode::FormUrlEncoded;
+    // A paste replaces the request it describes: data into a form-mode tab is the text body it sends, and a
+    // command without a body leaves none of the tab's earlier one. The tab's settings and scripts stay.
+    tab.document.body.body_mode = BodyMode::FormUrlEncoded;
+    tab.document.request_config.timeout = Duration{7, 0};
+    tab.document.scripts.pre_request_editor = text_editor_with_text("[]");
     update(m::UrlChanged{"curl -d a=1 https://h.test/"});
-    EXPECT_EQ(tab.body_mode, BodyMode::FormUrlEncoded);
-    EXPECT_EQ(tab.body_editor.text, "a=1");
+    EXPECT_EQ(tab.document.body.body_mode, BodyMode::Text);
+    EXPECT_EQ(tab.document.body.body_editor.text, "a=1");
+    update(m::UrlChanged{"curl https://h.test/"});
+    EXPECT_EQ(tab.document.body.body_editor.text, "");
+    EXPECT_EQ(tab.document.request_config.timeout, (Duration{7, 0}));
+    EXPECT_EQ(tab.document.scripts.pre_request_editor.text, "[]");
 
     // Form fields become multipart rows; "@" marks a file.
     update(m::UrlChanged{"curl -F 'file=@photo.png' -F 'note=hi' https://h.test/up"});
-    EXPECT_EQ(tab.body_mode, BodyMode::Multipart);
-    EXPECT_EQ(tab.multipart_rows, (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
+    EXPECT_EQ(tab.document.body.body_mode, BodyMode::Multipart);
+    EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
                                                              {"note", "hi", 1, MultipartKind::Text}}));
-    EXPECT_EQ(tab.next_multipart_id, 2u);
+    EXPECT_EQ(tab.document.body.next_multipart_id, 2u);
     // -u without a password sets no credentials.
-    tab.auth = auth::None{};
+    tab.document.auth = auth::None{};
     update(m::UrlChanged{"curl -u alice https://h.test/"});
-    EXPECT_EQ(tab.auth, Auth(auth::None{}));
+    EXPECT_EQ(tab.document.auth, Auth(auth::None{}));
 }
 
 TEST_F(RequestViewUpdate, JsonIsPrettyPrintedUpToTheLimit) {
@@ -182,63 +189,63 @@ TEST_F(RequestViewUpdate, JsonIsPrettyPrintedUpToTheLimit) {
     };
     std::string under = json_of_size(49'999);
     receive(response_with("application/json; charset=utf-8", under));
-    EXPECT_EQ(tab.response_editor.text, "{\n  \"a\": \"" + std::string(49'999 - 8, 'x') + "\"\n}");
-    EXPECT_EQ(tab.response_content_type, std::optional<std::string>("application/json; charset=utf-8"));
+    EXPECT_EQ(tab.response_pane.response_editor.text, "{\n  \"a\": \"" + std::string(49'999 - 8, 'x') + "\"\n}");
+    EXPECT_EQ(tab.response_pane.response_content_type, std::optional<std::string>("application/json; charset=utf-8"));
 
     std::string at = json_of_size(50'000);
     receive(response_with("application/json", at));
-    EXPECT_EQ(tab.response_editor.text, at);
+    EXPECT_EQ(tab.response_pane.response_editor.text, at);
 
     receive(response_with("application/json", "{not json"));
-    EXPECT_EQ(tab.response_editor.text, "{not json");
+    EXPECT_EQ(tab.response_pane.response_editor.text, "{not json");
 }
 
 TEST_F(RequestViewUpdate, LongTextsAreCutAt200000Characters) {
     receive(response_with("text/plain", std::string(300'000, 'a')));
-    EXPECT_EQ(tab.response_editor.text,
+    EXPECT_EQ(tab.response_pane.response_editor.text,
               std::string(200'000, 'a') + "\n\n--- Response truncated (300000 bytes total) ---");
-    EXPECT_EQ(tab.response_size, std::optional<std::uint64_t>(300'000));
+    EXPECT_EQ(tab.response_pane.response_size, std::optional<std::uint64_t>(300'000));
 
     receive(response_with("text/plain", std::string(200'000, 'b')));
-    EXPECT_EQ(tab.response_editor.text, std::string(200'000, 'b'));
+    EXPECT_EQ(tab.response_pane.response_editor.text, std::string(200'000, 'b'));
 }
 
 TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     receive(response_with("", "raw"));
-    EXPECT_EQ(tab.status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(tab.response_content_type, std::optional<std::string>("unknown"));
-    EXPECT_EQ(tab.response_status, std::optional<std::uint16_t>(200));
-    EXPECT_EQ(tab.response_duration, std::optional<Duration>(Duration{0, 12'000'000}));
+    EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(tab.response_pane.response_content_type, std::optional<std::string>("unknown"));
+    EXPECT_EQ(tab.response_pane.response_status, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(tab.response_pane.response_duration, std::optional<Duration>(Duration{0, 12'000'000}));
 
     // A PNG with a Base64 body: the preview, and the notice with the length of the Base64 text.
     receive(response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64));
-    ASSERT_TRUE(tab.response_image);
-    EXPECT_EQ(*tab.response_image->bytes, std::string("\x89PNG\r\n\x1a\n"));
-    EXPECT_TRUE(tab.show_image);
-    EXPECT_EQ(tab.response_editor.text, "[Image: 12 bytes, base64 decoded for preview]");
+    ASSERT_TRUE(tab.response_pane.response_image);
+    EXPECT_EQ(*tab.response_pane.response_image->bytes, std::string("\x89PNG\r\n\x1a\n"));
+    EXPECT_TRUE(tab.response_pane.show_image);
+    EXPECT_EQ(tab.response_pane.response_editor.text, "[Image: 12 bytes, base64 decoded for preview]");
     // An SVG with a text body shows its text.
     receive(response_with("image/svg+xml", "<svg/>"));
-    EXPECT_EQ(tab.response_editor.text, "<svg/>");
-    EXPECT_FALSE(tab.response_image);
+    EXPECT_EQ(tab.response_pane.response_editor.text, "<svg/>");
+    EXPECT_FALSE(tab.response_pane.response_image);
 
-    tab.search_text = "kept";
+    tab.response_pane.search.search_text = "kept";
     update(m::RequestStarted{});
-    EXPECT_EQ(tab.status, RequestStatus(request_status::Sending{}));
-    EXPECT_FALSE(tab.response || tab.response_status || tab.response_duration || tab.response_size ||
-                 tab.response_content_type || tab.response_image);
-    EXPECT_TRUE(tab.response_editor.text.empty());
-    EXPECT_FALSE(tab.show_image);
-    EXPECT_EQ(tab.search_text, "kept");
+    EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Sending{}));
+    EXPECT_FALSE(tab.response_pane.response || tab.response_pane.response_status || tab.response_pane.response_duration || tab.response_pane.response_size ||
+                 tab.response_pane.response_content_type || tab.response_pane.response_image);
+    EXPECT_TRUE(tab.response_pane.response_editor.text.empty());
+    EXPECT_FALSE(tab.response_pane.show_image);
+    EXPECT_EQ(tab.response_pane.search.search_text, "kept");
 
     update(m::ResponseReceived{std::unexpected(http_error("connection refused")), std::nullopt, std::nullopt});
-    ASSERT_TRUE(std::holds_alternative<request_status::Error>(tab.status));
-    EXPECT_EQ(std::get<request_status::Error>(tab.status).text,
+    ASSERT_TRUE(std::holds_alternative<request_status::Error>(tab.response_pane.status));
+    EXPECT_EQ(std::get<request_status::Error>(tab.response_pane.status).text,
               "Error: " + app_error_display(http_error("connection refused")));
     update(m::CopyResponse{});
-    EXPECT_EQ(copied, std::vector<std::string>{std::get<request_status::Error>(tab.status).text});
+    EXPECT_EQ(copied, std::vector<std::string>{std::get<request_status::Error>(tab.response_pane.status).text});
 
     update(m::RequestCancelled{});
-    EXPECT_EQ(tab.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
     update(m::CopyResponse{});
     EXPECT_EQ(copied.size(), 1u);
 }
@@ -246,25 +253,25 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
 TEST_F(RequestViewUpdate, SearchCountsOverlappingMatchesAndCycles) {
     receive(response_with("text/plain", "aaaa"));
     update(m::SearchChanged{"aa"});
-    EXPECT_EQ(tab.search_matches, (std::vector<std::size_t>{0, 1, 2}));
-    EXPECT_EQ(tab.current_match, 0u);
+    EXPECT_EQ(tab.response_pane.search.search_matches, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(tab.response_pane.search.current_match, 0u);
     update(m::PreviousMatch{});
-    EXPECT_EQ(tab.current_match, 2u);
+    EXPECT_EQ(tab.response_pane.search.current_match, 2u);
     update(m::NextMatch{});
-    EXPECT_EQ(tab.current_match, 0u);
+    EXPECT_EQ(tab.response_pane.search.current_match, 0u);
     update(m::NextMatch{});
-    EXPECT_EQ(tab.current_match, 1u);
+    EXPECT_EQ(tab.response_pane.search.current_match, 1u);
 
     receive(response_with("text/plain", "xaBxab"));
     update(m::SearchChanged{"Ab"});
-    EXPECT_EQ(tab.search_matches, (std::vector<std::size_t>{1, 4}));
-    EXPECT_EQ(tab.current_match, 0u);
+    EXPECT_EQ(tab.response_pane.search.search_matches, (std::vector<std::size_t>{1, 4}));
+    EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 
     update(m::SearchChanged{""});
-    EXPECT_TRUE(tab.search_matches.empty());
+    EXPECT_TRUE(tab.response_pane.search.search_matches.empty());
     update(m::NextMatch{});
     update(m::PreviousMatch{});
-    EXPECT_EQ(tab.current_match, 0u);
+    EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 }
 
 TEST_F(RequestViewUpdate, CopiesTakeTheShownTextAndTheSelection) {
@@ -279,20 +286,20 @@ TEST_F(RequestViewUpdate, CopiesTakeTheShownTextAndTheSelection) {
     update(m::CopyResponse{});
     update(m::CopyUserCode{"WDJB-MJHT"});
     EXPECT_EQ(copied, (std::vector<std::string>{"world", "hello there", "hello there", "WDJB-MJHT"}));
-    EXPECT_EQ(tab.response->body, "hello world");
+    EXPECT_EQ(tab.response_pane.response->body, "hello world");
 }
 
 TEST_F(RequestViewUpdate, SnippetFollowsTheRequestOnlyWhenAsked) {
-    tab.url = "https://h.test/a";
+    tab.document.url = "https://h.test/a";
     update(m::ShowCode{});
     EXPECT_TRUE(tab.show_code);
-    HttpRequest request = *build_http_request(tab);
+    HttpRequest request = *build_http_request(tab.document);
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
 
     update(m::UrlChanged{"https://h.test/b"});
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
     update(m::SnippetLanguageSelected{SnippetLanguage::Python});
-    EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(*build_http_request(tab), SnippetLanguage::Python));
+    EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(*build_http_request(tab.document), SnippetLanguage::Python));
     update(m::CopySnippet{});
     EXPECT_EQ(copied, std::vector<std::string>{tab.snippet_editor.text});
     update(m::HideCode{});
@@ -300,41 +307,41 @@ TEST_F(RequestViewUpdate, SnippetFollowsTheRequestOnlyWhenAsked) {
 }
 
 TEST_F(RequestViewUpdate, AuthKindsStartEmpty) {
-    tab.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
+    tab.document.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
     update(m::AuthTypeSelected{AuthType::ApiKey});
-    EXPECT_EQ(tab.auth, Auth(auth::ApiKey{"", "", ApiKeyLocation::Header}));
+    EXPECT_EQ(tab.document.auth, Auth(auth::ApiKey{"", "", ApiKeyLocation::Header}));
     update(m::AuthTypeSelected{AuthType::OAuth2});
-    EXPECT_EQ(tab.auth, Auth(auth::OAuth2{default_oauth2_config()}));
+    EXPECT_EQ(tab.document.auth, Auth(auth::OAuth2{default_oauth2_config()}));
     update(m::AuthFieldChanged{auth_field_edit::AccessTokenChanged{"tok"}});
-    EXPECT_EQ(std::get<auth::OAuth2>(tab.auth).config.access_token, "tok");
+    EXPECT_EQ(std::get<auth::OAuth2>(tab.document.auth).config.access_token, "tok");
     update(m::AuthTypeSelected{AuthType::Basic});
-    EXPECT_EQ(tab.auth, Auth(auth::Basic{}));
+    EXPECT_EQ(tab.document.auth, Auth(auth::Basic{}));
 }
 
 TEST_F(RequestViewUpdate, SettingsEdits) {
     update(m::FollowRedirectsToggled{false});
-    EXPECT_EQ(tab.request_config.redirect_policy, RedirectPolicy(redirect_policy::NoFollow{}));
+    EXPECT_EQ(tab.document.request_config.redirect_policy, RedirectPolicy(redirect_policy::NoFollow{}));
     update(m::FollowRedirectsToggled{true});
-    EXPECT_EQ(tab.request_config.redirect_policy, RedirectPolicy(redirect_policy::Follow{}));
+    EXPECT_EQ(tab.document.request_config.redirect_policy, RedirectPolicy(redirect_policy::Follow{}));
 
     update(m::ProxyPasswordChanged{"pw"});
-    EXPECT_EQ(tab.request_config.proxy, std::optional<ProxyConfig>(ProxyConfig{"", ProxyAuth{"", "pw"}}));
+    EXPECT_EQ(tab.document.request_config.proxy, std::optional<ProxyConfig>(ProxyConfig{"", ProxyAuth{"", "pw"}}));
     update(m::ProxyUrlChanged{"http://127.0.0.1:3128"});
     update(m::ProxyUsernameChanged{"ann"});
-    EXPECT_EQ(tab.request_config.proxy,
+    EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "pw"}}));
     update(m::ProxyUrlChanged{""});
-    EXPECT_FALSE(tab.request_config.proxy_url);
+    EXPECT_FALSE(tab.document.request_config.proxy_url);
 
     update(m::CaCertPathChanged{"/ca.pem"});
     update(m::ClientCertPathChanged{"/c.pem"});
     update(m::ClientKeyPathChanged{"/k.pem"});
     update(m::VerifySslToggled{false});
-    EXPECT_EQ(tab.request_config.tls, (TlsConfig{"/ca.pem", "/c.pem", "/k.pem", false}));
+    EXPECT_EQ(tab.document.request_config.tls, (TlsConfig{"/ca.pem", "/c.pem", "/k.pem", false}));
     update(m::CaCertPathChanged{""});
-    EXPECT_FALSE(tab.request_config.tls.ca_cert_path);
+    EXPECT_FALSE(tab.document.request_config.tls.ca_cert_path);
     update(m::ResetSettings{});
-    EXPECT_EQ(tab.request_config, request_config_default());
+    EXPECT_EQ(tab.document.request_config, request_config_default());
 }
 
 TEST_F(RequestViewUpdate, MultipartAndFormRowsAreAddressedById) {
@@ -344,22 +351,22 @@ TEST_F(RequestViewUpdate, MultipartAndFormRowsAreAddressedById) {
     update(m::MultipartFilePicked{1, "/tmp/a.txt"});
     update(m::MultipartFilePicked{1, std::nullopt});
     update(m::MultipartValueChanged{7, "nobody"});
-    EXPECT_EQ(tab.multipart_rows, (std::vector<MultipartRow>{{"", "", 0, MultipartKind::Text},
+    EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"", "", 0, MultipartKind::Text},
                                                              {"doc", "/tmp/a.txt", 1, MultipartKind::File}}));
     update(m::MultipartKindSelected{1, MultipartKind::File});
-    EXPECT_EQ(tab.multipart_rows[1].value, "/tmp/a.txt");
+    EXPECT_EQ(tab.document.body.multipart_rows[1].value, "/tmp/a.txt");
     update(m::MultipartKindSelected{1, MultipartKind::Text});
-    EXPECT_EQ(tab.multipart_rows[1].value, "");
+    EXPECT_EQ(tab.document.body.multipart_rows[1].value, "");
     update(m::RemoveMultipartField{0});
     update(m::AddMultipartField{});
-    EXPECT_EQ(tab.multipart_rows.back().id, 2u);
+    EXPECT_EQ(tab.document.body.multipart_rows.back().id, 2u);
 
     update(m::AddFormField{});
     update(m::FormKeyChanged{1, "k"});
     update(m::FormValueChanged{1, "v"});
     update(m::RemoveFormField{0});
     update(m::AddFormField{});
-    EXPECT_EQ(tab.form_rows, (std::vector<KeyValueRow>{{"k", "v", 1, false}, {"", "", 2, false}}));
+    EXPECT_EQ(tab.document.body.form_rows, (std::vector<KeyValueRow>{{"k", "v", 1, false}, {"", "", 2, false}}));
 }
 
 TEST_F(RequestViewUpdate, HandlerMessagesChangeNothingHere) {
@@ -369,8 +376,8 @@ TEST_F(RequestViewUpdate, HandlerMessagesChangeNothingHere) {
                                          m::GetToken{}, m::ClearKeychainRequested{}, m::ResponseSaved{"x"}}) {
         update(std::move(message));
     }
-    EXPECT_EQ(tab.status, before.status);
-    EXPECT_EQ(tab.url, before.url);
+    EXPECT_EQ(tab.response_pane.status, before.response_pane.status);
+    EXPECT_EQ(tab.document.url, before.document.url);
     EXPECT_TRUE(copied.empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/views/http_request_view/http_request_view.hpp"
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
 
 namespace brimlet {
@@ -9,11 +10,11 @@ namespace m = http_request_message;
 
 HttpRequestView done_tab(std::string content_type) {
     HttpRequestView tab = new_http_tab(1);
-    tab.status = request_status::Done{};
-    tab.response_content_type = std::move(content_type);
-    tab.response_status = 200;
-    tab.response_duration = Duration::from_millis(42);
-    tab.response_size = 10;
+    tab.response_pane.status = request_status::Done{};
+    tab.response_pane.response_content_type = std::move(content_type);
+    tab.response_pane.response_status = 200;
+    tab.response_pane.response_duration = Duration::from_millis(42);
+    tab.response_pane.response_size = 10;
     HttpResponse response;
     response.url = "https://example.com/a";
     response.method = parse_http_method("GET");
@@ -21,7 +22,7 @@ HttpRequestView done_tab(std::string content_type) {
     response.headers = {{"Content-Type", "application/json"}, {"X-Id", "7"}};
     response.duration = Duration::from_millis(42);
     response.size = 10;
-    tab.response = response;
+    tab.response_pane.response = response;
     return tab;
 }
 
@@ -76,9 +77,9 @@ TEST(ResponseViewerViewModel, ContentTypeBadgeLanguageAndSaveFile) {
         EXPECT_EQ(content_type_badge_label(c.content_type), c.badge) << c.content_type;
         EXPECT_EQ(response_language(c.content_type), c.language) << c.content_type;
         HttpRequestView tab = done_tab(c.content_type);
-        EXPECT_EQ(offers_save_file(tab.status, tab.response_content_type), c.save_file) << c.content_type;
-        tab.status = request_status::Error{"Error: x"};
-        EXPECT_FALSE(offers_save_file(tab.status, tab.response_content_type));
+        EXPECT_EQ(offers_save_file(tab.response_pane.status, tab.response_pane.response_content_type), c.save_file) << c.content_type;
+        tab.response_pane.status = request_status::Error{"Error: x"};
+        EXPECT_FALSE(offers_save_file(tab.response_pane.status, tab.response_pane.response_content_type));
     }
     EXPECT_EQ(response_language(std::nullopt), highlight::Language::Text);
 }
@@ -113,7 +114,7 @@ TEST(ResponseViewerViewModel, TimelineDurationUsesTheLargestUnit) {
 }
 
 TEST(ResponseViewerViewModel, NewTabStatusRow) {
-    StatusRowModel model = status_row_model(new_http_tab(1));
+    StatusRowModel model = status_row_model(ResponsePane{}, "GET");
     EXPECT_EQ(model.method, "GET");
     EXPECT_EQ(model.method_color, view_colors::green);
     EXPECT_EQ(model.status_text, "");
@@ -121,18 +122,18 @@ TEST(ResponseViewerViewModel, NewTabStatusRow) {
     EXPECT_EQ(model.duration, "N/A");
     EXPECT_EQ(model.size, "N/A");
     EXPECT_TRUE(model.actions.empty());
-    ResponseContentModel content = response_content_model(new_http_tab(1));
+    ResponseContentModel content = response_content_model(ResponsePane{});
     EXPECT_EQ(content.kind, ResponseContentKind::Hint);
     EXPECT_EQ(content.text, "Enter URL and send request.");
 }
 
 TEST(ResponseViewerViewModel, ActionsByStatus) {
     HttpRequestView tab = done_tab("image/png");
-    EXPECT_EQ(action_labels(status_row_model(tab)), (std::vector<std::string>{" Copy", " Save File", "Wrap OFF"}));
-    tab.response_image = ImageBytes{std::make_shared<const std::string>("png")};
-    tab.show_image = true;
-    tab.wrap_response = true;
-    StatusRowModel model = status_row_model(tab);
+    EXPECT_EQ(action_labels(status_row_model(tab.response_pane, tab.document.method)), (std::vector<std::string>{" Copy", " Save File", "Wrap OFF"}));
+    tab.response_pane.response_image = ImageBytes{std::make_shared<const std::string>("png")};
+    tab.response_pane.show_image = true;
+    tab.response_pane.wrap_response = true;
+    StatusRowModel model = status_row_model(tab.response_pane, tab.document.method);
     EXPECT_EQ(action_labels(model), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap ON"}));
     EXPECT_EQ(model.actions[2].content.glyph, "eye-off");
     EXPECT_EQ(model.actions[2].label_size, 11);
@@ -140,79 +141,79 @@ TEST(ResponseViewerViewModel, ActionsByStatus) {
     EXPECT_TRUE(std::holds_alternative<m::ToggleWrap>(model.actions[3].message));
 
     // The image toggle stays in any status; Copy only for Done and Error.
-    tab.status = request_status::Sending{};
-    EXPECT_EQ(action_labels(status_row_model(tab)), (std::vector<std::string>{"Hide Image"}));
-    tab.status = request_status::Error{"Error: boom"};
-    tab.show_image = false;
-    EXPECT_EQ(action_labels(status_row_model(tab)), (std::vector<std::string>{" Copy", "Show Image"}));
+    tab.response_pane.status = request_status::Sending{};
+    EXPECT_EQ(action_labels(status_row_model(tab.response_pane, tab.document.method)), (std::vector<std::string>{"Hide Image"}));
+    tab.response_pane.status = request_status::Error{"Error: boom"};
+    tab.response_pane.show_image = false;
+    EXPECT_EQ(action_labels(status_row_model(tab.response_pane, tab.document.method)), (std::vector<std::string>{" Copy", "Show Image"}));
 }
 
 TEST(ResponseViewerViewModel, ContentByStatusAndSearchBar) {
     HttpRequestView tab = new_http_tab(1);
-    tab.search_open = true;
-    tab.status = request_status::Sending{};
-    ResponseContentModel sending = response_content_model(tab);
+    tab.response_pane.search.search_open = true;
+    tab.response_pane.status = request_status::Sending{};
+    ResponseContentModel sending = response_content_model(tab.response_pane);
     EXPECT_EQ(sending.kind, ResponseContentKind::Sending);
     EXPECT_EQ(sending.text, "Sending request...");
     EXPECT_FALSE(sending.search_bar);
-    tab.status = request_status::Error{"Error: HTTP error: refused"};
-    EXPECT_EQ(response_content_model(tab).text, "Error: HTTP error: refused");
-    EXPECT_FALSE(response_content_model(tab).search_bar);
-    tab.status = request_status::Done{};
-    EXPECT_TRUE(response_content_model(tab).search_bar);
-    tab.search_open = false;
-    EXPECT_FALSE(response_content_model(tab).search_bar);
+    tab.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
+    EXPECT_EQ(response_content_model(tab.response_pane).text, "Error: HTTP error: refused");
+    EXPECT_FALSE(response_content_model(tab.response_pane).search_bar);
+    tab.response_pane.status = request_status::Done{};
+    EXPECT_TRUE(response_content_model(tab.response_pane).search_bar);
+    tab.response_pane.search.search_open = false;
+    EXPECT_FALSE(response_content_model(tab.response_pane).search_bar);
 }
 
 TEST(ResponseViewerViewModel, SearchCounter) {
     HttpRequestView tab = done_tab("text/plain");
-    SearchCounter none = search_counter(tab);
+    SearchCounter none = search_counter(tab.response_pane);
     EXPECT_EQ(none.text, "No matches");
     EXPECT_EQ(none.color, view_colors::grey);
-    tab.search_matches = {1, 4};
-    SearchCounter two = search_counter(tab);
+    tab.response_pane.search.search_matches = {1, 4};
+    SearchCounter two = search_counter(tab.response_pane);
     EXPECT_EQ(two.text, "1/2");
     EXPECT_EQ(two.color, (ViewColor{0.3f, 0.7f, 0.3f}));
-    tab.current_match = 1;
-    EXPECT_EQ(search_counter(tab).text, "2/2");
+    tab.response_pane.search.current_match = 1;
+    EXPECT_EQ(search_counter(tab.response_pane).text, "2/2");
 }
 
 TEST(ResponseViewerViewModel, BodyPageAndContextMenu) {
     HttpRequestView tab = done_tab("application/json");
-    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::Editor);
-    auto menu = body_context_menu(tab);
+    EXPECT_EQ(body_page_kind(tab.response_pane, false), BodyPageKind::Editor);
+    auto menu = body_context_menu(tab.response_pane);
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_EQ(menu[0].content, (GlyphLabel{"copy", " Copy Selection"}));
     EXPECT_TRUE(std::holds_alternative<m::CopyResponseSelection>(menu[0].message));
     EXPECT_EQ(menu[1].content, (GlyphLabel{"copy", " Copy Body"}));
     EXPECT_TRUE(std::holds_alternative<m::CopyResponseBody>(menu[1].message));
 
-    tab.wrap_response = true;
-    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::WrappedText);
-    menu = body_context_menu(tab);
+    tab.response_pane.wrap_response = true;
+    EXPECT_EQ(body_page_kind(tab.response_pane, false), BodyPageKind::WrappedText);
+    menu = body_context_menu(tab.response_pane);
     ASSERT_EQ(menu.size(), 1u);
     EXPECT_EQ(menu[0].content.label, " Copy Body");
 
-    tab.show_image = true;
-    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::NoImage);
-    EXPECT_EQ(body_page_kind(tab, true), BodyPageKind::NoImage);
-    tab.response_image = ImageBytes{std::make_shared<const std::string>("x")};
-    EXPECT_EQ(body_page_kind(tab, true), BodyPageKind::Image);
+    tab.response_pane.show_image = true;
+    EXPECT_EQ(body_page_kind(tab.response_pane, false), BodyPageKind::NoImage);
+    EXPECT_EQ(body_page_kind(tab.response_pane, true), BodyPageKind::NoImage);
+    tab.response_pane.response_image = ImageBytes{std::make_shared<const std::string>("x")};
+    EXPECT_EQ(body_page_kind(tab.response_pane, true), BodyPageKind::Image);
     // Bytes the toolkit cannot decode say so rather than leave the page empty.
-    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::NoImage);
-    tab.show_image = false;
-    EXPECT_EQ(body_page_kind(tab, false), BodyPageKind::WrappedText);
+    EXPECT_EQ(body_page_kind(tab.response_pane, false), BodyPageKind::NoImage);
+    tab.response_pane.show_image = false;
+    EXPECT_EQ(body_page_kind(tab.response_pane, false), BodyPageKind::WrappedText);
 }
 
 TEST(ResponseViewerViewModel, HeadersAndTimeline) {
     HttpRequestView tab = new_http_tab(1);
-    EXPECT_FALSE(header_lines(tab));
-    EXPECT_FALSE(timeline_model(tab));
+    EXPECT_FALSE(header_lines(tab.response_pane));
+    EXPECT_FALSE(timeline_model(tab.response_pane));
 
     tab = done_tab("application/json");
-    EXPECT_EQ(*header_lines(tab),
+    EXPECT_EQ(*header_lines(tab.response_pane),
               (std::vector<HeaderLine>{{"Content-Type:", "application/json"}, {"X-Id:", "7"}}));
-    TimelineModel timeline = *timeline_model(tab);
+    TimelineModel timeline = *timeline_model(tab.response_pane);
     ASSERT_EQ(timeline.rows.size(), 5u);
     EXPECT_EQ(timeline.rows[0], (TimelineRow{"Status:", "200", view_colors::green}));
     EXPECT_EQ(timeline.rows[1], (TimelineRow{"Duration:", "42.00ms", std::nullopt}));
@@ -222,8 +223,8 @@ TEST(ResponseViewerViewModel, HeadersAndTimeline) {
     EXPECT_FALSE(timeline.redirect_title);
     EXPECT_TRUE(timeline.redirect_lines.empty());
 
-    tab.response->redirect_chain = {"https://a.example/1", "https://b.example/2"};
-    timeline = *timeline_model(tab);
+    tab.response_pane.response->redirect_chain = {"https://a.example/1", "https://b.example/2"};
+    timeline = *timeline_model(tab.response_pane);
     EXPECT_EQ(timeline.redirect_title, "Redirect Chain (2 hops):");
     EXPECT_EQ(timeline.redirect_lines,
               (std::vector<std::string>{"  1. https://a.example/1", "  2. https://b.example/2"}));

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "gui/kit/glyph_button.hpp"
+#include "ui/views/common/auth_form_model.hpp"
+
+namespace brimlet::gui {
+
+// The Authorization page: the kind picker and the form of the current kind. The form's widgets are rebuilt
+// only when its parts change (another kind, grant type or device state), so typing keeps its focus.
+class AuthPage : public QScrollArea {
+    Q_OBJECT
+public:
+    using EditAuth = std::function<void(AuthMessage)>;
+    using AuthActions = std::function<void(AuthAction)>;  // the OAuth 2.0 buttons
+    AuthPage(EditAuth edit, AuthActions act, QWidget* parent = nullptr);
+    void render(const Auth& auth);
+
+private:
+    struct PartWidgets {
+        QWidget* root = nullptr;
+        QLabel* label = nullptr;
+        QLineEdit* input = nullptr;
+        QComboBox* combo = nullptr;
+        QPushButton* button = nullptr;
+        GlyphButton* glyph_button = nullptr;
+    };
+    PartWidgets make_part(std::size_t index, const AuthPart& part);
+    void show_part(PartWidgets& widgets, const AuthPart& part);
+
+    EditAuth send_;
+    AuthActions act_;
+    QComboBox* kind_;
+    QVBoxLayout* form_;
+    std::vector<std::string> keys_;
+    std::vector<AuthPart> parts_;  // the parts last shown; buttons read their messages from here
+    std::vector<PartWidgets> widgets_;
+    QWidget* device_box_ = nullptr;
+};
+
+}  // namespace brimlet::gui

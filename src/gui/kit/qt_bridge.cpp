@@ -1,0 +1,69 @@
+#include "gui/kit/qt_bridge.hpp"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace brimlet::gui {
+
+std::string from_qt(const QString& text) { return text.toStdString(); }
+
+QString css_color(ViewColor color) {
+    const QColor c = qt_color(color);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(color.a);
+}
+
+void show_index(QComboBox* combo, int index) {
+    if (combo->currentIndex() == index) return;
+    QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+}
+
+void show_visible(QWidget* widget, bool visible) {
+    if (widget->isHidden() == visible) widget->setVisible(visible);
+}
+
+void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color) {
+    QString sheet = QStringLiteral("font-size: %1px;").arg(pixel_size);
+    if (color) sheet += QStringLiteral(" color: %1;").arg(css_color(*color));
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+void refit_scroll_area(QWidget* inside) {
+    for (QWidget* widget = inside; widget; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(widget)) {
+            QCoreApplication::postEvent(area, new QEvent(QEvent::LayoutRequest));
+            return;
+        }
+    }
+}
+
+QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    show_style(label, pixel_size);
+    return label;
+}
+
+QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent) {
+    // A box of the given thickness with a one-pixel line through its middle.
+    auto* box = new QWidget(parent);
+    auto* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
+                                                 : static_cast<QBoxLayout*>(new QHBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QFrame(box);
+    line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    layout->addWidget(line);
+    if (orientation == Qt::Horizontal) {
+        box->setFixedHeight(thickness);
+    } else {
+        box->setFixedWidth(thickness);
+    }
+    return box;
+}
+
+}  // namespace brimlet::gui

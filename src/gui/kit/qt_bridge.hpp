@@ -1,0 +1,45 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+
+#include "gui/widgets.hpp"
+#include "ui/views/common/view_color.hpp"
+
+namespace brimlet::gui {
+
+std::string from_qt(const QString& text);
+// "rgba(...)" for style sheets.
+QString css_color(ViewColor color);
+
+// More setters in the manner of show_text (gui/widgets.hpp).
+void show_index(QComboBox* combo, int index);
+void show_visible(QWidget* widget, bool visible);
+// A label's pixel size and colour (absent: the palette's text colour), set only when they change.
+void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color = std::nullopt);
+
+// Whether the lines on screen stand for `rows`, one by one (both carry the row's `id`); else they are rebuilt.
+template <typename Line, typename Row>
+bool same_ids(const std::vector<Line>& lines, const std::vector<Row>& rows) {
+    return std::ranges::equal(lines, rows, {}, &Line::id, &Row::id);
+}
+
+// After rows were added to or removed from a widget inside a resizable scroll area: lets the area size its
+// content to the new rows (it learns of them only when asked).
+void refit_scroll_area(QWidget* inside);
+
+QLabel* make_label(const QString& text, int pixel_size, QWidget* parent = nullptr);
+// A horizontal or vertical line `thickness` pixels tall or wide.
+QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent = nullptr);
+
+}  // namespace brimlet::gui

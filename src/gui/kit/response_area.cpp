@@ -1,0 +1,376 @@
+#include "gui/kit/response_area.hpp"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSignalBlocker>
+
+#include "gui/kit/glyphs.hpp"
+#include "gui/kit/qt_bridge.hpp"
+
+namespace brimlet::gui {
+
+namespace m = http_request_message;
+
+namespace {
+
+QLabel* centred(const QString& text, int size, QWidget* parent) {
+    QLabel* label = make_label(text, size, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A scrollable page with padding 10 holding a column of rows, and the text shown while there is no response.
+QStackedWidget* rows_page(const QString& empty_text, int spacing, QVBoxLayout*& rows, QWidget* parent) {
+    auto* page = new QStackedWidget(parent);
+    page->addWidget(centred(empty_text, 14, page));
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    rows = new QVBoxLayout(list);
+    rows->setContentsMargins(10, 10, 10, 10);
+    rows->setSpacing(spacing);
+    rows->addStretch(1);
+    scroll->setWidget(list);
+    page->addWidget(scroll);
+    return page;
+}
+
+void clear_rows(QVBoxLayout* rows) {
+    // Everything but the trailing stretch.
+    while (rows->count() > 1) {
+        QLayoutItem* item = rows->takeAt(0);
+        if (QWidget* widget = item->widget()) delete widget;
+        if (QLayout* layout = item->layout()) {
+            while (QLayoutItem* inner = layout->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        }
+        delete item;
+    }
+}
+
+QIcon glyph_icon(std::string_view glyph, const QColor& color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(glyph_font(14));
+    painter.setPen(color);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph_text(glyph));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidget* parent)
+    : QWidget(parent), send_(std::move(send)) {
+    setObjectName(QStringLiteral("responseViewer"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Status row.
+    auto* status_row = new QWidget(this);
+    status_row->setObjectName(QStringLiteral("statusRow"));
+    auto* row = new QHBoxLayout(status_row);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(8);
+    method_ = make_label(QString(), 16, status_row);
+    status_ = make_label(QString(), 14, status_row);
+    badge_ = make_label(QString(), 10, status_row);
+    duration_ = make_label(QString(), 14, status_row);
+    QLabel* separator = make_label(QStringLiteral(" | "), 14, status_row);
+    size_ = make_label(QString(), 14, status_row);
+    method_->setObjectName(QStringLiteral("responseMethod"));
+    status_->setObjectName(QStringLiteral("responseStatus"));
+    badge_->setObjectName(QStringLiteral("contentTypeBadge"));
+    duration_->setObjectName(QStringLiteral("responseDuration"));
+    size_->setObjectName(QStringLiteral("responseSize"));
+    badge_->setStyleSheet(QStringLiteral("color: white; font-size: 10px; background-color: %1; border-radius: 4px; "
+                                         "padding: 2px 6px;")
+                              .arg(css_color(view_colors::badge_background)));
+    for (QLabel* label : {method_, status_, badge_, duration_, separator, size_}) row->addWidget(label, 0, Qt::AlignVCenter);
+    const std::array<GlyphLabel, 4> initial = {GlyphLabel{"copy", " Copy"}, GlyphLabel{"download", " Save File"},
+                                               GlyphLabel{"eye", "Show Image"}, GlyphLabel{"wrap-text", "Wrap OFF"}};
+    const std::array<QString, 4> names = {QStringLiteral("copyResponseButton"), QStringLiteral("saveFileButton"),
+                                          QStringLiteral("imageToggleButton"), QStringLiteral("wrapToggleButton")};
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        actions_[i] = new GlyphButton(initial[i], 14, i < 2 ? 14 : 11, status_row);
+        actions_[i]->setObjectName(names[i]);
+        actions_[i]->hide();
+        row->addWidget(actions_[i], 0, Qt::AlignVCenter);
+        connect(actions_[i], &QPushButton::clicked, this, [this, i] {
+            if (action_messages_[i]) send_(*action_messages_[i]);
+        });
+    }
+    row->addStretch(1);
+    column->addWidget(status_row);
+
+    // Content by status.
+    content_ = new QStackedWidget(this);
+    content_->setObjectName(QStringLiteral("responseContent"));
+    hint_ = centred(QString(), 14, content_);
+    hint_->setObjectName(QStringLiteral("responseHint"));
+    sending_ = new QWidget(content_);
+    auto* sending_row = new QHBoxLayout(sending_);
+    sending_row->addStretch(1);
+    sending_row->addWidget(new Spinner(sending_), 0, Qt::AlignVCenter);
+    QLabel* sending_label = make_label(to_qt(sending_text), 14, sending_);
+    sending_label->setObjectName(QStringLiteral("sendingText"));
+    sending_row->addWidget(sending_label, 0, Qt::AlignVCenter);
+    sending_row->addStretch(1);
+    error_ = centred(QString(), 14, content_);
+    error_->setObjectName(QStringLiteral("responseError"));
+    error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    done_ = new QWidget(content_);
+    content_->addWidget(hint_);
+    content_->addWidget(sending_);
+    content_->addWidget(error_);
+    content_->addWidget(done_);
+    column->addWidget(content_, 1);
+
+    auto* done_column = new QVBoxLayout(done_);
+    done_column->setContentsMargins(0, 0, 0, 0);
+    done_column->setSpacing(0);
+
+    // Search bar.
+    search_bar_ = new QWidget(done_);
+    search_bar_->setObjectName(QStringLiteral("searchBar"));
+    auto* search_row = new QHBoxLayout(search_bar_);
+    search_row->setContentsMargins(8, 4, 8, 4);
+    search_row->setSpacing(6);
+    auto* close_search = new GlyphButton({"x", ""}, 12, 12, search_bar_);
+    close_search->setObjectName(QStringLiteral("closeSearchButton"));
+    search_ = new QLineEdit(search_bar_);
+    search_->setObjectName(QStringLiteral("searchInput"));
+    search_->setPlaceholderText(to_qt(search_placeholder));
+    counter_ = make_label(QString(), 12, search_bar_);
+    counter_->setObjectName(QStringLiteral("matchCounter"));
+    auto* previous = new GlyphButton({"chevron-up", ""}, 12, 12, search_bar_);
+    auto* next = new GlyphButton({"chevron-down", ""}, 12, 12, search_bar_);
+    previous->setObjectName(QStringLiteral("previousMatchButton"));
+    next->setObjectName(QStringLiteral("nextMatchButton"));
+    search_row->addWidget(close_search, 0, Qt::AlignVCenter);
+    search_row->addWidget(search_, 1, Qt::AlignVCenter);
+    search_row->addWidget(counter_, 0, Qt::AlignVCenter);
+    search_row->addWidget(previous, 0, Qt::AlignVCenter);
+    search_row->addWidget(next, 0, Qt::AlignVCenter);
+    done_column->addWidget(search_bar_);
+    connect(close_search, &QPushButton::clicked, this, [this] { send_(m::ToggleSearch{}); });
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::SearchChanged{from_qt(text)}); });
+    connect(previous, &QPushButton::clicked, this, [this] { send_(m::PreviousMatch{}); });
+    connect(next, &QPushButton::clicked, this, [this] { send_(m::NextMatch{}); });
+
+    // Sub-tabs and pages.
+    tabs_ = new QTabBar(done_);
+    tabs_->setObjectName(QStringLiteral("responseTabs"));
+    tabs_->setExpanding(false);
+    for (ResponseTab tab : all_response_tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
+    done_column->addWidget(tabs_);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (auto choice = choice_at(all_response_tabs, index)) send_(m::ResponseTabSelected{*choice});
+    });
+    pages_ = new QStackedWidget(done_);
+    done_column->addWidget(pages_, 1);
+
+    body_ = new QStackedWidget(pages_);
+    body_->setObjectName(QStringLiteral("responseBody"));
+    image_ = new ImageView(body_);
+    no_image_ = centred(to_qt(no_image_text), 14, body_);
+    no_image_->setObjectName(QStringLiteral("noImageText"));
+    wrapped_ = new QPlainTextEdit(body_);
+    wrapped_->setObjectName(QStringLiteral("wrappedResponse"));
+    wrapped_->setReadOnly(true);
+    wrapped_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont wrapped_font = wrapped_->font();
+    wrapped_font.setPixelSize(13);
+    wrapped_->setFont(wrapped_font);
+    editor_ = new CodeEditor([this](EditorAction action) { send_(m::ResponseEditorAction{std::move(action)}); }, body_);
+    editor_->setObjectName(QStringLiteral("responseEditor"));
+    for (QWidget* source : {static_cast<QWidget*>(wrapped_), static_cast<QWidget*>(editor_)}) {
+        source->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(source, &QWidget::customContextMenuRequested, this,
+                [this, source](const QPoint& position) { open_body_menu(source, position); });
+    }
+    // In BodyPageKind order.
+    body_->addWidget(image_);
+    body_->addWidget(no_image_);
+    body_->addWidget(wrapped_);
+    body_->addWidget(editor_);
+    pages_->addWidget(body_);
+    headers_ = rows_page(to_qt(no_headers_text), 4, header_rows_, pages_);
+    headers_->setObjectName(QStringLiteral("responseHeaders"));
+    timeline_ = rows_page(to_qt(no_timeline_text), 8, timeline_rows_, pages_);
+    timeline_->setObjectName(QStringLiteral("responseTimeline"));
+    pages_->addWidget(headers_);
+    pages_->addWidget(timeline_);
+}
+
+void ResponseArea::render_status_row(const ResponsePane& pane, std::string_view method) {
+    const StatusRowModel model = status_row_model(pane, method);
+    show_text(method_, to_qt(model.method));
+    show_style(method_, 16, model.method_color);
+    show_text(status_, to_qt(model.status_text));
+    show_style(status_, 14, model.status_color);
+    show_visible(badge_, model.badge.has_value());
+    if (model.badge) show_text(badge_, to_qt(*model.badge));
+    show_text(duration_, to_qt(model.duration));
+    show_text(size_, to_qt(model.size));
+
+    std::array<const ResponseAction*, 4> placed{};
+    for (const ResponseAction& action : model.actions) {
+        std::size_t slot = 0;
+        if (std::holds_alternative<m::SaveResponse>(action.message)) slot = 1;
+        if (std::holds_alternative<m::ToggleImage>(action.message)) slot = 2;
+        if (std::holds_alternative<m::ToggleWrap>(action.message)) slot = 3;
+        placed[slot] = &action;
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        show_visible(actions_[i], placed[i] != nullptr);
+        if (placed[i]) {
+            actions_[i]->show_content(placed[i]->content);
+            action_messages_[i] = placed[i]->message;
+        } else {
+            action_messages_[i].reset();
+        }
+    }
+}
+
+void ResponseArea::render_headers(const ResponsePane& pane) {
+    std::optional<std::vector<HeaderLine>> lines = header_lines(pane);
+    if (lines == headers_shown_) return;
+    headers_->setCurrentIndex(lines ? 1 : 0);
+    clear_rows(header_rows_);
+    if (lines) {
+        for (const HeaderLine& line : *lines) {
+            auto* row = new QHBoxLayout();
+            row->setSpacing(8);
+            QLabel* name = make_label(to_qt(line.name), 14);
+            show_style(name, 14, view_colors::header_name);
+            QLabel* value = make_label(to_qt(line.value), 14);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            value->setWordWrap(true);
+            row->addWidget(name, 0, Qt::AlignTop);
+            row->addWidget(value, 1, Qt::AlignTop);
+            header_rows_->insertLayout(header_rows_->count() - 1, row);
+        }
+    }
+    headers_shown_ = std::move(lines);
+    refit_scroll_area(header_rows_->parentWidget());
+}
+
+void ResponseArea::render_timeline(const ResponsePane& pane) {
+    std::optional<TimelineModel> model = timeline_model(pane);
+    std::optional<std::pair<std::vector<TimelineRow>, std::vector<std::string>>> shown;
+    if (model) shown.emplace(model->rows, model->redirect_lines);
+    if (shown == timeline_shown_) return;
+    timeline_->setCurrentIndex(model ? 1 : 0);
+    clear_rows(timeline_rows_);
+    auto insert = [&](QWidget* widget) { timeline_rows_->insertWidget(timeline_rows_->count() - 1, widget); };
+    if (model) {
+        for (const TimelineRow& entry : model->rows) {
+            auto* row = new QHBoxLayout();
+            row->setSpacing(8);
+            QLabel* label = make_label(to_qt(entry.label), 14);
+            show_style(label, 14, view_colors::grey);
+            QLabel* value = make_label(to_qt(entry.value), 14);
+            show_style(value, 14, entry.value_color);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            row->addWidget(label);
+            row->addWidget(value, 1);
+            timeline_rows_->insertLayout(timeline_rows_->count() - 1, row);
+        }
+        if (model->redirect_title) {
+            insert(make_rule(Qt::Horizontal, 5));
+            QLabel* title = make_label(to_qt(*model->redirect_title), 14);
+            show_style(title, 14, view_colors::grey);
+            insert(title);
+            for (const std::string& line : model->redirect_lines) insert(make_label(to_qt(line), 13));
+        }
+    }
+    timeline_shown_ = std::move(shown);
+    refit_scroll_area(timeline_rows_->parentWidget());
+}
+
+void ResponseArea::render_done(const ResponsePane& pane, HighlightTheme theme, const ResponseContentModel& content) {
+    show_visible(search_bar_, content.search_bar);
+    if (content.search_bar) {
+        show_text(search_, to_qt(pane.search.search_text));
+        const SearchCounter counter = search_counter(pane);
+        show_text(counter_, to_qt(counter.text));
+        show_style(counter_, 12, counter.color);
+    }
+    const int tab_index = static_cast<int>(pane.response_tab);
+    if (tabs_->currentIndex() != tab_index) {
+        QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(tab_index);
+    }
+    if (pages_->currentIndex() != tab_index) pages_->setCurrentIndex(tab_index);
+
+    // Decoding is the toolkit's part (the same bytes are decoded once); the page it leads to is the view model's.
+    const bool image_decoded =
+        pane.show_image && image_->show_image(pane.response_image ? pane.response_image->bytes : nullptr);
+    const BodyPageKind kind = body_page_kind(pane, image_decoded);
+    if (body_->currentIndex() != static_cast<int>(kind)) body_->setCurrentIndex(static_cast<int>(kind));
+    // Only the page shown gets the text, so a large response is laid out once.
+    switch (kind) {
+        case BodyPageKind::Image:
+        case BodyPageKind::NoImage: break;
+        case BodyPageKind::WrappedText:
+            if (wrapped_shown_ != pane.response_editor.text) {
+                wrapped_->setPlainText(to_qt(pane.response_editor.text));
+                wrapped_shown_ = pane.response_editor.text;
+            }
+            break;
+        case BodyPageKind::Editor:
+            editor_->render(pane.response_editor, response_language(pane.response_content_type),
+                            static_cast<std::size_t>(theme));
+            break;
+    }
+    render_headers(pane);
+    render_timeline(pane);
+}
+
+void ResponseArea::render(const ResponsePane& pane, std::string_view method, HighlightTheme theme) {
+    render_status_row(pane, method);
+    menu_items_ = body_context_menu(pane);
+    const ResponseContentModel content = response_content_model(pane);
+    switch (content.kind) {
+        case ResponseContentKind::Hint:
+            show_text(hint_, to_qt(content.text));
+            content_->setCurrentWidget(hint_);
+            break;
+        case ResponseContentKind::Sending: content_->setCurrentWidget(sending_); break;
+        case ResponseContentKind::Error:
+            show_text(error_, to_qt(content.text));
+            content_->setCurrentWidget(error_);
+            break;
+        case ResponseContentKind::Done:
+            render_done(pane, theme, content);
+            content_->setCurrentWidget(done_);
+            break;
+    }
+}
+
+QMenu* ResponseArea::build_body_menu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("responseBodyMenu"));
+    for (const ContextMenuItem& item : menu_items_) {
+        QAction* action = menu->addAction(glyph_icon(item.content.glyph, palette().color(QPalette::Text)),
+                                          to_qt(item.content.label));
+        ResponseAreaMessage message = item.message;
+        connect(action, &QAction::triggered, this, [this, message] { send_(message); });
+    }
+    return menu;
+}
+
+void ResponseArea::open_body_menu(QWidget* source, const QPoint& position) {
+    QMenu* menu = build_body_menu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(source->mapToGlobal(position));
+}
+
+}  // namespace brimlet::gui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "gui/kit/code_editor.hpp"
+#include "gui/kit/image_view.hpp"
+#include "gui/kit/spinner.hpp"
+#include "gui/kit/glyph_button.hpp"
+#include "ui/views/http_request_view/response_viewer_view_model.hpp"
+
+namespace brimlet::gui {
+
+// The response section: the status row, then the hint, the spinner, the error text or the response itself
+// (search bar, Body / Headers / Timeline).
+class ResponseArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidget* parent = nullptr);
+    // `method` is the method text of the tab's request; `theme` colours the response text.
+    void render(const ResponsePane& pane, std::string_view method, HighlightTheme theme);
+
+    CodeEditor* editor() const { return editor_; }
+    QPlainTextEdit* wrapped_text() const { return wrapped_; }
+    // The right-click menu the body page would open now (tests look at it without a native popup).
+    QMenu* build_body_menu();
+
+private:
+    void render_status_row(const ResponsePane& pane, std::string_view method);
+    void render_done(const ResponsePane& pane, HighlightTheme theme, const ResponseContentModel& content);
+    void render_headers(const ResponsePane& pane);
+    void render_timeline(const ResponsePane& pane);
+    void open_body_menu(QWidget* source, const QPoint& position);
+
+    std::function<void(ResponseAreaMessage)> send_;
+    QLabel* method_;
+    QLabel* status_;
+    QLabel* badge_;
+    QLabel* duration_;
+    QLabel* size_;
+    std::array<GlyphButton*, 4> actions_{};  // Copy, Save File, the image toggle, the wrap toggle
+    std::array<std::optional<ResponseAreaMessage>, 4> action_messages_;
+
+    QStackedWidget* content_;
+    QLabel* hint_;
+    QWidget* sending_;
+    QLabel* error_;
+    QWidget* done_;
+    QWidget* search_bar_;
+    QLineEdit* search_;
+    QLabel* counter_;
+    QTabBar* tabs_;
+    QStackedWidget* pages_;
+    QStackedWidget* body_;
+    ImageView* image_;
+    QLabel* no_image_;
+    QPlainTextEdit* wrapped_;
+    CodeEditor* editor_;
+    std::optional<std::string> wrapped_shown_;
+
+    QStackedWidget* headers_;
+    QVBoxLayout* header_rows_;
+    std::optional<std::vector<HeaderLine>> headers_shown_;
+    QStackedWidget* timeline_;
+    QVBoxLayout* timeline_rows_;
+    std::optional<std::pair<std::vector<TimelineRow>, std::vector<std::string>>> timeline_shown_;
+
+    std::vector<ContextMenuItem> menu_items_;
+};
+
+}  // namespace brimlet::gui

@@ -1,0 +1,192 @@
+#include "gui/kit/settings_page.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "gui/kit/glyphs.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "ui/views/highlight_theme.hpp"
+#include "ui/views/common/settings_form_model.hpp"
+
+namespace brimlet::gui {
+
+namespace m = settings_message;
+
+namespace {
+
+QLineEdit* make_input(const QString& name, const QString& placeholder, QWidget* parent, int width = 0) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(name);
+    input->setPlaceholderText(placeholder);
+    input->setTextMargins(6, 6, 6, 6);
+    if (width > 0) input->setFixedWidth(width);
+    return input;
+}
+
+QPushButton* make_button(const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setStyleSheet(QStringLiteral("padding: 5px 10px;"));
+    return button;
+}
+
+// A row of a label and a control (and an optional trailing text), 10 pixels apart, vertically centred.
+QHBoxLayout* labelled_row(const QString& label, QWidget* control, QWidget* parent, const QString& after = {}) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(10);
+    row->addWidget(make_label(label, 14, parent), 0, Qt::AlignVCenter);
+    row->addWidget(control, 0, Qt::AlignVCenter);
+    if (!after.isEmpty()) row->addWidget(make_label(after, 14, parent), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return row;
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
+    : QScrollArea(parent), send_(std::move(actions.edit)), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("settingsTab"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(15);
+
+    timeout_ = make_input(QStringLiteral("timeoutInput"), QStringLiteral("Timeout (secs)"), content, 200);
+    follow_redirects_ = make_button(QStringLiteral("followRedirectsButton"), content);
+    max_redirects_ = make_input(QStringLiteral("maxRedirectsInput"), QStringLiteral("Max Redirects"), content, 200);
+    retries_ = make_input(QStringLiteral("retriesInput"), QStringLiteral("Retries"), content, 200);
+    backoff_ = make_input(QStringLiteral("backoffInput"), QStringLiteral("Backoff (ms)"), content, 200);
+    proxy_url_ = make_input(QStringLiteral("proxyUrlInput"), to_qt(proxy_url_placeholder), content);
+    proxy_username_ = make_input(QStringLiteral("proxyUsernameInput"), QStringLiteral("Proxy Username"), content);
+    proxy_password_ = make_input(QStringLiteral("proxyPasswordInput"), QStringLiteral("Proxy Password"), content);
+    proxy_password_->setEchoMode(QLineEdit::Password);
+    verify_ssl_ = make_button(QStringLiteral("verifySslButton"), content);
+    ca_cert_ = make_input(QStringLiteral("caCertInput"), QStringLiteral("CA Certificate Path (optional)"), content);
+    client_cert_ =
+        make_input(QStringLiteral("clientCertInput"), QStringLiteral("Client Certificate Path (mTLS)"), content);
+    client_key_ = make_input(QStringLiteral("clientKeyInput"), QStringLiteral("Client Key Path (mTLS)"), content);
+    theme_ = new QComboBox(content);
+    theme_->setObjectName(QStringLiteral("themePicker"));
+    for (HighlightTheme theme : all_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
+    clear_keychain_ = new GlyphButton({"trash", " Clear All Keychain Secrets"}, 14, 13, content);
+    clear_keychain_->setObjectName(QStringLiteral("clearKeychainButton"));
+    reset_ = new GlyphButton({"rotate-ccw", " Reset to Defaults"}, 14, 14, content);
+    reset_->setObjectName(QStringLiteral("resetSettingsButton"));
+
+    // The red box shown while certificate verification is off.
+    insecure_warning_ = new QWidget(content);
+    insecure_warning_->setObjectName(QStringLiteral("insecureWarning"));
+    insecure_warning_->setAttribute(Qt::WA_StyledBackground);
+    insecure_warning_->setStyleSheet(QStringLiteral("#insecureWarning { background-color: %1; }")
+                                         .arg(css_color(view_colors::red)));
+    auto* warning_row = new QHBoxLayout(insecure_warning_);
+    warning_row->setContentsMargins(8, 8, 8, 8);
+    warning_row->setSpacing(6);
+    auto* warning_glyph = new QLabel(glyph_text("triangle-alert"), insecure_warning_);
+    warning_glyph->setFont(glyph_font(14));
+    warning_glyph->setStyleSheet(QStringLiteral("color: white;"));
+    QLabel* warning_text = make_label(to_qt(insecure_warning_text), 12, insecure_warning_);
+    show_style(warning_text, 12, ViewColor{1, 1, 1});
+    warning_row->addWidget(warning_glyph, 0, Qt::AlignVCenter);
+    warning_row->addWidget(warning_text, 1, Qt::AlignVCenter);
+
+    auto heading = [&](const QString& text, int size) { column->addWidget(make_label(text, size, content)); };
+    auto rule = [&] { column->addWidget(make_rule(Qt::Horizontal, 10, content)); };
+    auto left = [&](QWidget* widget) {
+        auto* row = new QHBoxLayout();
+        row->addWidget(widget);
+        row->addStretch(1);
+        column->addLayout(row);
+    };
+
+    heading(QStringLiteral("Request Settings"), 18);
+    column->addLayout(labelled_row(QStringLiteral("Timeout:"), timeout_, content));
+    left(follow_redirects_);
+    column->addLayout(labelled_row(QStringLiteral("Max Redirects:"), max_redirects_, content));
+    rule();
+    heading(QStringLiteral("Retry"), 16);
+    column->addLayout(labelled_row(QStringLiteral("Retries:"), retries_, content));
+    column->addLayout(labelled_row(QStringLiteral("Backoff:"), backoff_, content, QStringLiteral("ms")));
+    rule();
+    heading(QStringLiteral("Network"), 16);
+    column->addWidget(proxy_url_);
+    auto* credentials = new QHBoxLayout();
+    credentials->setSpacing(10);
+    credentials->addWidget(proxy_username_, 1);
+    credentials->addWidget(proxy_password_, 1);
+    column->addLayout(credentials);
+    left(verify_ssl_);
+    column->addWidget(insecure_warning_);
+    rule();
+    heading(QStringLiteral("TLS / mTLS"), 16);
+    column->addWidget(ca_cert_);
+    column->addWidget(client_cert_);
+    column->addWidget(client_key_);
+    rule();
+    heading(QStringLiteral("Appearance"), 16);
+    column->addLayout(labelled_row(QStringLiteral("Highlight Theme:"), theme_, content));
+    rule();
+    heading(QStringLiteral("Security"), 16);
+    QLabel* info = make_label(to_qt(keychain_info_text), 12, content);
+    show_style(info, 12, view_colors::grey);
+    info->setWordWrap(true);
+    column->addWidget(info);
+    left(clear_keychain_);
+    rule();
+    left(reset_);
+    column->addStretch(1);
+    setWidget(content);
+
+    auto on_edit = [this](QLineEdit* input, auto make_message) {
+        connect(input, &QLineEdit::textEdited, this,
+                [this, make_message](const QString& text) { send_(make_message(from_qt(text))); });
+    };
+    on_edit(timeout_, [](std::string text) { return SettingsMessage(m::TimeoutChanged{std::move(text)}); });
+    on_edit(max_redirects_,
+            [](std::string text) { return SettingsMessage(m::MaxRedirectsChanged{std::move(text)}); });
+    on_edit(retries_, [](std::string text) { return SettingsMessage(m::MaxRetriesChanged{std::move(text)}); });
+    on_edit(backoff_, [](std::string text) { return SettingsMessage(m::BackoffChanged{std::move(text)}); });
+    on_edit(proxy_url_, [](std::string text) { return SettingsMessage(m::ProxyUrlChanged{std::move(text)}); });
+    on_edit(proxy_username_,
+            [](std::string text) { return SettingsMessage(m::ProxyUsernameChanged{std::move(text)}); });
+    on_edit(proxy_password_,
+            [](std::string text) { return SettingsMessage(m::ProxyPasswordChanged{std::move(text)}); });
+    on_edit(ca_cert_, [](std::string text) { return SettingsMessage(m::CaCertPathChanged{std::move(text)}); });
+    on_edit(client_cert_,
+            [](std::string text) { return SettingsMessage(m::ClientCertPathChanged{std::move(text)}); });
+    on_edit(client_key_,
+            [](std::string text) { return SettingsMessage(m::ClientKeyPathChanged{std::move(text)}); });
+    connect(follow_redirects_, &QPushButton::clicked, this,
+            [this] { send_(m::FollowRedirectsToggled{follow_redirects_payload_}); });
+    connect(verify_ssl_, &QPushButton::clicked, this, [this] { send_(m::VerifySslToggled{verify_ssl_payload_}); });
+    connect(theme_, &QComboBox::activated, this, [this](int index) {
+        if (auto choice = choice_at(all_highlight_themes, index)) actions_.theme(*choice);
+    });
+    connect(clear_keychain_, &QPushButton::clicked, this, [this] { actions_.clear_keychain(); });
+    connect(reset_, &QPushButton::clicked, this, [this] { send_(m::ResetSettings{}); });
+}
+
+void SettingsPage::render(const RequestConfig& config, HighlightTheme theme) {
+    const SettingsModel model = settings_model(config, theme);
+    show_text(timeout_, to_qt(model.timeout));
+    show_text(follow_redirects_, to_qt(model.follow_redirects_label));
+    follow_redirects_payload_ = model.follow_redirects_payload;
+    show_text(max_redirects_, to_qt(model.max_redirects));
+    show_text(retries_, to_qt(model.retries));
+    show_text(backoff_, to_qt(model.backoff));
+    show_text(proxy_url_, to_qt(model.proxy_url));
+    show_text(proxy_username_, to_qt(model.proxy_username));
+    show_text(proxy_password_, to_qt(model.proxy_password));
+    show_text(verify_ssl_, to_qt(model.verify_ssl_label));
+    verify_ssl_payload_ = model.verify_ssl_payload;
+    show_visible(insecure_warning_, model.insecure_warning);
+    show_text(ca_cert_, to_qt(model.ca_cert_path));
+    show_text(client_cert_, to_qt(model.client_cert_path));
+    show_text(client_key_, to_qt(model.client_key_path));
+    show_index(theme_, static_cast<int>(model.theme_index));
+}
+
+}  // namespace brimlet::gui

@@ -1,0 +1,68 @@
+#include "gui/qt_platform.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QThread>
+
+#include "gui/kit/qt_bridge.hpp"
+
+namespace brimlet::gui {
+
+namespace {
+
+// Runs `work` on the UI thread on a later turn of its loop, whatever thread asks.
+template <typename F>
+void on_ui_thread(F work) {
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+void open_dialog(QFileDialog::AcceptMode mode, const QString& suggested_name, DialogAnswer answer) {
+    auto* dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!suggested_name.isEmpty()) dialog->selectFile(suggested_name);
+    // Exactly one answer, whether a file is chosen or the dialog is closed another way.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer, answered](const QString& path) {
+        if (*answered) return;
+        *answered = true;
+        answer(from_qt(path));
+    });
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [answer, answered](int) {
+        if (*answered) return;
+        *answered = true;
+        answer(std::nullopt);
+    });
+    dialog->open();
+}
+
+}  // namespace
+
+Platform qt_platform() {
+    Platform platform;
+    platform.clipboard.write_text = [](std::string text) {
+        auto write = [text = std::move(text)] {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(to_qt(text));
+        };
+        if (QThread::currentThread() == qApp->thread()) {
+            write();
+        } else {
+            on_ui_thread(std::move(write));
+        }
+    };
+    platform.file_dialogs.open_file = [](DialogAnswer answer) {
+        on_ui_thread([answer = std::move(answer)]() mutable {
+            open_dialog(QFileDialog::AcceptOpen, QString(), std::move(answer));
+        });
+    };
+    platform.file_dialogs.save_file = [](std::string suggested_name, DialogAnswer answer) {
+        on_ui_thread([name = to_qt(suggested_name), answer = std::move(answer)]() mutable {
+            open_dialog(QFileDialog::AcceptSave, name, std::move(answer));
+        });
+    };
+    return platform;
+}
+
+}  // namespace brimlet::gui

@@ -1,0 +1,162 @@
+#include "ui/views/common/auth_form_model.hpp"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace m = auth_action;
+namespace e = auth_field_edit;
+
+std::size_t auth_kind_index(const Auth& auth) { return auth.index(); }
+
+std::string_view api_key_location_label(ApiKeyLocation location) {
+    return location == ApiKeyLocation::Query ? "Query Parameter" : "Header";
+}
+
+AuthFieldEdit auth_text_edit(AuthTextField field, std::string text) {
+    switch (field) {
+        case AuthTextField::BearerToken: return e::BearerTokenChanged{std::move(text)};
+        case AuthTextField::BasicUser: return e::BasicUserChanged{std::move(text)};
+        case AuthTextField::BasicPass: return e::BasicPassChanged{std::move(text)};
+        case AuthTextField::ApiKeyName: return e::ApiKeyNameChanged{std::move(text)};
+        case AuthTextField::ApiKeyValue: return e::ApiKeyValueChanged{std::move(text)};
+        case AuthTextField::DigestUser: return e::DigestUserChanged{std::move(text)};
+        case AuthTextField::DigestPass: return e::DigestPassChanged{std::move(text)};
+        case AuthTextField::ClientId: return e::ClientIdChanged{std::move(text)};
+        case AuthTextField::ClientSecret: return e::ClientSecretChanged{std::move(text)};
+        case AuthTextField::AuthUrl: return e::AuthUrlChanged{std::move(text)};
+        case AuthTextField::TokenUrl: return e::TokenUrlChanged{std::move(text)};
+        case AuthTextField::RedirectUri: return e::RedirectUriChanged{std::move(text)};
+        case AuthTextField::Scopes: return e::ScopesChanged{std::move(text)};
+        case AuthTextField::DeviceAuthUrl: return e::DeviceAuthUrlChanged{std::move(text)};
+        case AuthTextField::AccessToken: return e::AccessTokenChanged{std::move(text)};
+        case AuthTextField::RefreshToken: return e::RefreshTokenChanged{std::move(text)};
+    }
+    return e::BearerTokenChanged{std::move(text)};
+}
+
+std::optional<ViewColor> oauth2_status_color(const OAuth2Status& status) {
+    return std::visit(overloaded{
+                          [](const oauth2_status::Idle&) -> std::optional<ViewColor> { return std::nullopt; },
+                          [](const oauth2_status::Loading&) -> std::optional<ViewColor> {
+                              return ViewColor{0.8f, 0.7f, 0.1f};
+                          },
+                          [](const oauth2_status::Success&) -> std::optional<ViewColor> {
+                              return view_colors::green;
+                          },
+                          [](const oauth2_status::Error&) -> std::optional<ViewColor> { return view_colors::red; },
+                          [](const oauth2_status::AwaitingAuthorization&) -> std::optional<ViewColor> {
+                              return view_colors::grey;
+                          },
+                      },
+                      status);
+}
+
+namespace {
+
+struct FormBuilder {
+    std::vector<AuthPart> parts;
+
+    void text(std::string key, std::string text, int size, std::optional<ViewColor> color = std::nullopt,
+              bool weak_box = false) {
+        parts.push_back({std::move(key), auth_part::Text{std::move(text), size, color, weak_box}});
+    }
+    void input(std::string key, AuthTextField field, std::string placeholder, const std::string& value,
+               bool masked = false) {
+        parts.push_back({std::move(key), auth_part::Input{field, std::move(placeholder), value, masked}});
+    }
+    void action(std::string key, GlyphLabel content, AuthAction message, int glyph_size = 14) {
+        parts.push_back({std::move(key), auth_part::Action{std::move(content), std::move(message), glyph_size}});
+    }
+};
+
+void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
+    form.parts.push_back({"grant_type", auth_part::GrantTypeRow{config.grant_type}});
+    form.input("client_id", AuthTextField::ClientId, "Client ID", config.client_id);
+    form.input("client_secret", AuthTextField::ClientSecret, "Client Secret", config.client_secret, true);
+    switch (config.grant_type) {
+        case GrantType::AuthorizationCode:
+            form.input("auth_url", AuthTextField::AuthUrl, "Authorization URL", config.auth_url);
+            form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
+            form.input("redirect_uri", AuthTextField::RedirectUri, "Redirect URI", config.redirect_uri);
+            form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
+            form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
+            break;
+        case GrantType::ClientCredentials:
+            form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
+            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
+            form.action("get_token", {"key", " Get Token"}, m::GetToken{});
+            break;
+        case GrantType::Implicit:
+            form.input("auth_url", AuthTextField::AuthUrl, "Authorization URL", config.auth_url);
+            form.input("redirect_uri", AuthTextField::RedirectUri, "Redirect URI", config.redirect_uri);
+            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
+            form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
+            break;
+        case GrantType::DeviceCode: {
+            form.input("device_auth_url", AuthTextField::DeviceAuthUrl, "Device Auth URL", config.device_auth_url);
+            const std::size_t first_device_part = form.parts.size();
+            if (config.user_code.empty()) {
+                form.action("start_device", {"smartphone", " Start Device Authorization"},
+                            m::StartDeviceAuthorization{});
+            } else {
+                form.text("user_code", fmt::format("  {}  ", config.user_code), 24, ViewColor{0.0f, 0.5f, 1.0f},
+                          true);
+                form.text("verification_uri", fmt::format("Open: {}", config.verification_uri), 12);
+                form.action("copy_user_code", {"copy", " Copy User Code"}, m::CopyUserCode{config.user_code}, 12);
+                form.action("polling",
+                            config.auto_polling ? GlyphLabel{"square", "Stop Auto-Polling"}
+                                                : GlyphLabel{"refresh-cw", "Start Auto-Polling"},
+                            m::SetAutoPolling{!config.auto_polling}, 12);
+                if (config.auto_polling) form.text("polling_text", "Polling...", 11, view_colors::green);
+                for (std::size_t i = first_device_part; i < form.parts.size(); ++i) form.parts[i].in_device_box = true;
+            }
+            break;
+        }
+    }
+    form.parts.push_back({"tokens_rule", auth_part::Rule{}});
+    form.text("tokens_title", "Tokens", 14);
+    form.parts.push_back({"access_token", auth_part::TokenRow{{AuthTextField::AccessToken, "Access Token",
+                                                               config.access_token, true},
+                                                              m::CopyAccessToken{config.access_token}}});
+    form.parts.push_back({"refresh_token", auth_part::TokenRow{{AuthTextField::RefreshToken, "Refresh Token",
+                                                                config.refresh_token, true},
+                                                               m::CopyRefreshToken{config.refresh_token}}});
+    std::string status = oauth2_status_text(config.status);
+    if (!status.empty()) form.text("status", std::move(status), 12, oauth2_status_color(config.status));
+}
+
+}  // namespace
+
+AuthFormModel auth_form_model(const Auth& auth) {
+    FormBuilder form;
+    std::visit(overloaded{
+                   [&](const auth::None&) { form.text("none", "No authentication required.", 14); },
+                   [&](const auth::BearerToken& bearer) {
+                       form.input("bearer", AuthTextField::BearerToken, "Bearer Token", bearer.token, true);
+                   },
+                   [&](const auth::Basic& basic) {
+                       form.input("basic_user", AuthTextField::BasicUser, "Username", basic.user);
+                       form.input("basic_pass", AuthTextField::BasicPass, "Password", basic.pass, true);
+                   },
+                   [&](const auth::ApiKey& key) {
+                       form.input("api_key_name", AuthTextField::ApiKeyName, "Key Name", key.key);
+                       form.input("api_key_value", AuthTextField::ApiKeyValue, "Value", key.value, true);
+                       form.parts.push_back({"api_key_location", auth_part::LocationPicker{key.location}});
+                   },
+                   [&](const auth::Digest& digest) {
+                       form.text("digest_title", "Digest Authentication", 14);
+                       form.input("digest_user", AuthTextField::DigestUser, "Username", digest.user);
+                       form.input("digest_pass", AuthTextField::DigestPass, "Password", digest.pass, true);
+                   },
+                   [&](const auth::OAuth2& oauth) { oauth2_form(form, oauth.config); },
+               },
+               auth);
+    return {auth_kind_index(auth), std::move(form.parts)};
+}
+
+}  // namespace brimlet

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "data/auth.hpp"
+#include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/glyph_label.hpp"
+#include "ui/views/common/view_color.hpp"
+
+namespace brimlet {
+
+// What the Authorization page shows, decided from the Auth alone.
+
+inline constexpr std::array<std::string_view, 6> auth_kind_labels = {"No Auth",    "Bearer Token", "Basic Auth",
+                                                                     "API Key",    "Digest Auth",  "OAuth 2.0"};
+inline constexpr std::array<ApiKeyLocation, 2> all_api_key_locations = {ApiKeyLocation::Header,
+                                                                        ApiKeyLocation::Query};
+inline constexpr std::array<GrantType, 4> all_grant_types = {GrantType::AuthorizationCode,
+                                                             GrantType::ClientCredentials, GrantType::Implicit,
+                                                             GrantType::DeviceCode};
+
+std::size_t auth_kind_index(const Auth& auth);
+std::string_view api_key_location_label(ApiKeyLocation location);
+
+// The text fields of every kind; an input's edits become the AuthFieldEdit of its field.
+enum class AuthTextField : std::uint8_t {
+    BearerToken,
+    BasicUser,
+    BasicPass,
+    ApiKeyName,
+    ApiKeyValue,
+    DigestUser,
+    DigestPass,
+    ClientId,
+    ClientSecret,
+    AuthUrl,
+    TokenUrl,
+    RedirectUri,
+    Scopes,
+    DeviceAuthUrl,
+    AccessToken,
+    RefreshToken,
+};
+
+AuthFieldEdit auth_text_edit(AuthTextField field, std::string text);
+
+// The parts of a kind's form, top to bottom. Each part carries a key that names it within the form, so the
+// screen can keep a part's widget (and its focus) while only its values change.
+namespace auth_part {
+struct Text {
+    std::string text;
+    int size = 14;
+    std::optional<ViewColor> color;
+    bool weak_box = false;  // the device user code sits in a box
+};
+struct Input {
+    AuthTextField field;
+    std::string placeholder;
+    std::string value;
+    bool masked = false;
+};
+struct LocationPicker {
+    ApiKeyLocation current = ApiKeyLocation::Header;
+};
+struct GrantTypeRow {  // "OAuth 2.0" and the grant-type picker
+    GrantType current = GrantType::AuthorizationCode;
+};
+struct PkceRow {  // "PKCE:" and a button "ON" / "OFF" that sends the opposite
+    bool enabled = false;
+};
+struct Action {
+    GlyphLabel content;
+    AuthAction message;
+    int glyph_size = 14;
+};
+struct Rule {};
+struct TokenRow {  // a masked token input and a copy button carrying the token
+    Input input;
+    AuthAction copy_message;
+};
+}  // namespace auth_part
+
+using AuthPartContent = std::variant<auth_part::Text, auth_part::Input, auth_part::LocationPicker,
+                                     auth_part::GrantTypeRow, auth_part::PkceRow, auth_part::Action, auth_part::Rule,
+                                     auth_part::TokenRow>;
+
+struct AuthPart {
+    std::string key;
+    AuthPartContent content;
+    bool in_device_box = false;  // the device code's parts stand closer together (8 pixels) than the form's (10)
+};
+
+struct AuthFormModel {
+    std::size_t kind_index = 0;
+    std::vector<AuthPart> parts;
+};
+
+AuthFormModel auth_form_model(const Auth& auth);
+
+// The OAuth 2.0 status line's colour; Idle has no line.
+std::optional<ViewColor> oauth2_status_color(const OAuth2Status& status);
+
+}  // namespace brimlet

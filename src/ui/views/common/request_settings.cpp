@@ -1,0 +1,66 @@
+#include "ui/views/common/request_settings.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "util/number_text.hpp"
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace {
+
+template <class T, class Set>
+void parse_number(const std::string& text, Set set) {
+    if (auto value = parse_strict_unsigned<T>(text)) set(*value);
+}
+
+std::optional<std::string> optional_text(std::string text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+// The proxy with credentials, its URL taken from the proxy URL setting when there is one.
+ProxyConfig& proxy_with_auth(RequestConfig& config) {
+    std::string url = config.proxy_url ? *config.proxy_url : config.proxy ? config.proxy->url : std::string();
+    std::optional<ProxyAuth> auth = config.proxy ? config.proxy->auth : std::nullopt;
+    config.proxy = ProxyConfig{std::move(url), auth.value_or(ProxyAuth{})};
+    return *config.proxy;
+}
+
+}  // namespace
+
+void request_settings_update(RequestConfig& config, SettingsMessage message) {
+    namespace m = settings_message;
+    std::visit(
+        overloaded{
+            [&](m::TimeoutChanged& msg) {
+                parse_number<std::uint64_t>(msg.text, [&](std::uint64_t secs) { config.timeout = Duration{secs, 0}; });
+            },
+            [&](m::FollowRedirectsToggled& msg) {
+                config.redirect_policy =
+                    msg.on ? RedirectPolicy(redirect_policy::Follow{}) : RedirectPolicy(redirect_policy::NoFollow{});
+            },
+            [&](m::MaxRedirectsChanged& msg) {
+                parse_number<std::uint32_t>(
+                    msg.text, [&](std::uint32_t count) { config.redirect_policy = redirect_policy::Limited{count}; });
+            },
+            [&](m::MaxRetriesChanged& msg) {
+                parse_number<std::uint32_t>(msg.text, [&](std::uint32_t count) { config.retry.max_retries = count; });
+            },
+            [&](m::BackoffChanged& msg) {
+                parse_number<std::uint64_t>(msg.text, [&](std::uint64_t ms) { config.retry.backoff_ms = ms; });
+            },
+            [&](m::ProxyUrlChanged& msg) { config.proxy_url = optional_text(std::move(msg.text)); },
+            [&](m::ProxyUsernameChanged& msg) { proxy_with_auth(config).auth->username = std::move(msg.text); },
+            [&](m::ProxyPasswordChanged& msg) { proxy_with_auth(config).auth->password = std::move(msg.text); },
+            [&](m::VerifySslToggled& msg) { config.tls.verify_ssl = msg.on; },
+            [&](m::CaCertPathChanged& msg) { config.tls.ca_cert_path = optional_text(std::move(msg.text)); },
+            [&](m::ClientCertPathChanged& msg) { config.tls.client_cert_path = optional_text(std::move(msg.text)); },
+            [&](m::ClientKeyPathChanged& msg) { config.tls.client_key_path = optional_text(std::move(msg.text)); },
+            [&](m::ResetSettings&) { config = request_config_default(); },
+        },
+        message);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,58 @@
+#include "ui/views/common/response_display.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "util/base64.hpp"
+#include "util/utf8.hpp"
+
+namespace brimlet {
+
+std::string unknown_content_type() { return "unknown"; }
+
+std::optional<std::string> pretty_json(std::string_view text) {
+    // nlohmann::json keeps one member per key (the last) in key order, as the viewer shows objects.
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace {
+
+// The first `count` characters of the text.
+std::string_view first_characters(std::string_view text, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < count && pos < text.size(); ++i) {
+        std::size_t length = 0;
+        utf8_decode_at(text, pos, length);
+        pos += length;
+    }
+    return text.substr(0, pos);
+}
+
+}  // namespace
+
+ResponseDisplay prepare_response_display(const HttpResponse& response) {
+    ResponseDisplay display;
+    HeaderList content_types = content_type_headers(response.headers);
+    display.content_type = content_types.empty() ? unknown_content_type() : content_types.front().second;
+
+    display.text = response.body;
+    if (display.content_type.find("application/json") != std::string::npos && response.body.size() < json_pretty_print_limit) {
+        if (auto pretty = pretty_json(response.body)) display.text = std::move(*pretty);
+    } else if (display.content_type.find("image/") != std::string::npos && response.body_encoding == BodyEncoding::Base64) {
+        if (auto bytes = base64_decode(response.body)) {
+            display.image_bytes = std::make_shared<const std::string>(std::move(*bytes));
+            display.text = fmt::format("[Image: {} bytes, base64 decoded for preview]", response.body.size());
+        }
+    }
+
+    if (display.text.size() > display_text_limit) {
+        std::string cut(first_characters(display.text, display_text_limit));
+        cut += fmt::format("\n\n--- Response truncated ({} bytes total) ---", response.size);
+        display.text = std::move(cut);
+    }
+    return display;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "data/request_config.hpp"
+#include "ui/views/highlight_theme.hpp"
+
+namespace brimlet {
+
+// What the Settings page shows, decided from the request settings and the editors' theme alone. Every input shows
+// the stored value, so a number text that did not parse snaps back on the next render.
+struct SettingsModel {
+    std::string timeout;                 // whole seconds
+    std::string follow_redirects_label;  // "Follow Redirects: ON" / "Follow Redirects: OFF"
+    bool follow_redirects_payload = false;  // what a press sends: true only while the policy is NoFollow
+    std::string max_redirects;           // a Limited count, else the fixed "10"
+    std::string retries;
+    std::string backoff;
+    std::string proxy_url;
+    std::string proxy_username;
+    std::string proxy_password;
+    std::string verify_ssl_label;        // "Verify SSL: ON" / "Verify SSL: OFF (insecure)"
+    bool verify_ssl_payload = false;     // the opposite of verify_ssl
+    bool insecure_warning = false;
+    std::string ca_cert_path;
+    std::string client_cert_path;
+    std::string client_key_path;
+    std::size_t theme_index = 0;
+};
+
+SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme);
+
+inline constexpr std::string_view proxy_url_placeholder = "Proxy URL (e.g. http://proxy.example.com:8080)";
+inline constexpr std::string_view insecure_warning_text = " SSL verification disabled. Requests may be intercepted.";
+// Only OAuth 2.0 secrets go to the credential store, so the line names only those.
+inline constexpr std::string_view keychain_info_text =
+    "Stored secrets (OAuth2 client secrets and tokens) are kept in the OS keychain.";
+
+}  // namespace brimlet

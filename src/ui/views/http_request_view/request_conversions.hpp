@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/http_request.hpp"
+#include "data/result.hpp"
+#include "import/curl.hpp"
+#include "ui/views/http_request_view/request_document.hpp"
+
+namespace brimlet {
+
+// Every conversion of a request document: to the request a send or the history uses, and from each reader.
+
+// Where the query of the built URL comes from.
+enum class UrlQuerySource : unsigned char {
+    // The URL's own query is mirrored by the parameter rows: it is left out and the rows stand for it.
+    ParamRows,
+    // The URL's query is no mirrored one (for instance a URL that starts with a placeholder): kept as typed.
+    UrlText,
+};
+
+// The query source of a URL text as the editor treats it.
+UrlQuerySource url_query_source(const std::string& url);
+
+// The request the document describes: the URL with its query rebuilt from the parameter rows (placed before any
+// fragment), the header rows, the authorization, the body of the body mode, the settings and the auth.
+// Fails only when the method text is rejected.
+Result<HttpRequest> build_http_request(const RequestDocument& document);
+
+// The same with the query source decided by the caller; a send decides on the URL before its variables are put in.
+Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuerySource query_source);
+
+// The request a pasted curl command describes, on a new document: method, URL (whose query fills the parameter
+// rows), headers, the body or the multipart fields, basic credentials, and verification off for an insecure one.
+RequestDocument document_from_curl(CurlCommand command);
+
+// A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
+// certificate verification off.
+void apply_pasted_request(RequestDocument& current, RequestDocument pasted);
+
+}  // namespace brimlet

@@ -1,0 +1,58 @@
+#include "ui/views/http_request_view/request_document.hpp"
+
+#include <utility>
+
+#include "import/curl.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/http_request_view/url_params.hpp"
+#include "util/overloaded.hpp"
+#include "util/utf8.hpp"
+
+namespace brimlet {
+
+namespace {
+
+bool starts_curl_command(std::string_view text) {
+    // Leading white space is skipped; "curl" must be lower case and followed by exactly one space.
+    return trim_unicode_space_start(text).starts_with("curl ");
+}
+
+void url_changed(RequestDocument& document, std::string text) {
+    if (starts_curl_command(text)) {
+        // A text that does not read as a command stays as typed; nothing is reported.
+        if (auto command = parse_curl_command(text)) {
+            return apply_pasted_request(document, document_from_curl(std::move(*command)));
+        }
+        document.url = std::move(text);
+        return;
+    }
+    set_url_and_mirror_query(document, std::move(text));
+}
+
+}  // namespace
+
+RequestDocument new_request_document() {
+    RequestDocument document;
+    document.url = std::string(default_tab_url);
+    document.headers = new_key_value_table("Add Header");
+    document.params = new_key_value_table("Add Param");
+    document.body = new_request_body();
+    document.request_config = request_config_default();
+    return document;
+}
+
+void request_document_update(RequestDocument& document, DocumentMessage message) {
+    namespace m = document_message;
+    std::visit(overloaded{
+                   [&](m::UrlChanged& msg) { url_changed(document, std::move(msg.text)); },
+                   [&](m::MethodSelected& msg) { document.method = std::move(msg.text); },
+                   [&](m::HeadersTable& msg) { key_value_table_update(document.headers, std::move(msg.message)); },
+                   [&](m::ParamsTable& msg) {
+                       key_value_table_update(document.params, std::move(msg.message));
+                       show_rows_query_in_url(document);
+                   },
+               },
+               message);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,82 @@
+#include "ui/views/http_request_view/response_pane.hpp"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "ui/views/common/response_display.hpp"
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace {
+
+void clear_response(ResponsePane& pane) {
+    pane.response.reset();
+    pane.response_content_type.reset();
+    pane.response_status.reset();
+    pane.response_duration.reset();
+    pane.response_size.reset();
+    pane.response_editor = TextEditorContent{};
+}
+
+void show_response(ResponsePane& pane, std::expected<HttpResponse, AppError> result) {
+    if (!result) {
+        pane.status = request_status::Error{fmt::format("Error: {}", app_error_display(result.error()))};
+        clear_response(pane);
+        return;
+    }
+    HttpResponse& response = *result;
+    ResponseDisplay display = prepare_response_display(response);
+    pane.response_status = response.status;
+    pane.response_duration = response.duration;
+    pane.response_size = response.size;
+    pane.response_content_type = std::move(display.content_type);
+    // The preview belongs to this response only; a response without one leaves none behind.
+    if (display.image_bytes) {
+        pane.response_image = ImageBytes{std::move(display.image_bytes)};
+        pane.show_image = true;
+    } else {
+        pane.response_image.reset();
+    }
+    pane.response_editor = text_editor_with_text(std::move(display.text));
+    pane.response = std::move(response);
+    pane.status = request_status::Done{};
+}
+
+}  // namespace
+
+void response_pane_update(ResponsePane& pane, ResponsePaneMessage message, const Clipboard& clipboard) {
+    namespace m = response_message;
+    std::visit(overloaded{
+                   [&](m::RequestStarted&) {
+                       pane.status = request_status::Sending{};
+                       clear_response(pane);
+                       pane.response_image.reset();
+                       pane.show_image = false;
+                   },
+                   [&](m::ResponseReceived& msg) { show_response(pane, std::move(msg.result)); },
+                   [&](m::RequestCancelled&) { pane.status = request_status::Idle{}; },
+                   [&](m::ResponseTabSelected& msg) { pane.response_tab = msg.tab; },
+                   [&](m::CopyResponse&) {
+                       if (std::holds_alternative<request_status::Done>(pane.status)) {
+                           write_clipboard_text(clipboard, pane.response_editor.text);
+                       } else if (const auto* error = std::get_if<request_status::Error>(&pane.status)) {
+                           write_clipboard_text(clipboard, error->text);
+                       }
+                   },
+                   [&](m::CopyResponseBody&) {
+                       if (!pane.response_editor.text.empty()) write_clipboard_text(clipboard, pane.response_editor.text);
+                   },
+                   [&](m::ResponseEditorAction& msg) { apply_editor_action(pane.response_editor, std::move(msg.action)); },
+                   [&](m::CopyResponseSelection&) {
+                       std::string selection = selected_text(pane.response_editor);
+                       if (!selection.empty()) write_clipboard_text(clipboard, std::move(selection));
+                   },
+                   [&](m::ToggleWrap&) { pane.wrap_response = !pane.wrap_response; },
+                   [&](m::ToggleImage&) { pane.show_image = !pane.show_image; },
+               },
+               message);
+}
+
+}  // namespace brimlet

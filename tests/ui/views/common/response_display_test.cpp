@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "ui/views/common/response_display.hpp"
+#include "ui/views/common/response_search.hpp"
+
+namespace brimlet {
+namespace {
+
+HttpResponse response_with(std::string content_type, std::string body, BodyEncoding encoding = BodyEncoding::Text) {
+    HttpResponse response;
+    if (!content_type.empty()) response.headers.emplace_back("Content-Type", std::move(content_type));
+    response.size = body.size();
+    response.body = std::move(body);
+    response.body_encoding = encoding;
+    return response;
+}
+
+// A JSON text of exactly `size` bytes.
+std::string json_of_size(std::size_t size) {
+    std::string body = "{\"a\":\"";
+    body += std::string(size - body.size() - 2, 'x');
+    return body + "\"}";
+}
+
+TEST(ResponseDisplay, JsonIsPrettyPrintedBelowTheLimit) {
+    EXPECT_EQ(prepare_response_display(response_with("application/json", "{\"b\":1,\"a\":[true,{}]}")).text,
+              "{\n  \"a\": [\n    true,\n    {}\n  ],\n  \"b\": 1\n}");
+    std::string under = json_of_size(49'999);
+    std::string at = json_of_size(50'000);
+    EXPECT_NE(prepare_response_display(response_with("application/json", under)).text, under);
+    EXPECT_EQ(prepare_response_display(response_with("application/json", at)).text, at);
+    EXPECT_EQ(prepare_response_display(response_with("application/json; charset=utf-8", "{bad")).text, "{bad");
+}
+
+TEST(ResponseDisplay, ContentTypeAndImages) {
+    EXPECT_EQ(prepare_response_display(response_with("", "x")).content_type, "unknown");
+    ResponseDisplay svg = prepare_response_display(response_with("image/svg+xml", "<svg/>"));
+    EXPECT_EQ(svg.text, "<svg/>");
+    EXPECT_FALSE(svg.image_bytes);
+    ResponseDisplay png = prepare_response_display(response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64));
+    EXPECT_EQ(png.text, "[Image: 12 bytes, base64 decoded for preview]");
+    ASSERT_TRUE(png.image_bytes);
+    EXPECT_EQ(png.image_bytes->substr(1, 3), "PNG");
+}
+
+TEST(ResponseDisplay, LongTextsAreCutWithANotice) {
+    std::string exact(200'000, 'a');
+    EXPECT_EQ(prepare_response_display(response_with("text/plain", exact)).text, exact);
+    HttpResponse long_response = response_with("text/plain", std::string(300'000, 'a'));
+    EXPECT_EQ(prepare_response_display(long_response).text,
+              std::string(200'000, 'a') + "\n\n--- Response truncated (300000 bytes total) ---");
+    // The cut counts characters, so a multi-byte character is never split.
+    HttpResponse wide = response_with("text/plain", std::string(199'999, 'a') + "\u00e9\u00e9" + std::string(10, 'b'));
+    std::string shown = prepare_response_display(wide).text;
+    EXPECT_EQ(shown.substr(0, 200'001), std::string(199'999, 'a') + "\u00e9");
+}
+
+TEST(ResponseSearch, OverlappingCaseInsensitiveMatches) {
+    EXPECT_EQ(find_search_matches("aaaa", "aa"), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(find_search_matches("Hello HELLO", "hello"), (std::vector<std::size_t>{0, 6}));
+    EXPECT_TRUE(find_search_matches("abc", "").empty());
+    // Positions are offsets into the original text, also after characters whose lower case is longer.
+    EXPECT_EQ(find_search_matches("\u0130x \u00c9t\u00e9", "\u00e9"), (std::vector<std::size_t>{4, 7}));
+}
+
+}  // namespace
+}  // namespace brimlet
