@@ -26,7 +26,7 @@ TEST(CodeSnippet, Labels) {
 
 TEST(CodeSnippet, CurlGetIsTwoLines) {
     EXPECT_EQ(generate_code_snippet(request_of(HttpMethodKind::GET, "https://h/x"), SnippetLanguage::Curl),
-              "curl \\\n  'https://h/x'");
+              "curl \\\n  --url 'https://h/x'");
 }
 
 TEST(CodeSnippet, CurlQuotesEveryWord) {
@@ -37,10 +37,11 @@ TEST(CodeSnippet, CurlQuotesEveryWord) {
               "curl \\\n"
               "  -X '$(touch /tmp/x)' \\\n"
               "  -H 'X-Note: it'\\''s' \\\n"
+              "  -H 'Content-Type:' \\\n"
               "  --data-raw '@/etc/passwd' \\\n"
               "  --form-string 'a=<file' \\\n"
               "  -F 'f=@/tmp/my file' \\\n"
-              "  'https://h/it'\\''s'");
+              "  --url 'https://h/it'\\''s'");
 }
 
 TEST(CodeSnippet, CurlMethodIsQuotedOnlyWhenTheShellWouldReadIt) {
@@ -54,7 +55,7 @@ TEST(CodeSnippet, CurlMethodIsQuotedOnlyWhenTheShellWouldReadIt) {
     for (const auto& c : cases) {
         HttpRequest request = request_of(HttpMethodKind::Custom, "https://h/x");
         request.method = parse_http_method(c.method);
-        EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Curl), "curl \\\n  " + c.line + " \\\n  'https://h/x'")
+        EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Curl), "curl \\\n  " + c.line + " \\\n  --url 'https://h/x'")
             << c.method;
     }
 }

@@ -48,14 +48,21 @@ void import_curl_command(HttpRequestView& tab, CurlCommand command) {
     tab.method = std::move(command.method);
     if (command.body) tab.body_editor = text_editor_with_text(std::move(*command.body));
     replace_key_value_rows(tab.headers, command.headers);
-    if (command.user && command.password) tab.auth = auth::Basic{*command.user, *command.password};
+    if (command.user && command.password) {
+        if (command.digest) tab.auth = auth::Digest{*command.user, *command.password};
+        else tab.auth = auth::Basic{*command.user, *command.password};
+    }
     if (command.insecure) tab.request_config.tls.verify_ssl = false;
     if (!command.form_fields.empty()) {
         tab.body_mode = BodyMode::Multipart;
         tab.multipart_rows.clear();
-        for (auto& [name, value] : command.form_fields) {
+        for (std::size_t i = 0; i < command.form_fields.size(); ++i) {
+            auto& [name, value] = command.form_fields[i];
             std::uint64_t id = tab.multipart_rows.size();
-            if (value.starts_with('@')) {
+            // The part says whether the value is a text or a file's path behind its "@" or "<".
+            bool file = i < command.form_parts.size() ? command.form_parts[i].kind != CurlFormKind::Text
+                                                      : value.starts_with('@');
+            if (file) {
                 tab.multipart_rows.push_back({std::move(name), value.substr(1), id, MultipartKind::File});
             } else {
                 tab.multipart_rows.push_back({std::move(name), std::move(value), id, MultipartKind::Text});
