@@ -185,7 +185,7 @@ std::vector<Delivery> hostile_requests(const test::CaptureServer& server, const 
                                  {"X-Empty", ""}, {"X-Uni", "na\xC3\xAFve \xE2\x98\x83 \xC3\xA9"}, {"X-Shell", "$(id) `id` $HOME \\"}},
                                 "@/etc/hostname\n\"two\" \\ 'three' $(id) `id` ${x} {{y}}\r\n\xE2\x82\xAC\t\x01 \u2028"),
                      false});
-    table.push_back({"GET with a body", request_of("GET", "/get?a=1", {{"Content-Type", "text/plain"}}, "body of a GET"), false});
+    table.push_back({"GET with a body", request_of("GET", "/get?a=1", {{"Content-Type", "text/plain"}, {"X-Uni", "\xE2\x82\xAC \xC3\xA9"}}, "body of a GET"), false});
     table.push_back({"HEAD", request_of("HEAD", "/head", {{"X-A", "1"}}, std::nullopt), false});
     table.push_back({"custom method, no headers", request_of("PURGE", "/purge", {}, std::nullopt), false});
     table.push_back({"JSON that cannot be written as code",
@@ -222,6 +222,9 @@ std::vector<std::string> command_for(Tool tool, const std::string& file) {
 void run_table(Tool tool, SnippetLanguage language, const std::string& program) {
     if (!test::program_available(program) || (tool == Tool::Curl && !test::program_available("curl"))) {
         GTEST_SKIP() << program << " missing";
+    }
+    if (tool == Tool::Python && test::run_process({"python3", "-c", "import requests"}).exit_code != 0) {
+        GTEST_SKIP() << "python3 has no requests module";
     }
     test::TempDir dir;
     test::CaptureServer server;
