@@ -34,7 +34,8 @@ struct CurlCommand {
     // Every header curl sends that the command decides: -H, and those that options imply (the data's
     // Content-Type, -A, -e, -b, --oauth2-bearer, --json, --compressed) unless -H names them.
     std::vector<std::pair<std::string, std::string>> headers;
-    // Text fields as (name, text); file fields as (name, "@" + path); texts read from a file as (name, path).
+    // Text fields as (name, text); file fields as (name, "@" + path); texts read from a file as (name, "<" + path).
+    // `form_parts` tells which: a text may itself start with "@" or "<" (--form-string).
     std::vector<std::pair<std::string, std::string>> form_fields;
     std::optional<std::string> body;
     std::optional<std::string> user;

@@ -51,46 +51,68 @@ public:
     }
 
 private:
+    bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
+
     // Reads what stands at pos_; false when the command ends there.
     bool step() {
         char c = text_[pos_];
         switch (c) {
-            case '\\': return backslash(), true;
-            case '\'': return single_quoted(), true;
-            case '"': return ++pos_, double_quoted(), true;
+            case '\\':
+                backslash();
+                return true;
+            case '\'':
+                single_quoted();
+                return true;
+            case '"':
+                pos_ += 1;
+                double_quoted();
+                return true;
             case '$':
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') return ansi_c_quoted(), true;
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') return pos_ += 2, double_quoted(), true;
+                if (next_is('\'')) {
+                    ansi_c_quoted();
+                    return true;
+                }
+                if (next_is('"')) {
+                    pos_ += 2;
+                    double_quoted();
+                    return true;
+                }
                 break;
             case ' ': case '\t': case '\r': case '\v': case '\f':
                 ++pos_;
                 finish_word();
                 return true;
-            case '\n': case ';': case '|': return false;
-            case '&':
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '>') return redirection(), true;
+            case '\n': case ';': case '|':
                 return false;
-            case '<': case '>': return redirection(), true;
+            case '&':
+                if (!next_is('>')) return false;
+                redirection();
+                return true;
+            case '<': case '>':
+                redirection();
+                return true;
             case '#':
-                if (!in_word_) return skip_comment(), false;
-                break;
+                if (in_word_) break;
+                return false;  // a comment runs to the end of the line, which ends the command
             default:
-                if (static_cast<unsigned char>(c) >= 0x80) {
-                    std::size_t length = 0;
-                    char32_t cp = utf8_decode_at(text_, pos_, length);
-                    // Spaces beyond ASCII (a pasted no-break space) separate words too.
-                    if (is_unicode_space(cp)) {
-                        pos_ += length;
-                        finish_word();
-                        return true;
-                    }
-                    append(text_.substr(pos_, length));
-                    pos_ += length;
-                    return true;
-                }
+                if (static_cast<unsigned char>(c) >= 0x80) return non_ascii();
         }
         append(text_.substr(pos_, 1));
         ++pos_;
+        return true;
+    }
+
+    bool non_ascii() {
+        std::size_t length = 0;
+        char32_t cp = utf8_decode_at(text_, pos_, length);
+        // Spaces beyond ASCII (a pasted no-break space) separate words too.
+        if (is_unicode_space(cp)) {
+            pos_ += length;
+            finish_word();
+            return true;
+        }
+        append(text_.substr(pos_, length));
+        pos_ += length;
         return true;
     }
 
@@ -253,11 +275,6 @@ private:
         while (pos_ < text_.size() && std::string_view("<>&|").find(text_[pos_]) != std::string_view::npos) ++pos_;
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
         discard_next_word_ = true;
-    }
-
-    void skip_comment() {
-        std::size_t end = text_.find('\n', pos_);
-        pos_ = end == std::string_view::npos ? text_.size() : end;
     }
 
     std::string_view text_;
