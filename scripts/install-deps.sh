@@ -15,7 +15,8 @@ packages=(
   libsecret-1-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   tinyproxy nghttp2-server gnome-keyring dbus dbus-x11 libsecret-tools
-  openssl curl python3 fonts-dejavu-core fonts-noto-color-emoji
+  # The snippet tests run the generated code: curl under bash, Python with requests, Node's fetch.
+  openssl curl python3 python3-requests fonts-dejavu-core fonts-noto-color-emoji
 )
 # Node.js is only for the test peers; a machine that already has it keeps its own.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

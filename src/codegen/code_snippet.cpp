@@ -1,13 +1,18 @@
 #include "codegen/code_snippet.hpp"
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "codegen/json_inline.hpp"
 #include "codegen/string_literals.hpp"
+#include "http_client/multipart_body.hpp"
+#include "http_client/url_tools.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 #include "util/url_encoding.hpp"
@@ -88,6 +93,42 @@ bool json_reads_alike(std::string_view json, LiteralDialect dialect) {
 
 std::string lower(std::string text) { return ascii_to_lower(text); }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return ascii_iequals(h.first, name); });
+}
+
+// True when two headers share a name (in any case): a name-to-value map would keep only one of them.
+bool repeats_a_header_name(const HeaderList& headers) {
+    std::set<std::string> names;
+    for (const auto& header : headers) {
+        if (!names.insert(ascii_to_lower(header.first)).second) return true;
+    }
+    return false;
+}
+
+// The URL as the request sends it: percent-encoded where the sender encodes. A URL with placeholders, or
+// one the sender would refuse, stays as typed.
+std::string sent_url(const std::string& url) {
+    if (url.find("{{") != std::string::npos) return url;
+    auto sendable = http::sendable_url(url);
+    return sendable ? *sendable : url;
+}
+
+// The file name the sender gives a multipart file.
+std::string sent_file_name(const multipart_value::File& file) {
+    return file.filename ? *file.filename : http::multipart_file_name(file.path);
+}
+
+// A JSON body that is written as code: it looks like JSON and reads back as the same value in the language.
+std::optional<nlohmann::ordered_json> inlined_json(std::string_view body, JsonCodeTarget target) {
+    if (!json_inlines_exactly(body, target)) return std::nullopt;
+    return json_body(body);
+}
+
 std::string upper(std::string text) {
     for (char& c : text) c = ascii_upper(c);
     return text;
@@ -127,46 +168,140 @@ std::string json_literal(const nlohmann::ordered_json& value, LiteralDialect dia
     }
 }
 
+// A word of curl's -F syntax in double quotes: \ and " escaped, so ";", "," and "@" stay plain text.
+std::string form_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The Content-Disposition the sender writes for a multipart name, as a -F "headers=" parameter: curl takes
+// the name only up to its first "=", so a name holding one is given this way.
+std::string form_disposition_parameter(std::string_view name, std::optional<std::string_view> file_name) {
+    auto escaped = [](std::string_view text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '"') out += "%22";
+            else if (c == '\r') out += "%0D";
+            else if (c == '\n') out += "%0A";
+            else out += c;
+        }
+        return out;
+    };
+    std::string header = "Content-Disposition: form-data; name=\"" + escaped(name) + "\"";
+    if (file_name) header += "; filename=\"" + escaped(*file_name) + "\"";
+    return ";headers=" + form_quoted(header);
+}
+
+// A file path in -F: unquoted when curl reads it back as it is.
+std::string form_path(std::string_view path) {
+    bool plain = !path.empty() && path.find_first_of(";,\"\\") == std::string_view::npos &&
+                 path.front() != ' ' && path.front() != '\t' && path.back() != ' ' && path.back() != '\t';
+    return plain ? std::string(path) : form_quoted(path);
+}
+
+std::string curl_multipart_line(const MultipartField& field) {
+    bool name_has_equals = field.name.find('=') != std::string::npos;
+    return std::visit(
+        overloaded{
+            [&](const multipart_value::Text& text) {
+                // --form-string: a text starting with "@" or "<" is sent as written.
+                if (!name_has_equals) return "--form-string " + shell_quote(field.name + "=" + text.text);
+                return "-F " + shell_quote("=" + form_quoted(text.text) + form_disposition_parameter(field.name, std::nullopt));
+            },
+            [&](const multipart_value::File& file) {
+                std::string file_name = sent_file_name(file);
+                std::string path = file.path;
+                std::string curl_name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+                std::string value = "=@" + form_path(path);
+                if (name_has_equals) {
+                    value += form_disposition_parameter(field.name, file_name);
+                    return "-F " + shell_quote(value);
+                }
+                if (file_name != curl_name) value += ";filename=" + form_quoted(file_name);
+                return "-F " + shell_quote(field.name + value);
+            },
+        },
+        field.value);
+}
+
 std::string curl_snippet(const HttpRequest& request) {
     Lines lines{"curl"};
     std::string method = http_method_to_string(request.method);
-    if (request.method.kind != HttpMethodKind::GET) lines.push_back("-X " + shell_word(method));
-    for (const auto& [name, value] : request.headers) lines.push_back("-H " + shell_quote(name + ": " + value));
-    // --data-raw: a body starting with "@" is sent as written, never read from a file.
-    if (request.body) lines.push_back("--data-raw " + shell_quote(*request.body));
-    for (const auto& field : request.multipart_fields) {
-        lines.push_back(std::visit(
-            overloaded{
-                // --form-string: a text starting with "@" or "<" is sent as written.
-                [&](const multipart_value::Text& text) { return "--form-string " + shell_quote(field.name + "=" + text.text); },
-                [&](const multipart_value::File& file) { return "-F " + shell_quote(field.name + "=@" + file.path); },
-            },
-            field.value));
+    bool sends_content = request.body || !request.multipart_fields.empty();
+    if (request.method.kind == HttpMethodKind::HEAD && !sends_content) {
+        lines.push_back("--head");  // -X HEAD would wait for a body that never comes
+    } else if (request.method.kind != HttpMethodKind::GET || sends_content) {
+        // A body makes curl send POST unless the method is named.
+        lines.push_back("-X " + shell_word(method));
     }
-    lines.push_back(shell_quote(request.url));
+    for (const auto& [name, value] : request.headers) {
+        // "Name;" is how curl sends a header with an empty value; "Name:" would remove it.
+        lines.push_back("-H " + shell_quote(value.empty() ? name + ";" : name + ": " + value));
+    }
+    if (request.body) {
+        // curl would add a form Content-Type that the request does not have.
+        if (!has_header(request.headers, "content-type")) lines.push_back("-H 'Content-Type:'");
+        // --data-raw: a body starting with "@" is sent as written, never read from a file.
+        lines.push_back("--data-raw " + shell_quote(*request.body));
+    }
+    for (const auto& field : request.multipart_fields) lines.push_back(curl_multipart_line(field));
+    std::string url = sent_url(request.url);
+    // Without --globoff curl reads [] and {} as patterns of several URLs.
+    if (url.find_first_of("[]{}") != std::string::npos) lines.push_back("--globoff");
+    // --url: a URL starting with "-" is not read as an option.
+    lines.push_back("--url " + shell_quote(url));
     return join(lines, " \\\n  ");
 }
 
+// A Python text: bytes of UTF-8 when it holds more than ASCII, which http.client would otherwise send as
+// Latin-1 or refuse.
+std::string python_bytes_or_string(std::string_view text) {
+    return is_ascii(text) ? python_string_literal(text) : python_string_literal(text) + ".encode()";
+}
+
+std::string python_requests_function(const HttpRequest& request) {
+    std::string method = lower(http_method_to_string(request.method));
+    if (method == "get" || method == "post" || method == "put" || method == "delete" || method == "patch" ||
+        method == "head" || method == "options") {
+        return method;
+    }
+    return {};
+}
+
 std::string python_snippet(const HttpRequest& request) {
-    Lines lines{"import requests", ""};
+    Lines lines{"import requests"};
+    bool repeated = repeats_a_header_name(request.headers);
+    if (repeated) lines.push_back("from urllib3._collections import HTTPHeaderDict");
+    lines.push_back("");
     Lines arguments;
-    if (!request.headers.empty()) {
+    if (repeated) {
+        // A dict holds one value per name; an HTTPHeaderDict holds and sends every one.
+        lines.push_back("headers = HTTPHeaderDict()");
+        for (const auto& [name, value] : request.headers) {
+            lines.push_back(fmt::format("headers.add({}, {})", python_string_literal(name), python_bytes_or_string(value)));
+        }
+        lines.push_back("");
+    } else if (!request.headers.empty()) {
         lines.push_back("headers = {");
         for (const auto& [name, value] : request.headers) {
-            lines.push_back(fmt::format("    {}: {},", python_string_literal(name), python_string_literal(value)));
+            lines.push_back(fmt::format("    {}: {},", python_string_literal(name), python_bytes_or_string(value)));
         }
         lines.push_back("}");
         lines.push_back("");
         arguments.push_back("headers=headers");
     }
     if (request.body) {
-        if (auto json = json_body(*request.body)) {
+        if (auto json = inlined_json(*request.body, JsonCodeTarget::Python)) {
             // Written as it is when Python reads it as the same value, else rebuilt as a Python literal.
             bool as_written = json_reads_alike(*request.body, LiteralDialect::Python);
             lines.push_back("json_data = " + (as_written ? *request.body : json_literal(*json, LiteralDialect::Python)));
             arguments.push_back("json=json_data");
         } else {
-            lines.push_back("data = " + python_string_literal(*request.body));
+            lines.push_back("data = " + python_bytes_or_string(*request.body));
             arguments.push_back("data=data");
         }
         lines.push_back("");
@@ -182,8 +317,14 @@ std::string python_snippet(const HttpRequest& request) {
                                            python_string_literal(text.text));
                     },
                     [&](const multipart_value::File& file) {
-                        return fmt::format("    {}: open({}, \"rb\"),", python_string_literal(field.name),
-                                           python_string_literal(file.path));
+                        // requests names the file after the path's last part; any other name is given.
+                        std::string file_name = sent_file_name(file);
+                        if (file_name == file.path.substr(file.path.rfind('/') + 1)) {
+                            return fmt::format("    {}: open({}, \"rb\"),", python_string_literal(field.name),
+                                               python_string_literal(file.path));
+                        }
+                        return fmt::format("    {}: ({}, open({}, \"rb\")),", python_string_literal(field.name),
+                                           python_string_literal(file_name), python_string_literal(file.path));
                     },
                 },
                 field.value));
@@ -192,15 +333,21 @@ std::string python_snippet(const HttpRequest& request) {
         lines.push_back("");
         arguments.push_back("files=files");
     }
-    std::string method = lower(http_method_to_string(request.method));
+    std::string url = python_string_literal(sent_url(request.url));
+    std::string method_text = python_string_literal(upper(http_method_to_string(request.method)));
     std::string call_arguments = arguments.empty() ? "" : ", " + join(arguments, ", ");
-    if (method == "get" || method == "post" || method == "put" || method == "delete" || method == "patch" ||
-        method == "head" || method == "options") {
-        lines.push_back(fmt::format("response = requests.{}({}{})", method, python_string_literal(request.url), call_arguments));
+    if (repeated) {
+        lines.push_back(fmt::format("request = requests.Request({}, {}{}).prepare()", method_text, url, call_arguments));
+        lines.push_back("for name, value in request.headers.items():");
+        lines.push_back("    if name not in headers:");
+        lines.push_back("        headers.add(name, value)");
+        lines.push_back("request.headers = headers");
+        lines.push_back("response = requests.Session().send(request)");
+    } else if (std::string function = python_requests_function(request); !function.empty()) {
+        lines.push_back(fmt::format("response = requests.{}({}{})", function, url, call_arguments));
     } else {
         // requests has no function for other methods; request() sends any method text.
-        lines.push_back(fmt::format("response = requests.request({}, {}{})", python_string_literal(upper(http_method_to_string(request.method))),
-                                    python_string_literal(request.url), call_arguments));
+        lines.push_back(fmt::format("response = requests.request({}, {}{})", method_text, url, call_arguments));
     }
     lines.push_back("");
     lines.push_back("print(response.status_code)");
@@ -208,10 +355,27 @@ std::string python_snippet(const HttpRequest& request) {
     return join(lines, "\n");
 }
 
+// A header value for fetch, whose values are strings of bytes: beyond ASCII the text goes through utf8().
+std::string javascript_header_value(std::string_view value) {
+    return is_ascii(value) ? javascript_string_literal(value) : "utf8(" + javascript_string_literal(value) + ")";
+}
+
 std::string javascript_snippet(const HttpRequest& request) {
     Lines lines;
+    bool needs_utf8 = std::any_of(request.headers.begin(), request.headers.end(),
+                                  [](const auto& h) { return !is_ascii(h.second); });
+    if (needs_utf8) {
+        lines.push_back("// Header values are sent as bytes: each character of the result is one byte of the UTF-8 text.");
+        lines.push_back("const utf8 = (text) => String.fromCharCode(...new TextEncoder().encode(text));");
+        lines.push_back("");
+    }
     if (!request.multipart_fields.empty()) {
         lines.push_back("const formData = new FormData();");
+        bool breaks_lines = std::any_of(request.multipart_fields.begin(), request.multipart_fields.end(), [](const auto& f) {
+            const auto* text = std::get_if<multipart_value::Text>(&f.value);
+            return text != nullptr && text->text.find_first_of("\r\n") != std::string::npos;
+        });
+        if (breaks_lines) lines.push_back("// FormData sends each line break of a text value as CR LF.");
         for (const auto& field : request.multipart_fields) {
             lines.push_back(std::visit(
                 overloaded{
@@ -223,34 +387,52 @@ std::string javascript_snippet(const HttpRequest& request) {
                         // The path sits in a comment, which only a line break can end early.
                         std::string path = ends_a_line_comment(file.path) ? javascript_string_literal(file.path)
                                                                            : utf8_lossy(file.path);
-                        return fmt::format("formData.append({}, fileInput.files[0]); // {}",
-                                           javascript_string_literal(field.name), path);
+                        // A name of its own replaces the picked file's name.
+                        std::string file_name = file.filename ? ", " + javascript_string_literal(*file.filename) : "";
+                        return fmt::format("formData.append({}, fileInput.files[0]{}); // {}",
+                                           javascript_string_literal(field.name), file_name, path);
                     },
                 },
                 field.value));
         }
         lines.push_back("");
     }
-    lines.push_back(fmt::format("fetch({}, {{", javascript_string_literal(request.url)));
+    lines.push_back(fmt::format("fetch({}, {{", javascript_string_literal(sent_url(request.url))));
     Lines options{fmt::format("    method: {}", javascript_string_literal(upper(http_method_to_string(request.method))))};
     if (!request.headers.empty()) {
-        Lines header_lines{"    headers: {"};
-        for (const auto& [name, value] : request.headers) {
-            header_lines.push_back(fmt::format("            {}: {},", javascript_string_literal(name), javascript_string_literal(value)));
+        Lines header_lines;
+        if (repeats_a_header_name(request.headers)) {
+            // Pairs, so a repeated name keeps every value (fetch sends them joined by ", ").
+            header_lines.push_back("    headers: [");
+            for (const auto& [name, value] : request.headers) {
+                header_lines.push_back(fmt::format("            [{}, {}],", javascript_string_literal(name),
+                                                   javascript_header_value(value)));
+            }
+            header_lines.push_back("    ]");
+        } else {
+            header_lines.push_back("    headers: {");
+            for (const auto& [name, value] : request.headers) {
+                header_lines.push_back(fmt::format("            {}: {},", javascript_string_literal(name),
+                                                   javascript_header_value(value)));
+            }
+            header_lines.push_back("    }");
         }
-        header_lines.push_back("    }");
         options.push_back(join(header_lines, "\n"));
     }
-    if (request.body) {
-        if (json_body(*request.body)) {
+    bool body_not_allowed = request.method.kind == HttpMethodKind::GET || request.method.kind == HttpMethodKind::HEAD;
+    if ((request.body || !request.multipart_fields.empty()) && body_not_allowed) {
+        options.push_back("    // fetch cannot send a body with a GET or HEAD request: this request's body is left out");
+    } else if (request.body) {
+        if (looks_like_json(*request.body) && json_inlines_exactly(*request.body, JsonCodeTarget::JavaScript)) {
             // Valid JSON is a valid JavaScript expression as written.
             options.push_back("    body: JSON.stringify(" + *request.body + ")");
         } else {
             options.push_back("    body: " + javascript_string_literal(*request.body));
         }
     }
-    if (!request.multipart_fields.empty()) options.push_back("    body: formData");
-    lines.push_back(join(options, ",\n"));
+    if (!request.multipart_fields.empty() && !body_not_allowed) options.push_back("    body: formData");
+    std::string last = join(options, ",\n");
+    lines.push_back(last);
     lines.push_back("})");
     lines.push_back("  .then(response => response.text())");
     lines.push_back("  .then(data => console.log(data))");
@@ -258,27 +440,55 @@ std::string javascript_snippet(const HttpRequest& request) {
     return join(lines, "\n");
 }
 
+std::string rust_header_value(std::string_view value) {
+    // HeaderValue::from_str takes visible ASCII only; the bytes of any other text go in as they are.
+    if (is_ascii(value)) return rust_string_literal(value);
+    return "reqwest::header::HeaderValue::from_bytes(" + rust_string_literal(value) + ".as_bytes())?";
+}
+
 std::string rust_snippet(const HttpRequest& request) {
     Lines lines{"use reqwest;", "", "#[tokio::main]", "async fn main() -> Result<(), Box<dyn std::error::Error>> {"};
-    if (request.method.kind == HttpMethodKind::GET && request.headers.empty() && !request.body) {
-        lines.push_back(fmt::format("    let resp = reqwest::get({}).await?;", rust_string_literal(request.url)));
+    bool multipart = !request.multipart_fields.empty();
+    if (request.method.kind == HttpMethodKind::GET && request.headers.empty() && !request.body && !multipart) {
+        lines.push_back(fmt::format("    let resp = reqwest::get({}).await?;", rust_string_literal(sent_url(request.url))));
     } else {
+        if (multipart) {
+            lines.push_back("    // Needs reqwest's \"multipart\" feature.");
+            lines.push_back("    let form = reqwest::multipart::Form::new()");
+            for (const auto& field : request.multipart_fields) {
+                lines.push_back(std::visit(
+                    overloaded{
+                        [&](const multipart_value::Text& text) {
+                            return fmt::format("        .text({}, {})", rust_string_literal(field.name),
+                                               rust_string_literal(text.text));
+                        },
+                        [&](const multipart_value::File& file) {
+                            return fmt::format(
+                                "        .part({}, reqwest::multipart::Part::bytes(std::fs::read({})?).file_name({}))",
+                                rust_string_literal(field.name), rust_string_literal(file.path),
+                                rust_string_literal(sent_file_name(file)));
+                        },
+                    },
+                    field.value));
+            }
+            lines.back() += ";";
+        }
         lines.push_back("    let client = reqwest::Client::new();");
+        std::string url = rust_string_literal(sent_url(request.url));
         std::string method = lower(http_method_to_string(request.method));
         if (method == "get" || method == "post" || method == "put" || method == "delete" || method == "patch" ||
             method == "head") {
-            lines.push_back(fmt::format("    let resp = client.{}({})", method, rust_string_literal(request.url)));
+            lines.push_back(fmt::format("    let resp = client.{}({})", method, url));
         } else {
             // The client has no method of that name; request() sends any method text.
             lines.push_back(fmt::format("    let resp = client.request(reqwest::Method::from_bytes({}.as_bytes())?, {})",
-                                        rust_string_literal(upper(http_method_to_string(request.method))),
-                                        rust_string_literal(request.url)));
+                                        rust_string_literal(upper(http_method_to_string(request.method))), url));
         }
         for (const auto& [name, value] : request.headers) {
-            lines.push_back(fmt::format("        .header({}, {})", rust_string_literal(name), rust_string_literal(value)));
+            lines.push_back(fmt::format("        .header({}, {})", rust_string_literal(name), rust_header_value(value)));
         }
         if (request.body) {
-            if (auto json = json_body(*request.body)) {
+            if (auto json = inlined_json(*request.body, JsonCodeTarget::Rust)) {
                 bool as_written = json_reads_alike(*request.body, LiteralDialect::Rust);
                 lines.push_back("        .json(&serde_json::json!(" +
                                 (as_written ? *request.body : json_literal(*json, LiteralDialect::Rust)) + "))");
@@ -286,6 +496,7 @@ std::string rust_snippet(const HttpRequest& request) {
                 lines.push_back("        .body(" + rust_string_literal(*request.body) + ")");
             }
         }
+        if (multipart) lines.push_back("        .multipart(form)");
         lines.push_back("        .send()");
         lines.push_back("        .await?;");
     }

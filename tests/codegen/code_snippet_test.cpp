@@ -26,7 +26,7 @@ TEST(CodeSnippet, Labels) {
 
 TEST(CodeSnippet, CurlGetIsTwoLines) {
     EXPECT_EQ(generate_code_snippet(request_of(HttpMethodKind::GET, "https://h/x"), SnippetLanguage::Curl),
-              "curl \\\n  'https://h/x'");
+              "curl \\\n  --url 'https://h/x'");
 }
 
 TEST(CodeSnippet, CurlQuotesEveryWord) {
@@ -37,10 +37,11 @@ TEST(CodeSnippet, CurlQuotesEveryWord) {
               "curl \\\n"
               "  -X '$(touch /tmp/x)' \\\n"
               "  -H 'X-Note: it'\\''s' \\\n"
+              "  -H 'Content-Type:' \\\n"
               "  --data-raw '@/etc/passwd' \\\n"
               "  --form-string 'a=<file' \\\n"
               "  -F 'f=@/tmp/my file' \\\n"
-              "  'https://h/it'\\''s'");
+              "  --url 'https://h/it'\\''s'");
 }
 
 TEST(CodeSnippet, CurlMethodIsQuotedOnlyWhenTheShellWouldReadIt) {
@@ -54,7 +55,7 @@ TEST(CodeSnippet, CurlMethodIsQuotedOnlyWhenTheShellWouldReadIt) {
     for (const auto& c : cases) {
         HttpRequest request = request_of(HttpMethodKind::Custom, "https://h/x");
         request.method = parse_http_method(c.method);
-        EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Curl), "curl \\\n  " + c.line + " \\\n  'https://h/x'")
+        EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Curl), "curl \\\n  " + c.line + " \\\n  --url 'https://h/x'")
             << c.method;
     }
 }
@@ -172,6 +173,103 @@ TEST(CodeSnippet, MultipartFieldWithEmptyNameLeftOutOfPythonOnly) {
     EXPECT_NE(python.find("    \"doc\": open(\"/tmp/a.txt\", \"rb\"),"), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::JavaScript).find("formData.append(\"\", \"v\");"), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Curl).find("--form-string '=v'"), std::string::npos);
+}
+
+
+TEST(CodeSnippet, JsonIsWrittenAsCodeOnlyWhenItKeepsItsMeaning) {
+    struct Case {
+        std::string body;
+        bool javascript;
+        bool rust;
+    };
+    std::string many = "[";
+    for (int i = 0; i < 30; ++i) many += std::to_string(i) + (i < 29 ? "," : "]");
+    std::vector<Case> cases{
+        {R"({"a": [1, -2.5e3, true, null], "s": "x"})", true, true},
+        {R"({"n": 9007199254740993})", false, true},
+        {R"({"n": -9007199254740992})", true, true},
+        {R"({"n": 123456789012345678901234})", false, false},
+        {R"({"f": 0.1000000000000000055511})", false, false},
+        {R"({"f": 1e400})", false, false},
+        {R"({"a": 1, "a": 2})", false, false},
+        {R"({"__proto__": {"x": 1}})", false, true},
+        {many, true, false},
+        {R"([[[[[[[[[[1]]]]]]]]]])", true, false},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request = request_of(HttpMethodKind::POST, "https://h/j", {{"Content-Type", "application/json"}}, c.body);
+        std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
+        std::string rust = generate_code_snippet(request, SnippetLanguage::Rust);
+        EXPECT_EQ(js.find("JSON.stringify(") != std::string::npos, c.javascript) << c.body << "\n" << js;
+        EXPECT_EQ(rust.find(".json(&serde_json::json!(") != std::string::npos, c.rust) << c.body << "\n" << rust;
+        if (!c.rust) EXPECT_NE(rust.find("        .body(\""), std::string::npos) << rust;
+        if (!c.javascript) EXPECT_NE(js.find("    body: \""), std::string::npos) << js;
+    }
+}
+
+TEST(CodeSnippet, RustSendsMultipartFieldsAndUtf8HeaderValues) {
+    HttpRequest request = request_of(HttpMethodKind::PUT, "https://h/u", {{"X-Uni", "na\xC3\xAFve"}, {"X-A", "b"}});
+    request.multipart_fields = {{"note", multipart_value::Text{"hi \"q\""}},
+                                {"doc", multipart_value::File{"/tmp/a b.txt", std::nullopt}},
+                                {"img", multipart_value::File{"/tmp/x.bin", std::string("pic.png")}}};
+    EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::Rust),
+              "use reqwest;\n\n"
+              "#[tokio::main]\n"
+              "async fn main() -> Result<(), Box<dyn std::error::Error>> {\n"
+              "    // Needs reqwest's \"multipart\" feature.\n"
+              "    let form = reqwest::multipart::Form::new()\n"
+              "        .text(\"note\", \"hi \\\"q\\\"\")\n"
+              "        .part(\"doc\", reqwest::multipart::Part::bytes(std::fs::read(\"/tmp/a b.txt\")?).file_name(\"a b.txt\"))\n"
+              "        .part(\"img\", reqwest::multipart::Part::bytes(std::fs::read(\"/tmp/x.bin\")?).file_name(\"pic.png\"));\n"
+              "    let client = reqwest::Client::new();\n"
+              "    let resp = client.put(\"https://h/u\")\n"
+              "        .header(\"X-Uni\", reqwest::header::HeaderValue::from_bytes(\"na\xC3\xAFve\".as_bytes())?)\n"
+              "        .header(\"X-A\", \"b\")\n"
+              "        .multipart(form)\n"
+              "        .send()\n"
+              "        .await?;\n\n"
+              "    println!(\"Status: {}\", resp.status());\n"
+              "    println!(\"Body: {}\", resp.text().await?);\n"
+              "    Ok(())\n"
+              "}");
+}
+
+TEST(CodeSnippet, CurlWritesWhatCurlWouldOtherwiseReadDifferently) {
+    HttpRequest request = request_of(HttpMethodKind::GET, "https://h/a b/[x]?q=\xC3\xA9&r=[1]{2}", {{"X-Empty", ""}}, "body");
+    std::string curl = generate_code_snippet(request, SnippetLanguage::Curl);
+    EXPECT_NE(curl.find("  -X GET \\\n"), std::string::npos) << curl;
+    EXPECT_NE(curl.find("  -H 'X-Empty;' \\\n"), std::string::npos) << curl;
+    // The URL as it is sent: percent-encoded where the sender encodes.
+    EXPECT_NE(curl.find("  --url 'https://h/a%20b/%5Bx%5D?q=%C3%A9&r=%5B1%5D%7B2%7D'"), std::string::npos) << curl;
+    std::string ipv6 = generate_code_snippet(request_of(HttpMethodKind::GET, "http://[::1]:8080/x"), SnippetLanguage::Curl);
+    EXPECT_EQ(ipv6, "curl \\\n  --globoff \\\n  --url 'http://[::1]:8080/x'");
+    // Placeholders stay as typed.
+    std::string placeholder = generate_code_snippet(request_of(HttpMethodKind::GET, "https://h/{{id}} x"), SnippetLanguage::Curl);
+    EXPECT_NE(placeholder.find("  --globoff \\\n  --url 'https://h/{{id}} x'"), std::string::npos) << placeholder;
+    EXPECT_EQ(generate_code_snippet(request_of(HttpMethodKind::HEAD, "https://h/"), SnippetLanguage::Curl),
+              "curl \\\n  --head \\\n  --url 'https://h/'");
+    HttpRequest form = request_of(HttpMethodKind::POST, "https://h/");
+    form.multipart_fields = {{"a=b", multipart_value::Text{"@x;y"}},
+                             {"f", multipart_value::File{"/tmp/it;\"s\".txt", std::string("n=1")}}};
+    std::string lines = generate_code_snippet(form, SnippetLanguage::Curl);
+    EXPECT_NE(lines.find("-F '=\"@x;y\";headers=\"Content-Disposition: form-data; name=\\\"a=b\\\"\"'"), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("-F 'f=@\"/tmp/it;\\\"s\\\".txt\";filename=\"n=1\"'"), std::string::npos) << lines;
+}
+
+TEST(CodeSnippet, JavaScriptGetBodyAndRepeatedHeaders) {
+    HttpRequest request = request_of(HttpMethodKind::GET, "https://h/", {{"X-A", "1"}, {"x-a", "\xE2\x98\x83"}}, "b");
+    std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
+    EXPECT_NE(js.find("const utf8 = (text) => String.fromCharCode(...new TextEncoder().encode(text));"), std::string::npos);
+    EXPECT_NE(js.find("    headers: [\n            [\"X-A\", \"1\"],\n            [\"x-a\", utf8(\"\xE2\x98\x83\")],\n    ]"),
+              std::string::npos)
+        << js;
+    EXPECT_NE(js.find("fetch cannot send a body with a GET or HEAD request"), std::string::npos) << js;
+    EXPECT_EQ(js.find("body:"), std::string::npos) << js;
+    std::string python = generate_code_snippet(request, SnippetLanguage::Python);
+    EXPECT_NE(python.find("headers.add(\"x-a\", \"\xE2\x98\x83\".encode())"), std::string::npos) << python;
+    EXPECT_NE(python.find("request = requests.Request(\"GET\", \"https://h/\", data=data).prepare()"), std::string::npos)
+        << python;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "http_client/base64.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
+#include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 #include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
@@ -77,6 +78,14 @@ std::string_view raw_content_type(RawBodyType type) {
 
 bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); }
 
+// The body kind's content type, unless a header row already says one: two would contradict each other.
+void add_content_type(HeaderList& headers, std::string_view type) {
+    for (const auto& [name, value] : headers) {
+        if (ascii_iequals(name, "Content-Type")) return;
+    }
+    headers.emplace_back("Content-Type", std::string(type));
+}
+
 }  // namespace
 
 UrlQuerySource url_query_source(const std::string& url) {
@@ -104,7 +113,7 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
         case BodyMode::Text:
             if (!is_blank(body.body_editor.text)) {
                 request.body = body.body_editor.text;
-                request.headers.emplace_back("Content-Type", std::string(raw_content_type(body.raw_body_type)));
+                add_content_type(request.headers, raw_content_type(body.raw_body_type));
             }
             break;
         case BodyMode::Multipart:
@@ -121,7 +130,7 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
             std::string form = query_from_rows(body.form_rows);
             if (!form.empty()) {
                 request.body = std::move(form);
-                request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+                add_content_type(request.headers, "application/x-www-form-urlencoded");
             }
             break;
         }
@@ -141,15 +150,25 @@ RequestDocument document_from_curl(CurlCommand command) {
     document.method = std::move(command.method);
     if (command.body) document.body.body_editor = text_editor_with_text(std::move(*command.body));
     replace_key_value_rows(document.headers, command.headers);
-    if (command.user && command.password) document.auth = auth::Basic{*command.user, *command.password};
+    if (command.user && command.password) {
+        if (command.digest) {
+            document.auth = auth::Digest{*command.user, *command.password};
+        } else {
+            document.auth = auth::Basic{*command.user, *command.password};
+        }
+    }
     if (command.insecure) document.request_config.tls.verify_ssl = false;
     if (!command.form_fields.empty()) {
         RequestBody& body = document.body;
         body.body_mode = BodyMode::Multipart;
         body.multipart_rows.clear();
-        for (auto& [name, value] : command.form_fields) {
+        for (std::size_t i = 0; i < command.form_fields.size(); ++i) {
+            auto& [name, value] = command.form_fields[i];
             std::uint64_t id = body.multipart_rows.size();
-            if (value.starts_with('@')) {
+            // The part says whether the value is a text or a file's path behind its "@" or "<".
+            const bool file = i < command.form_parts.size() ? command.form_parts[i].kind != CurlFormKind::Text
+                                                            : value.starts_with('@');
+            if (file) {
                 body.multipart_rows.push_back({std::move(name), value.substr(1), id, MultipartKind::File});
             } else {
                 body.multipart_rows.push_back({std::move(name), std::move(value), id, MultipartKind::Text});

@@ -180,11 +180,10 @@ TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
     };
     for (const auto& c : cases) {
         HttpRequestView tab = new_http_tab(1);
-        replace_key_value_rows(tab.document.headers, {{"Content-Type", "text/own"}});
         tab.document.body.raw_body_type = c.type;
         tab.document.body.body_editor.text = c.body;
         HttpRequest request = built(tab);
-        HeaderList expected{{"Content-Type", "text/own"}};
+        HeaderList expected;
         if (c.content_type) {
             expected.emplace_back("Content-Type", *c.content_type);
             EXPECT_EQ(request.body, std::optional<std::string>(c.body));
@@ -192,6 +191,10 @@ TEST(BuildHttpRequest, TextBodiesCarryTheirContentType) {
             EXPECT_FALSE(request.body);
         }
         EXPECT_EQ(request.headers, expected) << c.body;
+
+        // A content type of the user's own wins: one header, never two that contradict each other.
+        replace_key_value_rows(tab.document.headers, {{"content-type", "text/own"}});
+        EXPECT_EQ(built(tab).headers, (HeaderList{{"content-type", "text/own"}})) << c.body;
     }
 }
 

@@ -126,17 +126,20 @@ TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
     EXPECT_EQ(tab.document.url, "https://api.test/v1/items?page=2");
     EXPECT_EQ(tab.document.method, "POST");
     EXPECT_EQ(tab.document.body.body_editor.text, "{\"a\":1}");
-    EXPECT_EQ(rows_of(tab.document.headers),
-              (std::vector<std::pair<std::string, std::string>>{{"Accept", "application/json"}, {"X-Trace", "1"}}));
-    EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1}));
+    // -d without a Content-Type of its own sends curl's form type.
+    EXPECT_EQ(rows_of(tab.document.headers), (std::vector<std::pair<std::string, std::string>>{
+                                                 {"Accept", "application/json"},
+                                                 {"X-Trace", "1"},
+                                                 {"Content-Type", "application/x-www-form-urlencoded"}}));
+    EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(tab.document.auth, Auth(auth::Basic{"ann", "s3:cret"}));
     EXPECT_FALSE(tab.document.request_config.tls.verify_ssl);
     // The command's query lands in the parameter rows like a typed one.
     EXPECT_EQ(rows_of(tab.document.params), (std::vector<std::pair<std::string, std::string>>{{"page", "2"}}));
 
     update(m::HeadersTable{key_value_message::AddRow{}});
-    update(m::HeadersTable{key_value_message::KeyChanged{2, "X-New"}});
-    EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1, 2}));
+    update(m::HeadersTable{key_value_message::KeyChanged{3, "X-New"}});
+    EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1, 2, 3}));
     EXPECT_EQ(tab.document.headers.rows[0].key, "Accept");
     EXPECT_EQ(tab.document.headers.rows[1].key, "X-Trace");
 }
@@ -175,6 +178,14 @@ TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
                                                              {"note", "hi", 1, MultipartKind::Text}}));
     EXPECT_EQ(tab.document.body.next_multipart_id, 2u);
+    // --form-string sends "@" as text; -F with "<" reads a text from a file, which the tab holds as a file row.
+    update(m::UrlChanged{"curl --form-string 'note=@not-a-file' -F 'doc=<body.txt' https://h.test/up"});
+    EXPECT_EQ(tab.document.body.multipart_rows,
+              (std::vector<MultipartRow>{{"note", "@not-a-file", 0, MultipartKind::Text},
+                                         {"doc", "body.txt", 1, MultipartKind::File}}));
+    // --digest makes the credentials Digest ones.
+    update(m::UrlChanged{"curl --digest -u 'ann:pw' https://h.test/"});
+    EXPECT_EQ(tab.document.auth, Auth(auth::Digest{"ann", "pw"}));
     // -u without a password sets no credentials.
     tab.document.auth = auth::None{};
     update(m::UrlChanged{"curl -u alice https://h.test/"});

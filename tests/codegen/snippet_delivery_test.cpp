@@ -1,0 +1,260 @@
+// Each snippet of a table of hostile requests, run by the real tools (bash + curl, python3 + requests,
+// node's fetch) against a loopback capture server, must deliver the request: method, path, query, headers
+// and body.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "codegen/code_snippet.hpp"
+#include "http_client/url_tools.hpp"
+#include "support/capture_server.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+#include "util/ascii.hpp"
+
+namespace brimlet {
+namespace {
+
+struct Part {
+    std::string name;
+    std::optional<std::string> filename;
+    std::string data;
+    bool operator==(const Part&) const = default;
+};
+
+std::string header_parameter(const std::string& header, const std::string& key) {
+    std::string marker = "; " + key + "=\"";
+    std::size_t start = header.find(marker);
+    if (start == std::string::npos) return {};
+    start += marker.size();
+    return header.substr(start, header.find('"', start) - start);
+}
+
+// The parts of a multipart/form-data body, by their Content-Disposition.
+std::vector<Part> multipart_parts(const std::string& content_type, const std::string& body) {
+    std::string boundary = "--" + content_type.substr(content_type.find("boundary=") + 9);
+    std::vector<Part> parts;
+    std::size_t pos = body.find(boundary);
+    while (pos != std::string::npos) {
+        pos += boundary.size();
+        if (body.compare(pos, 2, "--") == 0) break;
+        std::size_t head_end = body.find("\r\n\r\n", pos);
+        std::size_t next = body.find("\r\n" + boundary, head_end);
+        if (head_end == std::string::npos || next == std::string::npos) break;
+        std::string head = body.substr(pos, head_end - pos);
+        std::size_t disposition = ascii_to_lower(head).find("content-disposition:");
+        std::string line = head.substr(disposition, head.find("\r\n", disposition) - disposition);
+        Part part{header_parameter(line, "name"), std::nullopt, body.substr(head_end + 4, next - head_end - 4)};
+        if (line.find("; filename=\"") != std::string::npos) part.filename = header_parameter(line, "filename");
+        parts.push_back(std::move(part));
+        pos = next + 2;
+    }
+    return parts;
+}
+
+std::string crlf_line_breaks(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Headers each tool adds on its own; the request never names them in this table.
+bool tool_header(const std::string& lower_name) {
+    static const std::vector<std::string> names{"host",   "user-agent",      "accept",     "accept-encoding", "accept-language",
+                                                "connection", "content-length", "sec-fetch-mode", "expect"};
+    return std::find(names.begin(), names.end(), lower_name) != names.end();
+}
+
+enum class Tool { Curl, Python, Node };
+
+struct Delivery {
+    std::string name;
+    HttpRequest request;
+    bool json_meaning = false;  // the body is JSON that a language may write again with other spacing
+};
+
+void expect_delivered(const Delivery& delivery, Tool tool, const test::CapturedRequest& captured,
+                      const std::string& snippet) {
+    const HttpRequest& request = delivery.request;
+    SCOPED_TRACE(delivery.name + "\n" + snippet);
+    EXPECT_EQ(captured.method, http_method_to_string(request.method));
+    std::string url = *http::sendable_url(request.url);
+    EXPECT_EQ(captured.target, url.substr(url.find('/', url.find("://") + 3)));
+
+    // Values per name in order; fetch joins a repeated name's values into one line.
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const auto& [name, value] : request.headers) expected[ascii_to_lower(name)].push_back(value);
+    if (tool == Tool::Node) {
+        for (auto& [name, values] : expected) {
+            std::string joined;
+            for (const auto& value : values) joined += (joined.empty() ? "" : ", ") + value;
+            values = {joined};
+        }
+    }
+    std::map<std::string, std::vector<std::string>> received;
+    for (const auto& [name, value] : captured.headers) {
+        std::string lower = ascii_to_lower(name);
+        bool multipart_type = lower == "content-type" && !request.multipart_fields.empty();
+        if ((tool_header(lower) || multipart_type) && !expected.contains(lower)) continue;
+        received[lower].push_back(value);
+    }
+    EXPECT_EQ(received, expected);
+
+    bool bodyless_fetch = tool == Tool::Node && (request.method.kind == HttpMethodKind::GET ||
+                                                 request.method.kind == HttpMethodKind::HEAD);
+    if (bodyless_fetch && (request.body || !request.multipart_fields.empty())) {
+        EXPECT_NE(snippet.find("fetch cannot send a body with a GET or HEAD request"), std::string::npos);
+        EXPECT_EQ(captured.body, "");
+    } else if (!request.multipart_fields.empty()) {
+        std::string content_type;
+        for (const auto& [name, value] : captured.headers) {
+            if (ascii_iequals(name, "content-type")) content_type = value;
+        }
+        ASSERT_NE(content_type.find("multipart/form-data; boundary="), std::string::npos) << content_type;
+        std::vector<Part> expected_parts;
+        for (const auto& field : request.multipart_fields) {
+            if (tool == Tool::Python && field.name.empty()) continue;
+            if (const auto* text = std::get_if<multipart_value::Text>(&field.value)) {
+                // FormData turns every line break of a text value into CR LF, as the snippet says.
+                std::string value = tool == Tool::Node ? crlf_line_breaks(text->text) : text->text;
+                expected_parts.push_back({field.name, std::nullopt, value});
+            } else {
+                const auto& file = std::get<multipart_value::File>(field.value);
+                std::ifstream in(file.path, std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                expected_parts.push_back({field.name, file.filename.value_or(file.path.substr(file.path.rfind('/') + 1)), bytes});
+            }
+        }
+        for (auto& part : expected_parts) {
+            for (std::string* text : {&part.name}) {
+                std::string escaped;
+                for (char c : *text) escaped += c == '"' ? std::string("%22") : std::string(1, c);
+                *text = escaped;
+            }
+            if (part.filename) {
+                std::string escaped;
+                for (char c : *part.filename) escaped += c == '"' ? std::string("%22") : std::string(1, c);
+                part.filename = escaped;
+            }
+        }
+        EXPECT_EQ(multipart_parts(content_type, captured.body), expected_parts);
+        bool text_breaks_lines = std::any_of(request.multipart_fields.begin(), request.multipart_fields.end(), [](const auto& f) {
+            const auto* text = std::get_if<multipart_value::Text>(&f.value);
+            return text != nullptr && text->text.find_first_of("\r\n") != std::string::npos;
+        });
+        if (tool == Tool::Node && text_breaks_lines) {
+            EXPECT_NE(snippet.find("// FormData sends each line break"), std::string::npos);
+        }
+    } else if (delivery.json_meaning) {
+        EXPECT_EQ(nlohmann::json::parse(captured.body), nlohmann::json::parse(*request.body)) << captured.body;
+    } else {
+        EXPECT_EQ(captured.body, request.body.value_or(""));
+    }
+}
+
+std::string write_file(const test::TempDir& dir, const std::string& name, const std::string& text) {
+    auto path = dir.path / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+std::vector<Delivery> hostile_requests(const test::CaptureServer& server, const test::TempDir& dir) {
+    auto request_of = [&](const std::string& method, const std::string& path, HeaderList headers,
+                          std::optional<std::string> body) {
+        HttpRequest request;
+        request.method = parse_http_method(method);
+        request.url = server.url(path);
+        request.headers = std::move(headers);
+        request.body = std::move(body);
+        return request;
+    };
+    std::vector<Delivery> table;
+    table.push_back({"text body with shell and language syntax, unicode, repeated and empty headers",
+                     request_of("PUT", "/p a/\xC3\xA9/it's?q=a b&x=[1]{2}",
+                                {{"X-Dup", "1"}, {"Content-Type", "text/plain; charset=utf-8"}, {"x-dup", "two 'q' \"d\""},
+                                 {"X-Empty", ""}, {"X-Uni", "na\xC3\xAFve \xE2\x98\x83 \xC3\xA9"}, {"X-Shell", "$(id) `id` $HOME \\"}},
+                                "@/etc/hostname\n\"two\" \\ 'three' $(id) `id` ${x} {{y}}\r\n\xE2\x82\xAC\t\x01 \u2028"),
+                     false});
+    table.push_back({"GET with a body", request_of("GET", "/get?a=1", {{"Content-Type", "text/plain"}, {"X-Uni", "\xE2\x82\xAC \xC3\xA9"}}, "body of a GET"), false});
+    table.push_back({"HEAD", request_of("HEAD", "/head", {{"X-A", "1"}}, std::nullopt), false});
+    table.push_back({"custom method, no headers", request_of("PURGE", "/purge", {}, std::nullopt), false});
+    table.push_back({"JSON that cannot be written as code",
+                     request_of("POST", "/json",
+                                {{"Content-Type", "application/json"}},
+                                R"({"big": 12345678901234567890123, "n": 9007199254740993, "a": 1, "a": 2,
+                                    "__proto__": {"x": 1}, "f": 0.10000000000000000555, "s": "\u00e9\ud83d\ude00"})"),
+                     false});
+    table.push_back({"JSON written as code", request_of("PATCH", "/json2", {{"Content-Type", "application/json"}},
+                                                        R"({"a": [1, -2.5e3, true, null], "s": "q\"\\\n\u00e9", "o": {}})"),
+                     true});
+    std::string upload = write_file(dir, "it's; \"here\".txt", std::string("file-bytes\r\n\0\xFF", 14));
+    HttpRequest multipart = request_of("POST", "/upload", {}, std::nullopt);
+    multipart.multipart_fields = {{"note", multipart_value::Text{"@/etc/hostname"}},
+                                  {"a=b;c", multipart_value::Text{"v;type=text/x\n\"q\""}},
+                                  {"n\"q", multipart_value::Text{"<file"}},
+                                  {"doc", multipart_value::File{upload, std::nullopt}}};
+    table.push_back({"multipart", multipart, false});
+    HttpRequest named_file = request_of("POST", "/upload2", {}, std::nullopt);
+    named_file.multipart_fields = {{"f=x", multipart_value::File{upload, std::string("other;name.bin")}}};
+    table.push_back({"multipart file with a name of its own", named_file, false});
+    return table;
+}
+
+std::vector<std::string> command_for(Tool tool, const std::string& file) {
+    switch (tool) {
+        case Tool::Curl: return {"bash", file};
+        case Tool::Python: return {"python3", file};
+        case Tool::Node: return {"node", file};
+    }
+    return {};
+}
+
+void run_table(Tool tool, SnippetLanguage language, const std::string& program) {
+    if (!test::program_available(program) || (tool == Tool::Curl && !test::program_available("curl"))) {
+        GTEST_SKIP() << program << " missing";
+    }
+    if (tool == Tool::Python && test::run_process({"python3", "-c", "import requests"}).exit_code != 0) {
+        GTEST_SKIP() << "python3 has no requests module";
+    }
+    test::TempDir dir;
+    test::CaptureServer server;
+    for (const Delivery& delivery : hostile_requests(server, dir)) {
+        std::size_t before = server.requests().size();
+        std::string snippet = generate_code_snippet(delivery.request, language);
+        std::string program_text = snippet;
+        if (tool == Tool::Node) {
+            // The snippet reads a browser's file input; here it is the file of the request's file field.
+            for (const auto& field : delivery.request.multipart_fields) {
+                if (const auto* file = std::get_if<multipart_value::File>(&field.value)) {
+                    std::string name = file->path.substr(file->path.rfind('/') + 1);
+                    program_text = "const fileInput = { files: [new File([require('fs').readFileSync(" +
+                                   nlohmann::json(file->path).dump() + ")], " + nlohmann::json(name).dump() + ")] };\n" +
+                                   program_text;
+                }
+            }
+        }
+        std::string file = write_file(dir, "snippet", program_text);
+        test::ProcessResult result = test::run_process(command_for(tool, file));
+        EXPECT_EQ(result.exit_code, 0) << delivery.name << "\n" << snippet << "\n" << result.output;
+        std::vector<test::CapturedRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1) << delivery.name << "\n" << snippet << "\n" << result.output;
+        expect_delivered(delivery, tool, requests.back(), snippet);
+    }
+}
+
+TEST(SnippetDelivery, CurlSendsEachRequest) { run_table(Tool::Curl, SnippetLanguage::Curl, "bash"); }
+TEST(SnippetDelivery, PythonSendsEachRequest) { run_table(Tool::Python, SnippetLanguage::Python, "python3"); }
+TEST(SnippetDelivery, NodeSendsEachRequest) { run_table(Tool::Node, SnippetLanguage::JavaScript, "node"); }
+
+}  // namespace
+}  // namespace brimlet
