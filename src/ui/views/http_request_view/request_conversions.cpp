@@ -1,5 +1,8 @@
 #include "ui/views/http_request_view/request_conversions.hpp"
 
+#include <algorithm>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "http_client/base64.hpp"
@@ -176,6 +179,100 @@ RequestDocument document_from_curl(CurlCommand command) {
         }
         body.next_multipart_id = body.multipart_rows.size();
     }
+    return document;
+}
+
+namespace {
+
+// Removes the first header equal to each of `added`: what the auth adds is the auth's, not a header row's.
+void remove_added_headers(HeaderList& headers, const HeaderList& added) {
+    for (const auto& header : added) {
+        auto found = std::find(headers.begin(), headers.end(), header);
+        if (found != headers.end()) headers.erase(found);
+    }
+}
+
+// The URL without the pair an API key in the query added at the end of the query.
+std::string without_added_query(const std::string& url, const std::string& added_pair) {
+    UrlParts parts = split_url(url, false);
+    const std::size_t question = parts.head.find('?');
+    if (added_pair.empty() || question == std::string::npos || !parts.head.ends_with(added_pair)) return url;
+    const std::size_t start = parts.head.size() - added_pair.size();
+    if (start - 1 < question || (parts.head[start - 1] != '&' && parts.head[start - 1] != '?')) return url;
+    parts.head.erase(start - 1);
+    return parts.head + parts.fragment;
+}
+
+std::optional<RawBodyType> raw_body_type_of(std::string_view content_type) {
+    for (RawBodyType type : {RawBodyType::Json, RawBodyType::Text, RawBodyType::Html, RawBodyType::Xml}) {
+        if (content_type == raw_content_type(type)) return type;
+    }
+    return std::nullopt;
+}
+
+void body_from_request(RequestBody& body, HeaderList& headers, const HttpRequest& request) {
+    if (!request.multipart_fields.empty()) {
+        body.body_mode = BodyMode::Multipart;
+        body.multipart_rows.clear();
+        for (const MultipartField& field : request.multipart_fields) {
+            const std::uint64_t id = body.multipart_rows.size();
+            std::visit(overloaded{
+                           [&](const multipart_value::Text& text) {
+                               body.multipart_rows.push_back({field.name, text.text, id, MultipartKind::Text});
+                           },
+                           [&](const multipart_value::File& file) {
+                               body.multipart_rows.push_back({field.name, file.path, id, MultipartKind::File});
+                           },
+                       },
+                       field.value);
+        }
+        body.next_multipart_id = body.multipart_rows.size();
+        return;
+    }
+    if (!request.body) return;
+    // The body kind's content type was added last; a type of the user's own stays a header row.
+    auto type = std::find_if(headers.rbegin(), headers.rend(),
+                             [](const auto& header) { return ascii_iequals(header.first, "Content-Type"); });
+    const std::string content_type = type == headers.rend() ? std::string() : type->second;
+    if (content_type == "application/x-www-form-urlencoded") {
+        // Only a form the rows write back the same is shown as rows; any other stays the text it is.
+        KeyValueTable form;
+        replace_key_value_rows(form, parse_form_urlencoded(*request.body));
+        if (query_from_rows(form.rows) == *request.body) {
+            body.body_mode = BodyMode::FormUrlEncoded;
+            body.form_rows = std::move(form.rows);
+            body.next_form_id = form.next_id;
+            headers.erase(std::next(type).base());
+            return;
+        }
+    }
+    body.body_editor = text_editor_with_text(*request.body);
+    if (auto raw = raw_body_type_of(content_type)) {
+        body.raw_body_type = *raw;
+        headers.erase(std::next(type).base());
+    } else {
+        body.raw_body_type = RawBodyType::Text;
+    }
+}
+
+}  // namespace
+
+RequestDocument document_from_request(const HttpRequest& request) {
+    RequestDocument document = new_request_document();
+    document.method = http_method_to_string(request.method);
+    document.auth = request.auth.value_or(Auth(auth::None{}));
+    document.request_config = request.config;
+
+    UrlParts added_url;
+    HeaderList added_headers;
+    add_authorization(document.auth, added_url, added_headers);
+    HeaderList headers = request.headers;
+    remove_added_headers(headers, added_headers);
+    std::string added_pair = added_url.head.empty() ? std::string() : added_url.head.substr(1);
+    set_url_and_mirror_query(document, without_added_query(request.url, added_pair));
+
+    body_from_request(document.body, headers, request);
+    replace_key_value_rows(document.headers, headers);
     return document;
 }
 

@@ -32,6 +32,11 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
 // rows), headers, the body or the multipart fields, basic credentials, and verification off for an insecure one.
 RequestDocument document_from_curl(CurlCommand command);
 
+// The document of a request as sent or stored (a history row's): the headers the auth and the body kind add are
+// theirs again, a form or JSON body gets its kind back, and the URL's query fills the parameter rows, so the
+// document builds the same request.
+RequestDocument document_from_request(const HttpRequest& request);
+
 // A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
 // certificate verification off.
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted);

@@ -1,0 +1,117 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/http_request_view/request_view_update.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = http_request_message;
+
+HttpRequest built(const RequestDocument& document) {
+    auto request = build_http_request(document);
+    EXPECT_TRUE(request);
+    return request ? *request : HttpRequest{};
+}
+
+// A document goes out as a request, the request comes back as a document, and that document sends the very same
+// request: what history keeps opens as what was sent.
+TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
+    struct Case {
+        std::string name;
+        std::function<void(HttpRequestView&)> edit;
+    };
+    const std::vector<Case> cases{
+        {"a new tab", [](HttpRequestView&) {}},
+        {"query rows and headers",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::UrlChanged{"https://h.test/items?page=2&q=a+b#top"});
+             request_view_update(tab, m::HeadersTable{key_value_message::KeyChanged{0, "X-Trace"}});
+             request_view_update(tab, m::HeadersTable{key_value_message::ValueChanged{0, "7"}});
+             request_view_update(tab, m::MethodSelected{"purge"});
+         }},
+        {"a JSON body",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::MethodSelected{"POST"});
+             request_view_update(tab, m::BodyEditorAction{editor_action::Edit{"{\"a\": 1}", 0, 0}});
+         }},
+        {"an XML body with a type of its own",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::RawBodyTypeSelected{RawBodyType::Xml});
+             request_view_update(tab, m::BodyEditorAction{editor_action::Edit{"<a/>", 0, 0}});
+             request_view_update(tab, m::HeadersTable{key_value_message::KeyChanged{0, "Content-Type"}});
+             request_view_update(tab, m::HeadersTable{key_value_message::ValueChanged{0, "application/atom+xml"}});
+         }},
+        {"a form",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::BodyModeSelected{BodyMode::FormUrlEncoded});
+             request_view_update(tab, m::FormKeyChanged{0, "name"});
+             request_view_update(tab, m::FormValueChanged{0, "Ann & Bob"});
+         }},
+        {"multipart text and file",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::BodyModeSelected{BodyMode::Multipart});
+             request_view_update(tab, m::MultipartNameChanged{0, "note"});
+             request_view_update(tab, m::MultipartValueChanged{0, "hi"});
+             request_view_update(tab, m::AddMultipartField{});
+             request_view_update(tab, m::MultipartKindSelected{1, MultipartKind::File});
+             request_view_update(tab, m::MultipartNameChanged{1, "photo"});
+             request_view_update(tab, m::MultipartFilePicked{1, "/tmp/photo.png"});
+         }},
+        {"bearer", [](HttpRequestView& tab) { tab.document.auth = auth::BearerToken{"tok"}; }},
+        {"basic", [](HttpRequestView& tab) { tab.document.auth = auth::Basic{"ann", "pw"}; }},
+        {"API key header",
+         [](HttpRequestView& tab) { tab.document.auth = auth::ApiKey{"X-Key", "k", ApiKeyLocation::Header}; }},
+        {"API key in the query",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::UrlChanged{"https://h.test/p?a=1#f"});
+             tab.document.auth = auth::ApiKey{"api key", "a&b", ApiKeyLocation::Query};
+         }},
+        {"OAuth 2.0 token and settings",
+         [](HttpRequestView& tab) {
+             OAuth2Config config = default_oauth2_config();
+             config.access_token = "at";
+             tab.document.auth = auth::OAuth2{config};
+             request_view_update(tab, m::TimeoutChanged{"9"});
+             request_view_update(tab, m::VerifySslToggled{false});
+         }},
+    };
+    for (const auto& c : cases) {
+        HttpRequestView tab = new_http_tab(1);
+        c.edit(tab);
+        const HttpRequest sent = built(tab.document);
+        const RequestDocument opened = document_from_request(sent);
+        EXPECT_EQ(built(opened), sent) << c.name;
+        EXPECT_EQ(opened.auth, tab.document.auth) << c.name;
+        EXPECT_EQ(opened.body.body_mode, tab.document.body.body_mode) << c.name;
+    }
+}
+
+TEST(RequestConversions, AnOpenedRequestShowsItsKindsAgain) {
+    HttpRequest request;
+    request.method = parse_http_method("POST");
+    request.url = "https://h.test/p?x=1";
+    request.headers = {{"Accept", "*/*"}, {"Content-Type", "application/json"}};
+    request.body = "[1]";
+    RequestDocument opened = document_from_request(request);
+    EXPECT_EQ(opened.method, "POST");
+    EXPECT_EQ(opened.body.raw_body_type, RawBodyType::Json);
+    EXPECT_EQ(opened.body.body_editor.text, "[1]");
+    ASSERT_EQ(opened.headers.rows.size(), 1u);
+    EXPECT_EQ(opened.headers.rows[0].key, "Accept");
+    ASSERT_EQ(opened.params.rows.size(), 1u);
+    EXPECT_EQ(opened.params.rows[0].key, "x");
+
+    // A form body the rows would write otherwise stays the exact text it was.
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = "a=b+c";
+    opened = document_from_request(request);
+    EXPECT_EQ(opened.body.body_mode, BodyMode::Text);
+    EXPECT_EQ(built(opened).body, request.body);
+    EXPECT_EQ(built(opened).headers, request.headers);
+}
+
+}  // namespace
+}  // namespace brimlet
