@@ -7,6 +7,7 @@
 #include "gui/kit/glyphs.hpp"
 #include "gui/http_tab/logo.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
 #include "ui/views/common/variant_parts.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
@@ -18,10 +19,7 @@ QWidget* make_warning(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("plaintextWarning"));
     box->setAttribute(Qt::WA_StyledBackground);
-    const ViewColor amber = view_colors::amber;
-    box->setStyleSheet(QStringLiteral("#plaintextWarning { background-color: %1; border: 1px solid %2; "
-                                      "border-radius: 4px; }")
-                           .arg(css_color({amber.r, amber.g, amber.b, 0.15f}), css_color({amber.r, amber.g, amber.b, 0.4f})));
+    box->setStyleSheet(warning_banner_style(QStringLiteral("#plaintextWarning")));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -12,10 +13,7 @@ namespace brimlet::gui::http_tab {
 namespace m = http_request_message;
 
 void show_primary(QPushButton* button, bool primary) {
-    const QString sheet = primary ? QStringLiteral(
-                                        "QPushButton { background-color: palette(highlight); "
-                                        "color: palette(highlighted-text); padding: 5px 10px; }")
-                                  : QStringLiteral("QPushButton { padding: 5px 10px; }");
+    const QString sheet = primary ? primary_button_style() : default_button_style();
     if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
     if (button->property("primary").toBool() != primary) button->setProperty("primary", primary);
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet::gui {
@@ -12,12 +13,12 @@ namespace m = auth_message;
 namespace {
 
 QString text_style(const auth_part::Text& text) {
-    QString sheet = QStringLiteral("font-size: %1px;").arg(text.size);
+    // The text's own colour comes after the box's paired one, so it wins.
+    QString sheet = text.weak_box ? weak_box_style(QStringLiteral("QLabel")) : QString();
+    sheet += QStringLiteral("QLabel { font-size: %1px;").arg(text.size);
+    if (text.weak_box) sheet += QStringLiteral(" padding: 15px;");
     if (text.color) sheet += QStringLiteral(" color: %1;").arg(css_color(*text.color));
-    if (text.weak_box) {
-        sheet += QStringLiteral(" background-color: palette(alternate-base); border-radius: 2px; padding: 15px;");
-    }
-    return sheet;
+    return sheet + QStringLiteral(" }");
 }
 
 QHBoxLayout* bare_row(QWidget* owner, int spacing) {
@@ -133,7 +134,7 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                 row->addWidget(make_label(QStringLiteral("PKCE:"), 14, root), 0, Qt::AlignVCenter);
                 widgets.button = new QPushButton(root);
                 widgets.button->setObjectName(QStringLiteral("pkceButton"));
-                widgets.button->setStyleSheet(QStringLiteral("padding: 5px 10px;"));
+                widgets.button->setStyleSheet(default_button_style());
                 on_click(widgets.button);
                 row->addWidget(widgets.button, 0, Qt::AlignVCenter);
                 row->addStretch(1);

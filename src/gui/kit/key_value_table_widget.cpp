@@ -6,6 +6,7 @@
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
 
 namespace brimlet::gui {
 
@@ -52,7 +53,7 @@ KeyValueTableWidget::KeyValueTableWidget(std::function<void(KeyValueMessage)> se
     column->addWidget(add_, 0, Qt::AlignLeft);
     column->addStretch(1);
     add_->setObjectName(QStringLiteral("addRowButton"));
-    add_->setStyleSheet(QStringLiteral("padding: 5px 10px;"));
+    add_->setStyleSheet(default_button_style());
     connect(add_, &QPushButton::clicked, this, [this] { send_(key_value_message::AddRow{}); });
 }
 
@@ -74,8 +75,9 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     line.value->setObjectName(QStringLiteral("valueInput"));
     line.lock->setObjectName(QStringLiteral("lockButton"));
     line.remove->setObjectName(QStringLiteral("removeButton"));
-    for (QLineEdit* edit : {line.key, line.value}) edit->setTextMargins(5, 5, 5, 5);
-    for (QPushButton* button : {line.lock, line.remove}) button->setStyleSheet(QStringLiteral("padding: 5px 10px;"));
+    // Inner padding 5 in all: Qt's own frame and margin give 4 of it.
+    for (QLineEdit* edit : {line.key, line.value}) edit->setTextMargins(1, 1, 1, 1);
+    for (QPushButton* button : {line.lock, line.remove}) button->setStyleSheet(default_button_style());
     row->addWidget(line.key, 1);
     row->addWidget(line.value, 1);
     row->addWidget(line.lock);

@@ -7,6 +7,7 @@
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
 
 namespace brimlet::gui {
 
@@ -89,9 +90,8 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     badge_->setObjectName(QStringLiteral("contentTypeBadge"));
     duration_->setObjectName(QStringLiteral("responseDuration"));
     size_->setObjectName(QStringLiteral("responseSize"));
-    badge_->setStyleSheet(QStringLiteral("color: white; font-size: 10px; background-color: %1; border-radius: 4px; "
-                                         "padding: 2px 6px;")
-                              .arg(css_color(view_colors::badge_background)));
+    badge_->setStyleSheet(content_type_badge_style(QStringLiteral("QLabel")) +
+                          QStringLiteral("QLabel { font-size: 10px; padding: 2px 6px; }"));
     for (QLabel* label : {method_, status_, badge_, duration_, separator, size_}) row->addWidget(label, 0, Qt::AlignVCenter);
     const std::array<GlyphLabel, 4> initial = {GlyphLabel{"copy", " Copy"}, GlyphLabel{"download", " Save File"},
                                                GlyphLabel{"eye", "Show Image"}, GlyphLabel{"wrap-text", "Wrap OFF"}};

@@ -6,6 +6,7 @@
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
 #include "ui/views/highlight_theme.hpp"
 #include "ui/views/common/settings_form_model.hpp"
 
@@ -27,7 +28,7 @@ QLineEdit* make_input(const QString& name, const QString& placeholder, QWidget* 
 QPushButton* make_button(const QString& name, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setStyleSheet(QStringLiteral("padding: 5px 10px;"));
+    button->setStyleSheet(default_button_style());
     return button;
 }
 
