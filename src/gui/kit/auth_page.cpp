@@ -33,12 +33,8 @@ QHBoxLayout* bare_row(QWidget* owner, int spacing) {
 AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     : QScrollArea(parent), send_(std::move(edit)), act_(std::move(act)), kind_(new QComboBox()), form_(new QVBoxLayout()) {
     setObjectName(QStringLiteral("authTab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(15);
+    QVBoxLayout* column = scroll_page_column(this);
+    QWidget* content = column->parentWidget();
     column->addWidget(make_label(QStringLiteral("Authentication Type"), 16, content));
     kind_->setObjectName(QStringLiteral("authKindPicker"));
     for (std::string_view label : auth_kind_labels) kind_->addItem(to_qt(label));
@@ -47,7 +43,6 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     form_->setSpacing(10);
     column->addLayout(form_);
     column->addStretch(1);
-    setWidget(content);
 
     connect(kind_, &QComboBox::activated, this, [this](int index) {
         if (auto choice = choice_at(all_auth_types, index)) send_(m::AuthTypeSelected{*choice});

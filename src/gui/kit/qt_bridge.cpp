@@ -40,6 +40,17 @@ void refit_scroll_area(QWidget* inside) {
     }
 }
 
+QVBoxLayout* scroll_page_column(QScrollArea* area) {
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(area);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(15);
+    area->setWidget(content);
+    return column;
+}
+
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,10 @@ bool same_ids(const std::vector<Line>& lines, const std::vector<Row>& rows) {
 // After rows were added to or removed from a widget inside a resizable scroll area: lets the area size its
 // content to the new rows (it learns of them only when asked).
 void refit_scroll_area(QWidget* inside);
+
+// The column of a page that scrolls in `area` (margins 20, spacing 15); the area sizes it and draws no frame.
+// The column's widget is the page's content.
+QVBoxLayout* scroll_page_column(QScrollArea* area);
 
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent = nullptr);
 // A horizontal or vertical line `thickness` pixels tall or wide.

@@ -48,12 +48,8 @@ QHBoxLayout* labelled_row(const QString& label, QWidget* control, QWidget* paren
 SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     : QScrollArea(parent), send_(std::move(actions.edit)), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("settingsTab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(15);
+    QVBoxLayout* column = scroll_page_column(this);
+    QWidget* content = column->parentWidget();
 
     timeout_ = make_input(QStringLiteral("timeoutInput"), QStringLiteral("Timeout (secs)"), content, 200);
     follow_redirects_ = make_button(QStringLiteral("followRedirectsButton"), content);
@@ -139,7 +135,6 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     rule();
     left(reset_);
     column->addStretch(1);
-    setWidget(content);
 
     auto on_edit = [this](QLineEdit* input, auto make_message) {
         connect(input, &QLineEdit::textEdited, this,
