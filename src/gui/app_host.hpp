@@ -5,9 +5,11 @@
 
 #include <QObject>
 
-#include "gui/runtime_includes.hpp"  // first: before any other include reaches the runtime
 #include "gui/main_window.hpp"
 #include "gui/shortcut_filter.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/subscription.hpp"
+#include "runtime/task.hpp"
 #include "ui/app.hpp"
 
 namespace brimlet::gui {

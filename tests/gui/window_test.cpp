@@ -84,10 +84,10 @@ TEST_F(HostFixture, ModePickListSwitchesTheWorkArea) {
     EXPECT_EQ(mode->itemText(0), QStringLiteral("HTTP"));
     EXPECT_EQ(mode->itemText(1), QStringLiteral("WebSocket"));
     EXPECT_EQ(mode->itemText(2), QStringLiteral("GraphQL"));
-    emit mode->activated(2);
+    Q_EMIT mode->activated(2);
     EXPECT_EQ(host->app().mode, RequestKind::GraphQL);
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("graphqlArea"));
-    emit mode->activated(0);
+    Q_EMIT mode->activated(0);
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("httpArea"));
 }
 
@@ -103,7 +103,7 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
     EXPECT_EQ(picker->placeholderText(), QStringLiteral("No Environment"));
     EXPECT_FALSE(help_button->isVisible());
 
-    emit picker->activated(0);
+    Q_EMIT picker->activated(0);
     ASSERT_TRUE(host->app().active_environment);
     EXPECT_EQ(host->app().active_environment->id, 7);
     EXPECT_EQ(picker->currentText(), QStringLiteral("dev"));
@@ -115,7 +115,7 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), QStringLiteral("Available: host, token"));
 
-    emit picker->activated(1);
+    Q_EMIT picker->activated(1);
     EXPECT_EQ(line->text(), QStringLiteral("This environment has no variables."));
     EXPECT_EQ(picker->currentIndex(), 1);
     EXPECT_EQ(picker->currentText(), QStringLiteral("prod"));
@@ -218,7 +218,7 @@ TEST_F(HostFixture, EnvironmentManagerFillsTheWindowUntilClosed) {
     ASSERT_TRUE(name);
     EXPECT_FALSE(name->isVisible());  // nothing edited yet
 
-    emit find<QComboBox>("editedEnvironmentPickList")->activated(0);
+    Q_EMIT find<QComboBox>("editedEnvironmentPickList")->activated(0);
     EXPECT_TRUE(name->isVisible());
     EXPECT_EQ(name->text(), QStringLiteral("staging"));
     for (const char* input : {"environmentNameInput", "defaultEndpointInput", "newEnvironmentNameInput"}) {

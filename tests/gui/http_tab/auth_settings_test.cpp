@@ -33,7 +33,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     EXPECT_EQ(kind->currentText(), "No Auth");
     EXPECT_EQ(kind->count(), 6);
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authPart_none")), nullptr);
-    emit kind->activated(2);
+    Q_EMIT kind->activated(2);
     EXPECT_EQ(sent.last<m::AuthTypeSelected>()->kind, AuthType::Basic);
 
     tab.document.auth = auth::Basic{"user", "pw"};
@@ -49,7 +49,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     EXPECT_EQ(input("api_key_value")->echoMode(), QLineEdit::Password);
     auto* location = find<QComboBox>(&auth, "apiKeyLocationPicker");
     EXPECT_EQ(location->currentText(), "Query Parameter");
-    emit location->activated(0);
+    Q_EMIT location->activated(0);
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::ApiKeyLocationSelected{ApiKeyLocation::Header}));
 
     tab.document.auth = auth::BearerToken{"tok"};
@@ -90,7 +90,7 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     EXPECT_EQ(get->label_text(), " Get Authorization");
     get->click();
     EXPECT_NE(sent.last<m::GetAuthorization>(), nullptr);
-    emit grant->activated(1);
+    Q_EMIT grant->activated(1);
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
 
     config.grant_type = GrantType::ClientCredentials;
@@ -209,7 +209,7 @@ TEST_F(SettingsTabTest, TogglesSendTheirPayloads) {
     find<QPushButton>(&settings, "verifySslButton")->click();
     EXPECT_TRUE(sent.last<m::VerifySslToggled>()->on);
     EXPECT_EQ(find<QComboBox>(&settings, "themePicker")->currentText(), "Ocean");
-    emit find<QComboBox>(&settings, "themePicker")->activated(4);
+    Q_EMIT find<QComboBox>(&settings, "themePicker")->activated(4);
     EXPECT_EQ(sent.last<m::HighlightThemeSelected>()->theme, HighlightTheme::InspiredGitHub);
     find<GlyphButton>(&settings, "clearKeychainButton")->click();
     EXPECT_NE(sent.last<m::ClearKeychainRequested>(), nullptr);

@@ -1,22 +1,21 @@
 // The main road on the real window: type a loopback URL, send, read status, time, size and the pretty JSON body;
 // the exchange lands in the database file; search; cancel a slow response; paste a curl command line.
-#include "gui/runtime_includes.hpp"  // first: before any other include reaches the runtime
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include <QClipboard>
-#include <fmt/format.h>
 #include <QComboBox>
 #include <QTest>
+#include <fmt/format.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 #include "gui/app_host.hpp"
 #include "gui/qt_platform.hpp"
+#include "runtime/runtime.hpp"
 #include "storage/database.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/http_server.hpp"

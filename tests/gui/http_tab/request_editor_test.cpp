@@ -106,7 +106,7 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     EXPECT_EQ(picker->placeholderText(), "TRACE");
     // Drawn like a chosen entry, not greyed like a hint.
     EXPECT_EQ(picker->palette().color(QPalette::PlaceholderText), picker->palette().color(QPalette::ButtonText));
-    emit picker->activated(1);
+    Q_EMIT picker->activated(1);
     ASSERT_NE(sent.last<m::MethodSelected>(), nullptr);
     EXPECT_EQ(sent.last<m::MethodSelected>()->text, "POST");
     tab.document.method = "POST";
@@ -169,7 +169,7 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     QTest::keyClicks(rows[1]->findChild<QLineEdit*>(QStringLiteral("multipartName")), "x");
     EXPECT_EQ(sent.last<m::MultipartNameChanged>()->id, 7u);
     EXPECT_EQ(sent.last<m::MultipartNameChanged>()->text, "filex");
-    emit rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind"))->activated(1);
+    Q_EMIT rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind"))->activated(1);
     EXPECT_EQ(sent.last<m::MultipartKindSelected>()->kind, MultipartKind::File);
 
     // Same ids: the row widgets stay; other ids: they are made anew.
@@ -282,7 +282,7 @@ TEST_F(RequestEditorTest, CodePanelShowsTheSnippetAndTakesNoInput) {
     EXPECT_NE(sent.last<m::CopySnippet>(), nullptr);
     find<GlyphButton>(&view, "codeButton")->click();
     EXPECT_NE(sent.last<m::ShowCode>(), nullptr);
-    emit find<QComboBox>(panel, "snippetLanguagePicker")->activated(3);
+    Q_EMIT find<QComboBox>(panel, "snippetLanguagePicker")->activated(3);
     EXPECT_EQ(sent.last<m::SnippetLanguageSelected>()->language, SnippetLanguage::Rust);
 
     tab.show_code = false;
