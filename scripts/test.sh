@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# The tests' protocol peers (npm packages, pinned by the lock file).
+if [ -f tests/peers/package.json ]; then (cd tests/peers && npm ci --no-audit --no-fund --loglevel=error); fi
 ./scripts/build.sh -DCMAKE_BUILD_TYPE=Testing -DBRIMLET_BUILD_TESTS=ON -DBRIMLET_BUILD_BENCH=ON -DBRIMLET_CORE_EXCLUDE=
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)"
