@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "json/json.hpp"
 #include "json/value.hpp"
@@ -70,6 +72,30 @@ TEST(JsonValue, ReadsFromHeldContentToo) {
     auto content = json::parse<json::Content>(R"({"b":[1,-2,1.5],"a":"x"})");
     ASSERT_TRUE(content);
     EXPECT_EQ(json::value_to_compact(json::value_from_content(*content)), R"({"a":"x","b":[1,-2,1.5]})");
+}
+
+// Random token sequences: a Value reads exactly what a conforming parser accepts, and its compact form reads back
+// to the same value.
+TEST(JsonValue, ReadsExactlyValidJsonAndRoundTrips) {
+    static const std::vector<std::string> tokens = {
+        "{", "}", "[", "]", ",", ":", "\"a\"", "\"b\"", "0", "-1", "1.5", "1e2", "123456789012345678901234",
+        "true", "null", " ", "\"", "01", "-", "\"\\ud83d\\ude00\"", "\"\\u0001\""};
+    std::mt19937 random(2024);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 10);
+        for (int i = 0; i < count; ++i) text += tokens[random() % tokens.size()];
+        auto read = json::parse<json::Value>(text);
+        ASSERT_EQ(static_cast<bool>(read), nlohmann::json::accept(text)) << text;
+        if (!read) continue;
+        ++accepted;
+        auto again = json::parse<json::Value>(json::value_to_compact(*read));
+        ASSERT_TRUE(again) << text;
+        EXPECT_EQ(*again, *read) << text;
+        EXPECT_EQ(json::parse<json::Value>(json::value_to_pretty(*read)).value(), *read) << text;
+    }
+    EXPECT_GT(accepted, 500);
 }
 
 }  // namespace
