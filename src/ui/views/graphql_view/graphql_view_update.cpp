@@ -3,8 +3,10 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/header_lines.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 #include "util/ascii.hpp"
@@ -91,12 +93,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             },
             [&](m::CopyResponseHeaders&) {
                 if (view.response_headers.empty()) return;
-                std::string lines;
-                for (const auto& [name, value] : view.response_headers) {
-                    if (!lines.empty()) lines.push_back('\n');
-                    lines += fmt::format("{}: {}", name, value);
-                }
-                write_clipboard_text(clipboard, std::move(lines));
+                write_clipboard_text(clipboard, fmt::format("{}", fmt::join(format_header_lines(view.response_headers), "\n")));
             },
             [&](m::CopyResponseBody&) {
                 if (!view.response_editor.text.empty()) write_clipboard_text(clipboard, view.response_editor.text);
