@@ -10,6 +10,7 @@
 #include "storage/collections.hpp"
 #include "storage/history.hpp"
 #include "support/capture_server.hpp"
+#include "support/captured_log.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"
 #include "ui/handlers/graphql_send.hpp"
@@ -422,6 +423,18 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     EXPECT_EQ(app.client_cache.size(), 1u);
     EXPECT_TRUE(app.client_cache.contains(client_cache_key(view().config)));
     EXPECT_EQ(view().status, RequestStatus(request_status::Done{}));
+
+    // A client that cannot be built is logged, and the request goes out through the shared one.
+    test::CapturedLog log("brimlet_client::ui::handlers::graphql");
+    view().config.tls.verify_ssl = true;
+    view().config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
+    graphql(m::Send{});
+    apply_results();
+    EXPECT_EQ(view().status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.client_cache.size(), 1u);
+    auto errors = log.texts(spdlog::level::err);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("Failed to build custom client: ")) << errors[0];
 }
 
 TEST_F(GraphQLHandler, TheSchemaFetchPostsTheIntrospectionQuery) {
