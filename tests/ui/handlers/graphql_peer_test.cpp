@@ -20,8 +20,16 @@ namespace m = graphql_message;
 
 struct GraphQLAgainstGraphQLJs : test::SendFixture {
     static inline std::unique_ptr<test::GraphQLPeer> sample;
-    static void SetUpTestSuite() { sample = std::make_unique<test::GraphQLPeer>("sample"); }
+    static inline std::string start_failure;
+    static void SetUpTestSuite() {
+        try {
+            sample = std::make_unique<test::GraphQLPeer>("sample");
+        } catch (const std::exception& error) {
+            start_failure = error.what();
+        }
+    }
     static void TearDownTestSuite() { sample.reset(); }
+    void SetUp() override { ASSERT_TRUE(sample) << start_failure; }
 
     GraphQLView& view() { return app.graphql_view; }
     void send(std::string query, std::string variables = "", std::string operation = "") {
