@@ -161,6 +161,9 @@ struct SchemaBoxCodec {
 
 namespace brimlet::json {
 
+template <class T>
+struct Codec<openapi::OrderedMap<T>> : openapi::OrderedMapCodec<T> {};
+
 template <>
 struct Record<openapi::Schema> {
     using S = openapi::Schema;
@@ -181,8 +184,16 @@ struct Record<openapi::Schema> {
         member<openapi::Lenient<std::optional<std::vector<Content>>>>("enum", &S::enum_values, defaulted));
 };
 
-template <class T>
-struct Codec<openapi::OrderedMap<T>> : openapi::OrderedMapCodec<T> {};
+// OpenAPI 3.1 allows `true` and `false` as schemas; they describe no value an example could be built from.
+template <>
+struct Codec<openapi::Schema> {
+    template <class S>
+    static Expected<openapi::Schema> read(S& source) {
+        if (std::holds_alternative<bool>(source.content().value)) return openapi::Schema{};
+        RecordVisitor<openapi::Schema> visitor;
+        return source.read_struct(visitor);
+    }
+};
 
 template <>
 struct Record<openapi::Info> {

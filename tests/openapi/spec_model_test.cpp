@@ -107,6 +107,14 @@ TEST(SpecModel, TypeListsReadTheirFirstTypeThatIsNotNull) {
     EXPECT_EQ(schemas.at("D").type, "object");
 }
 
+TEST(SpecModel, BooleanSchemasReadAsEmptySchemas) {
+    auto spec = read_json(R"({"info": {"title": "T"}, "paths": {}, "components": {"schemas": {
+        "A": true, "B": {"type": "array", "items": false, "properties": {"x": true}}}}})");
+    ASSERT_TRUE(spec.has_value()) << spec.error().message;
+    EXPECT_FALSE(spec->components->schemas->at("A").type);
+    EXPECT_FALSE(spec->components->schemas->at("B").items->type);
+}
+
 TEST(SpecModel, MembersTheImportDoesNotUseNeverFailTheDocument) {
     auto spec = read_json(R"({"openapi": 3.1, "swagger": true, "info": {"title": "T", "version": 1.5,
         "description": {"x": 1}}, "tags": [{"description": "no name"}], "paths": {"/a": {"get": {
