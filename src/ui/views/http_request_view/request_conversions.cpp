@@ -182,6 +182,20 @@ RequestDocument document_from_curl(CurlCommand command) {
     return document;
 }
 
+RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
+                                                const NameValuePairs& params, std::optional<std::string> json_body) {
+    RequestDocument document = new_request_document();
+    document.method = std::move(method);
+    document.url = std::move(url);
+    replace_key_value_rows(document.headers, headers);
+    replace_key_value_rows(document.params, params);
+    show_rows_query_in_url(document);
+    document.body.body_mode = BodyMode::Text;
+    document.body.raw_body_type = RawBodyType::Json;
+    document.body.body_editor = text_editor_with_text(json_body.value_or(std::string()));
+    return document;
+}
+
 namespace {
 
 // Removes the first header equal to each of `added`: what the auth adds is the auth's, not a header row's.

@@ -3,6 +3,7 @@
 #include "data/http_request.hpp"
 #include "data/result.hpp"
 #include "import/curl.hpp"
+#include "util/url_encoding.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 
 namespace brimlet {
@@ -31,6 +32,11 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
 // The request a pasted curl command describes, on a new document: method, URL (whose query fills the parameter
 // rows), headers, the body or the multipart fields, basic credentials, and verification off for an insecure one.
 RequestDocument document_from_curl(CurlCommand command);
+
+// A request that an API description generates: the method, the URL without its query, the header and query
+// parameter pairs (the query shows in an absolute URL), and a JSON text body when there is one.
+RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
+                                                const NameValuePairs& params, std::optional<std::string> json_body);
 
 // The document of a request as sent or stored (a history row's): the headers the auth and the body kind add are
 // theirs again, a form or JSON body gets its kind back, and the URL's query fills the parameter rows, so the
