@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::history";
 // How long one export step may read stored texts on the UI thread before the rest waits for the next step.
-constexpr auto export_read_budget = std::chrono::milliseconds(8);
+constexpr auto export_read_budget = std::chrono::milliseconds(4);
 
 void report(App& app, std::string text) {
     logger(log_target)->error("{}", text);

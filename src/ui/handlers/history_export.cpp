@@ -34,11 +34,16 @@ std::string json_object_text(const HistoryRecord& record) {
 
 // One array element as the array's pretty form shows it: each line two spaces further in.
 std::string json_element(const HistoryRecord& record, bool first) {
+    const std::string object = json_object_text(record);
     std::string text = first ? "[\n  " : ",\n  ";
-    for (char c : json_object_text(record)) {
-        text += c;
-        if (c == '\n') text += "  ";
+    text.reserve(text.size() + object.size() + 64);
+    // Line breaks inside strings are escaped, so every one here ends a member line.
+    std::size_t start = 0;
+    for (std::size_t end; (end = object.find('\n', start)) != std::string::npos; start = end + 1) {
+        text.append(object, start, end + 1 - start);
+        text += "  ";
     }
+    text.append(object, start);
     return text;
 }
 
