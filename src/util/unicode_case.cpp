@@ -76,6 +76,8 @@ bool ascii_folded_contains(std::string_view text, std::string_view needle) {
 
 bool lower_contains(std::string_view text, std::string_view needle_lower) {
     if (is_ascii(needle_lower) && !lowers_into_ascii(text)) return ascii_folded_contains(text, needle_lower);
+    // ASCII text lowers to ASCII text, which holds no other character.
+    if (is_ascii(text)) return false;
     return unicode_lower(text).find(needle_lower) != std::string::npos;
 }
 

@@ -124,6 +124,12 @@ TEST_F(EnvironmentHandler, AReadOnlyDatabaseRefusesEveryChangeVisibly) {
     EXPECT_EQ(app.environment_editor.new_environment_name, "other");
     ASSERT_TRUE(app.environment_editor.edited_environment);  // nothing was deleted, so the form stays
     EXPECT_EQ(app.environments.size(), 1u);
+
+    // An environment deleted behind the form's back: the save says so instead of changing nothing quietly.
+    app.db.connection.exec("PRAGMA query_only = OFF");
+    app.db.connection.exec("DELETE FROM environments");
+    dispatch(m::SaveEnvironment{});
+    EXPECT_EQ(last_toast(), fmt::format("Error saving environment: no environment with id {}", id));
 }
 
 TEST_F(EnvironmentHandler, ExportWritesTheFileAndCountsItsBytes) {
