@@ -142,6 +142,8 @@ AppTask export_history_task(FileDialogs dialogs, std::shared_ptr<const std::vect
 
 AppTask export_history_step_task(HistoryExportJob job, std::vector<HistoryRecord> records) {
     return {[job = std::move(job), records = std::move(records)](runtime::TaskEnv<Message> env) mutable {
+        // The runtime may be shutting down between two steps.
+        if (env.abort.is_aborted()) return env.complete(std::nullopt);
         env.runtime->post_blocking([env, job = std::move(job), records = std::move(records)]() mutable {
             const std::size_t total = job.entries ? job.entries->size() : 0;
             if (auto error = write_piece(job.path, export_piece(job, records), job.written == 0)) {
