@@ -282,6 +282,11 @@ RequestDocument document_from_request(const HttpRequest& request) {
     add_authorization(document.auth, added_url, added_headers);
     HeaderList headers = request.headers;
     remove_added_headers(headers, added_headers);
+    // A stored OAuth 2.0 request keeps its Authorization header without the token, which is never stored: that
+    // header is the auth's, not a row of its own.
+    if (std::holds_alternative<auth::OAuth2>(document.auth)) {
+        remove_added_headers(headers, {{"Authorization", "Bearer "}});
+    }
     std::string added_pair = added_url.head.empty() ? std::string() : added_url.head.substr(1);
     set_url_and_mirror_query(document, without_added_query(request.url, added_pair));
 
@@ -289,6 +294,15 @@ RequestDocument document_from_request(const HttpRequest& request) {
     replace_key_value_rows(document.headers, headers);
     return document;
 }
+
+RequestDocument document_of_other_kind(std::string kind, std::string url) {
+    RequestDocument document = new_request_document();
+    document.method = std::move(kind);
+    document.url = std::move(url);
+    return document;
+}
+
+bool is_other_kind_method(std::string_view method) { return method == "GRAPHQL" || method == "WS"; }
 
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted) {
     pasted.scripts = std::move(current.scripts);
