@@ -23,19 +23,20 @@ FolderRecord folder_from_row(SQLite::Statement& row) {
 SavedRequestRecord saved_request_from_row(SQLite::Statement& row) {
     SavedRequestRecord record;
     record.id = column_i32(row, 0);
-    record.collection_id = column_i32(row, 1);
-    record.folder_id = column_optional_i32(row, 2);
-    record.name = column_text(row, 3);
-    record.method = column_text(row, 4);
-    record.url = column_text(row, 5);
-    record.headers = pairs_or_empty(column_text(row, 6), {"headers", "saved request", record.id});
-    record.body = column_optional_text(row, 7);
-    record.body_type = parse_body_type(column_text(row, 8));
-    record.auth_type = parse_auth_kind(column_text(row, 9));
-    record.auth_data = column_optional_text(row, 10);
-    record.params = pairs_or_empty(column_text(row, 11), {"params", "saved request", record.id});
-    record.config_json = column_optional_text(row, 12);
-    record.scripts = column_optional_text(row, 13);
+    NewSavedRequest& fields = record.fields;
+    fields.collection_id = column_i32(row, 1);
+    fields.folder_id = column_optional_i32(row, 2);
+    fields.name = column_text(row, 3);
+    fields.method = column_text(row, 4);
+    fields.url = column_text(row, 5);
+    fields.headers = pairs_or_empty(column_text(row, 6), {"headers", "saved request", record.id});
+    fields.body = column_optional_text(row, 7);
+    fields.body_type = parse_body_type(column_text(row, 8));
+    fields.auth_type = parse_auth_kind(column_text(row, 9));
+    fields.auth_data = column_optional_text(row, 10);
+    fields.params = pairs_or_empty(column_text(row, 11), {"params", "saved request", record.id});
+    fields.config_json = column_optional_text(row, 12);
+    fields.scripts = column_optional_text(row, 13);
     record.sort_order = column_i32(row, 14);
     return record;
 }
@@ -266,24 +267,7 @@ Result<SavedRequestRecord> insert_request(Database& db, const NewSavedRequest& r
         bind_optional(insert, 13, request.scripts);
         insert.bind(14, order);
         insert.exec();
-        SavedRequestRecord record{
-            .id = static_cast<std::int32_t>(db.connection.getLastInsertRowid()),
-            .collection_id = request.collection_id,
-            .folder_id = request.folder_id,
-            .name = request.name,
-            .method = request.method,
-            .url = request.url,
-            .headers = request.headers,
-            .body = request.body,
-            .body_type = request.body_type,
-            .auth_type = request.auth_type,
-            .auth_data = request.auth_data,
-            .params = request.params,
-            .config_json = request.config_json,
-            .scripts = request.scripts,
-            .sort_order = order,
-        };
-        return record;
+        return SavedRequestRecord{static_cast<std::int32_t>(db.connection.getLastInsertRowid()), request, order};
     } catch (const std::exception& error) {
         return fail(engine_error(error));
     }

@@ -139,7 +139,7 @@ TEST_F(CollectionsTest, InsertedRequestsReadBackWholeAndOrdersSpanTheCollection)
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front(), *stored);
-    EXPECT_EQ(listed->front().headers, full.headers);
+    EXPECT_EQ(listed->front().fields.headers, full.headers);
 }
 
 TEST_F(CollectionsTest, ListingGivesOnlyTheDirectRequestsOfTheFolderOrRoot) {
@@ -191,10 +191,10 @@ TEST_F(CollectionsTest, LenientColumnsReadWithDefaultsAndCodesIgnoreCase) {
     auto requests = list_requests(*db, collection, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 1u);
-    EXPECT_TRUE(requests->front().headers.empty());
-    EXPECT_TRUE(requests->front().params.empty());
-    EXPECT_EQ(requests->front().body_type, BodyType::Multipart);
-    EXPECT_EQ(requests->front().auth_type, AuthKind::Bearer);
+    EXPECT_TRUE(requests->front().fields.headers.empty());
+    EXPECT_TRUE(requests->front().fields.params.empty());
+    EXPECT_EQ(requests->front().fields.body_type, BodyType::Multipart);
+    EXPECT_EQ(requests->front().fields.auth_type, AuthKind::Bearer);
 }
 
 // The row stays listed with the list it could not read empty; the error is logged and no operation on the row
@@ -219,10 +219,10 @@ TEST_F(CollectionsTest, UnreadableHeadersAndParamsAreLoggedAndKept) {
     auto requests = list_requests(*db, collection, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 2u);
-    EXPECT_EQ(requests->at(0).name, "broken");
-    EXPECT_TRUE(requests->at(0).headers.empty());
-    EXPECT_TRUE(requests->at(0).params.empty());
-    EXPECT_EQ(requests->at(1).headers, good.headers);
+    EXPECT_EQ(requests->at(0).fields.name, "broken");
+    EXPECT_TRUE(requests->at(0).fields.headers.empty());
+    EXPECT_TRUE(requests->at(0).fields.params.empty());
+    EXPECT_EQ(requests->at(1).fields.headers, good.headers);
     EXPECT_EQ(log.texts(spdlog::level::err),
               (std::vector<std::string>{
                   "Stored headers of saved request 7 could not be read: invalid type: map, expected a sequence at "
