@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStackedWidget>
 
+#include "gui/collections/collections_sidebar_view.hpp"
 #include "gui/environment_manager.hpp"
 #include "gui/header_bar.hpp"
 #include "gui/help_panel.hpp"

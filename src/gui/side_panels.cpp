@@ -46,15 +46,4 @@ void HistoryPanelView::render(const HistoryPanel& panel) {
     set_rows(entries_, rows);
 }
 
-CollectionsSidebarView::CollectionsSidebarView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("collectionsSidebar"));
-    collections_ = titled_list(this, QStringLiteral("Collections"));
-}
-
-void CollectionsSidebarView::render(const CollectionsSidebar& sidebar) {
-    QStringList rows;
-    for (const auto& collection : sidebar.collections) rows << to_qt(collection.name);
-    set_rows(collections_, rows);
-}
-
 }  // namespace brimlet::gui

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "ui/views/collections_sidebar.hpp"
 #include "ui/views/history_panel.hpp"
 
 namespace brimlet::gui {
@@ -18,17 +17,6 @@ public:
 
 private:
     QListWidget* entries_;
-};
-
-// The collections side panel: the collections it holds.
-class CollectionsSidebarView : public QWidget {
-    Q_OBJECT
-public:
-    explicit CollectionsSidebarView(QWidget* parent = nullptr);
-    void render(const CollectionsSidebar& sidebar);
-
-private:
-    QListWidget* collections_;
 };
 
 }  // namespace brimlet::gui
