@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "gui/collections/sidebar_styles.hpp"
+#include "gui/flow_layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/message.hpp"
@@ -44,17 +45,17 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(make_label(QStringLiteral("Collections"), 15, this));
-    auto* create = header_button("plus", QString(), "createCollectionButton", this);
-    auto* import_postman = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", this);
-    auto* import_openapi = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", this);
+    // A narrow panel continues the header on a second line rather than cutting its buttons.
+    auto* header_box = new QWidget(this);
+    auto* header = new FlowLayout(header_box, 8);
+    header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
+    auto* create = header_button("plus", QString(), "createCollectionButton", header_box);
+    auto* import_postman = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
+    auto* import_openapi = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
     header->addWidget(create);
     header->addWidget(import_postman);
     header->addWidget(import_openapi);
-    header->addStretch(1);
-    column->addLayout(header);
+    column->addWidget(header_box);
     connect(create, &QPushButton::clicked, this, [this] { emit_collection(m::CreateCollection{}); });
     connect(import_postman, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
     connect(import_openapi, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
@@ -135,7 +136,15 @@ void CollectionsSidebarView::render_move_dialog(const std::optional<std::vector<
         delete item;
     }
     for (const MoveDialogEntry& entry : *entries) {
-        auto* button = new GlyphButton(entry.glyph, to_qt(entry.prefix) + to_qt(entry.label), 11, 11, move_entries_);
+        auto* button = new GlyphButton(entry.glyph, to_qt(entry.label), 11, 11, move_entries_);
+        // Full width with the content at the start: the sub-folder mark first, then the glyph and the name.
+        auto* line = static_cast<QHBoxLayout*>(button->layout());
+        if (!entry.prefix.empty()) {
+            auto* prefix = make_label(to_qt(entry.prefix), 10, button);
+            prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->insertWidget(0, prefix);
+        }
+        line->addStretch(1);
         button->setObjectName(entry.message.folder_id ? QStringLiteral("moveToFolder_%1").arg(*entry.message.folder_id)
                                                       : QStringLiteral("moveToRoot"));
         button->setStyleSheet(default_button_style());

@@ -28,13 +28,16 @@ QString button_text(const RowButton& button) {
     return button.glyph.empty() ? to_qt(button.text) : glyph_text(button.glyph);
 }
 
-// Draws `text` in `font` at x, centred in the row; returns the x after it plus the spacing.
-int draw_part(QPainter* painter, const QRect& row, int x, const QString& text, const QFont& font, const QColor& color,
-              int spacing) {
+// Draws `text` in `font` at x, centred in the row and cut with an ellipsis before `limit`; returns the x after it
+// plus the spacing.
+int draw_part(QPainter* painter, const QRect& row, int x, int limit, const QString& text, const QFont& font,
+              const QColor& color, int spacing) {
     painter->setFont(font);
     painter->setPen(color);
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    painter->drawText(QRect(x, row.top(), width + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+    const QFontMetrics metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, limit - x));
+    const int width = metrics.horizontalAdvance(shown);
+    painter->drawText(QRect(x, row.top(), width + 1, row.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     return x + width + spacing;
 }
 
@@ -78,31 +81,32 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawRoundedRect(rect, 3, 3);
 
     const QColor text = palette.color(row->kind == SidebarRowKind::Request ? QPalette::BrightText : QPalette::ButtonText);
+    const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
+    const std::vector<QRect> rects = sidebar_button_rects(rect, buttons);
+    const int limit = (rects.empty() ? rect.right() : rects.front().left()) - 4;
     int x = rect.left() + row_padding + tree_indent(row->depth);
     switch (row->kind) {
         case SidebarRowKind::Collection:
-            x = draw_part(painter, rect, x, glyph_text(row->open ? "chevron-down" : "chevron-right"), glyph_font(12),
+            x = draw_part(painter, rect, x, limit, glyph_text(row->open ? "chevron-down" : "chevron-right"), glyph_font(12),
                           text, 4);
-            x = draw_part(painter, rect, x, glyph_text("folder"), glyph_font(12), text, 4);
-            x = draw_part(painter, rect, x, to_qt(row->text), text_font(12), text, 4);
+            x = draw_part(painter, rect, x, limit, glyph_text("folder"), glyph_font(12), text, 4);
+            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(12), text, 4);
             break;
         case SidebarRowKind::Folder:
-            x = draw_part(painter, rect, x, glyph_text(row->open ? "chevron-down" : "chevron-right"), glyph_font(11),
+            x = draw_part(painter, rect, x, limit, glyph_text(row->open ? "chevron-down" : "chevron-right"), glyph_font(11),
                           text, 3);
-            x = draw_part(painter, rect, x, glyph_text("folder-open"), glyph_font(11), text, 3);
-            x = draw_part(painter, rect, x, to_qt(row->text), text_font(12), text, 4);
+            x = draw_part(painter, rect, x, limit, glyph_text("folder-open"), glyph_font(11), text, 3);
+            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(12), text, 4);
             break;
         case SidebarRowKind::Request:
-            x = draw_part(painter, rect, x, to_qt(row->method), text_font(10, true),
+            x = draw_part(painter, rect, x, limit, to_qt(row->method), text_font(10, true),
                           qt_color(method_badge_color(row->method)), 4);
-            x = draw_part(painter, rect, x, to_qt(row->text), text_font(11), qt_color(sidebar_colors::request_name),
+            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(11), qt_color(sidebar_colors::request_name),
                           4);
             break;
         default: break;
     }
 
-    const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
-    const std::vector<QRect> rects = sidebar_button_rects(rect, buttons);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const RowButton& button = buttons[i];
         if (row->kind != SidebarRowKind::Request) {

@@ -18,7 +18,8 @@ QString menu_separator_style() {
 }
 
 QString move_dialog_style(const QString& selector) {
-    return QStringLiteral("%1 { background-color: %2; border: none; border-radius: 4px; } %1 QLabel { color: white; }")
+    return QStringLiteral("%1 { background-color: %2; border: none; border-radius: 4px; } %1 QLabel { color: white; } "
+                          "%1 QScrollArea, %1 QScrollArea > QWidget > QWidget { background: transparent; }")
         .arg(selector, css_color(sidebar_colors::move_dialog_background));
 }
 
