@@ -20,26 +20,48 @@ FolderRecord folder_from_row(SQLite::Statement& row) {
             column_i32(row, 4)};
 }
 
-SavedRequestRecord saved_request_from_row(SQLite::Statement& row) {
-    SavedRequestRecord record;
-    record.id = column_i32(row, 0);
+// The fifteen columns of a saved-request row, made once per statement.
+struct SavedRequestColumns {
+    std::vector<SQLite::Column> columns;
+    explicit SavedRequestColumns(SQLite::Statement& statement) {
+        columns.reserve(15);
+        for (int i = 0; i < 15; ++i) columns.push_back(statement.getColumn(i));
+    }
+    const SQLite::Column& operator[](int index) const { return columns[static_cast<std::size_t>(index)]; }
+};
+
+// Fills a record in place: a large listing then moves nothing.
+void saved_request_from_row(const SavedRequestColumns& row, SavedRequestRecord& record) {
+    record.id = column_i32(row[0], 0);
     NewSavedRequest& fields = record.fields;
-    fields.collection_id = column_i32(row, 1);
-    fields.folder_id = column_optional_i32(row, 2);
-    fields.name = column_text(row, 3);
-    fields.method = column_text(row, 4);
-    fields.url = column_text(row, 5);
-    fields.headers = pairs_or_empty(column_text(row, 6), {"headers", "saved request", record.id});
-    fields.body = column_optional_text(row, 7);
-    fields.body_type = parse_body_type(column_text(row, 8));
-    fields.auth_type = parse_auth_kind(column_text(row, 9));
-    fields.auth_data = column_optional_text(row, 10);
-    fields.params = pairs_or_empty(column_text(row, 11), {"params", "saved request", record.id});
-    fields.config_json = column_optional_text(row, 12);
-    fields.scripts = column_optional_text(row, 13);
-    record.sort_order = column_i32(row, 14);
-    return record;
+    fields.collection_id = column_i32(row[1], 1);
+    fields.folder_id = column_optional_i32(row[2], 2);
+    fields.name = column_text(row[3], 3);
+    fields.method = column_text(row[4], 4);
+    fields.url = column_text(row[5], 5);
+    fields.headers = pairs_or_empty(column_text_view(row[6], 6), {"headers", "saved request", record.id});
+    fields.body = column_optional_text(row[7], 7);
+    fields.body_type = parse_body_type(column_text_view(row[8], 8));
+    fields.auth_type = parse_auth_kind(column_text_view(row[9], 9));
+    fields.auth_data = column_optional_text(row[10], 10);
+    fields.params = pairs_or_empty(column_text_view(row[11], 11), {"params", "saved request", record.id});
+    fields.config_json = column_optional_text(row[12], 12);
+    fields.scripts = column_optional_text(row[13], 13);
+    record.sort_order = column_i32(row[14], 14);
 }
+
+// Every saved request the statement yields.
+std::vector<SavedRequestRecord> saved_requests_of(SQLite::Statement& query, std::size_t expected = 0) {
+    std::vector<SavedRequestRecord> requests;
+    requests.reserve(expected);
+    if (!query.executeStep()) return requests;
+    const SavedRequestColumns columns(query);
+    do {
+        saved_request_from_row(columns, requests.emplace_back());
+    } while (query.executeStep());
+    return requests;
+}
+
 
 // The maximum plus one, or 1 when the query fails.
 std::int32_t next_sort_order(SQLite::Statement& max_query) {
@@ -222,9 +244,24 @@ Result<std::vector<SavedRequestRecord>> list_requests(Database& db, std::int32_t
                                 "collection_requests WHERE collection_id = ?1 AND folder_id IS ?2 ORDER BY sort_order");
         query.bind(1, collection_id);
         bind_optional(query, 2, folder_id);
-        std::vector<SavedRequestRecord> requests;
-        while (query.executeStep()) requests.push_back(saved_request_from_row(query));
-        return requests;
+        return saved_requests_of(query);
+    } catch (const std::exception& error) {
+        return fail(engine_error(error));
+    }
+}
+
+Result<std::vector<SavedRequestRecord>> list_collection_requests(Database& db, std::int32_t collection_id) {
+    try {
+        // Counted first through the index, so the rows of a large tree are read into place once.
+        SQLite::Statement count(db.connection, "SELECT COUNT(*) FROM collection_requests WHERE collection_id = ?1");
+        count.bind(1, collection_id);
+        const std::size_t expected = count.executeStep() ? static_cast<std::size_t>(std::max<std::int64_t>(0, column_i64(count, 0))) : 0;
+        SQLite::Statement query(db.connection,
+                                "SELECT id, collection_id, folder_id, name, method, url, headers, body, body_type, "
+                                "auth_type, auth_data, params, config_json, scripts, sort_order FROM "
+                                "collection_requests WHERE collection_id = ?1 ORDER BY folder_id, sort_order");
+        query.bind(1, collection_id);
+        return saved_requests_of(query, expected);
     } catch (const std::exception& error) {
         return fail(engine_error(error));
     }

@@ -324,3 +324,49 @@ TEST_F(CollectionsTest, FailedOrderQueriesGiveOrderOneAndMissingRowsOrderZero) {
 
 }  // namespace
 }  // namespace brimlet::test
+
+namespace brimlet::test {
+namespace {
+
+TEST_F(CollectionsTest, AWholeCollectionIsListedByFolderThenOrder) {
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    const std::int32_t other = create_collection(*db, "Other")->back().id;
+    const std::int32_t folder = insert_folder(*db, collection, "F", std::nullopt)->id;
+    const std::int32_t in_folder = insert_request(*db, new_request(collection, folder, "f"))->id;
+    const std::int32_t root_b = insert_request(*db, new_request(collection, std::nullopt, "b"))->id;
+    ASSERT_TRUE(insert_request(*db, new_request(other, std::nullopt, "elsewhere")));
+    const std::int32_t root_c = insert_request(*db, new_request(collection, std::nullopt, "c"))->id;
+    EXPECT_EQ(ids_of(list_collection_requests(*db, collection)),
+              (std::vector<std::int32_t>{root_b, root_c, in_folder}));
+}
+
+// The compact form is read directly; every other spelling goes to the strict reader with the same result.
+TEST_F(CollectionsTest, PairColumnsReadTheSameWhateverTheirSpelling) {
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    const std::vector<std::pair<std::string, StoredPairs>> table = {
+        {R"([["a","b"],["c","d"]])", {{"a", "b"}, {"c", "d"}}},
+        {R"([])", {}},
+        {R"( [ ["a" , "b"] ] )", {{"a", "b"}}},
+        {R"([["q\"uote","back\\slash"]])", {{"q\"uote", "back\\slash"}}},
+        {"[[\"\xc3\xa9\",\"\\u00e9\"]]", {{"\xc3\xa9", "\xc3\xa9"}}},
+        {"[[\"bad\xff\",\"x\"]]", {}},
+        {R"([["a","b"]] trailing)", {}},
+        {R"([["a","b"],])", {}},
+    };
+    for (const auto& [text, expected] : table) {
+        exec("DELETE FROM collection_requests");
+        SQLite::Statement insert(db->connection,
+                                 "INSERT INTO collection_requests (collection_id, name, method, url, headers) "
+                                 "VALUES (?1, 'r', 'GET', 'u', ?2)");
+        insert.bind(1, collection);
+        insert.bind(2, text);
+        insert.exec();
+        auto listed = list_collection_requests(*db, collection);
+        ASSERT_TRUE(listed);
+        ASSERT_EQ(listed->size(), 1u);
+        EXPECT_EQ(listed->front().fields.headers, expected) << text;
+    }
+}
+
+}  // namespace
+}  // namespace brimlet::test

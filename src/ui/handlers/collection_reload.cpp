@@ -1,5 +1,7 @@
 #include "ui/handlers/collection_reload.hpp"
 
+#include <unordered_set>
+
 #include "storage/collections.hpp"
 
 namespace brimlet {
@@ -14,21 +16,26 @@ void reload_collections(App& app) {
     }
 }
 
+CollectionContents read_collection_contents(Database& db, std::int32_t collection_id) {
+    CollectionContents contents;
+    if (auto folders = list_folders(db, collection_id)) contents.folders = std::move(*folders);
+    // One statement for the whole tree, not one per folder; a request whose folder was not listed stays out,
+    // as it would with a listing per listed folder.
+    auto listed = list_collection_requests(db, collection_id);
+    if (!listed) return contents;
+    std::unordered_set<std::int32_t> folder_ids;
+    for (const FolderRecord& folder : contents.folders) folder_ids.insert(folder.id);
+    std::erase_if(*listed, [&](const SavedRequestRecord& request) {
+        return request.fields.folder_id && !folder_ids.contains(*request.fields.folder_id);
+    });
+    contents.requests = std::move(*listed);
+    return contents;
+}
+
 void load_collection_contents(App& app, std::int32_t collection_id) {
-    auto listed_folders = list_folders(app.db, collection_id);
-    std::vector<FolderRecord> folders = listed_folders ? std::move(*listed_folders) : std::vector<FolderRecord>{};
-
-    std::vector<SavedRequestRecord> requests;
-    auto append = [&](std::optional<std::int32_t> folder_id) {
-        auto listed = list_requests(app.db, collection_id, folder_id);
-        if (!listed) return;
-        requests.insert(requests.end(), std::make_move_iterator(listed->begin()),
-                        std::make_move_iterator(listed->end()));
-    };
-    append(std::nullopt);
-    for (const FolderRecord& folder : folders) append(folder.id);
-
-    replace_collection_contents(app.collections_sidebar, collection_id, std::move(folders), std::move(requests));
+    CollectionContents contents = read_collection_contents(app.db, collection_id);
+    replace_collection_contents(app.collections_sidebar, collection_id, std::move(contents.folders),
+                                std::move(contents.requests));
 }
 
 }  // namespace brimlet
