@@ -11,8 +11,7 @@
 #include <vector>
 
 #include <QApplication>
-#include <QListView>
-#include <QStringListModel>
+#include <QListWidget>
 
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
@@ -216,31 +215,33 @@ void BM_OpenOneFolder(benchmark::State& state) {
     }
 }
 
-// Bare Qt: a list view given as many plain text rows as the open tree shows, then painted.
-void BM_Bare_ListView(benchmark::State& state) {
+// Bare Qt: a list widget given as many plain text rows as the open tree shows (made from the same texts each
+// time), then painted.
+void BM_Bare_ListWidget(benchmark::State& state) {
     World& w = world();
-    QStringList texts;
+    std::vector<std::string> texts;
     for (std::size_t i = 0; i < w.folder_ids.size() * (1 + kRequestsPerFolder) + 1; ++i) {
-        texts << QStringLiteral("GET https://api.example.test/items/%1").arg(i);
+        texts.push_back(fmt::format("GET https://api.example.test/items/{}", i));
     }
-    QStringListModel model;
-    QListView list;
+    QListWidget list;
     list.setUniformItemSizes(true);
-    list.setModel(&model);
     list.resize(320, 600);
     list.show();
     for (auto _ : state) {
         state.PauseTiming();
-        model.setStringList({});
+        list.clear();
         QApplication::processEvents();
         state.ResumeTiming();
-        model.setStringList(texts);
+        QStringList rows;
+        rows.reserve(static_cast<qsizetype>(texts.size()));
+        for (const auto& text : texts) rows << QString::fromStdString(text);
+        list.addItems(rows);
         list.viewport()->repaint();
     }
 }
 
 BENCHMARK(BM_Database_AgainstBareSelect)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_Bare_ListView)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Bare_ListWidget)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Expand_FoldersClosed)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Expand_AllFoldersOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Rerender_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -268,10 +269,10 @@ int main(int argc, char** argv) {
     auto median = [&](const char* name) { return medians.count(name) ? medians[name] : 0.0; };
     fmt::print("Expanding (folders closed): {:.2f} ms (wanted <= 150 ms)\n", median("BM_Expand_FoldersClosed"));
     fmt::print("Expanding (every folder open, {} rows): {:.2f} ms (wanted <= 150 ms), bare Qt list {:.2f} ms, "
-               "ratio {:.2f}\n",
+               "ratio {:.2f} (the expansion includes its database part)\n",
                kTopFolders * (1 + kMiddlePerTop * (1 + kBottomPerMiddle)) * (1 + kRequestsPerFolder) + 1,
-               median("BM_Expand_AllFoldersOpen"), median("BM_Bare_ListView"),
-               median("BM_Expand_AllFoldersOpen") / std::max(median("BM_Bare_ListView"), 1e-9));
+               median("BM_Expand_AllFoldersOpen"), median("BM_Bare_ListWidget"),
+               median("BM_Expand_AllFoldersOpen") / std::max(median("BM_Bare_ListWidget"), 1e-9));
     fmt::print("Database part (fastest of alternating runs): {:.2f} ms, bare SELECTs {:.2f} ms, ratio {:.2f} "
                "(wanted <= 2)\n",
                best_database_ms, best_bare_ms, best_database_ms / std::max(best_bare_ms, 1e-9));

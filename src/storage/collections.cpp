@@ -15,9 +15,9 @@ CollectionRecord collection_from_row(SQLite::Statement& row) {
     return {column_i32(row, 0), column_text(row, 1), column_optional_text(row, 2), column_i32(row, 3)};
 }
 
-FolderRecord folder_from_row(SQLite::Statement& row) {
-    return {column_i32(row, 0), column_i32(row, 1), column_text(row, 2), column_optional_i32(row, 3),
-            column_i32(row, 4)};
+FolderRecord folder_from_columns(const std::vector<SQLite::Column>& row) {
+    return {column_i32(row[0], 0), column_i32(row[1], 1), column_text(row[2], 2), column_optional_i32(row[3], 3),
+            column_i32(row[4], 4)};
 }
 
 // The fifteen columns of a saved-request row, made once per statement.
@@ -182,7 +182,12 @@ Result<std::vector<FolderRecord>> list_folders(Database& db, std::int32_t collec
                                 "WHERE collection_id = ?1 ORDER BY sort_order, name");
         query.bind(1, collection_id);
         std::vector<FolderRecord> folders;
-        while (query.executeStep()) folders.push_back(folder_from_row(query));
+        if (!query.executeStep()) return folders;
+        std::vector<SQLite::Column> columns;
+        for (int i = 0; i < 5; ++i) columns.push_back(query.getColumn(i));
+        do {
+            folders.push_back(folder_from_columns(columns));
+        } while (query.executeStep());
         return folders;
     } catch (const std::exception& error) {
         return fail(engine_error(error));

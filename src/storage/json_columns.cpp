@@ -42,45 +42,40 @@ Result<std::string> strings_to_json(const std::vector<std::string>& texts) {
 
 namespace {
 
-// One string of the compact form without escapes: '"', then bytes that need no escape, then '"'.
-bool plain_string(std::string_view& rest, std::string& out) {
-    if (rest.empty() || rest.front() != '"') return false;
-    std::size_t end = 1;
-    bool ascii = true;
-    while (end < rest.size() && rest[end] != '"') {
-        const auto byte = static_cast<unsigned char>(rest[end]);
-        if (byte == '\\' || byte < 0x20) return false;
-        ascii = ascii && byte < 0x80;
-        ++end;
-    }
-    if (end == rest.size()) return false;
-    out.assign(rest.substr(1, end - 1));
-    if (!ascii && !is_valid_utf8(out)) return false;
-    rest.remove_prefix(end + 1);
-    return true;
-}
-
-bool take(std::string_view& rest, char c) {
-    if (rest.empty() || rest.front() != c) return false;
-    rest.remove_prefix(1);
-    return true;
-}
-
 // The compact form this program writes, without escapes or white space, read directly: the strict reader costs
 // more than the rest of a listed row together. Anything else is left to the strict reader.
 std::optional<StoredPairs> plain_pairs(std::string_view json) {
+    const char* at = json.data();
+    const char* const end = at + json.size();
+    auto take = [&](char c) {
+        if (at == end || *at != c) return false;
+        ++at;
+        return true;
+    };
+    // '"', bytes that need no escape, '"'.
+    auto string = [&](std::string& out) {
+        if (!take('"')) return false;
+        const char* start = at;
+        bool ascii = true;
+        for (; at != end && *at != '"'; ++at) {
+            const auto byte = static_cast<unsigned char>(*at);
+            if (byte == '\\' || byte < 0x20) return false;
+            ascii = ascii && byte < 0x80;
+        }
+        if (at == end) return false;
+        out.assign(start, at);
+        ++at;
+        return ascii || is_valid_utf8(out);
+    };
     StoredPairs pairs;
-    pairs.reserve(static_cast<std::size_t>(std::count(json.begin(), json.end(), '[')));
-    if (!take(json, '[')) return std::nullopt;
-    if (take(json, ']')) return json.empty() ? std::optional(std::move(pairs)) : std::nullopt;
+    if (!take('[')) return std::nullopt;
+    if (take(']')) return at == end ? std::optional(std::move(pairs)) : std::nullopt;
+    pairs.reserve(static_cast<std::size_t>(std::count(at, end, '[')));
     do {
         auto& [name, value] = pairs.emplace_back();
-        if (!take(json, '[') || !plain_string(json, name) || !take(json, ',') || !plain_string(json, value) ||
-            !take(json, ']')) {
-            return std::nullopt;
-        }
-    } while (take(json, ','));
-    if (!take(json, ']') || !json.empty()) return std::nullopt;
+        if (!take('[') || !string(name) || !take(',') || !string(value) || !take(']')) return std::nullopt;
+    } while (take(','));
+    if (!take(']') || at != end) return std::nullopt;
     return pairs;
 }
 
