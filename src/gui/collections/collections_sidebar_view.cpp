@@ -206,7 +206,10 @@ void CollectionsSidebarView::sync_input_rows() {
         const QModelIndex index = rows_->index(static_cast<int>(i));
         QWidget* widget = tree_->indexWidget(index);
         if (!widget) {
-            tree_->setIndexWidget(index, make_input_row(rows[i]));
+            QWidget* input = make_input_row(rows[i]);
+            tree_->setIndexWidget(index, input);
+            // An input that just opened is where the user types next.
+            if (auto* edit = input->findChild<QLineEdit*>(QStringLiteral("sidebarInput"))) edit->setFocus();
             continue;
         }
         if (auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("sidebarInput"))) {

@@ -75,7 +75,8 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // Collections and folders look like the default button; requests have their own dark row.
     QColor background = row->kind == SidebarRowKind::Request ? qt_color(sidebar_colors::request_row_background)
                                                              : palette.color(QPalette::Button);
-    if (hovered) background = background.lighter(125);
+    // Request rows look the same in every state.
+    if (hovered && row->kind != SidebarRowKind::Request) background = background.lighter(125);
     painter->setPen(Qt::NoPen);
     painter->setBrush(background);
     painter->drawRoundedRect(rect, 3, 3);
