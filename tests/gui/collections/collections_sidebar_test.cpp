@@ -217,6 +217,9 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
         if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);
         save_screenshot(dark ? "collections_sidebar_dark" : "collections_sidebar_light");
+        const auto window_file = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots" /
+                                 (dark ? "collections_window_dark.png" : "collections_window_light.png");
+        ASSERT_TRUE(host->window().grab().save(QString::fromStdString(window_file.string())));
         std::unique_ptr<QMenu> menu(panel->build_row_menu(row(SidebarRowKind::Request, state().requests[0].id)));
         menu->popup(panel->mapToGlobal(QPoint(20, 200)));
         QTest::qWait(20);
