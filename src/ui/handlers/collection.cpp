@@ -154,37 +154,62 @@ AppTask handle_collection_message(App& app, CollectionMessage message) {
         collections_sidebar_update(app.collections_sidebar, std::move(message));
         return AppTask{};
     };
-    auto step_only = [&] { return then_step([] {}); };
+    auto step_only = [&](auto&) { return then_step([] {}); };
     return std::visit(
         overloaded{
             [&](m::ToggleCollection& msg) { return toggle_collection(app, msg), AppTask{}; },
             [&](m::ToggleFolder& msg) { return toggle_folder(app, msg), AppTask{}; },
+            [&](m::NewCollectionNameChanged& msg) { return step_only(msg); },
             [&](m::CreateCollection&) { return then_step([&] { create_collection_from_input(app); }); },
+            [&](m::StartRenameCollection& msg) { return step_only(msg); },
+            [&](m::RenameCollectionChanged& msg) { return step_only(msg); },
             [&](m::ConfirmRenameCollection&) { return then_step([&] { rename_collection(app); }); },
+            [&](m::CancelRenameCollection& msg) { return step_only(msg); },
+            [&](m::AskDeleteCollection& msg) { return step_only(msg); },
             [&](m::ConfirmDeleteCollection& msg) {
                 return then_step([&, id = msg.collection_id] { delete_collection_by_id(app, id); });
             },
+            [&](m::CancelDeleteCollection& msg) { return step_only(msg); },
+            [&](m::StartNewFolder& msg) { return step_only(msg); },
+            [&](m::CancelNewFolder& msg) { return step_only(msg); },
+            [&](m::NewFolderNameChanged& msg) { return step_only(msg); },
             [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(app); }); },
+            [&](m::StartRenameFolder& msg) { return step_only(msg); },
+            [&](m::RenameFolderChanged& msg) { return step_only(msg); },
             [&](m::ConfirmRenameFolder&) { return then_step([&] { rename_folder_from_input(app); }); },
+            [&](m::CancelRenameFolder& msg) { return step_only(msg); },
+            [&](m::AskDeleteFolder& msg) { return step_only(msg); },
             [&](m::ConfirmDeleteFolder& msg) {
                 return then_step([&, id = msg.folder_id] { delete_folder_by_id(app, id); });
             },
+            [&](m::CancelDeleteFolder& msg) { return step_only(msg); },
+            [&](m::StartRenameRequest& msg) { return step_only(msg); },
+            [&](m::RenameRequestChanged& msg) { return step_only(msg); },
             [&](m::ConfirmRenameRequest&) { return then_step([&] { rename_request_from_input(app); }); },
+            [&](m::CancelRenameRequest& msg) { return step_only(msg); },
+            [&](m::AskDeleteRequest& msg) { return step_only(msg); },
             [&](m::ConfirmDeleteRequest& msg) {
                 return then_step([&, id = msg.request_id] { delete_request_by_id(app, id); });
+            },
+            [&](m::CancelDeleteRequest& msg) { return step_only(msg); },
+            [&](m::OpenSavedRequest& msg) {
+                return then_step([&, id = msg.request_id] { open_saved_request(app, id); });
             },
             [&](m::MoveRequestUp& msg) { return then_step([&, id = msg.request_id] { move_request(app, id, true); }); },
             [&](m::MoveRequestDown& msg) {
                 return then_step([&, id = msg.request_id] { move_request(app, id, false); });
             },
+            [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
             [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(app, msg), AppTask{}; },
-            [&](m::OpenSavedRequest& msg) {
-                return then_step([&, id = msg.request_id] { open_saved_request(app, id); });
-            },
+            [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
+            // The Postman and OpenAPI readers and the Postman writer plug in here.
+            [&](m::ImportPostman& msg) { return step_only(msg); },
+            [&](m::PostmanFileLoaded& msg) { return step_only(msg); },
+            [&](m::ImportOpenApi& msg) { return step_only(msg); },
+            [&](m::OpenApiFileLoaded& msg) { return step_only(msg); },
+            [&](m::ExportCollection& msg) { return step_only(msg); },
+            [&](m::ExportFinished& msg) { return step_only(msg); },
             [&](m::SaveRequestToCollection&) { return then_step([&] { save_request_to_collection(app); }); },
-            // Every other message changes only the sidebar's own state; the import and export messages wait for
-            // their readers and writers.
-            [&](auto&) { return step_only(); },
         },
         message);
 }
