@@ -40,7 +40,7 @@ MainScreen::MainScreen(Emit send, QWidget* parent)
       history_rule_(vertical_rule(this)),
       history_(new HistoryPanelView(send, this)),
       collections_rule_(vertical_rule(this)),
-      collections_(new CollectionsSidebarView(this)),
+      collections_(new CollectionsSidebarView(send, this)),
       toasts_(new ToastLayer(this)) {
     setObjectName(QStringLiteral("mainScreen"));
     main_column_->setObjectName(QStringLiteral("mainColumn"));

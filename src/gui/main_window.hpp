@@ -7,11 +7,11 @@
 #include <QMainWindow>
 #include <QStackedWidget>
 
+#include "gui/collections/collections_sidebar_view.hpp"
 #include "gui/environment_manager.hpp"
 #include "gui/header_bar.hpp"
 #include "gui/help_panel.hpp"
 #include "gui/history_panel.hpp"
-#include "gui/side_panels.hpp"
 #include "gui/toast_layer.hpp"
 #include "gui/widgets.hpp"
 #include "gui/work_area.hpp"

@@ -12,10 +12,10 @@ namespace {
 
 struct SchemaStatement {
     std::string_view sql;
-    bool may_fail;  // the ALTERs fail once their column exists
+    bool may_fail;  // the ALTERs fail once their column exists; an index only speeds reading up
 };
 
-constexpr std::array<SchemaStatement, 13> schema_statements = {{
+constexpr std::array<SchemaStatement, 15> schema_statements = {{
     {"CREATE TABLE IF NOT EXISTS environments (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
      "variables TEXT NOT NULL)",
      false},
@@ -43,6 +43,12 @@ constexpr std::array<SchemaStatement, 13> schema_statements = {{
      "FOREIGN KEY (folder_id) REFERENCES collection_folders(id) ON DELETE CASCADE)",
      false},
     {"ALTER TABLE collection_requests ADD COLUMN scripts TEXT", true},
+    // The sidebar lists one folder's requests at a time and a collection's folders by parent.
+    {"CREATE INDEX IF NOT EXISTS collection_requests_by_folder "
+     "ON collection_requests (collection_id, folder_id, sort_order)",
+     true},
+    {"CREATE INDEX IF NOT EXISTS collection_folders_by_parent ON collection_folders (collection_id, parent_folder_id)",
+     true},
     {"CREATE TABLE IF NOT EXISTS app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)", false},
 }};
 

@@ -79,6 +79,9 @@ struct Message : MessageVariant {
         requires is_alternative_of<T, HistoryMessage>
     Message(T message) : Message(message::History{std::move(message)}) {}
     template <class T>
+        requires is_alternative_of<T, CollectionMessage>
+    Message(T message) : Message(message::Collection{std::move(message)}) {}
+    template <class T>
         requires is_alternative_of<T, GraphQLMessage>
     Message(T message) : Message(message::GraphQL{std::move(message)}) {}
     template <class T>

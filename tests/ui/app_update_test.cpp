@@ -184,7 +184,7 @@ TEST_F(AppUpdate, OpeningTheCollectionsPanelReloadsTheCollections) {
     update(shell_message::ToggleCollectionsPanel{});
     EXPECT_TRUE(app.show_collections);
     ASSERT_EQ(app.collections_sidebar.collections.size(), 2u);
-    EXPECT_EQ(app.collections_sidebar.expanded, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(app.collections_sidebar.expanded_collections.empty());
 
     ASSERT_TRUE(create_collection(app.db, "Third"));
     update(shell_message::ToggleCollectionsPanel{});  // closing reads nothing

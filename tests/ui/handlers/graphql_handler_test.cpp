@@ -384,7 +384,7 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     auto saved = list_requests(app.db, collection, folder->id);
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->size(), 1u);
-    const SavedRequestRecord& row = saved->front();
+    const NewSavedRequest& row = saved->front().fields;
     EXPECT_EQ(row.name, "GraphQL Request - https://api.test/{{v}}/" + std::string(20, 'x') + "\xC3\xA9" +
                             std::string(6, 'y'));
     EXPECT_EQ(row.method, "POST");

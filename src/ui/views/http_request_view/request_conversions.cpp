@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "data/json_forms.hpp"
+#include "data/json_records.hpp"
 #include "http_client/base64.hpp"
+#include "protocols/scripts/script_json.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
@@ -310,6 +313,213 @@ void apply_pasted_request(RequestDocument& current, RequestDocument pasted) {
     pasted.request_config = std::move(current.request_config);
     pasted.request_config.tls.verify_ssl = verify;
     current = std::move(pasted);
+}
+
+namespace {
+
+constexpr std::size_t saved_name_url_bytes = 40;
+
+BodyType saved_body_type(const RequestBody& body) {
+    switch (body.body_mode) {
+        case BodyMode::Multipart: return BodyType::Multipart;
+        case BodyMode::FormUrlEncoded: return BodyType::FormUrlEncoded;
+        case BodyMode::Text: break;
+    }
+    switch (body.raw_body_type) {
+        case RawBodyType::Json: return BodyType::Json;
+        case RawBodyType::Text: return BodyType::Text;
+        case RawBodyType::Html: return BodyType::Html;
+        case RawBodyType::Xml: return BodyType::Xml;
+    }
+    return BodyType::Text;
+}
+
+AuthKind saved_auth_kind(const Auth& auth) {
+    return std::visit(overloaded{
+                          [](const auth::None&) { return AuthKind::None; },
+                          [](const auth::BearerToken&) { return AuthKind::Bearer; },
+                          [](const auth::Basic&) { return AuthKind::Basic; },
+                          [](const auth::ApiKey&) { return AuthKind::ApiKey; },
+                          [](const auth::Digest&) { return AuthKind::Digest; },
+                          [](const auth::OAuth2&) { return AuthKind::OAuth2; },
+                      },
+                      auth);
+}
+
+StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows) {
+    StoredPairs pairs;
+    for (const KeyValueRow& row : rows) {
+        if (!row.key.empty()) pairs.emplace_back(row.key, row.value);
+    }
+    return pairs;
+}
+
+std::optional<std::string> saved_scripts(const DocumentScripts& scripts) {
+    auto parsed = parse_request_scripts(scripts.pre_request_editor.text, scripts.post_response_editor.text);
+    if (!parsed) return std::nullopt;
+    return serialize_request_scripts(*parsed);
+}
+
+void restore_scripts(DocumentScripts& scripts, const std::string& text) {
+    if (trim_unicode_space(text).empty()) {
+        scripts = DocumentScripts{{}, {}, text_editor_with_text("[]"), text_editor_with_text("[]")};
+        return;
+    }
+    auto parsed = deserialize_request_scripts(text);
+    if (!parsed) return;
+    scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(parsed->pre_request));
+    scripts.post_response_editor = text_editor_with_text(serialize_script_actions(parsed->post_response));
+    scripts.pre_request_actions = std::move(parsed->pre_request);
+    scripts.post_response_actions = std::move(parsed->post_response);
+}
+
+void restore_body(RequestBody& body, BodyType type, const std::optional<std::string>& text) {
+    switch (type) {
+        case BodyType::FormUrlEncoded: {
+            body.body_mode = BodyMode::FormUrlEncoded;
+            if (!text) return;
+            KeyValueTable form;
+            replace_key_value_rows(form, parse_form_urlencoded(*text));
+            body.form_rows = std::move(form.rows);
+            body.next_form_id = form.next_id;
+            return;
+        }
+        case BodyType::Multipart: {
+            body.body_mode = BodyMode::Multipart;
+            if (!text) return;
+            auto fields = json::parse<std::vector<MultipartField>>(*text);
+            if (!fields) return;
+            HttpRequest carrier;
+            carrier.multipart_fields = std::move(*fields);
+            HeaderList no_headers;
+            body_from_request(body, no_headers, carrier);
+            return;
+        }
+        case BodyType::Json: body.raw_body_type = RawBodyType::Json; break;
+        case BodyType::Xml: body.raw_body_type = RawBodyType::Xml; break;
+        case BodyType::Html: body.raw_body_type = RawBodyType::Html; break;
+        case BodyType::Text: body.raw_body_type = RawBodyType::Text; break;
+        case BodyType::None:
+        case BodyType::Binary:
+        case BodyType::GraphQL: break;
+    }
+    if (text) body.body_editor = text_editor_with_text(*text);
+}
+
+// Splits at the first `limit - 1` colons.
+std::vector<std::string> split_colons(const std::string& text, std::size_t limit) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() + 1 < limit) {
+        const std::size_t colon = text.find(':', start);
+        if (colon == std::string::npos) break;
+        parts.push_back(text.substr(start, colon - start));
+        start = colon + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,
+                                  std::string method, std::string url, const StoredPairs& headers,
+                                  std::optional<std::string> body, const StoredPairs& params) {
+    return NewSavedRequest{.collection_id = collection_id,
+                           .folder_id = folder_id,
+                           .name = std::move(name),
+                           .method = std::move(method),
+                           .url = std::move(url),
+                           .headers = headers,
+                           .body = std::move(body),
+                           .body_type = BodyType::Text,
+                           .auth_type = AuthKind::None,
+                           .auth_data = std::nullopt,
+                           .params = params,
+                           .config_json = std::nullopt,
+                           .scripts = std::nullopt};
+}
+
+std::string saved_request_name(std::string_view method, std::string_view url) {
+    if (url.size() > saved_name_url_bytes) url = url.substr(0, utf8_floor_boundary(url, saved_name_url_bytes));
+    return fmt::format("{} {}", method, url);
+}
+
+Result<NewSavedRequest> saved_request_from_document(const RequestDocument& document, std::int32_t collection_id,
+                                                    std::optional<std::int32_t> folder_id) {
+    // The name shows on screen: an API key placed in the query is no part of it.
+    RequestDocument unauthorized = document;
+    unauthorized.auth = auth::None{};
+    auto built = build_http_request(unauthorized);
+    if (!built) return fail(built.error());
+
+    const RequestBody& body = document.body;
+    std::optional<std::string> saved_body;
+    switch (body.body_mode) {
+        case BodyMode::Text:
+            if (!is_blank(body.body_editor.text)) saved_body = body.body_editor.text;
+            break;
+        case BodyMode::FormUrlEncoded:
+            if (std::string form = query_from_rows(body.form_rows); !form.empty()) saved_body = std::move(form);
+            break;
+        case BodyMode::Multipart:
+            if (!built->multipart_fields.empty()) saved_body = json::to_compact(built->multipart_fields);
+            break;
+    }
+
+    const std::string method = http_method_to_string(built->method);
+    NewSavedRequest saved = new_saved_request(collection_id, folder_id, saved_request_name(method, built->url),
+                                              method, document.url, keyed_pairs(document.headers.rows),
+                                              std::move(saved_body), keyed_pairs(document.params.rows));
+    saved.body_type = saved_body_type(body);
+    saved.auth_type = saved_auth_kind(document.auth);
+    if (saved.auth_type != AuthKind::None) {
+        if (auto stored = auth_to_storage_json(document.auth)) saved.auth_data = std::move(*stored);
+    }
+    saved.scripts = saved_scripts(document.scripts);
+    return saved;
+}
+
+Auth auth_from_saved(AuthKind kind, const std::string& auth_data) {
+    if (auth_data.starts_with('{')) {
+        auto parsed = deserialize_auth(auth_data);
+        return parsed ? std::move(*parsed) : Auth(auth::None{});
+    }
+    switch (kind) {
+        case AuthKind::Basic:
+        case AuthKind::Digest: {
+            auto parts = split_colons(auth_data, 2);
+            if (parts.size() != 2) return auth::None{};
+            if (kind == AuthKind::Basic) return auth::Basic{parts[0], parts[1]};
+            return auth::Digest{parts[0], parts[1]};
+        }
+        case AuthKind::Bearer: return auth::BearerToken{auth_data};
+        case AuthKind::ApiKey: {
+            auto parts = split_colons(auth_data, 3);
+            if (parts.size() < 2) return auth::None{};
+            const bool query = parts.size() == 3 && parts[2] == "query";
+            return auth::ApiKey{parts[0], parts[1], query ? ApiKeyLocation::Query : ApiKeyLocation::Header};
+        }
+        case AuthKind::OAuth2: {
+            OAuth2Config config = default_oauth2_config();
+            config.access_token = auth_data;
+            return auth::OAuth2{std::move(config)};
+        }
+        case AuthKind::None: break;
+    }
+    return auth::None{};
+}
+
+RequestDocument document_from_saved_request(const NewSavedRequest& saved) {
+    RequestDocument document = new_request_document();
+    document.url = saved.url;
+    document.method = saved.method;
+    restore_body(document.body, saved.body_type, saved.body);
+    replace_key_value_rows(document.headers, saved.headers);
+    replace_key_value_rows(document.params, saved.params);
+    if (saved.auth_data) document.auth = auth_from_saved(saved.auth_type, *saved.auth_data);
+    if (saved.scripts) restore_scripts(document.scripts, *saved.scripts);
+    return document;
 }
 
 }  // namespace brimlet

@@ -3,6 +3,7 @@
 #include "data/http_request.hpp"
 #include "data/result.hpp"
 #include "import/curl.hpp"
+#include "storage/records.hpp"
 #include "util/url_encoding.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 
@@ -53,5 +54,31 @@ bool is_other_kind_method(std::string_view method);
 // A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
 // certificate verification off.
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted);
+
+// Saved requests.
+
+// The values of a saved request before it is stored: copies of the given ones, a text body, no authentication,
+// settings or scripts.
+NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,
+                                  std::string method, std::string url, const StoredPairs& headers,
+                                  std::optional<std::string> body, const StoredPairs& params);
+
+// The method text, a blank and the URL's first 40 bytes, cut back to a character boundary.
+std::string saved_request_name(std::string_view method, std::string_view url);
+
+// The saved request of a document, in the given collection and folder. It keeps the document whole and as typed:
+// the URL with its {{variables}}, the header and parameter rows that have a key, the body of the body mode (a
+// form as its encoded text, multipart fields as their JSON) with its kind, the authentication in its storage
+// form, the scripts. The name comes from the built request's method and URL (without an API key in the query).
+// Fails only when the document's request cannot be built.
+Result<NewSavedRequest> saved_request_from_document(const RequestDocument& document, std::int32_t collection_id,
+                                                    std::optional<std::int32_t> folder_id);
+
+// A new document filled from a saved request; the request settings stay the built-in ones. What cannot be read
+// (authentication, scripts, multipart fields) stays as in a new document.
+RequestDocument document_from_saved_request(const NewSavedRequest& saved);
+
+// The authentication of a saved request: the Auth JSON form, or the older plain texts chosen by the kind.
+Auth auth_from_saved(AuthKind kind, const std::string& auth_data);
 
 }  // namespace brimlet
