@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/flow_layout.hpp"
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
@@ -232,10 +233,10 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
 
-    auto* header = new QHBoxLayout();
-    header->setSpacing(10);
-    header->addWidget(make_label(QStringLiteral("History"), 16, this));
-    header->addStretch(1);
+    // A narrow panel continues the header on a second line rather than laying its buttons over the title.
+    auto* header_box = new QWidget(this);
+    auto* header = new FlowLayout(header_box, 10);
+    header->addWidget(make_label(QStringLiteral("History"), 16, header_box));
     header->addWidget(clear_);
     auto* confirm_row = new QHBoxLayout(confirm_clear_);
     confirm_row->setContentsMargins(0, 0, 0, 0);
@@ -253,7 +254,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     confirm_row->addWidget(clear_cancel);
     header->addWidget(confirm_clear_);
     header->addWidget(export_);
-    column->addLayout(header);
+    column->addWidget(header_box);
 
     search_->setPlaceholderText(QStringLiteral("Search by URL, method, body..."));
     search_->setTextMargins(5, 5, 5, 5);
@@ -263,25 +264,22 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     auto* filter_column = new QVBoxLayout(filters_);
     filter_column->setContentsMargins(0, 0, 0, 0);
     filter_column->setSpacing(2);
-    auto* filter_row = new QHBoxLayout();
-    filter_row->setSpacing(6);
-    filter_row->addWidget(make_label(QStringLiteral("Filter:"), 11, filters_));
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(3);
+    // The chips wrap in a narrow panel instead of widening it past the window's side.
+    auto* filter_box = new QWidget(filters_);
+    auto* filter_row = new FlowLayout(filter_box, 4);
+    filter_row->addWidget(make_label(QStringLiteral("Filter:"), 11, filter_box));
     for (std::size_t i = 0; i < history_filter_methods.size(); ++i) {
         const QString label = to_qt(history_filter_methods[i]);
-        auto* button = new QPushButton(label, filters_);
+        auto* button = new QPushButton(label, filter_box);
         button->setObjectName(QStringLiteral("historyFilter") + label);
         button->setFont(sized(button->font(), 10));
         button->setStyleSheet(default_button_style());
         connect(button, &QPushButton::clicked, this,
                 [this, method = std::string(history_filter_methods[i])] { send_history(hm::HistoryMethodFilter{method}); });
-        buttons->addWidget(button);
+        filter_row->addWidget(button);
         filter_buttons_[i] = button;
     }
-    filter_row->addLayout(buttons);
-    filter_row->addStretch(1);
-    filter_column->addLayout(filter_row);
+    filter_column->addWidget(filter_box);
     show_style(count_, 10, history_count_grey);
     filter_column->addWidget(count_);
     column->addWidget(filters_);

@@ -145,5 +145,24 @@ TEST_F(HistoryPanelWidget, ScreenshotsInBothThemes) {
     gui::apply_theme(true);
 }
 
+TEST_F(HistoryPanelWidget, NarrowPanelKeepsHeaderButtonsOffTheTitle) {
+    view->resize(256, 600);
+    view->render(sample_panel());
+    QTest::qWait(20);
+    QLabel* title = nullptr;
+    for (auto* label : view->findChildren<QLabel*>())
+        if (label->text() == "History") title = label;
+    ASSERT_NE(title, nullptr);
+    for (const char* name : {"historyClearButton", "historyExportButton"}) {
+        auto* button = child<QPushButton>(name);
+        const QRect rect(button->mapTo(view.get(), QPoint(0, 0)), button->size());
+        EXPECT_FALSE(rect.intersects(QRect(title->mapTo(view.get(), QPoint(0, 0)), title->size()))) << name;
+        EXPECT_LE(rect.right(), view->width()) << name;
+    }
+    const auto file = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots" / "history_panel_narrow.png";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(view->grab().toImage().save(QString::fromStdString(file.string())));
+}
+
 }  // namespace
 }  // namespace brimlet
