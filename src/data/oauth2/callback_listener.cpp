@@ -12,6 +12,7 @@
 #include <boost/asio/write.hpp>
 #include <fmt/format.h>
 
+#include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -95,12 +96,28 @@ std::vector<std::string_view> split_unicode_space(std::string_view line) {
 
 }  // namespace
 
+namespace {
+std::string_view callback_query(std::string_view target) {
+    auto question = target.find('?');
+    if (question == std::string_view::npos) return {};
+    std::string_view query = target.substr(question + 1);
+    return query.substr(0, query.find('?'));
+}
+
+// The error texts are the server's prose, form-encoded as browsers and servers write queries ("+" for a space).
+std::string callback_text(std::string_view target, std::string_view name) {
+    std::string text;
+    for (auto& [key, value] : parse_form_urlencoded(callback_query(target))) {
+        if (key == name) text = std::move(value);
+    }
+    return text;
+}
+}  // namespace
+
 std::map<std::string, std::string> callback_parameters(std::string_view target) {
     std::map<std::string, std::string> parameters;
-    auto question = target.find('?');
-    if (question == std::string_view::npos) return parameters;
-    std::string_view query = target.substr(question + 1);
-    query = query.substr(0, query.find('?'));
+    if (target.find('?') == std::string_view::npos) return parameters;
+    std::string_view query = callback_query(target);
     std::size_t start = 0;
     while (start <= query.size()) {
         std::size_t end = query.find('&', start);
@@ -230,10 +247,8 @@ asio::awaitable<void> serve_connection(State state, Socket socket) {
                                 "Tovrelund is still waiting for the right one."));
         co_return;
     }
-    if (auto error_value = parameters.find("error"); error_value != parameters.end()) {
-        auto description = parameters.find("error_description");
-        callback_outcome::Denied denied{error_value->second,
-                                        description == parameters.end() ? std::string() : description->second};
+    if (parameters.contains("error")) {
+        callback_outcome::Denied denied{callback_text(target, "error"), callback_text(target, "error_description")};
         std::string message = denied.description.empty() ? denied.error
                                                          : fmt::format("{} - {}", denied.error, denied.description);
         auto reply = callback_page_reply(200, "OK", "Tovrelund - Authorization Failed", "Authorization Failed",

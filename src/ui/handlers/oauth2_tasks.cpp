@@ -7,6 +7,7 @@
 #include "data/oauth2/device_requests.hpp"
 #include "data/oauth2/token_requests.hpp"
 #include "runtime/async.hpp"
+#include "runtime/channel.hpp"
 #include "ui/message.hpp"
 #include "ui/subscriptions.hpp"
 
@@ -32,17 +33,27 @@ OpenBrowser flow_browser(BrowserOpener browser) {
     };
 }
 
-runtime::Awaitable<void> poll_forever(runtime::Runtime& runtime, runtime::AbortHandle abort, DevicePollingTarget target,
-                                      HttpClient client, std::function<void(Message)> emit) {
-    const auto interval = std::chrono::seconds(polling_interval_secs(target.interval_secs));
+struct PollingInputs {
+    DevicePollingTarget target;
+    HttpClient client;
+    runtime::AbortHandle abort;
+};
+
+// Polls on the blocking pool; the answer comes back through a channel, whose wait ends when the stream is stopped.
+runtime::Awaitable<void> poll_forever(runtime::Runtime& runtime, std::shared_ptr<const PollingInputs> inputs,
+                                      std::function<void(Message)> emit) {
+    const auto interval = std::chrono::seconds(polling_interval_secs(inputs->target.interval_secs));
     for (;;) {
         if (!co_await runtime::async_sleep(interval)) co_return;
-        auto result = co_await runtime::run_blocking(runtime, [client, target, abort] {
-            return poll_device_token(client, target.token_url, target.device_code, target.client_id,
-                                     target.client_secret, abort);
+        auto channel = runtime::make_channel<Result<DeviceTokenResponse>>();
+        runtime.post_blocking([sender = std::move(channel.first), inputs] {
+            const DevicePollingTarget& target = inputs->target;
+            sender.send(poll_device_token(inputs->client, target.token_url, target.device_code, target.client_id,
+                                          target.client_secret, inputs->abort));
         });
-        if (abort.is_aborted()) co_return;
-        emit(to_tab(target.tab_id, om::OAuth2DeviceTokenPolled{std::move(result)}));
+        auto result = co_await channel.second.recv();
+        if (!result || inputs->abort.is_aborted()) co_return;
+        emit(to_tab(inputs->target.tab_id, om::OAuth2DeviceTokenPolled{std::move(*result)}));
     }
 }
 
@@ -101,8 +112,9 @@ runtime::Subscription<Message> device_code_polling_recipe(const DevicePollingTar
         fmt::format("device_code_polling:{}:{}:{}", target.tab_id, target.device_code, target.interval_secs);
     return {std::move(identity), [target, client](runtime::SubscriptionEnv<Message> env) {
                 if (env.abort.is_aborted()) return;
-                runtime::detail::spawn_coroutine<void>(
-                    *env.runtime, env.abort, poll_forever(*env.runtime, env.abort, target, client, env.emit), [] {});
+                auto inputs = std::make_shared<const PollingInputs>(PollingInputs{target, client, env.abort});
+                runtime::detail::spawn_coroutine<void>(*env.runtime, env.abort,
+                                                       poll_forever(*env.runtime, std::move(inputs), env.emit), [] {});
             }};
 }
 

@@ -91,7 +91,7 @@ TEST(CallbackListener, OtherRequestsAreAnsweredAndTheListenerGoesOn) {
 TEST(CallbackListener, AnErrorCallbackWithTheRightStateEndsTheFlowAtOnce) {
     FlowRun flow(state);
     RawConnection browser(flow.port);
-    browser.send_text(callback(std::string("error=access_denied&error_description=End-User%20aborted%20%3Cb%3E&state=") +
+    browser.send_text(callback(std::string("error=access_denied&error_description=End-User+aborted%20%3Cb%3E&state=") +
                                state));
     std::string reply = browser.read_all();
     EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK"));
