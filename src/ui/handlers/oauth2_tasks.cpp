@@ -29,7 +29,10 @@ AppTask request_task(Work work) {
 OpenBrowser flow_browser(BrowserOpener browser) {
     return [browser = std::move(browser)](std::string url, std::function<void(std::string)> failed) {
         auto opened = open_in_browser(browser, std::move(url), failed);
-        if (!opened) failed(app_error_display(opened.error()));
+        if (!opened) {
+            const auto* refused = std::get_if<app_error::ValidationError>(&opened.error().kind);
+            failed(refused ? refused->text : app_error_display(opened.error()));
+        }
     };
 }
 

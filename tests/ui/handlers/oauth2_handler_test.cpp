@@ -236,6 +236,18 @@ TEST_F(OAuth2Handler, ResultsFollowTheirTabWhenAnEarlierTabCloses) {
     EXPECT_EQ(secrets.entries().at("oauth2:0_second:access_token"), "for-second");
 }
 
+TEST_F(OAuth2Handler, AnAuthorizationUrlThatIsNoWebPageEndsTheFlowAtOnce) {
+    for (const char* auth_url : {"file:///etc/passwd", "javascript:alert(1)", "not a url", ""}) {
+        config().auth_url = auth_url;
+        ASSERT_TRUE(run_oauth2(0, om::OAuth2StartAuthorization{}));
+        ASSERT_TRUE(ui.wait_for(1, std::chrono::seconds(2))) << auth_url;
+        for (auto& message : ui.drain()) dispatch(std::move(message));
+        EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Only http and https URLs are opened in the browser")
+            << auth_url;
+    }
+    EXPECT_TRUE(opened_urls().empty());
+}
+
 TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
     new_tab(app);
     set_oauth2(1).auth_url = "http://127.0.0.1:9/auth";
