@@ -1,5 +1,9 @@
 #include "data/oauth2/callback_listener.hpp"
 
+// Asio frees its coroutine frames with the deallocation that matches its aligned allocation; GCC 12 cannot follow
+// that through the frame recycling and warns on every coroutine spawned here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <set>
 #include <vector>
 
