@@ -102,7 +102,9 @@ TEST(TokenRequests, FailuresNameTheStep) {
         auto exchanged = exchange_authorization_code(client(), endpoint.url(), "c", "id", "", "r", std::nullopt);
         ASSERT_FALSE(exchanged);
         EXPECT_EQ(error_text(exchanged.error()), c.exchange);
-        if (c.refresh) EXPECT_EQ(error_text(refresh_access_token(client(), endpoint.url(), "r", "id", "").error()), c.refresh);
+        if (c.refresh) {
+            EXPECT_EQ(error_text(refresh_access_token(client(), endpoint.url(), "r", "id", "").error()), c.refresh);
+        }
     }
     for (const char* body : {R"({"access_token":"a"})", R"({"access_token":"a","token_type":"B","expires_in":"60"})",
                              R"({"access_token":"a","token_type":"B","expires_in":-1})",

@@ -157,7 +157,9 @@ TEST_F(OAuth2Handler, SlowDownRaisesTheIntervalAndThePollingIdentityFollows) {
         oauth2(0, om::OAuth2DeviceTokenPolled{slow_down});
         EXPECT_EQ(config().device_code_interval, c.raised);
         EXPECT_TRUE(config().auto_polling);
-        if (c.stored != c.raised) EXPECT_NE(app_subscriptions(app).back().identity, before);
+        if (c.stored != c.raised) {
+            EXPECT_NE(app_subscriptions(app).back().identity, before);
+        }
     }
     EXPECT_EQ(polling_interval_secs(0), 5u);
     EXPECT_EQ(polling_interval_secs(7), 7u);
