@@ -78,7 +78,9 @@ TEST(CallbackListener, OtherRequestsAreAnsweredAndTheListenerGoesOn) {
         connection.send_text(c.request);
         std::string reply = connection.read_all();
         EXPECT_TRUE(reply.starts_with(c.reply_start)) << c.request.substr(0, 60) << " -> " << reply.substr(0, 60);
-        if (c.reply_start.empty()) EXPECT_EQ(reply, "");
+        if (c.reply_start.empty()) {
+            EXPECT_EQ(reply, "");
+        }
     }
     EXPECT_FALSE(flow.done_within(0ms));
     RawConnection browser(flow.port);
