@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QThread>
 
@@ -78,6 +80,13 @@ Platform qt_platform() {
                                          DialogAnswer answer) {
         on_ui_thread([filters = std::move(filters), name = to_qt(suggested_name), answer = std::move(answer)]() mutable {
             open_dialog(QFileDialog::AcceptSave, filters, name, std::move(answer));
+        });
+    };
+    // The core has checked the URL (http or https only); the desktop opens it without any shell.
+    platform.browser.open_url = [](std::string url, std::function<void(bool)> done) {
+        on_ui_thread([url = to_qt(url), done = std::move(done)] {
+            bool opened = QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+            if (done) done(opened);
         });
     };
     return platform;

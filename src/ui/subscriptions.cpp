@@ -1,6 +1,6 @@
 #include "ui/subscriptions.hpp"
 
-#include "ui/handlers/oauth2.hpp"
+#include "ui/handlers/oauth2_tasks.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet {
@@ -24,7 +24,9 @@ std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
 std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app) {
     std::vector<runtime::Subscription<Message>> subscriptions;
     subscriptions.push_back({std::string(keyboard_subscription_identity), {}});
-    if (auto target = device_code_polling_target(app)) subscriptions.push_back(device_code_polling_recipe(*target));
+    if (auto target = device_code_polling_target(app)) {
+        subscriptions.push_back(device_code_polling_recipe(*target, app.http_client));
+    }
     return subscriptions;
 }
 

@@ -148,4 +148,33 @@ std::optional<std::string_view> url_query(std::string_view url) {
     return before_fragment.substr(question + 1);
 }
 
+std::string form_urlencoded_serialize(const NameValuePairs& pairs) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    auto append = [&out](std::string_view text) {
+        for (char ch : text) {
+            auto c = static_cast<unsigned char>(ch);
+            bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+                        c == '-' || c == '.' || c == '_';
+            if (kept) {
+                out += ch;
+            } else if (c == ' ') {
+                out += '+';
+            } else {
+                out += '%';
+                out += digits[c >> 4];
+                out += digits[c & 0x0F];
+            }
+        }
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [name, value] = pairs[i];
+        if (i > 0) out += '&';
+        append(name);
+        out += '=';
+        append(value);
+    }
+    return out;
+}
+
 }  // namespace brimlet

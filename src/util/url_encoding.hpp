@@ -13,6 +13,10 @@ using NameValuePairs = std::vector<std::pair<std::string, std::string>>;
 // Every byte but ASCII letters, digits and -._~ as %XX with upper-case hex digits.
 std::string percent_encode_component(std::string_view text);
 
+// The URL Standard's application/x-www-form-urlencoded serializer: every byte but ASCII letters, digits and *-._
+// as %XX (upper-case hex), a space as "+", pairs joined by "&" in order (empty names included).
+std::string form_urlencoded_serialize(const NameValuePairs& pairs);
+
 // The application/x-www-form-urlencoded parse: pieces split at "&", empty pieces skipped, name and value
 // split at the first "=", "+" read as a space, percent escapes decoded, invalid UTF-8 replaced by U+FFFD.
 NameValuePairs parse_form_urlencoded(std::string_view text);
