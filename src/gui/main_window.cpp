@@ -109,10 +109,7 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
 }
 
 void MainWindow::render(const App& app) {
-    if (applied_dark_mode_ != app.dark_mode) {
-        apply_theme(app.dark_mode);
-        applied_dark_mode_ = app.dark_mode;
-    }
+    if (!theme_applied(app.dark_mode)) apply_theme(app.dark_mode);
     if (app.show_environment_manager) {
         environment_manager_->render(environment_manager_model(app), app.environment_editor.variable_table);
         screens_->setCurrentWidget(environment_manager_);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -58,7 +56,6 @@ private:
     QStackedWidget* screens_;
     MainScreen* main_;
     EnvironmentManagerScreen* environment_manager_;
-    std::optional<bool> applied_dark_mode_;
 };
 
 }  // namespace brimlet::gui

@@ -1,0 +1,94 @@
+// Start-up: from launching the program to its first painted main window (offscreen), against a bare Qt main
+// window launched the same way in the same run (wanted: at most 1.3 times the bare window). Each launch is a
+// child process that reports its first paint on standard output and then quits; its exit is not timed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "median_reporter.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using namespace brimlet;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLaunchLimit = std::chrono::seconds(30);
+
+// One launch to the first paint, in seconds; nothing when it did not get there.
+std::optional<double> launch_to_first_paint(const char* binary, const std::filesystem::path& data_home) {
+    test::SpawnOptions options;
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"BRIMLET_EXIT_AFTER_FIRST_PAINT", "1"},
+                           {"XDG_DATA_HOME", data_home.string()}};
+    const auto started = Clock::now();
+    test::Process process = test::spawn_process({binary}, options);
+    const bool painted = process.wait_for_line("first paint", kLaunchLimit).has_value();
+    const auto elapsed = Clock::now() - started;
+    const auto exit_code = process.wait(kLaunchLimit);
+    if (!painted || exit_code != 0) return std::nullopt;
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+void launches(benchmark::State& state, const char* binary, bool fresh_data_folder) {
+    std::optional<test::TempDir> data;
+    for (auto _ : state) {
+        if (fresh_data_folder || !data) data.emplace();
+        auto seconds = launch_to_first_paint(binary, data->path);
+        if (!seconds) {
+            state.SkipWithError(fmt::format("{} did not report its first paint", binary).c_str());
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+
+void BM_Startup_BareWindow(benchmark::State& state) { launches(state, BRIMLET_BARE_WINDOW_BINARY, false); }
+// The data folder already holds the database, as on every launch but the first.
+void BM_Startup_Client(benchmark::State& state) { launches(state, BRIMLET_CLIENT_BINARY, false); }
+// The very first launch: the database is created.
+void BM_Startup_Client_FirstLaunch(benchmark::State& state) { launches(state, BRIMLET_CLIENT_BINARY, true); }
+
+BENCHMARK(BM_Startup_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Startup_Client)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Startup_Client_FirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The first launches read the programs and libraries from disk; a warm-up keeps that out of the figures.
+    {
+        test::TempDir data;
+        for (int i = 0; i < 2; ++i) {
+            (void)launch_to_first_paint(BRIMLET_BARE_WINDOW_BINARY, data.path);
+            (void)launch_to_first_paint(BRIMLET_CLIENT_BINARY, data.path);
+        }
+    }
+
+    // Repetitions interleaved at random, so a busy moment on the machine falls on both programs alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=15";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), interleaving.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    brimlet::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto report = [&](const char* client, const char* what) {
+        const char* bare = "BM_Startup_BareWindow";
+        if (!reporter.medians.count(client) || !reporter.medians.count(bare)) return;
+        fmt::print("{}: client {:.1f} ms, bare Qt main window {:.1f} ms, ratio {:.2f} (wanted <= 1.3)\n", what,
+                   reporter.medians[client], reporter.medians[bare], reporter.medians[client] / reporter.medians[bare]);
+    };
+    report("BM_Startup_Client", "Launch to the first painted main window");
+    report("BM_Startup_Client_FirstLaunch", "First launch (database created) to the first painted main window");
+    benchmark::Shutdown();
+    return 0;
+}
