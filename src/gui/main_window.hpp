@@ -50,12 +50,14 @@ public:
     explicit MainWindow(Emit send, QWidget* parent = nullptr);
     void render(const App& app);
     MainScreen* main_screen() const { return main_; }
+    // Null until the environment manager has been opened once.
     EnvironmentManagerScreen* environment_manager() const { return environment_manager_; }
 
 private:
+    Emit send_;
     QStackedWidget* screens_;
     MainScreen* main_;
-    EnvironmentManagerScreen* environment_manager_;
+    EnvironmentManagerScreen* environment_manager_ = nullptr;
 };
 
 }  // namespace brimlet::gui
