@@ -15,8 +15,10 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
 add_library(brimlet_deps INTERFACE)
 add_library(brimlet::deps ALIAS brimlet_deps)
+# libcurl's headers only: the engine loads the library on its first request (see http_client/curl_library.hpp).
+target_include_directories(brimlet_deps INTERFACE $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(brimlet_deps INTERFACE
-  Threads::Threads CURL::libcurl OpenSSL::SSL OpenSSL::Crypto
+  Threads::Threads ${CMAKE_DL_LIBS} OpenSSL::SSL OpenSSL::Crypto
   Boost::headers Boost::url SQLiteCpp nlohmann_json::nlohmann_json yaml-cpp
   fmt::fmt spdlog::spdlog ICU::uc ICU::i18n ICU::data PkgConfig::LIBSECRET)
 target_compile_definitions(brimlet_deps INTERFACE SPDLOG_FMT_EXTERNAL BOOST_ASIO_NO_DEPRECATED)
