@@ -97,23 +97,21 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 }
 
 MainWindow::MainWindow(Emit send, QWidget* parent)
-    : QMainWindow(parent),
-      screens_(new QStackedWidget(this)),
-      main_(new MainScreen(send, screens_)),
-      environment_manager_(new EnvironmentManagerScreen(send, screens_)) {
+    : QMainWindow(parent), send_(send), screens_(new QStackedWidget(this)), main_(new MainScreen(send, screens_)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
     resize(window_width, window_height);
     screens_->addWidget(main_);
-    screens_->addWidget(environment_manager_);
     setCentralWidget(screens_);
 }
 
 void MainWindow::render(const App& app) {
-    if (applied_dark_mode_ != app.dark_mode) {
-        apply_theme(app.dark_mode);
-        applied_dark_mode_ = app.dark_mode;
-    }
+    if (!theme_applied(app.dark_mode)) apply_theme(app.dark_mode);
     if (app.show_environment_manager) {
+        // Built the first time it opens: most sessions never open it, and it is not built at start-up for them.
+        if (environment_manager_ == nullptr) {
+            environment_manager_ = new EnvironmentManagerScreen(send_, screens_);
+            screens_->addWidget(environment_manager_);
+        }
         environment_manager_->render(environment_manager_model(app), app.environment_editor.variable_table);
         screens_->setCurrentWidget(environment_manager_);
         return;

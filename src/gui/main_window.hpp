@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -53,13 +51,14 @@ public:
     explicit MainWindow(Emit send, QWidget* parent = nullptr);
     void render(const App& app);
     MainScreen* main_screen() const { return main_; }
+    // Null until the environment manager has been opened once.
     EnvironmentManagerScreen* environment_manager() const { return environment_manager_; }
 
 private:
+    Emit send_;
     QStackedWidget* screens_;
     MainScreen* main_;
-    EnvironmentManagerScreen* environment_manager_;
-    std::optional<bool> applied_dark_mode_;
+    EnvironmentManagerScreen* environment_manager_ = nullptr;
 };
 
 }  // namespace brimlet::gui

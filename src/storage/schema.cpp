@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include "storage/database.hpp"
 #include "storage/sql_support.hpp"
@@ -54,13 +55,21 @@ constexpr std::array<SchemaStatement, 15> schema_statements = {{
 
 }  // namespace
 
+// One transaction for the whole schema: one commit (and one sync) instead of one per statement, and a schema
+// that fails half-way is not left half-made.
 Result<void> init_schema(Database& db) {
-    for (const SchemaStatement& statement : schema_statements) {
-        try {
-            db.connection.exec(std::string(statement.sql));
-        } catch (const std::exception& error) {
-            if (!statement.may_fail) return fail(storage_detail::engine_error(error));
+    try {
+        SQLite::Transaction transaction(db.connection);
+        for (const SchemaStatement& statement : schema_statements) {
+            try {
+                db.connection.exec(std::string(statement.sql));
+            } catch (const std::exception& error) {
+                if (!statement.may_fail) return fail(storage_detail::engine_error(error));
+            }
         }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        return fail(storage_detail::engine_error(error));
     }
     return {};
 }
