@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "data/json_forms.hpp"
 #include "http_client/base64.hpp"
+#include "protocols/scripts/script_json.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
@@ -282,6 +284,79 @@ void apply_pasted_request(RequestDocument& current, RequestDocument pasted) {
     pasted.request_config = std::move(current.request_config);
     pasted.request_config.tls.verify_ssl = verify;
     current = std::move(pasted);
+}
+
+namespace {
+
+// The older plain-text form of auth_data, read by the auth type.
+Auth auth_from_plain_text(AuthKind kind, const std::string& text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    const bool two_parts = first != std::string::npos;
+    switch (kind) {
+        case AuthKind::Basic:
+            if (two_parts) return auth::Basic{text.substr(0, first), text.substr(first + 1)};
+            break;
+        case AuthKind::Digest:
+            if (two_parts) return auth::Digest{text.substr(0, first), text.substr(first + 1)};
+            break;
+        case AuthKind::Bearer: return auth::BearerToken{text};
+        case AuthKind::ApiKey:
+            if (!two_parts) break;
+            if (second == std::string::npos) {
+                return auth::ApiKey{text.substr(0, first), text.substr(first + 1), ApiKeyLocation::Header};
+            }
+            return auth::ApiKey{text.substr(0, first), text.substr(first + 1, second - first - 1),
+                                text.substr(second + 1) == "query" ? ApiKeyLocation::Query : ApiKeyLocation::Header};
+        case AuthKind::OAuth2: {
+            OAuth2Config config = default_oauth2_config();
+            config.access_token = text;
+            return auth::OAuth2{std::move(config)};
+        }
+        case AuthKind::None: break;
+    }
+    return auth::None{};
+}
+
+}  // namespace
+
+RequestDocument document_from_saved_request(const SavedRequestRecord& record) {
+    RequestDocument document = new_request_document();
+    document.url = record.url;
+    document.method = record.method;
+    if (record.body) document.body.body_editor = text_editor_with_text(*record.body);
+    if (record.body_type == BodyType::Multipart) {
+        document.body.body_mode = BodyMode::Multipart;
+    } else if (record.body_type == BodyType::FormUrlEncoded) {
+        // The stored body is the encoded form; its pairs are the rows, so the form is sent again as stored.
+        document.body.body_mode = BodyMode::FormUrlEncoded;
+        KeyValueTable form;
+        replace_key_value_rows(form, parse_form_urlencoded(record.body.value_or("")));
+        document.body.form_rows = std::move(form.rows);
+        document.body.next_form_id = form.next_id;
+    }
+    replace_key_value_rows(document.headers, record.headers);
+    replace_key_value_rows(document.params, record.params);
+    if (record.auth_data) {
+        if (record.auth_data->starts_with('{')) {
+            if (auto auth = deserialize_auth(*record.auth_data)) document.auth = std::move(*auth);
+        } else {
+            document.auth = auth_from_plain_text(record.auth_type, *record.auth_data);
+        }
+    }
+    if (record.scripts) {
+        DocumentScripts& scripts = document.scripts;
+        if (trim_unicode_space(*record.scripts).empty()) {
+            scripts.pre_request_editor = text_editor_with_text("[]");
+            scripts.post_response_editor = text_editor_with_text("[]");
+        } else if (auto read = deserialize_request_scripts(*record.scripts)) {
+            scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(read->pre_request));
+            scripts.post_response_editor = text_editor_with_text(serialize_script_actions(read->post_response));
+            scripts.pre_request_actions = std::move(read->pre_request);
+            scripts.post_response_actions = std::move(read->post_response);
+        }
+    }
+    return document;
 }
 
 }  // namespace brimlet

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include "data/http_request.hpp"
 #include "data/result.hpp"
 #include "import/curl.hpp"
+#include "import/postman.hpp"
+#include "storage/records.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 
 namespace brimlet {
@@ -40,5 +44,20 @@ RequestDocument document_from_request(const HttpRequest& request);
 // A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
 // certificate verification off.
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted);
+
+// The document of a saved request: URL, method, header and parameter rows, the body in the mode of its body type
+// (a form's pairs as form rows), the auth from its JSON or older plain-text form, the scripts.
+RequestDocument document_from_saved_request(const SavedRequestRecord& record);
+
+// The request of a Postman item, none for a folder or a request without URL. Its query is held once: in the URL
+// (mirrored by the rows) for an absolute URL, in the rows alone for one that starts with a placeholder. Disabled
+// headers and parameters are left out. `inherited` is the auth of the nearest enclosing folder or the collection,
+// taken when the request names none.
+std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
+                                                       const std::optional<PostmanAuth>& inherited = std::nullopt);
+
+// The Postman request that sends what the document sends: the URL with its parts and query, the header rows, the
+// body of the body mode, and the auth when Postman has a kind for it.
+PostmanRequest postman_request_from_document(const RequestDocument& document);
 
 }  // namespace brimlet
