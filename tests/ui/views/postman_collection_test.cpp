@@ -38,7 +38,7 @@ std::string sent_url(const RequestDocument& document, const StoredPairs& variabl
     RequestDocument copy = document;
     const UrlQuerySource source = url_query_source(copy.url);
     substitute_variables(copy, variables);
-    auto request = build_http_request(copy, source);
+    auto request = build_http_request(copy, query_source_after_substitution(source, copy));
     EXPECT_TRUE(request.has_value());
     return request ? request->url : std::string();
 }

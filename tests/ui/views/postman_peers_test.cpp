@@ -185,7 +185,7 @@ TEST_F(PostmanPeers, NewmanAndOurSendPutTheSameRequestsOnTheWire) {
         RequestDocument copy = request->document;
         const UrlQuerySource source = url_query_source(copy.url);
         substitute_variables(copy, variables);
-        auto built = build_http_request(copy, source);
+        auto built = build_http_request(copy, query_source_after_substitution(source, copy));
         ASSERT_TRUE(built.has_value()) << request->name;
         auto response = execute_request(*client, *built);
         EXPECT_TRUE(response.has_value()) << request->name << ": " << (response ? "" : app_error_display(response.error()));

@@ -24,6 +24,11 @@ enum class UrlQuerySource : unsigned char {
 // The query source of a URL text as the editor treats it.
 UrlQuerySource url_query_source(const std::string& url);
 
+// The query source of a send, decided again once the variables are in: a URL that the variables made absolute (one
+// that starts with a placeholder) and whose query then holds exactly the pairs of the rows that have a key takes
+// its query from the rows, so the query is sent once; every other case keeps the source decided as typed.
+UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const RequestDocument& substituted);
+
 // The request the document describes: the URL with its query rebuilt from the parameter rows (placed before any
 // fragment), the header rows, the authorization, the body of the body mode, the settings and the auth.
 // Fails only when the method text is rejected.
