@@ -63,11 +63,22 @@ struct LenientText {
     static nlohmann::ordered_json write(const std::string& value) { return value; }
 };
 
-// A text when the value is one; any other value is skipped and gives none.
+// A text when the value is one, a number or boolean as its JSON text (a port written as a number); a list or
+// object is skipped and gives none, like null.
 struct TextIfText {
     template <class S>
     static Expected<std::optional<std::string>> read(S& source) {
-        if (next_kind(source) == Next::String) return read_optional_string(source);
+        switch (next_kind(source)) {
+            case Next::String:
+            case Next::Null: return read_optional_string(source);
+            case Next::Other: {
+                auto text = LenientText::read(source);
+                if (!text) return fail(std::move(text.error()));
+                return std::optional<std::string>(std::move(*text));
+            }
+            case Next::Array:
+            case Next::Object: break;
+        }
         if (auto skipped = source.skip(); !skipped) return fail(std::move(skipped.error()));
         return std::optional<std::string>();
     }

@@ -74,6 +74,10 @@ TEST(PostmanReader, PublishedUnionShapes) {
     EXPECT_EQ(parts.header[1].value, "");
     EXPECT_EQ(parts.body->mode, "");
 
+    PostmanRequest numbers = request_of(R"({"url": {"host": ["h"], "port": 8080, "hash": ["skipped"]}})");
+    EXPECT_EQ(numbers.url->port, "8080");
+    EXPECT_EQ(numbers.url->hash, std::nullopt);
+
     PostmanRequest segments = request_of(
         R"({"url": {"path": ["v1", {"type": "string", "value": ":id"}, {"value": null}]}, "header": "A: 1\r\nB:two words\n\nC"})");
     EXPECT_EQ(segments.url->path, (std::vector<std::string>{"v1", ":id", ""}));
