@@ -71,6 +71,7 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
         .collections_sidebar = std::move(sidebar),
         .tabs = std::move(tabs),
         .next_tab_id = 2,
+        .graphql_view = new_graphql_view(),
         .environments = environments,
         .environment_editor = new_environment_editor(environments),
         .toasts = Toasts{},

@@ -11,7 +11,7 @@
 #include "ui/views/common/variant_parts.hpp"
 #include "ui/views/collections_sidebar.hpp"
 #include "ui/views/environment_editor.hpp"
-#include "ui/views/graphql_view.hpp"
+#include "ui/views/graphql_view/graphql_message.hpp"
 #include "ui/views/history_panel.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
 #include "ui/views/websocket_view.hpp"

@@ -320,7 +320,8 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     app.mode = RequestKind::WebSocket;
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // not connected: nothing
     app.mode = RequestKind::GraphQL;
-    update(shell_message::SendCurrent{});
+    EXPECT_TRUE(update(shell_message::SendCurrent{}));  // the GraphQL tab's send (the task is not run here)
+    EXPECT_EQ(app.graphql_view.status, RequestStatus(request_status::Sending{}));
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
@@ -336,7 +337,7 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
 }
 
 TEST_F(AppUpdate, SubViewMessagesReachTheirHandlersWithoutSideEffectsOnTheShell) {
-    std::vector<Message> messages{m::History{}, m::Collection{}, m::GraphQL{graphql_message::Send{}},
+    std::vector<Message> messages{m::History{}, m::Collection{}, m::GraphQL{graphql_message::ToggleWrap{}},
                                   websocket_message::WebSocketEvent{}, websocket_message::WebSocketConnected{}};
     for (auto& message : messages) {
         EXPECT_FALSE(update(std::move(message)));
