@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "data/app_error.hpp"
 #include "import/postman.hpp"
 #include "import/postman_url.hpp"
@@ -159,6 +161,40 @@ TEST(PostmanReader, MalformedDocumentsFail) {
          "Parse error: Invalid Postman collection: expected value at line 1 column 1"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_failure(c.text), c.error) << c.text;
+}
+
+// Cut or damaged files fail with a position and never bring the reader down; whatever reads is written and read
+// back as the same document.
+TEST(PostmanReader, DamagedFilesFailCleanlyAndWhatReadsWritesBack) {
+    const std::string text = R"({"info": {"name": "N", "description": {"content": "d"}}, "auth": {"type": "bearer",
+        "bearer": [{"key": "token", "value": "t"}]}, "item": [{"name": "F", "item": [{"name": "r", "request": {
+        "method": "POST", "header": [{"key": "A", "value": null, "disabled": true}], "url": {"raw": "https://h/x?a=1",
+        "host": "h", "path": ["x", {"value": "y"}], "port": 80, "query": [{"key": "a", "value": "1"}]},
+        "body": {"mode": "formdata", "formdata": [{"key": "f", "type": "file", "src": ["/p"]}],
+        "options": {"raw": {"language": "json"}}}, "auth": {"type": "basic", "basic": {"username": "u"}}}},
+        {"name": "s", "request": "https://h/s"}]}]})";
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        auto read = parse_postman_collection(text.substr(0, length));
+        ASSERT_FALSE(read) << text.substr(0, length);
+        EXPECT_NE(app_error_display(read.error()).find(" at line "), std::string::npos);
+    }
+    std::mt19937 random(2024);
+    const std::string bytes = "{}[]\",:0n \\x";
+    int read_count = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string damaged = text;
+        damaged[random() % damaged.size()] = bytes[random() % bytes.size()];
+        auto read = parse_postman_collection(damaged);
+        if (!read) continue;
+        ++read_count;
+        auto written = write_postman_collection(*read);
+        ASSERT_TRUE(written.has_value());
+        auto again = parse_postman_collection(*written);
+        ASSERT_TRUE(again.has_value()) << *written;
+        auto rewritten = write_postman_collection(*again);
+        EXPECT_EQ(rewritten, written) << damaged;
+    }
+    EXPECT_GT(read_count, 100);
 }
 
 TEST(PostmanWriter, PrettyDocumentWithTheSchemaAndOnlyWhatIsSet) {
