@@ -156,6 +156,29 @@ TEST(PostmanImport, MethodHeadersAndBodies) {
     }
 }
 
+TEST(PostmanExport, TheUrlIsWrittenWithItsQueryOnce) {
+    struct Case {
+        std::string url;
+        Pairs rows;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"https://h/items?a=1&b=x%20y#f", {{"a", "1"}, {"b", "x y"}}, "https://h/items?a=1&b=x%20y#f"},
+        {"{{baseUrl}}/items?a=1", {{"a", "1"}}, "{{baseUrl}}/items?a=1"},
+        {"{{baseUrl}}/items?a=1", {{"b", "{{id}}"}}, "{{baseUrl}}/items?a=1&b={{id}}"},
+        {"{{baseUrl}}/items", {{"q", "a&b"}, {"", "ignored"}}, "{{baseUrl}}/items?q=a%26b"},
+        {"https://h/plain", {}, "https://h/plain"},
+    };
+    for (const Case& c : cases) {
+        RequestDocument document = new_request_document();
+        document.url = c.url;
+        replace_key_value_rows(document.params, c.rows);
+        const PostmanRequest request = postman_request_from_document(document);
+        ASSERT_TRUE(request.url);
+        EXPECT_EQ(request.url->raw, c.raw) << c.url;
+    }
+}
+
 TEST(PostmanImport, AFileThatDoesNotReadGivesTheReadersError) {
     auto result = import_postman_collection(R"({"info": {"name": "a"}, "item": [{"name": "r", "request": 5}]})");
     ASSERT_FALSE(result.has_value());

@@ -149,17 +149,29 @@ std::string rows_query_keeping_placeholders(const std::vector<KeyValueRow>& rows
     return query;
 }
 
+// True when the rows stand for the URL's own query, as a send decides it: always for an absolute URL with a query,
+// and for any other URL when its query holds exactly the pairs of the rows.
+bool rows_hold_url_query(const RequestDocument& document, const PostmanUrlPieces& pieces) {
+    if (url_query_source(document.url) == UrlQuerySource::ParamRows) return true;
+    const NameValuePairs url_pairs = parse_form_urlencoded(pieces.query);
+    if (url_pairs.empty()) return false;
+    NameValuePairs rows;
+    for (const KeyValueRow& row : document.params.rows) {
+        if (!row.key.empty()) rows.emplace_back(row.key, row.value);
+    }
+    return rows == url_pairs;
+}
+
 // The URL a send builds from the document (without an API key's query pair, which the auth holds).
 std::string sent_url(const RequestDocument& document) {
     const PostmanUrlPieces pieces = split_postman_url(document.url);
-    std::string head = pieces.head;
-    std::string query = url_query_source(document.url) == UrlQuerySource::ParamRows ? std::string() : pieces.query;
+    const bool from_rows = rows_hold_url_query(document, pieces);
+    std::string query = from_rows ? std::string() : pieces.query;
     const std::string rows = rows_query_keeping_placeholders(document.params.rows);
     if (!rows.empty()) query += (query.empty() ? "" : "&") + rows;
-    if (!query.empty() || (pieces.has_query && url_query_source(document.url) == UrlQuerySource::UrlText)) {
-        head += "?" + query;
-    }
-    return head + (pieces.has_fragment ? "#" + pieces.fragment : std::string());
+    std::string url = pieces.head;
+    if (!query.empty() || (pieces.has_query && !from_rows)) url += "?" + query;
+    return url + (pieces.has_fragment ? "#" + pieces.fragment : std::string());
 }
 
 std::optional<PostmanBody> body_to_postman(const RequestBody& body) {
