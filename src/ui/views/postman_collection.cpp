@@ -26,13 +26,6 @@ void walk_items(const std::vector<PostmanItem>& items, const std::optional<Postm
     }
 }
 
-PostmanItem request_item(const SavedRequestRecord& request) {
-    PostmanItem item;
-    item.name = request.name;
-    item.request = postman_request_from_document(document_from_saved_request(request));
-    return item;
-}
-
 // Folders and requests by their place in the stored tree.
 class ExportTree {
 public:
@@ -61,7 +54,7 @@ public:
                 if (auto folder = folder_item(i)) items.push_back(std::move(*folder));
             }
         }
-        for (const SavedRequestRecord* request : requests_[place]) items.push_back(request_item(*request));
+        for (const SavedRequestRecord* request : requests_[place]) items.push_back(saved_request_to_postman_item(*request));
         return items;
     }
 
@@ -82,6 +75,13 @@ private:
 };
 
 }  // namespace
+
+PostmanItem saved_request_to_postman_item(const SavedRequestRecord& request) {
+    PostmanItem item;
+    item.name = request.name;
+    item.request = postman_request_from_document(document_from_saved_request(request));
+    return item;
+}
 
 GeneratedCollection generated_collection_from_postman(const PostmanCollection& document) {
     GeneratedCollection collection;

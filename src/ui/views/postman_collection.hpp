@@ -19,6 +19,9 @@ GeneratedCollection generated_collection_from_postman(const PostmanCollection& d
 // Reads the file's text (parse_postman_collection) and walks it.
 Result<GeneratedCollection> import_postman_collection(std::string_view text);
 
+// A saved request as a request item: what it sends, through the document it opens as.
+PostmanItem saved_request_to_postman_item(const SavedRequestRecord& request);
+
 // The Postman document of a stored collection: its folders nested as they are stored (ordered as listed), each
 // holding its requests, then the requests at the root. A folder whose parent is not listed, and a request whose
 // folder is not, are written at the top level, so nothing listed is left out.
