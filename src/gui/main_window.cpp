@@ -38,7 +38,7 @@ MainScreen::MainScreen(Emit send, QWidget* parent)
       help_(new HelpPanel(main_column_)),
       work_area_(new WorkArea(send, main_column_)),
       history_rule_(vertical_rule(this)),
-      history_(new HistoryPanelView(this)),
+      history_(new HistoryPanelView(send, this)),
       collections_rule_(vertical_rule(this)),
       collections_(new CollectionsSidebarView(this)),
       toasts_(new ToastLayer(this)) {

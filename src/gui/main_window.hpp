@@ -10,6 +10,7 @@
 #include "gui/environment_manager.hpp"
 #include "gui/header_bar.hpp"
 #include "gui/help_panel.hpp"
+#include "gui/history_panel.hpp"
 #include "gui/side_panels.hpp"
 #include "gui/toast_layer.hpp"
 #include "gui/widgets.hpp"

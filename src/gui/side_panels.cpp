@@ -35,17 +35,6 @@ void set_rows(QListWidget* list, const QStringList& rows) {
 
 }  // namespace
 
-HistoryPanelView::HistoryPanelView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("historyPanel"));
-    entries_ = titled_list(this, QStringLiteral("History"));
-}
-
-void HistoryPanelView::render(const HistoryPanel& panel) {
-    QStringList rows;
-    for (const auto& entry : panel.entries) rows << to_qt(entry.method) + QLatin1Char(' ') + to_qt(entry.url);
-    set_rows(entries_, rows);
-}
-
 CollectionsSidebarView::CollectionsSidebarView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("collectionsSidebar"));
     collections_ = titled_list(this, QStringLiteral("Collections"));

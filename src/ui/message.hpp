@@ -76,6 +76,9 @@ struct Message : MessageVariant {
         requires is_alternative_of<T, EnvironmentMessage>
     Message(T message) : Message(message::Environment{std::move(message)}) {}
     template <class T>
+        requires is_alternative_of<T, HistoryMessage>
+    Message(T message) : Message(message::History{std::move(message)}) {}
+    template <class T>
         requires is_alternative_of<T, GraphQLMessage>
     Message(T message) : Message(message::GraphQL{std::move(message)}) {}
     template <class T>

@@ -131,16 +131,16 @@ TEST_F(AppUpdate, EnvironmentSelectionAndManager) {
 TEST_F(AppUpdate, EnvFileResultsMergeAndReport) {
     app.environment_editor.environments = {test::environment(3, "dev", {{"host", "a"}, {"port", "1"}})};
     update(environment_message::SelectEditedEnvironment{3});
-    update(environment_message::EnvFileLoaded{std::nullopt});
-    update(environment_message::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}});
+    update(environment_message::EnvFileLoaded{std::nullopt, std::nullopt});
+    update(environment_message::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}, std::nullopt});
     const auto& rows = app.environment_editor.variable_table.rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1], (KeyValueRow{"port", "2", 1, false}));
     EXPECT_EQ(rows[2], (KeyValueRow{"user", "u", 2, false}));
 
-    update(environment_message::EnvFileExported{std::nullopt});
+    update(environment_message::EnvFileExported{std::nullopt, std::nullopt});
     EXPECT_TRUE(app.toasts.items.empty());
-    update(environment_message::EnvFileExported{std::string("ABC=\xc3\xa9xyz12")});  // ten characters, eleven bytes
+    update(environment_message::EnvFileExported{std::string("ABC=\xc3\xa9xyz12"), std::nullopt});  // ten characters, eleven bytes
     ASSERT_EQ(app.toasts.items.size(), 1u);
     EXPECT_EQ(app.toasts.items[0].text, "Exported .env file (11 bytes)");
     EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);

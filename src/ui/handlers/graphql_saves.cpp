@@ -5,6 +5,7 @@
 #include "data/json_forms.hpp"
 #include "storage/collections.hpp"
 #include "storage/history.hpp"
+#include "ui/handlers/history.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/request_body.hpp"
 #include "util/overloaded.hpp"
@@ -72,8 +73,7 @@ void save_graphql_to_history(App& app) {
     graphql_view_update(app.graphql_view, graphql_message::HistorySaved{inserted}, app.platform.clipboard);
     if (!inserted) return;
     (void)trim_history(app.db);
-    auto rows = list_history(app.db);
-    app.history_panel.entries = rows ? std::move(*rows) : std::vector<HistoryRecord>{};
+    reload_history_entries(app);
 }
 
 void save_graphql_to_collection(App& app, std::int32_t collection_id, std::optional<std::int32_t> folder_id) {

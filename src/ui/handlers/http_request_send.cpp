@@ -74,6 +74,11 @@ AppTask send_http_request(App& app, std::size_t index) {
     if (app.active_environment) substitute_variables(copy, app.active_environment->variables);
     query_source = query_source_after_substitution(query_source, copy);
 
+    // A GraphQL or WebSocket history row opened here shows its URL and kind but is no HTTP request.
+    if (is_other_kind_method(copy.method)) {
+        push_error_toast(app.toasts, fmt::format("{} requests cannot be sent from an HTTP tab", copy.method));
+        return {};
+    }
     std::string url(trim_unicode_space(copy.url));
     if (url.empty()) {
         push_error_toast(app.toasts, "URL is required");

@@ -8,7 +8,8 @@
 
 namespace brimlet {
 
-// A collection an import made, before anything is stored: folders nest to any depth, requests are documents.
+// A collection an import made (Postman, OpenAPI), before anything is stored: folders nest to any depth, requests
+// are documents.
 
 struct GeneratedRequest {
     std::string name;
@@ -26,7 +27,7 @@ struct GeneratedFolder {
 struct GeneratedCollection {
     std::string name;
     std::optional<std::string> description;
-    std::vector<GeneratedFolder> folders;
+    std::vector<GeneratedFolder> folders;    // in folder order
     std::vector<GeneratedRequest> requests;  // at the collection's root
     bool operator==(const GeneratedCollection&) const = default;
 };

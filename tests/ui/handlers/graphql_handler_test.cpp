@@ -325,7 +325,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     EXPECT_FALSE(rows[0].duration_ms);
     EXPECT_FALSE(rows[0].response_data);
     EXPECT_EQ(rows[0].request_data, std::optional<std::string>(R"({"query":"{ before }"})"));
-    EXPECT_EQ(app.history_panel.entries, rows);
+    ASSERT_EQ(app.history_panel.entries.size(), 1u);
+    EXPECT_EQ(app.history_panel.entries[0].id, rows[0].id);
 
     view().endpoint = endpoint.http.url("/graphql");
     view().variables_editor = text_editor_with_text(R"({"n": 1})");

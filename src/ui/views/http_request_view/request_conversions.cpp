@@ -195,6 +195,20 @@ RequestDocument document_from_curl(CurlCommand command) {
     return document;
 }
 
+RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
+                                                const NameValuePairs& params, std::optional<std::string> json_body) {
+    RequestDocument document = new_request_document();
+    document.method = std::move(method);
+    document.url = std::move(url);
+    replace_key_value_rows(document.headers, headers);
+    replace_key_value_rows(document.params, params);
+    show_rows_query_in_url(document);
+    document.body.body_mode = BodyMode::Text;
+    document.body.raw_body_type = RawBodyType::Json;
+    document.body.body_editor = text_editor_with_text(json_body.value_or(std::string()));
+    return document;
+}
+
 namespace {
 
 // Removes the first header equal to each of `added`: what the auth adds is the auth's, not a header row's.
@@ -281,6 +295,11 @@ RequestDocument document_from_request(const HttpRequest& request) {
     add_authorization(document.auth, added_url, added_headers);
     HeaderList headers = request.headers;
     remove_added_headers(headers, added_headers);
+    // A stored OAuth 2.0 request keeps its Authorization header without the token, which is never stored: that
+    // header is the auth's, not a row of its own.
+    if (std::holds_alternative<auth::OAuth2>(document.auth)) {
+        remove_added_headers(headers, {{"Authorization", "Bearer "}});
+    }
     std::string added_pair = added_url.head.empty() ? std::string() : added_url.head.substr(1);
     set_url_and_mirror_query(document, without_added_query(request.url, added_pair));
 
@@ -288,6 +307,15 @@ RequestDocument document_from_request(const HttpRequest& request) {
     replace_key_value_rows(document.headers, headers);
     return document;
 }
+
+RequestDocument document_of_other_kind(std::string kind, std::string url) {
+    RequestDocument document = new_request_document();
+    document.method = std::move(kind);
+    document.url = std::move(url);
+    return document;
+}
+
+bool is_other_kind_method(std::string_view method) { return method == "GRAPHQL" || method == "WS"; }
 
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted) {
     pasted.scripts = std::move(current.scripts);

@@ -8,6 +8,7 @@
 #include "import/postman.hpp"
 #include "storage/records.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
+#include "util/url_encoding.hpp"
 
 namespace brimlet {
 
@@ -41,10 +42,22 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
 // rows), headers, the body or the multipart fields, basic credentials, and verification off for an insecure one.
 RequestDocument document_from_curl(CurlCommand command);
 
+// A request that an API description generates: the method, the URL without its query, the header and query
+// parameter pairs (the query shows in an absolute URL), and a JSON text body when there is one.
+RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
+                                                const NameValuePairs& params, std::optional<std::string> json_body);
+
 // The document of a request as sent or stored (a history row's): the headers the auth and the body kind add are
 // theirs again, a form or JSON body gets its kind back, and the URL's query fills the parameter rows, so the
 // document builds the same request.
 RequestDocument document_from_request(const HttpRequest& request);
+
+// The document of a stored request of another kind (a GraphQL or WebSocket history row): its URL and its kind's
+// name as the method, which an HTTP send refuses.
+RequestDocument document_of_other_kind(std::string kind, std::string url);
+
+// Whether a method text names another kind of request ("GRAPHQL", "WS") rather than an HTTP method.
+bool is_other_kind_method(std::string_view method);
 
 // A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
 // certificate verification off.
