@@ -91,6 +91,11 @@ const collection = new Collection({
       request: { method: 'PATCH', url: '{{baseUrl}}/notes/1',
                  body: { mode: 'raw', raw: 'just text', options: { raw: { language: 'text' } } } },
     },
+    {
+      name: 'JSON without a type header',
+      request: { method: 'POST', url: '{{baseUrl}}/notes',
+                 body: { mode: 'raw', raw: '{"n": 2}', options: { raw: { language: 'json' } } } },
+    },
   ],
 });
 fs.writeFileSync(path.join(out, 'collection.json'), JSON.stringify(collection.toJSON(), null, 2));
