@@ -8,27 +8,14 @@
 #include <vector>
 
 #include "openapi/converted_spec.hpp"
-#include "ui/views/http_request_view/request_document.hpp"
+#include "ui/views/generated_collection.hpp"
 
 namespace brimlet::openapi {
 
-struct GeneratedRequest {
-    std::string name;
-    RequestDocument document;
-};
-
-// Folders may nest; a description's folders do not.
-struct GeneratedFolder {
-    std::string name;
-    std::vector<GeneratedFolder> folders;
-    std::vector<GeneratedRequest> requests;
-};
-
-struct GeneratedCollection {
-    std::string name;
-    std::vector<GeneratedFolder> folders;    // in folder order
-    std::vector<GeneratedRequest> requests;  // at the collection's root
-};
+// The collection value every import yields.
+using brimlet::GeneratedCollection;
+using brimlet::GeneratedFolder;
+using brimlet::GeneratedRequest;
 
 // Requests at the root and in folders, nested ones included.
 std::size_t request_count(const GeneratedCollection& collection);

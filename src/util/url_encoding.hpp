@@ -21,6 +21,9 @@ std::string form_urlencoded_serialize(const NameValuePairs& pairs);
 // split at the first "=", "+" read as a space, percent escapes decoded, invalid UTF-8 replaced by U+FFFD.
 NameValuePairs parse_form_urlencoded(std::string_view text);
 
+// One name or value of such a form: "+" read as a space, percent escapes decoded, invalid UTF-8 replaced.
+std::string form_decode_component(std::string_view text);
+
 // True when the text is an absolute URL: a scheme, then the rest (what a browser's address bar would take).
 bool is_absolute_url(std::string_view text);
 

@@ -68,9 +68,11 @@ std::optional<std::string> history_request_json(const HttpRequest& request) {
 AppTask send_http_request(App& app, std::size_t index) {
     HttpRequestView& tab = app.tabs[index];
     RequestDocument copy = tab.document;
-    // Whether the rows stand for the URL's query is decided on the URL as typed, before values are put in.
+    // Whether the rows stand for the URL's query is decided on the URL as typed, and again once values are in:
+    // a placeholder URL whose query the rows also hold sends it once.
     UrlQuerySource query_source = url_query_source(copy.url);
     if (app.active_environment) substitute_variables(copy, app.active_environment->variables);
+    query_source = query_source_after_substitution(query_source, copy);
 
     // A GraphQL or WebSocket history row opened here shows its URL and kind but is no HTTP request.
     if (is_other_kind_method(copy.method)) {

@@ -228,6 +228,19 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     EXPECT_EQ(app.tabs[0].document.url, "{{base}}/json?page=2");
 }
 
+// A placeholder URL whose query the rows also hold (an imported request) sends its query once.
+TEST_F(SendHandler, APlaceholderUrlsQueryHeldByTheRowsTooIsSentOnce) {
+    app.active_environment = EnvironmentRecord{1, "dev", {{"base", peer.http.url("")}, {"p", "2"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.tabs[0];
+    tab.document.url = "{{base}}/json?page={{p}}&q=a%20b";
+    replace_key_value_rows(tab.document.params, {{"page", "{{p}}"}, {"q", "a b"}});
+    tab_message(0, m::Send{});
+    apply_results();
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/json?page=2&q=a%20b");
+}
+
 TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     app.environments = {EnvironmentRecord{3, "dev", {}, peer.http.url("/json?x=1"), {}}};
     dispatch(environment_message::SelectEnvironment{3});

@@ -98,6 +98,17 @@ UrlQuerySource url_query_source(const std::string& url) {
     return mirrored_query_pairs(url).empty() ? UrlQuerySource::UrlText : UrlQuerySource::ParamRows;
 }
 
+UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const RequestDocument& substituted) {
+    if (typed == UrlQuerySource::ParamRows) return typed;
+    const NameValuePairs url_pairs = mirrored_query_pairs(substituted.url);
+    if (url_pairs.empty()) return typed;
+    NameValuePairs rows;
+    for (const auto& row : substituted.params.rows) {
+        if (!row.key.empty()) rows.emplace_back(row.key, row.value);
+    }
+    return rows == url_pairs ? UrlQuerySource::ParamRows : typed;
+}
+
 Result<HttpRequest> build_http_request(const RequestDocument& document) {
     return build_http_request(document, url_query_source(document.url));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "data/http_request.hpp"
 #include "data/result.hpp"
 #include "import/curl.hpp"
+#include "import/postman.hpp"
 #include "storage/records.hpp"
-#include "util/url_encoding.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
+#include "util/url_encoding.hpp"
 
 namespace brimlet {
 
@@ -21,6 +24,11 @@ enum class UrlQuerySource : unsigned char {
 
 // The query source of a URL text as the editor treats it.
 UrlQuerySource url_query_source(const std::string& url);
+
+// The query source of a send, decided again once the variables are in: a URL that the variables made absolute (one
+// that starts with a placeholder) and whose query then holds exactly the pairs of the rows that have a key takes
+// its query from the rows, so the query is sent once; every other case keeps the source decided as typed.
+UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const RequestDocument& substituted);
 
 // The request the document describes: the URL with its query rebuilt from the parameter rows (placed before any
 // fragment), the header rows, the authorization, the body of the body mode, the settings and the auth.
@@ -80,5 +88,16 @@ RequestDocument document_from_saved_request(const NewSavedRequest& saved);
 
 // The authentication of a saved request: the Auth JSON form, or the older plain texts chosen by the kind.
 Auth auth_from_saved(AuthKind kind, const std::string& auth_data);
+
+// The request of a Postman item, none for a folder or a request without URL. Its query is held once: in the URL
+// (mirrored by the rows) for an absolute URL, in the rows alone for one that starts with a placeholder. Disabled
+// headers and parameters are left out. `inherited` is the auth of the nearest enclosing folder or the collection,
+// taken when the request names none.
+std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
+                                                       const std::optional<PostmanAuth>& inherited = std::nullopt);
+
+// The Postman request that sends what the document sends: the URL with its parts and query, the header rows, the
+// body of the body mode, and the auth when Postman has a kind for it.
+PostmanRequest postman_request_from_document(const RequestDocument& document);
 
 }  // namespace brimlet
