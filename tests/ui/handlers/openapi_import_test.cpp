@@ -112,6 +112,13 @@ TEST_F(OpenApiImport, ADescriptionBecomesOneCollectionWithItsFoldersAndRequests)
     EXPECT_EQ(built->body, std::optional<std::string>("{\n  \"a\": 2,\n  \"b\": 1\n}"));
 }
 
+TEST_F(OpenApiImport, ADescriptionWithoutOperationsGivesAnEmptyCollection) {
+    import("openapi: 3.1.0\ninfo:\n  title: Empty\npaths: {}\n");
+    EXPECT_THAT(toast_texts(), ElementsAre("Imported 0 endpoints from OpenAPI spec"));
+    EXPECT_THAT(collection_names(), ElementsAre("Empty (OpenAPI)"));
+    EXPECT_EQ(stored_rows(), 1);
+}
+
 TEST_F(OpenApiImport, AFixtureStoresEveryGeneratedRequest) {
     for (const char* name : {"petstore.yaml", "petstore-swagger.json", "tree-31.yaml"}) {
         const std::string text = test::file_text(fixtures / name);
