@@ -16,12 +16,11 @@
 #include <optional>
 #include <string>
 
+#include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "median_reporter.hpp"
-#include <SQLiteCpp/Statement.h>
-
 #include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
 #include "support/fake_secret_store.hpp"
