@@ -15,7 +15,7 @@
 #include "median_reporter.hpp"
 #include "ui/handlers/graphql_introspection.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"
-#include "ui/handlers/graphql_peer.hpp"
+#include "support/graphql_peer.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/request_body.hpp"
 

@@ -15,7 +15,8 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
       tab_bar_(new QTabBar(http_)),
       pages_(new QStackedWidget(http_)),
       websocket_(new QWidget(this)),
-      graphql_(new QWidget(this)) {
+      graphql_(new graphql_tab::GraphQLTabView(
+          [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this)) {
     setObjectName(QStringLiteral("workArea"));
     http_->setObjectName(QStringLiteral("httpArea"));
     tab_bar_->setObjectName(QStringLiteral("tabBar"));
@@ -42,7 +43,14 @@ void WorkArea::render(const App& app) {
     switch (model.mode) {
         case RequestKind::Http: setCurrentWidget(http_); break;
         case RequestKind::WebSocket: setCurrentWidget(websocket_); break;
-        case RequestKind::GraphQL: setCurrentWidget(graphql_); break;
+        case RequestKind::GraphQL: {
+            // "Save to Collection" saves into the first collection of the sidebar.
+            std::optional<std::int32_t> collection;
+            if (!app.collections_sidebar.collections.empty()) collection = app.collections_sidebar.collections.front().id;
+            graphql_->render(app.graphql_view, collection);
+            setCurrentWidget(graphql_);
+            return;
+        }
     }
 
     QSignalBlocker quiet(tab_bar_);
