@@ -35,7 +35,12 @@ QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
     suggestions_scroll_->setWidgetResizable(true);
     suggestions_scroll_->setFrameShape(QFrame::NoFrame);
     suggestions_scroll_->setMaximumHeight(150);
+    // The box's own dark colour shows through in both themes.
+    suggestions_scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    suggestions_scroll_->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget(suggestions_scroll_);
+    list->setObjectName(QStringLiteral("graphqlSuggestionList"));
+    list->setStyleSheet(QStringLiteral("#graphqlSuggestionList { background: transparent; }"));
     suggestion_rows_ = new QVBoxLayout(list);
     suggestion_rows_->setContentsMargins(0, 0, 0, 0);
     suggestion_rows_->setSpacing(0);

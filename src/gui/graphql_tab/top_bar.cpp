@@ -1,5 +1,7 @@
 #include "gui/graphql_tab/top_bar.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -15,7 +17,7 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
       endpoint_(new QLineEdit(this)),
       timeout_(new QLineEdit(this)),
       theme_(new QComboBox(this)),
-      save_menu_(new QWidget(this)) {
+      save_menu_(new QWidget(parent ? parent : this)) {
     setObjectName(QStringLiteral("graphqlTopBar"));
     endpoint_->setObjectName(QStringLiteral("graphqlEndpointInput"));
     timeout_->setObjectName(QStringLiteral("graphqlTimeoutInput"));
@@ -47,38 +49,31 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         buttons_.push_back(button);
         button_messages_.push_back(buttons[i].message);
         connect(button, &QPushButton::clicked, this, [this, i] { send_(button_messages_[i]); });
-        if (i + 1 < buttons.size()) {
-            row->addWidget(button, 0, Qt::AlignVCenter);
-            continue;
-        }
-        // The save menu hangs under its button.
-        auto* save_column = new QWidget(this);
-        auto* column = new QVBoxLayout(save_column);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        button->setParent(save_column);
-        column->addWidget(button);
-        save_menu_->setParent(save_column);
-        save_menu_->setObjectName(QStringLiteral("graphqlSaveMenu"));
-        auto* items = new QVBoxLayout(save_menu_);
-        items->setContentsMargins(5, 5, 5, 5);
-        items->setSpacing(2);
-        static const std::array<const char*, 2> item_names = {"saveToHistoryButton", "saveToCollectionButton"};
-        for (std::size_t k = 0; k < save_items_.size(); ++k) {
-            save_items_[k] = new QPushButton(save_menu_);
-            save_items_[k]->setObjectName(QString::fromLatin1(item_names[k]));
-            QFont font = save_items_[k]->font();
-            font.setPixelSize(12);
-            save_items_[k]->setFont(font);
-            items->addWidget(save_items_[k]);
-            connect(save_items_[k], &QPushButton::clicked, this, [this, k] {
-                if (k < save_menu_items_.size()) send_(save_menu_items_[k].message);
-            });
-        }
-        column->addWidget(save_menu_);
-        save_menu_->hide();
-        row->addWidget(save_column, 0, Qt::AlignTop);
+        row->addWidget(button, 0, Qt::AlignVCenter);
     }
+    save_button_ = buttons_.back();
+
+    // The save menu hangs under its button over what lies below, so opening it moves nothing.
+    save_menu_->setObjectName(QStringLiteral("graphqlSaveMenu"));
+    save_menu_->setAttribute(Qt::WA_StyledBackground);
+    save_menu_->setStyleSheet(QStringLiteral("#graphqlSaveMenu { background-color: palette(window); "
+                                             "border: 1px solid palette(mid); border-radius: 4px; }"));
+    auto* items = new QVBoxLayout(save_menu_);
+    items->setContentsMargins(5, 5, 5, 5);
+    items->setSpacing(2);
+    static const std::array<const char*, 2> item_names = {"saveToHistoryButton", "saveToCollectionButton"};
+    for (std::size_t k = 0; k < save_items_.size(); ++k) {
+        save_items_[k] = new QPushButton(save_menu_);
+        save_items_[k]->setObjectName(QString::fromLatin1(item_names[k]));
+        QFont font = save_items_[k]->font();
+        font.setPixelSize(12);
+        save_items_[k]->setFont(font);
+        items->addWidget(save_items_[k]);
+        connect(save_items_[k], &QPushButton::clicked, this, [this, k] {
+            if (k < save_menu_items_.size()) send_(save_menu_items_[k].message);
+        });
+    }
+    save_menu_->hide();
 
     connect(endpoint_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::EndpointChanged{from_qt(text)}); });
     connect(endpoint_, &QLineEdit::returnPressed, this, [this] { send_(m::Send{}); });
@@ -95,10 +90,30 @@ void TopBar::render(const GraphQLView& view, std::optional<std::int32_t> collect
     if (!timeout_->hasFocus()) show_text(timeout_, timeout);
     show_index(theme_, static_cast<int>(view.highlight_theme));
     save_menu_items_ = graphql_save_menu(view, collection_id);
-    show_visible(save_menu_, !save_menu_items_.empty());
     for (std::size_t k = 0; k < save_menu_items_.size() && k < save_items_.size(); ++k) {
         show_text(save_items_[k], to_qt(save_menu_items_[k].label));
     }
+    show_visible(save_menu_, !save_menu_items_.empty());
+    place_save_menu();
+}
+
+void TopBar::place_save_menu() {
+    if (save_menu_->isHidden()) return;
+    save_menu_->adjustSize();
+    QWidget* host = save_menu_->parentWidget();
+    const QPoint corner = save_button_->mapTo(host, QPoint(save_button_->width(), save_button_->height() + 2));
+    save_menu_->move(std::max(0, corner.x() - save_menu_->width()), corner.y());
+    save_menu_->raise();
+}
+
+void TopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_save_menu();
+}
+
+void TopBar::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    place_save_menu();
 }
 
 }  // namespace brimlet::gui::graphql_tab

@@ -26,8 +26,15 @@ public:
     // `collection_id` is where "Save to Collection" saves.
     void render(const GraphQLView& view, std::optional<std::int32_t> collection_id);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    void place_save_menu();
+
     SendGraphQL send_;
+    GlyphButton* save_button_ = nullptr;
     QLineEdit* endpoint_;
     QLineEdit* timeout_;
     QComboBox* theme_;
