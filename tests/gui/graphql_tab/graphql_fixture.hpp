@@ -12,25 +12,15 @@
 #include <QTest>
 
 #include "gui/graphql_tab/graphql_tab_view.hpp"
+#include "gui/gui_fixture.hpp"
 #include "gui/icon_font.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/graphql_view/graphql_view.hpp"
 
 namespace brimlet::gui::graphql_tab::testing {
 
-inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_gui_graphql_tab";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);
-        apply_base_style();
-        register_icon_font();
-        return created;
-    }();
-    return *app;
-}
+// The one application of the test program, shared with the window tests' fixture.
+inline QApplication& application() { return brimlet::test::qt_application(); }
 
 // A base that starts the application before a fixture's widgets are built.
 struct WithApplication {
