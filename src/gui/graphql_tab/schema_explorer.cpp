@@ -1,88 +1,16 @@
 #include "gui/graphql_tab/schema_explorer.hpp"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "gui/graphql_tab/details_writer.hpp"
 #include "gui/kit/qt_bridge.hpp"
-#include "util/overloaded.hpp"
 
 namespace brimlet::gui::graphql_tab {
 
 namespace m = graphql_message;
-
-namespace {
-
-QString html(std::string_view text) { return to_qt(text).toHtmlEscaped(); }
-
-QString span(std::string_view text, std::optional<ViewColor> colour, int size) {
-    QString style = QStringLiteral("font-size:%1px;").arg(size);
-    if (colour) style += QStringLiteral("color:%1;").arg(qt_color(*colour).name());
-    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, html(text));
-}
-
-// One line of the details; white space kept, as the texts begin with indenting blanks.
-QString line(const QString& content, int top_margin = 0) {
-    return QStringLiteral("<p style=\"margin:%1px 0 0 0; white-space:pre-wrap;\">%2</p>").arg(top_margin).arg(content);
-}
-
-QString hint_html(const explorer_details::Hint& hint) {
-    QString out = line(span(select_type_hint, std::nullopt, 12));
-    for (const std::string& root : hint.root_lines) out += line(span(root, explorer_colors::heading, 12), 5);
-    return out;
-}
-
-QString field_html(const FieldBlock& field, std::size_t number, const QString& button_colour) {
-    namespace c = explorer_colors;
-    QString label = span(field.name, c::field_name, 12) + span(": ", c::separator, 12) + span(field.type_text, c::type_text, 12);
-    QString out = line(QStringLiteral("<a href=\"field:%1\" style=\"text-decoration:none; background-color:%2;\">"
-                                      "&nbsp;%3&nbsp;</a>%4")
-                           .arg(number)
-                           .arg(button_colour, label,
-                                field.deprecated ? span(" [deprecated]", c::deprecated, 10) : QString()),
-                       6);
-    if (field.description_text) out += line(span(*field.description_text, c::section, 10));
-    for (const ArgumentLine& arg : field.arguments) {
-        QString row = span("    ", std::nullopt, 10) + span(arg.name, c::argument_name, 10) +
-                      span(": ", c::separator, 10) + span(arg.type_text, c::type_text, 10);
-        if (arg.default_text) row += span(*arg.default_text, c::section, 10);
-        if (arg.description_text) row += span(*arg.description_text, c::argument_description, 9);
-        out += line(row);
-    }
-    return out;
-}
-
-QString type_html(const TypeDetails& details, const QString& button_colour) {
-    namespace c = explorer_colors;
-    QString out = line(span(details.kind_tag, c::heading, 14) + span("  ", std::nullopt, 14) + span(details.name, std::nullopt, 16));
-    if (details.description) out += line(span(*details.description, c::description, 12), 5);
-    if (details.fields_title) {
-        out += line(span(*details.fields_title, c::section, 13), 10);
-        for (std::size_t i = 0; i < details.fields.size(); ++i) out += field_html(details.fields[i], i, button_colour);
-    }
-    if (details.input_fields_title) {
-        out += line(span(*details.input_fields_title, c::section, 13), 10);
-        for (const InputFieldLine& input : details.input_fields) {
-            out += line(span(input.name, c::field_name, 12) + span(": ", c::separator, 12) +
-                            span(input.type_text, c::type_text, 12),
-                        4);
-            if (input.description_text) out += line(span(*input.description_text, c::section, 10));
-            if (input.default_text) out += line(span(*input.default_text, c::section, 10));
-        }
-    }
-    if (details.enum_values_title) {
-        out += line(span("Enum Values:", c::section, 13), 10);
-        for (const EnumValueLine& value : details.enum_values) {
-            QString row = span(value.name, std::nullopt, 12);
-            if (value.deprecated) row += span(" [deprecated]", c::deprecated, 10);
-            out += line(row, 4);
-            if (value.description_text) out += line(span(*value.description_text, c::section, 10));
-        }
-    }
-    if (details.implements) out += line(span(*details.implements, std::nullopt, 12), 10);
-    return out;
-}
-
-}  // namespace
 
 SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     : QWidget(parent),
@@ -177,19 +105,15 @@ void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::Schema
     const QString button_colour = palette().color(QPalette::Button).name();
     auto shown = std::make_tuple(key, view.selected_type, button_colour);
     if (details_shown_ == shown) return;
+    const ExplorerDetails details = explorer_details_model(*view.schema, view.selected_type);
     inserts_.clear();
-    const QString content = std::visit(
-        overloaded{
-            [](const explorer_details::NoQueryType&) { return line(span(no_query_type_text, std::nullopt, 14)); },
-            [](const explorer_details::Hint& hint) { return hint_html(hint); },
-            [](const explorer_details::NotFound&) { return line(span(type_not_found_text, std::nullopt, 14)); },
-            [&](const TypeDetails& details) {
-                for (const FieldBlock& field : details.fields) inserts_.push_back(field.insert);
-                return type_html(details, button_colour);
-            },
-        },
-        explorer_details_model(*view.schema, view.selected_type));
-    details_->setHtml(content);
+    if (const auto* type = std::get_if<TypeDetails>(&details)) {
+        for (const FieldBlock& field : type->fields) inserts_.push_back(field.insert);
+    }
+    write_details(details_->document(), details, palette().color(QPalette::Button));
+    // Another type is read from its heading.
+    details_->setTextCursor(QTextCursor(details_->document()));
+    details_->verticalScrollBar()->setValue(0);
     details_shown_ = std::move(shown);
 }
 
