@@ -76,7 +76,6 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     save_menu_->hide();
 
     connect(endpoint_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::EndpointChanged{from_qt(text)}); });
-    connect(endpoint_, &QLineEdit::returnPressed, this, [this] { send_(m::Send{}); });
     connect(timeout_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::TimeoutChanged{from_qt(text)}); });
     connect(theme_, &QComboBox::activated, this, [this](int index) {
         if (auto theme = choice_at(graphql_highlight_themes, index)) send_(m::HighlightThemeSelected{*theme});
