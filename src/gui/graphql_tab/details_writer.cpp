@@ -4,6 +4,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <vector>
+
 #include "gui/widgets.hpp"
 #include "util/overloaded.hpp"
 
@@ -30,13 +32,25 @@ struct Writer {
             cursor.insertBlock(format);
         }
     }
-    QTextCharFormat format(std::optional<ViewColor> colour, int size) const {
+    // The dozen formats a type uses, each made once.
+    struct Made {
+        std::optional<ViewColor> colour;
+        int size = 0;
+        QTextCharFormat format;
+    };
+    std::vector<Made> made;
+
+    const QTextCharFormat& format(std::optional<ViewColor> colour, int size) {
+        for (const Made& entry : made) {
+            if (entry.size == size && entry.colour == colour) return entry.format;
+        }
         QTextCharFormat format;
         QFont font = base;
         font.setPixelSize(size);
         format.setFont(font);
         if (colour) format.setForeground(qt_color(*colour));
-        return format;
+        made.push_back({colour, size, std::move(format)});
+        return made.back().format;
     }
     void text(std::string_view text, std::optional<ViewColor> colour, int size) {
         cursor.insertText(to_qt(text), format(colour, size));
@@ -129,7 +143,7 @@ struct Writer {
 
 void write_details(QTextDocument* document, const ExplorerDetails& details, const QColor& button) {
     document->clear();
-    Writer writer{QTextCursor(document), document->defaultFont(), button};
+    Writer writer{QTextCursor(document), document->defaultFont(), button, true, {}};
     writer.cursor.beginEditBlock();
     std::visit(overloaded{
                    [&](const explorer_details::NoQueryType&) {

@@ -1,8 +1,7 @@
 #include "gui/graphql_tab/schema_explorer.hpp"
 
 #include <QHBoxLayout>
-#include <QScrollBar>
-#include <QTextCursor>
+
 #include <QVBoxLayout>
 
 #include "gui/graphql_tab/details_writer.hpp"
@@ -103,18 +102,26 @@ SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
 
 void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::SchemaKey key) {
     const QString button_colour = palette().color(QPalette::Button).name();
-    auto shown = std::make_tuple(key, view.selected_type, button_colour);
-    if (details_shown_ == shown) return;
-    const ExplorerDetails details = explorer_details_model(*view.schema, view.selected_type);
+    auto drawn_from = std::make_tuple(key, view.selected_type, button_colour);
+    if (details_key_ == drawn_from) return;
+    const bool same_colour = details_key_ && std::get<2>(*details_key_) == button_colour;
+    details_key_ = std::move(drawn_from);
+    ExplorerDetails details = explorer_details_model(*view.schema, view.selected_type);
+    // A new schema often shows the same (the hint with the same roots): nothing to lay out again.
+    if (same_colour && details_shown_ == details) return;
     inserts_.clear();
     if (const auto* type = std::get_if<TypeDetails>(&details)) {
         for (const FieldBlock& field : type->fields) inserts_.push_back(field.insert);
     }
-    write_details(details_->document(), details, palette().color(QPalette::Button));
-    // Another type is read from its heading.
-    details_->setTextCursor(QTextCursor(details_->document()));
-    details_->verticalScrollBar()->setValue(0);
-    details_shown_ = std::move(shown);
+    // Written into a fresh document: writing into the shown one would drag the pane's cursor to the end, and the
+    // pane would lay out every line to scroll there. A new type is read from its heading.
+    QTextDocument* old = details_->document();
+    auto* document = new QTextDocument(details_);
+    document->setDefaultFont(old->defaultFont());
+    document->setDocumentMargin(old->documentMargin());
+    write_details(document, details, palette().color(QPalette::Button));
+    details_->setDocument(document);  // deletes the previous one it owned
+    details_shown_ = std::move(details);
 }
 
 void SchemaExplorer::render(const GraphQLView& view) {

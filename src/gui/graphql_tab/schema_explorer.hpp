@@ -43,7 +43,9 @@ private:
     TypeListModel* model_;
     QTextBrowser* details_;
     std::optional<std::string> selected_;  // as last rendered: pressing it again deselects
-    std::optional<std::tuple<TypeListModel::SchemaKey, std::optional<std::string>, QString>> details_shown_;  // and the button colour
+    // What the details were last drawn from (schema, selection, button colour) and what they show.
+    std::optional<std::tuple<TypeListModel::SchemaKey, std::optional<std::string>, QString>> details_key_;
+    std::optional<ExplorerDetails> details_shown_;
     std::vector<graphql_message::InsertField> inserts_;  // of the fields shown, by their link number
 };
 

@@ -1,5 +1,8 @@
 #include "gui/graphql_tab/type_list_model.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -8,6 +11,28 @@
 #include "ui/views/graphql_view/schema_explorer_view_model.hpp"
 
 namespace brimlet::gui::graphql_tab {
+
+namespace {
+
+// The tag and colour of each kind, made once for every list.
+struct KindLook {
+    QString tag;
+    QColor colour;
+};
+
+const KindLook& kind_look(TypeKind kind) {
+    static const std::array<KindLook, 8> looks = [] {
+        std::array<KindLook, 8> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const auto kind = static_cast<TypeKind>(i);
+            made[i] = {to_qt(type_kind_tag(kind)), qt_color(type_kind_color(kind))};
+        }
+        return made;
+    }();
+    return looks[std::min(static_cast<std::size_t>(kind), looks.size() - 1)];
+}
+
+}  // namespace
 
 TypeListModel::TypeListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -23,10 +48,7 @@ void TypeListModel::show(const SchemaInfo& schema, SchemaKey key, const std::str
     if (new_schema) {
         entries_.clear();
         entries_.reserve(schema.types.size());
-        for (const TypeInfo& type : schema.types) {
-            entries_.push_back({type.name, to_qt(type.name), to_qt(type_kind_tag(type.kind)),
-                                qt_color(type_kind_color(type.kind))});
-        }
+        for (const TypeInfo& type : schema.types) entries_.push_back({to_qt(type.name), type.kind});
         key_ = key;
     }
     rows_ = std::move(rows);
@@ -52,16 +74,16 @@ QVariant TypeListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
     const Entry& entry = entries_[rows_[static_cast<std::size_t>(index.row())]];
     switch (role) {
-        case Qt::DisplayRole: return entry.shown_name;
-        case TagRole: return entry.tag;
-        case ColourRole: return entry.colour;
+        case Qt::DisplayRole: return entry.name;
+        case TagRole: return kind_look(entry.kind).tag;
+        case ColourRole: return kind_look(entry.kind).colour;
         default: return {};
     }
 }
 
 std::string TypeListModel::name_at(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
-    return entries_[rows_[static_cast<std::size_t>(row)]].name;
+    return entries_[rows_[static_cast<std::size_t>(row)]].name.toStdString();
 }
 
 namespace {

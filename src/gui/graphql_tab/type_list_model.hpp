@@ -35,10 +35,8 @@ public:
 
 private:
     struct Entry {
-        std::string name;
-        QString shown_name;
-        QString tag;
-        QColor colour;
+        QString name;
+        TypeKind kind = TypeKind::Scalar;
     };
     std::vector<Entry> entries_;
     std::vector<std::size_t> rows_;
