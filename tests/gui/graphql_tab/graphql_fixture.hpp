@@ -122,14 +122,6 @@ inline bool click_field_link(QTextBrowser* details, int number) {
     return false;
 }
 
-// Writes the widget's picture as <build>/screenshots/<name>.png, for a look by eye.
-inline ::testing::AssertionResult save_screenshot(QWidget& widget, const std::string& name) {
-    const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const auto file = folder / (name + ".png");
-    if (!widget.grab().save(QString::fromStdString(file.string()))) return ::testing::AssertionFailure() << file;
-    if (std::filesystem::file_size(file) <= 1000u) return ::testing::AssertionFailure() << file << " is nearly empty";
-    return ::testing::AssertionSuccess();
-}
+using brimlet::test::save_screenshot;
 
 }  // namespace brimlet::gui::graphql_tab::testing
