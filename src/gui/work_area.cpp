@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 #include "ui/views/root_view_model.hpp"
 #include "ui/message.hpp"
 
@@ -44,10 +45,7 @@ void WorkArea::render(const App& app) {
         case RequestKind::Http: setCurrentWidget(http_); break;
         case RequestKind::WebSocket: setCurrentWidget(websocket_); break;
         case RequestKind::GraphQL: {
-            // "Save to Collection" saves into the first collection of the sidebar.
-            std::optional<std::int32_t> collection;
-            if (!app.collections_sidebar.collections.empty()) collection = app.collections_sidebar.collections.front().id;
-            graphql_->render(app.graphql_view, collection);
+            graphql_->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
             setCurrentWidget(graphql_);
             return;
         }

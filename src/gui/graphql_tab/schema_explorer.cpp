@@ -86,9 +86,7 @@ SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     connect(types_, &QListView::clicked, this, [this](const QModelIndex& index) {
         const std::string name = model_->name_at(index.row());
         if (name.empty()) return;
-        GraphQLView pressed;  // only the selection decides the message
-        pressed.selected_type = selected_;
-        send_(type_entry_message(pressed, name));
+        send_(type_entry_message(selected_, name));
     });
     connect(details_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() != QStringLiteral("field")) return;

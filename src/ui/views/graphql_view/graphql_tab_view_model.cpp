@@ -29,6 +29,11 @@ std::vector<TopBarButton> graphql_top_bar_buttons() {
 
 std::string graphql_timeout_text(const GraphQLView& view) { return std::to_string(view.config.timeout.secs); }
 
+std::optional<std::int32_t> graphql_save_collection(const CollectionsSidebar& sidebar) {
+    if (sidebar.collections.empty()) return std::nullopt;
+    return sidebar.collections.front().id;
+}
+
 std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
     if (!view.save_menu_open) return {};
     return {{"Save to History", m::SaveToHistory{}},

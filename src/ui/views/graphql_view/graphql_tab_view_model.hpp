@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/views/collections_sidebar.hpp"
 #include "ui/views/common/auth_form_model.hpp"
 #include "ui/views/common/glyph_label.hpp"
 #include "ui/views/common/view_color.hpp"
@@ -51,6 +52,9 @@ struct TopBarButton {
 std::vector<TopBarButton> graphql_top_bar_buttons();
 // The whole seconds of the timeout, in decimal.
 std::string graphql_timeout_text(const GraphQLView& view);
+
+// Where "Save to Collection" saves: the first collection of the sidebar, at its top level.
+std::optional<std::int32_t> graphql_save_collection(const CollectionsSidebar& sidebar);
 
 struct SaveMenuItem {
     std::string label;

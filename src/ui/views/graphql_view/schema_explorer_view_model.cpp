@@ -52,8 +52,8 @@ std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::st
     return indices;
 }
 
-graphql_message::SelectType type_entry_message(const GraphQLView& view, std::string_view name) {
-    if (view.selected_type == name) return {std::nullopt};
+graphql_message::SelectType type_entry_message(const std::optional<std::string>& selected_type, std::string_view name) {
+    if (selected_type == name) return {std::nullopt};
     return {std::string(name)};
 }
 

@@ -51,7 +51,7 @@ std::string lower_case(std::string_view text);
 std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::string_view search);
 
 // Pressing a type's entry: its name, or no name when it is the selected one (the details go back to the hint).
-graphql_message::SelectType type_entry_message(const GraphQLView& view, std::string_view name);
+graphql_message::SelectType type_entry_message(const std::optional<std::string>& selected_type, std::string_view name);
 
 struct ArgumentLine {
     std::string name;

@@ -128,6 +128,11 @@ TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
     EXPECT_EQ(items[0].label, "Save to History");
     EXPECT_EQ(items[1].message, GraphQLMessage(m::SaveToCollection{std::nullopt, 7}));
 
+    CollectionsSidebar sidebar;
+    EXPECT_FALSE(graphql_save_collection(sidebar));
+    set_sidebar_collections(sidebar, {CollectionRecord{.id = 4, .name = "A"}, CollectionRecord{.id = 9, .name = "B"}});
+    EXPECT_EQ(graphql_save_collection(sidebar), std::optional<std::int32_t>(4));
+
     const std::vector<QueryMenuItem> menu = query_context_menu();
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_EQ(menu[0].content, (GlyphLabel{"copy", " Copy Query"}));

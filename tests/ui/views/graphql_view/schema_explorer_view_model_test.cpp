@@ -76,11 +76,11 @@ TEST(SchemaExplorerViewModel, AreaFollowsLoadingAndSchema) {
 TEST(SchemaExplorerViewModel, PressingTheSelectedTypeDeselectsIt) {
     GraphQLView view = new_graphql_view();
     view.schema = countries_schema();
-    EXPECT_EQ(type_entry_message(view, "Country"), (graphql_message::SelectType{std::string("Country")}));
+    EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_message::SelectType{std::string("Country")}));
     view.selected_type = "Country";
     // No name at all: the details go back to the hint instead of looking for a type with an empty name.
-    EXPECT_EQ(type_entry_message(view, "Country"), (graphql_message::SelectType{std::nullopt}));
-    EXPECT_EQ(type_entry_message(view, "Query"), (graphql_message::SelectType{std::string("Query")}));
+    EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_message::SelectType{std::nullopt}));
+    EXPECT_EQ(type_entry_message(view.selected_type, "Query"), (graphql_message::SelectType{std::string("Query")}));
 }
 
 TEST(SchemaExplorerViewModel, DetailsWithoutASelection) {
