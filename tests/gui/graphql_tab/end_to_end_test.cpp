@@ -121,6 +121,13 @@ TEST_F(GraphQLOnScreen, QuerySchemaInsertionAndQueryAgain) {
     ASSERT_TRUE(wait_until([&] { return response_text().find("Hello from the past") != std::string::npos; }))
         << response_text();
     EXPECT_NE(response_text().find("Hello, Ada!"), std::string::npos);
+
+    // The whole window in the GraphQL mode, in both themes, for a look by eye.
+    for (bool dark : {true, false}) {
+        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
+        ASSERT_TRUE(test::save_screenshot(host->window(), dark ? "graphql_window_dark" : "graphql_window_light"));
+    }
 }
 
 }  // namespace
