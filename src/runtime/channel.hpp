@@ -3,6 +3,7 @@
 // Unbounded multi-producer channels. The channel closes when its last sender is gone: the receiver then gets the
 // items still queued and after them the end. Sending fails once the receiver is gone.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -84,6 +85,12 @@ private:
 };
 
 template <class T>
+class Receiver;
+
+template <class A, class B>
+boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& second);
+
+template <class T>
 class Receiver {
 public:
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
@@ -118,6 +125,12 @@ public:
         return pop_locked();
     }
 
+    // True when a receive would not wait: an item is queued or every sender is gone.
+    bool is_ready() const {
+        std::lock_guard lock(state_->mutex);
+        return !state_->items.empty() || state_->senders == 0;
+    }
+
     // Waits in a coroutine for the next item; nothing when the channel has closed. Cancelling the coroutine
     // (aborting its task) ends the wait with operation_aborted.
     boost::asio::awaitable<std::optional<T>> recv() {
@@ -131,6 +144,9 @@ public:
     }
 
 private:
+    template <class A, class B>
+    friend boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& second);
+
     std::optional<T> pop_locked() {
         if (state_->items.empty()) return std::nullopt;
         T item = std::move(state_->items.front());
@@ -180,6 +196,53 @@ private:
 
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
+
+// Waits in a coroutine until either receiver is ready (see is_ready) and takes nothing; the caller then looks at both.
+// Both receivers must belong to the calling coroutine alone. Cancelling the coroutine ends the wait with
+// operation_aborted.
+template <class A, class B>
+boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& second) {
+    namespace asio = boost::asio;
+    auto a = first.state_;
+    auto b = second.state_;
+    auto initiate = [a, b](auto handler) {
+        auto executor = asio::get_associated_executor(handler);
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        auto shared = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
+        auto fired = std::make_shared<std::atomic<bool>>(false);
+        // Runs once, whichever channel wakes first; a waiter left behind in the other channel then does nothing.
+        auto resume = [shared, executor, fired](boost::system::error_code error) {
+            if (fired->exchange(true)) return;
+            asio::post(executor, [shared, error]() mutable {
+                auto handler = std::move(**shared);
+                shared->reset();
+                std::move(handler)(error);
+            });
+        };
+        const auto arm = [&resume](auto& state) {
+            std::lock_guard lock(state->mutex);
+            if (!state->items.empty() || state->senders == 0) return true;
+            state->waiter = [resume] { resume({}); };
+            return false;
+        };
+        if (arm(a) || arm(b)) return resume({});
+        if (slot.is_connected()) {
+            slot.assign([a, b, resume](asio::cancellation_type) {
+                {
+                    std::lock_guard lock(a->mutex);
+                    a->waiter = nullptr;
+                }
+                {
+                    std::lock_guard lock(b->mutex);
+                    b->waiter = nullptr;
+                }
+                resume(asio::error::operation_aborted);
+            });
+        }
+    };
+    co_await asio::async_initiate<const asio::use_awaitable_t<>, void(boost::system::error_code)>(std::move(initiate),
+                                                                                                  asio::use_awaitable);
+}
 
 template <class T>
 std::pair<Sender<T>, Receiver<T>> make_channel() {
