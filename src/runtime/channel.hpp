@@ -4,6 +4,7 @@
 // items still queued and after them the end. Sending fails once the receiver is gone.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,12 +30,15 @@ struct ChannelState {
     std::deque<T> items;
     std::size_t senders = 0;
     bool receiver_alive = true;
+    bool blocked_receive = false;           // a recv_blocking sleeps on `ready`
+    std::atomic<bool> maybe_ready{false};   // items queued or senders gone; read without the lock while spinning
     // The one waiting asynchronous receive, resumed (without an item) when something changes.
     std::move_only_function<void()> waiter;
 
     // Called with the lock held; the waiter runs later on its own executor.
     void wake_locked() {
-        ready.notify_all();
+        maybe_ready.store(true, std::memory_order_release);
+        if (blocked_receive) ready.notify_all();
         if (waiter) std::exchange(waiter, nullptr)();
     }
 };
@@ -120,8 +124,15 @@ public:
 
     // Waits on the calling thread for the next item; nothing when the channel has closed.
     std::optional<T> recv_blocking() {
+        // A short spin first: during a flood the next item comes sooner than a sleeping thread wakes up.
+        const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        for (int round = 0; !state_->maybe_ready.load(std::memory_order_acquire); ++round) {
+            if (round % 64 == 63 && std::chrono::steady_clock::now() >= spin_until) break;
+        }
         std::unique_lock lock(state_->mutex);
+        state_->blocked_receive = true;
         state_->ready.wait(lock, [this] { return !state_->items.empty() || state_->senders == 0; });
+        state_->blocked_receive = false;
         return pop_locked();
     }
 
@@ -151,6 +162,7 @@ private:
         if (state_->items.empty()) return std::nullopt;
         T item = std::move(state_->items.front());
         state_->items.pop_front();
+        if (state_->items.empty() && state_->senders != 0) state_->maybe_ready.store(false, std::memory_order_relaxed);
         return item;
     }
 
