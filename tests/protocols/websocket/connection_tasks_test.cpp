@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "raw_ws_server.hpp"
 #include "support/ws_peer.hpp"
 #include "ws_test_support.hpp"
 
@@ -133,6 +134,16 @@ TEST(WsTasks, DisconnectClosesWith1000BeforeTheReaderStops) {
     EXPECT_EQ(session.peer.output().find("CLOSE 1006"), std::string::npos);
 }
 
+TEST(WsTasks, ADisconnectDuringALongSendStillClosesWith1000) {
+    Session session;
+    session.send(ws_command::Text{std::string(8 << 20, 'a')});
+    ASSERT_TRUE(session.connection.shutdown_sender.send(WsStop{}));
+    session.connection.reader_handle.abort();
+    auto line = session.peer.wait_for_line("CLOSE ", 20s);
+    ASSERT_TRUE(line) << session.peer.output();
+    EXPECT_EQ(*line, "CLOSE 1000 Client disconnected");
+}
+
 TEST(WsTasks, DroppingTheStopSenderAlsoCloses) {
     Session session;
     { auto dropped = std::move(session.connection.shutdown_sender); }
@@ -179,6 +190,17 @@ TEST(WsTasks, TheWriterEndsWhenEveryCommandSenderIsGone) {
     EXPECT_TRUE(test::eventually([&] { return session.connection.writer_handle.is_finished(); }));
     EXPECT_TRUE(session.connection.event_receiver.is_finished() ||
                 test::eventually([&] { return session.connection.event_receiver.is_finished(); }));
+}
+
+TEST(WsTasks, AConnectionDroppedWithoutCloseIsAReadError) {
+    test::RawWsServer server(std::string{});  // answers the upgrade, then closes the socket
+    auto connection = connect_now(shared_runtime(), ws_request(server.url()));
+    ASSERT_TRUE(connection) << error_text(connection);
+    auto failed = test::next_report(connection->event_receiver);
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(std::holds_alternative<ws_event::Error>(*failed)) << test::describe(*failed);
+    EXPECT_TRUE(std::get<ws_event::Error>(*failed).text.starts_with("Read error: ")) << test::describe(*failed);
+    EXPECT_EQ(test::next_report(connection->event_receiver), (WsEvent{ws_event::Closed{"Connection closed"}}));
 }
 
 }  // namespace
