@@ -184,9 +184,20 @@ Awaitable<Result<void>> open_within_deadline(Stream& ws, const WsHandshakeReques
         boost::system::error_code ignored;
         socket_of(watch->ws).close(ignored);
     });
-    auto failed = co_await open_stream(ws, resolver, request, secure, verify);
-    watch->done = true;
-    watch->timer.cancel();
+    // Disarmed however the attempt ends, also when an aborted task unwinds it: the handler must then leave the
+    // resolver and the stream alone.
+    struct Disarm {
+        Deadline<Stream>& watch;
+        ~Disarm() {
+            watch.done = true;
+            watch.timer.cancel();
+        }
+    };
+    std::optional<std::string> failed;
+    {
+        Disarm disarm{*watch};
+        failed = co_await open_stream(ws, resolver, request, secure, verify);
+    }
     if (watch->passed) co_return fail(websocket_error(fmt::format("Connection timed out after {}ms", timeout_ms)));
     if (failed) co_return fail(connection_failed(*failed));
     co_return Result<void>{};

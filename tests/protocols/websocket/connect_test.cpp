@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "raw_ws_server.hpp"
+#include "runtime/task.hpp"
 #include "support/certificates.hpp"
+#include "support/ui_queue.hpp"
 #include "support/ws_peer.hpp"
 #include "ws_test_support.hpp"
 
@@ -154,6 +156,32 @@ TEST(WsConnect, TimeLimitsAndRefusals) {
     const auto closed_port = test::unused_loopback_port();
     const auto refused = error_text(connect_now(shared_runtime(), ws_request("ws://127.0.0.1:" + std::to_string(closed_port))));
     EXPECT_TRUE(refused.starts_with("WebSocket error: WebSocket connection failed: IO error: ")) << refused;
+}
+
+TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
+    test::RawWsServer silent(std::nullopt);
+    test::UiQueue<int> ui;
+    auto ended = std::make_shared<std::promise<void>>();
+    auto ended_future = ended->get_future();
+    struct Guard {
+        std::shared_ptr<std::promise<void>> ended;
+        ~Guard() { ended->set_value(); }
+    };
+    auto handle = runtime::spawn(
+        shared_runtime(),
+        runtime::async_task<int>([&silent, ended](runtime::AbortHandle) -> runtime::Awaitable<std::optional<int>> {
+            Guard guard{ended};
+            auto connection = co_await connect_websocket(
+                shared_runtime(), ws_request(silent.url(), {.connect_timeout_ms = 400, .ping_interval_ms = 0, .tls = {}}));
+            co_return connection ? 1 : 0;
+        }),
+        ui.sink());
+    std::this_thread::sleep_for(100ms);
+    handle.abort();
+    ASSERT_EQ(ended_future.wait_for(5s), std::future_status::ready);
+    std::this_thread::sleep_for(500ms);  // past the time limit of the abandoned attempt
+    EXPECT_TRUE(ui.drain().empty());
+    EXPECT_TRUE(test::eventually([&] { return silent.requests().size() == 1; }));
 }
 
 TEST(WsConnect, KeepAliveOnlyWithAnInterval) {
