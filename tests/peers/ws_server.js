@@ -5,6 +5,7 @@
 //   --tls CERT KEY          serve wss with this certificate and key (PEM files)
 //   --require-header N=V    answer the upgrade with 401 unless header N has value V
 //   --pick NAME             choose sub-protocol NAME when the client offers it (otherwise choose none)
+//   --client-ca CA          with --tls: require a client certificate signed by CA (PEM file)
 //
 // Every text message is echoed, binary as binary, except these commands:
 //   ping:PAYLOAD            send a ping with PAYLOAD
@@ -12,6 +13,7 @@
 //   flood:COUNT:SIZE        send COUNT text messages of SIZE bytes ("x" repeated), then "flood-done"
 //   headers                 answer the upgrade request's raw headers as JSON [[name, value], ...]
 //   sni                     answer the server name the TLS client sent, or "none"
+//   client                  answer the common name of the client's certificate, or "none"
 'use strict';
 
 const fs = require('fs');
@@ -23,6 +25,7 @@ const args = process.argv.slice(2);
 let tls = null;
 let required = null;
 let pick = null;
+let clientCa = null;
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--tls') {
     tls = { cert: fs.readFileSync(args[i + 1]), key: fs.readFileSync(args[i + 2]) };
@@ -32,9 +35,12 @@ for (let i = 0; i < args.length; i++) {
     required = { name: name.toLowerCase(), value };
   } else if (args[i] === '--pick') {
     pick = args[++i];
+  } else if (args[i] === '--client-ca') {
+    clientCa = fs.readFileSync(args[++i]);
   }
 }
 
+if (tls && clientCa) Object.assign(tls, { ca: clientCa, requestCert: true, rejectUnauthorized: true });
 const server = tls ? https.createServer(tls) : http.createServer();
 const wss = new WebSocketServer({
   server,
@@ -49,6 +55,8 @@ wss.on('connection', (socket, request) => {
   const rawHeaders = [];
   for (let i = 0; i < request.rawHeaders.length; i += 2) rawHeaders.push([request.rawHeaders[i], request.rawHeaders[i + 1]]);
   const serverName = request.socket.servername || 'none';
+  const peer = typeof request.socket.getPeerCertificate === 'function' ? request.socket.getPeerCertificate() : null;
+  const clientName = (peer && peer.subject && peer.subject.CN) || 'none';
   console.log(`CONNECTED ${request.url}`);
 
   socket.on('message', (data, isBinary) => {
@@ -67,6 +75,7 @@ wss.on('connection', (socket, request) => {
     }
     if (text === 'headers') return socket.send(JSON.stringify(rawHeaders));
     if (text === 'sni') return socket.send(serverName);
+    if (text === 'client') return socket.send(clientName);
     socket.send(text);
   });
   socket.on('pong', (data) => console.log(`PONG ${data.toString('hex')}`));

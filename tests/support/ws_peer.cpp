@@ -22,6 +22,7 @@ WsPeer::WsPeer(WsPeerOptions options) {
     }
     if (options.require_header) argv.insert(argv.end(), {"--require-header", *options.require_header});
     if (options.pick) argv.insert(argv.end(), {"--pick", *options.pick});
+    if (options.client_ca) argv.insert(argv.end(), {"--client-ca", options.client_ca->string()});
     process_ = spawn_process(argv, SpawnOptions{.working_directory = peers_folder()});
     auto line = process_.wait_for_line("LISTENING ", std::chrono::seconds(20));
     if (!line) throw std::runtime_error("the ws peer did not start:\n" + process_.output());

@@ -18,6 +18,7 @@ struct WsPeerOptions {
     std::optional<std::filesystem::path> tls_key;
     std::optional<std::string> require_header;      // "Name=value": 401 without it
     std::optional<std::string> pick;                // the sub-protocol to choose when offered
+    std::optional<std::filesystem::path> client_ca; // with TLS: require a client certificate signed by it
 };
 
 class WsPeer {

@@ -81,6 +81,24 @@ TEST(WsTls, ASelfSignedCertificateIsRefused) {
     EXPECT_TRUE(skipped) << error_text(skipped);
 }
 
+TEST(WsTls, AClientIdentityFromCertificateAndKeyTexts) {
+    test::WsPeer peer({.tls_cert = certs().server_cert, .tls_key = certs().server_key, .client_ca = certs().ca_cert});
+    WsConfig identified = tls_config(true, false);
+    identified.tls.client_cert_pem = test::read_text_file(certs().client_cert);
+    identified.tls.client_key_pem = test::read_text_file(certs().client_key);
+    auto connection = connect_now(shared_runtime(), ws_request(peer.url(), identified));
+    ASSERT_TRUE(connection) << error_text(connection);
+    EXPECT_EQ(reply(*connection, "client"), "brimlet-test-client");
+
+    // Without an identity the server refuses the handshake.
+    EXPECT_FALSE(connect_now(shared_runtime(), ws_request(peer.url(), tls_config(true, false))));
+
+    WsConfig unreadable = identified;
+    unreadable.tls.client_key_pem = "no key here";
+    EXPECT_EQ(error_text(connect_now(shared_runtime(), ws_request(peer.url(), unreadable))),
+              "WebSocket error: Invalid client certificate: no private key could be read");
+}
+
 TEST(WsTls, SkipVerifyOnAPlainUrlConnectsOverTcp) {
     test::WsPeer peer;
     auto connection = connect_now(shared_runtime(), ws_request(peer.url(), tls_config(false, true)));
