@@ -104,4 +104,27 @@ std::optional<ClientIdentity> client_identity_from_pem(std::string_view pem) {
     return identity;
 }
 
+bool add_trusted_root(SSL_CTX* context, X509* root) {
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    if (X509_STORE_add_cert(store, root) == 1) return true;
+    const unsigned long error = ERR_peek_last_error();
+    const bool duplicate = ERR_GET_REASON(error) == X509_R_CERT_ALREADY_IN_HASH_TABLE;
+    ERR_clear_error();
+    return duplicate;
+}
+
+bool use_client_identity(SSL_CTX* context, const ClientIdentity& identity) {
+    if (identity.chain.empty() || !identity.key) return false;
+    if (SSL_CTX_use_certificate(context, identity.chain.front().get()) != 1) return false;
+    SSL_CTX_clear_chain_certs(context);
+    for (std::size_t i = 1; i < identity.chain.size(); ++i) {
+        if (SSL_CTX_add1_chain_cert(context, identity.chain[i].get()) != 1) return false;
+    }
+    if (SSL_CTX_use_PrivateKey(context, identity.key.get()) != 1) {
+        ERR_clear_error();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace brimlet::http

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 namespace brimlet::http {
@@ -26,5 +27,12 @@ std::optional<X509Handle> first_pem_certificate(std::string_view pem);
 // Every certificate in order and the last private key (PKCS#8, PKCS#1 RSA or SEC1 EC) of one PEM text;
 // nothing when another kind of item appears, the text is malformed, or a certificate or key is missing.
 std::optional<ClientIdentity> client_identity_from_pem(std::string_view pem);
+
+// Adds `root` to the context's trusted store beside the roots it holds; true also when it was there already.
+bool add_trusted_root(SSL_CTX* context, X509* root);
+
+// Sets the identity's certificate, further chain certificates and key on the context; false when one is refused
+// (a key that does not belong to the certificate).
+bool use_client_identity(SSL_CTX* context, const ClientIdentity& identity);
 
 }  // namespace brimlet::http

@@ -138,28 +138,11 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 CURLcode on_ssl_context(CURL*, void* context, void* user) {
     const auto& settings = *static_cast<const ClientSettings*>(user);
     auto* ssl_context = static_cast<SSL_CTX*>(context);
-    if (settings.extra_root) {
-        // Added beside the built-in roots, never in their place.
-        X509_STORE* store = SSL_CTX_get_cert_store(ssl_context);
-        if (X509_STORE_add_cert(store, settings.extra_root->get()) != 1) {
-            unsigned long error = ERR_peek_last_error();
-            bool duplicate = ERR_GET_REASON(error) == X509_R_CERT_ALREADY_IN_HASH_TABLE;
-            ERR_clear_error();
-            if (!duplicate) return CURLE_SSL_CACERT_BADFILE;
-        }
+    // Added beside the built-in roots, never in their place.
+    if (settings.extra_root && !http::add_trusted_root(ssl_context, settings.extra_root->get())) {
+        return CURLE_SSL_CACERT_BADFILE;
     }
-    if (settings.identity) {
-        const auto& identity = *settings.identity;
-        if (SSL_CTX_use_certificate(ssl_context, identity.chain.front().get()) != 1) return CURLE_SSL_CERTPROBLEM;
-        SSL_CTX_clear_chain_certs(ssl_context);
-        for (std::size_t i = 1; i < identity.chain.size(); ++i) {
-            if (SSL_CTX_add1_chain_cert(ssl_context, identity.chain[i].get()) != 1) return CURLE_SSL_CERTPROBLEM;
-        }
-        if (SSL_CTX_use_PrivateKey(ssl_context, identity.key.get()) != 1) {
-            ERR_clear_error();
-            return CURLE_SSL_CERTPROBLEM;
-        }
-    }
+    if (settings.identity && !http::use_client_identity(ssl_context, *settings.identity)) return CURLE_SSL_CERTPROBLEM;
     return CURLE_OK;
 }
 

@@ -31,14 +31,19 @@ namespace asio = boost::asio;
 template <class T>
 using Awaitable = asio::awaitable<T>;
 
+// A strand of the runtime: handlers bound to one strand never run at the same time, so coroutines spawned on the
+// same strand may share an I/O object that allows one read and one write in flight (a WebSocket stream).
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+inline Strand make_strand(Runtime& runtime) { return asio::make_strand(runtime.io()); }
+
 namespace detail {
 
-// Runs `body` as a coroutine on its own strand; aborting `abort` cancels the wait the coroutine is in, and every
-// later co_await throws operation_aborted. `done` gets the coroutine's value (std::optional<T>; nothing for
-// void), empty when it threw.
+// Runs `body` as a coroutine on `strand`; aborting `abort` cancels the wait the coroutine is in, and every later
+// co_await throws operation_aborted. `done` gets the coroutine's value (std::optional<T>; nothing for void),
+// empty when it threw.
 template <class T, class Done>
-void spawn_coroutine(Runtime& runtime, const AbortHandle& abort, Awaitable<T> body, Done done) {
-    auto strand = asio::make_strand(runtime.io());
+void spawn_coroutine_on(const Strand& strand, const AbortHandle& abort, Awaitable<T> body, Done done) {
     auto signal = std::make_shared<asio::cancellation_signal>();
     auto registration = std::make_shared<AbortRegistration>(abort.on_abort([strand, signal] {
         asio::post(strand, [signal] { signal->emit(asio::cancellation_type::terminal); });
@@ -66,7 +71,23 @@ void spawn_coroutine(Runtime& runtime, const AbortHandle& abort, Awaitable<T> bo
     asio::co_spawn(strand, std::move(body), asio::bind_cancellation_slot(signal->slot(), std::move(finish)));
 }
 
+// The same on a strand of its own.
+template <class T, class Done>
+void spawn_coroutine(Runtime& runtime, const AbortHandle& abort, Awaitable<T> body, Done done) {
+    spawn_coroutine_on(make_strand(runtime), abort, std::move(body), std::move(done));
+}
+
 }  // namespace detail
+
+// Starts `body` on `strand` as a task that yields nothing and returns its handle. Aborting the handle cancels the
+// wait the coroutine is in. Whatever `body` refers to must be owned by the coroutine (its parameters by value).
+inline AbortHandle spawn_on_strand(Runtime& runtime, const Strand& strand, Awaitable<void> body,
+                                   AbortHandle abort = new_abort_handle()) {
+    runtime.track(abort);
+    if (abort.is_aborted()) return abort;
+    detail::spawn_coroutine_on(strand, abort, std::move(body), [abort] { abort.mark_finished(); });
+    return abort;
+}
 
 // A task written as a coroutine: runs on the io_context workers, yields one optional message. `body` (with its
 // captures) stays alive until the coroutine has finished, so a coroutine lambda may use its captures.

@@ -3,6 +3,8 @@
 // Unbounded multi-producer channels. The channel closes when its last sender is gone: the receiver then gets the
 // items still queued and after them the end. Sending fails once the receiver is gone.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,12 +30,15 @@ struct ChannelState {
     std::deque<T> items;
     std::size_t senders = 0;
     bool receiver_alive = true;
+    bool blocked_receive = false;           // a recv_blocking sleeps on `ready`
+    std::atomic<bool> maybe_ready{false};   // items queued or senders gone; read without the lock while spinning
     // The one waiting asynchronous receive, resumed (without an item) when something changes.
     std::move_only_function<void()> waiter;
 
     // Called with the lock held; the waiter runs later on its own executor.
     void wake_locked() {
-        ready.notify_all();
+        maybe_ready.store(true, std::memory_order_release);
+        if (blocked_receive) ready.notify_all();
         if (waiter) std::exchange(waiter, nullptr)();
     }
 };
@@ -84,6 +89,12 @@ private:
 };
 
 template <class T>
+class Receiver;
+
+template <class A, class B>
+boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& second);
+
+template <class T>
 class Receiver {
 public:
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
@@ -113,9 +124,22 @@ public:
 
     // Waits on the calling thread for the next item; nothing when the channel has closed.
     std::optional<T> recv_blocking() {
+        // A short spin first: during a flood the next item comes sooner than a sleeping thread wakes up.
+        const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        for (int round = 0; !state_->maybe_ready.load(std::memory_order_acquire); ++round) {
+            if (round % 64 == 63 && std::chrono::steady_clock::now() >= spin_until) break;
+        }
         std::unique_lock lock(state_->mutex);
+        state_->blocked_receive = true;
         state_->ready.wait(lock, [this] { return !state_->items.empty() || state_->senders == 0; });
+        state_->blocked_receive = false;
         return pop_locked();
+    }
+
+    // True when a receive would not wait: an item is queued or every sender is gone.
+    bool is_ready() const {
+        std::lock_guard lock(state_->mutex);
+        return !state_->items.empty() || state_->senders == 0;
     }
 
     // Waits in a coroutine for the next item; nothing when the channel has closed. Cancelling the coroutine
@@ -131,10 +155,14 @@ public:
     }
 
 private:
+    template <class A, class B>
+    friend boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& second);
+
     std::optional<T> pop_locked() {
         if (state_->items.empty()) return std::nullopt;
         T item = std::move(state_->items.front());
         state_->items.pop_front();
+        if (state_->items.empty() && state_->senders != 0) state_->maybe_ready.store(false, std::memory_order_relaxed);
         return item;
     }
 
@@ -180,6 +208,53 @@ private:
 
     std::shared_ptr<detail::ChannelState<T>> state_;
 };
+
+// Waits in a coroutine until either receiver is ready (see is_ready) and takes nothing; the caller then looks at both.
+// Both receivers must belong to the calling coroutine alone. Cancelling the coroutine ends the wait with
+// operation_aborted.
+template <class A, class B>
+boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& second) {
+    namespace asio = boost::asio;
+    auto a = first.state_;
+    auto b = second.state_;
+    auto initiate = [a, b](auto handler) {
+        auto executor = asio::get_associated_executor(handler);
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        auto shared = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
+        auto fired = std::make_shared<std::atomic<bool>>(false);
+        // Runs once, whichever channel wakes first; a waiter left behind in the other channel then does nothing.
+        auto resume = [shared, executor, fired](boost::system::error_code error) {
+            if (fired->exchange(true)) return;
+            asio::post(executor, [shared, error]() mutable {
+                auto handler = std::move(**shared);
+                shared->reset();
+                std::move(handler)(error);
+            });
+        };
+        const auto arm = [&resume](auto& state) {
+            std::lock_guard lock(state->mutex);
+            if (!state->items.empty() || state->senders == 0) return true;
+            state->waiter = [resume] { resume({}); };
+            return false;
+        };
+        if (arm(a) || arm(b)) return resume({});
+        if (slot.is_connected()) {
+            slot.assign([a, b, resume](asio::cancellation_type) {
+                {
+                    std::lock_guard lock(a->mutex);
+                    a->waiter = nullptr;
+                }
+                {
+                    std::lock_guard lock(b->mutex);
+                    b->waiter = nullptr;
+                }
+                resume(asio::error::operation_aborted);
+            });
+        }
+    };
+    co_await asio::async_initiate<const asio::use_awaitable_t<>, void(boost::system::error_code)>(std::move(initiate),
+                                                                                                  asio::use_awaitable);
+}
 
 template <class T>
 std::pair<Sender<T>, Receiver<T>> make_channel() {

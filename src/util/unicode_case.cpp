@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/unistr.h>
 
 #include "util/ascii.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
@@ -20,6 +23,28 @@ std::string unicode_lower(std::string_view text) {
     std::string out;
     unicode.toUTF8String(out);
     return out;
+}
+
+void append_unicode_lower(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return;
+    }
+    UChar source[2];
+    int32_t source_length = 0;
+    U16_APPEND_UNSAFE(source, source_length, static_cast<UChar32>(c));
+    UChar lowered[8];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = u_strToLower(lowered, 8, source, source_length, "", &status);
+    if (U_FAILURE(status)) {
+        append_utf8(out, c);
+        return;
+    }
+    for (int32_t i = 0; i < length;) {
+        UChar32 code_point;
+        U16_NEXT(lowered, i, length, code_point);
+        append_utf8(out, static_cast<char32_t>(code_point));
+    }
 }
 
 std::string unicode_upper(std::string_view text) {

@@ -15,4 +15,7 @@ std::string unicode_upper(std::string_view text);
 // looked for without lower-casing the text as a whole (the fast path of long texts).
 bool lower_contains(std::string_view text, std::string_view needle_lower);
 
+// Appends the full Unicode lower-case mapping of `c` (one character may become several).
+void append_unicode_lower(std::string& out, char32_t c);
+
 }  // namespace brimlet

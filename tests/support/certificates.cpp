@@ -67,6 +67,10 @@ TestCertificates make_test_certificates(const std::filesystem::path& folder) {
     files.client_key = folder / "client.key";
     files.client_key_sec1 = folder / "client-sec1.key";
     files.other_ca_cert = folder / "other-ca.crt";
+    files.wrong_name_cert = folder / "wrong-name.crt";
+    files.wrong_name_key = folder / "wrong-name.key";
+    files.self_signed_cert = folder / "self-signed.crt";
+    files.self_signed_key = folder / "self-signed.key";
 
     make_ca(files.ca_cert, files.ca_key, "Brimlet Test CA");
     make_ca(files.other_ca_cert, folder / "other-ca.key", "Unrelated Test CA");
@@ -76,6 +80,12 @@ TestCertificates make_test_certificates(const std::filesystem::path& folder) {
     make_leaf(folder, "client", "/CN=brimlet-test-client",
               "basicConstraints=CA:FALSE\nextendedKeyUsage=clientAuth\n", files, files.client_cert, files.client_key);
     openssl({"ec", "-in", files.client_key.string(), "-out", files.client_key_sec1.string()});
+    make_leaf(folder, "wrong-name", "/CN=wrong.example",
+              "basicConstraints=CA:FALSE\nsubjectAltName=DNS:wrong.example\nextendedKeyUsage=serverAuth\n", files,
+              files.wrong_name_cert, files.wrong_name_key);
+    openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+             files.self_signed_key.string(), "-out", files.self_signed_cert.string(), "-days", "3", "-subj",
+             "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
     return files;
 }
 

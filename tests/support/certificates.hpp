@@ -6,7 +6,8 @@
 namespace brimlet::test {
 
 // PEM files made with the openssl program for tests on loopback: a CA, a server certificate for
-// 127.0.0.1 and localhost signed by it, and a client certificate signed by it. Keys are EC P-256 in
+// 127.0.0.1 and localhost signed by it, and a client certificate signed by it; server certificates that must be
+// refused (another name, self-signed). Keys are EC P-256 in
 // PKCS#8 form ("PRIVATE KEY"); the *_sec1 key is the client key as "EC PRIVATE KEY".
 struct TestCertificates {
     std::filesystem::path folder;
@@ -18,6 +19,12 @@ struct TestCertificates {
     std::filesystem::path client_key;
     std::filesystem::path client_key_sec1;
     std::filesystem::path other_ca_cert;  // an unrelated CA that signed nothing here
+    // Signed by the CA for another name only (DNS wrong.example): refused for 127.0.0.1 and localhost.
+    std::filesystem::path wrong_name_cert;
+    std::filesystem::path wrong_name_key;
+    // Signed by nobody but itself, for 127.0.0.1 and localhost.
+    std::filesystem::path self_signed_cert;
+    std::filesystem::path self_signed_key;
 };
 
 // Writes a fresh set into `folder`; throws std::runtime_error with openssl's output when a step fails.

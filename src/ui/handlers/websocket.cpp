@@ -24,7 +24,7 @@ AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
 
 // The WebSocket client plugs in here; until it exists no connection can be open.
 AppTask handle_websocket_event(App&, WsEvent) { return {}; }
-void handle_websocket_connected(App&, WsConnection) {}
+void handle_websocket_connected(App&, std::shared_ptr<WsConnection>) {}
 
 void send_websocket_composer(App& app) {
     // Plain Enter reaches here in every mode; only the WebSocket view sends on it.

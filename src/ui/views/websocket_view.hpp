@@ -1,16 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <variant>
+
+#include "protocols/websocket/ws_event.hpp"
 
 namespace brimlet {
 
-// The events of a connection's tasks and the handle of a new connection come with the WebSocket client.
-struct WsEvent {
-    bool operator==(const WsEvent&) const = default;
-};
-struct WsConnection {
-    bool operator==(const WsConnection&) const = default;
-};
+// The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
+// can be copied.
+struct WsConnection;
 
 // The WebSocket tab's messages (the tab's own come with the WebSocket client), then the application's messages
 // about its connection: an event of the connection's tasks, a new connection, and plain Enter.
@@ -20,7 +19,7 @@ struct WebSocketEvent {
     bool operator==(const WebSocketEvent&) const = default;
 };
 struct WebSocketConnected {
-    WsConnection connection;
+    std::shared_ptr<WsConnection> connection;
     bool operator==(const WebSocketConnected&) const = default;
 };
 struct WebSocketSendComposer {

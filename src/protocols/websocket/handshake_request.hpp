@@ -1,0 +1,38 @@
+#pragma once
+
+// The opening handshake request of a WebSocket connection attempt, built before any network activity.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/url_encoding.hpp"
+
+namespace brimlet {
+
+struct WsHandshakeRequest {
+    std::string scheme;                // as written
+    std::string authority;             // host and port as written, without user information: the Host field
+    std::string host;                  // for name resolution and TLS (IPv6 without brackets); may be empty
+    std::optional<std::uint16_t> port; // absent: the scheme's default
+    std::string target;                // path and query; "/" when the URL has no path
+    NameValuePairs headers;            // the user's fields in order, then Sec-WebSocket-Protocol
+    // The sub-protocol names offered (the text split at commas, blanks trimmed); empty when none was offered.
+    std::vector<std::string> subprotocols;
+};
+
+// Checks the header pairs in order (the first bad one ends the building: "invalid HTTP header name", "failed to
+// parse header value"), then the sub-protocol value, then parses the URL as an absolute URI ("empty string",
+// "invalid uri character", "invalid scheme", "scheme too long", "scheme missing", "authority missing",
+// "invalid authority", "invalid port", "uri too long"). The error is that text alone.
+std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::string_view url,
+                                                                       const NameValuePairs& headers,
+                                                                       const std::optional<std::string>& subprotocol);
+
+// True when every byte is a tab or visible ASCII (0x20-0x7E): what a handshake field value may hold on the wire.
+bool is_sendable_header_value(std::string_view value);
+
+}  // namespace brimlet

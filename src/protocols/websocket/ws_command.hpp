@@ -1,0 +1,47 @@
+#pragma once
+
+// The commands of a connection's writer task: one outgoing frame each.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace brimlet {
+
+struct WsCloseFrame {
+    std::uint16_t code = 1000;
+    std::string reason;  // cut to 123 bytes on a character boundary when sent
+    bool operator==(const WsCloseFrame&) const = default;
+};
+
+namespace ws_command {
+struct Text {
+    std::string text;
+    bool operator==(const Text&) const = default;
+};
+struct Binary {
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const Binary&) const = default;
+};
+struct Ping {
+    std::vector<std::uint8_t> payload;
+    // The keep-alive task's pings are the program's own: the writer reports only the user's as sent.
+    bool automatic = false;
+    bool operator==(const Ping&) const = default;
+};
+struct Pong {
+    std::vector<std::uint8_t> payload;
+    bool operator==(const Pong&) const = default;
+};
+struct Close {
+    std::optional<WsCloseFrame> frame;
+    bool operator==(const Close&) const = default;
+};
+}  // namespace ws_command
+
+using WsCommand = std::variant<ws_command::Text, ws_command::Binary, ws_command::Ping, ws_command::Pong,
+                               ws_command::Close>;
+
+}  // namespace brimlet

@@ -1,0 +1,63 @@
+#include "protocols/websocket/ws_log.hpp"
+
+#include <algorithm>
+
+#include "protocols/websocket/ws_log_json.hpp"
+#include "util/unicode_case.hpp"
+
+namespace brimlet {
+
+namespace {
+
+bool kind_passes(LogFilter filter, WsMessageType type) {
+    switch (filter) {
+        case LogFilter::All: return true;
+        case LogFilter::Text: return type == WsMessageType::Text;
+        case LogFilter::Binary: return type == WsMessageType::Binary;
+        case LogFilter::Ping: return type == WsMessageType::Ping;
+        case LogFilter::Pong: return type == WsMessageType::Pong;
+        case LogFilter::Close: return type == WsMessageType::Close;
+    }
+    return false;
+}
+
+}  // namespace
+
+void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry) {
+    log.push_back(std::move(entry));
+    if (log.size() > cap) {
+        const auto excess = static_cast<std::ptrdiff_t>(log.size() - cap);
+        log.erase(log.begin(), log.begin() + excess);
+    }
+}
+
+std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search) {
+    std::vector<WsLogEntry> kept;
+    const std::string needle = unicode_lower(search);
+    for (const auto& entry : log) {
+        if (!kind_passes(filter, entry.message_type)) continue;
+        if (!needle.empty() && unicode_lower(entry.data).find(needle) == std::string::npos &&
+            unicode_lower(entry.direction).find(needle) == std::string::npos) {
+            continue;
+        }
+        kept.push_back(entry);
+    }
+    return kept;
+}
+
+WsLogEntry make_log_entry(std::string direction, WsMessageType type, std::string data) {
+    return WsLogEntry{std::move(direction), type, std::move(data), unix_seconds_text()};
+}
+
+WsLogEntry outgoing_log_entry(std::string text) { return make_log_entry(">", WsMessageType::Text, std::move(text)); }
+
+std::string unix_seconds_text(std::chrono::system_clock::time_point now) {
+    if (now.time_since_epoch().count() < 0) return "0";
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
+}
+
+std::string unix_seconds_text() { return unix_seconds_text(std::chrono::system_clock::now()); }
+
+std::string ws_log_json(const std::vector<WsLogEntry>& log) { return json::to_compact(log); }
+
+}  // namespace brimlet

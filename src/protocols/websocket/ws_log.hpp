@@ -1,0 +1,35 @@
+#pragma once
+
+// The message log: the cap, the filter, the entries the program makes, the timestamp text and the JSON form.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocols/websocket/ws_log_entry.hpp"
+
+namespace brimlet {
+
+// Appends `entry`; when the log then holds more than `cap` entries the oldest go in one step, leaving `cap`.
+void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
+
+// Copies of the entries, in log order, of the filter's kind whose data (or else direction) contains the search
+// text after full Unicode lower-casing of both; an empty search text passes every entry.
+std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search);
+
+// The entry of a sent text: ">", Text, the text, now.
+WsLogEntry outgoing_log_entry(std::string text);
+
+// An entry made now.
+WsLogEntry make_log_entry(std::string direction, WsMessageType type, std::string data);
+
+// The current time as whole Unix seconds in decimal digits; "0" before 1970.
+std::string unix_seconds_text();
+std::string unix_seconds_text(std::chrono::system_clock::time_point now);
+
+// The log as a compact JSON array of {"direction","message_type","data","timestamp"} objects, in log order.
+std::string ws_log_json(const std::vector<WsLogEntry>& log);
+
+}  // namespace brimlet

@@ -1,0 +1,93 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "protocols/websocket/handshake_request.hpp"
+
+namespace brimlet {
+namespace {
+
+std::string build_error(std::string_view url, const NameValuePairs& headers = {},
+                        const std::optional<std::string>& subprotocol = std::nullopt) {
+    auto built = build_handshake_request(url, headers, subprotocol);
+    return built ? std::string("(built)") : built.error();
+}
+
+TEST(HandshakeRequest, HeadersAreCheckedInOrderBeforeTheUrl) {
+    EXPECT_EQ(build_error("ws://h/", {{"A", "1"}, {"", "x"}, {"C", "3"}}), "invalid HTTP header name");
+    EXPECT_EQ(build_error("ws://h/", {{"Bad Name", "x"}}), "invalid HTTP header name");
+    EXPECT_EQ(build_error("ws://h/", {{"X", "a\nb"}}), "failed to parse header value");
+    EXPECT_EQ(build_error("ws://h/", {{"X", "a\x7f"}}), "failed to parse header value");
+    EXPECT_EQ(build_error("not a url", {{"", "x"}}), "invalid HTTP header name");
+    EXPECT_EQ(build_error("ws://h/", {}, "chat\r\n"), "failed to parse header value");
+    // A tab passes, and so does a letter beyond ASCII (refused later, when the request is written).
+    EXPECT_EQ(build_error("ws://h/", {{"X", "a\tb"}, {"Y", "caf\xc3\xa9"}}), "(built)");
+    EXPECT_FALSE(is_sendable_header_value("caf\xc3\xa9"));
+    EXPECT_TRUE(is_sendable_header_value("a\tb ~"));
+}
+
+TEST(HandshakeRequest, UrlErrorsNameTheirKind) {
+    struct Case {
+        std::string url;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"", "empty string"},
+        {" ws://h/", "invalid uri character"},
+        {"ws://h/a b", "invalid uri character"},
+        {"ws://h\\x/", "invalid uri character"},
+        {"ws://h/caf\xc3\xa9", "invalid uri character"},
+        {"1ws://h/", "invalid scheme"},
+        {"://h/", "invalid scheme"},
+        {std::string(65, 'a') + "://h/", "scheme too long"},
+        {"localhost:8080/path", "scheme missing"},
+        {"/path", "scheme missing"},
+        {"ws:///path", "authority missing"},
+        {"ws://h:99999/", "invalid port"},
+        {"ws://h:8a/", "invalid port"},
+        {"ws://a@b@h/", "invalid authority"},
+        {"ws://[::1/", "invalid authority"},
+        {"ws://h:1:2/", "invalid authority"},
+        {"ws://" + std::string(65535, 'a'), "uri too long"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(build_error(c.url), c.error) << c.url;
+}
+
+TEST(HandshakeRequest, TargetHostAndFields) {
+    auto plain = build_handshake_request("ws://user:pw@example.com:8080/chat/room?x=1&y=2#frag",
+                                         {{"X-One", "1"}, {"x-one", "2"}}, "chat, superchat");
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(plain->scheme, "ws");
+    EXPECT_EQ(plain->authority, "example.com:8080");
+    EXPECT_EQ(plain->host, "example.com");
+    EXPECT_EQ(plain->port, 8080);
+    EXPECT_EQ(plain->target, "/chat/room?x=1&y=2");
+    EXPECT_EQ(plain->headers, (NameValuePairs{{"X-One", "1"}, {"x-one", "2"}, {"Sec-WebSocket-Protocol", "chat, superchat"}}));
+    EXPECT_EQ(plain->subprotocols, (std::vector<std::string>{"chat", "superchat"}));
+
+    auto bare = build_handshake_request("WSS://127.0.0.1", {}, std::string());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->scheme, "WSS");
+    EXPECT_EQ(bare->target, "/");
+    EXPECT_EQ(bare->port, std::nullopt);
+    EXPECT_TRUE(bare->headers.empty());  // an empty sub-protocol text offers none
+    EXPECT_TRUE(bare->subprotocols.empty());
+
+    auto query_only = build_handshake_request("ws://h?q", {}, std::nullopt);
+    ASSERT_TRUE(query_only);
+    EXPECT_EQ(query_only->target, "/?q");
+
+    auto v6 = build_handshake_request("ws://[::1]:9000/", {}, std::nullopt);
+    ASSERT_TRUE(v6);
+    EXPECT_EQ(v6->host, "::1");
+    EXPECT_EQ(v6->authority, "[::1]:9000");
+
+    // A URL without a host builds; the attempt fails when it connects.
+    auto no_host = build_handshake_request("ws://:80/", {}, std::nullopt);
+    ASSERT_TRUE(no_host);
+    EXPECT_EQ(no_host->host, "");
+}
+
+}  // namespace
+}  // namespace brimlet
