@@ -53,7 +53,9 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
     auto* stack = qobject_cast<QStackedWidget*>(text_page->parentWidget());
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->currentWidget(), text_page);
-    EXPECT_EQ(find<QWidget>(&view, "codePanel")->isHidden(), true);
+    // The code panel is not on screen (it is built the first time it opens).
+    auto* code = view.findChild<QWidget*>(QStringLiteral("codePanel"));
+    EXPECT_TRUE(code == nullptr || code->isHidden());
     EXPECT_TRUE(sent.messages.empty());
 }
 
@@ -235,6 +237,9 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
 
     table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]->click();
     EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<m::HeadersTable>()->message).id, 1u);
+    // The Params page is built when its sub-tab is shown.
+    tab.request_tab = RequestTab::Params;
+    view.render(tab);
     find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")->click();
     EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<m::ParamsTable>()->message));
 }
