@@ -118,7 +118,8 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
     : QMainWindow(parent), send_(send), screens_(new QStackedWidget(this)), main_(new MainScreen(send, screens_)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
     resize(window_width, window_height);
-    screens_->addWidget(main_);
+    // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
+    main_->hide();
     setCentralWidget(screens_);
 }
 
@@ -135,6 +136,7 @@ void MainWindow::render(const App& app) {
         return;
     }
     main_->render(app);
+    if (screens_->indexOf(main_) < 0) screens_->addWidget(main_);
     screens_->setCurrentWidget(main_);
 }
 

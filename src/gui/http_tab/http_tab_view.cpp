@@ -73,7 +73,8 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     column->addWidget(editor_);
     column->addWidget(make_rule(Qt::Horizontal, 10, content));
     column->addWidget(response_, 1);
-    scroll_->setWidget(content);
+    content_ = content;
+    content->hide();
 
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
@@ -97,6 +98,8 @@ void HttpTabView::render(const HttpRequestView& tab) {
         row_->addWidget(code_rule_);
         row_->addWidget(code_, 2);
     }
+    // The content goes into the scroll area once it shows a tab, so its sizes are worked out with its texts.
+    if (scroll_->widget() == nullptr) scroll_->setWidget(content_);
     if (code_ == nullptr) return;
     show_visible(code_rule_, tab.show_code);
     show_visible(code_, tab.show_code);

@@ -35,6 +35,7 @@ protected:
 private:
     SendMessage send_;
     QScrollArea* scroll_;
+    QWidget* content_ = nullptr;  // in the scroll area from the first render on
     UrlBar* url_bar_;
     QWidget* warning_;
     RequestEditor* editor_;
