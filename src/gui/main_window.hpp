@@ -32,15 +32,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* side_panel(SidePanel panel);
+
+    Emit send_;
     QHBoxLayout* content_;
     QWidget* main_column_;
     HeaderBar* header_;
     HelpPanel* help_;
     WorkArea* work_area_;
-    QFrame* history_rule_;
-    HistoryPanelView* history_;
-    QFrame* collections_rule_;
-    CollectionsSidebarView* collections_;
+    // The side panels and their rules are built the first time they open.
+    QFrame* history_rule_ = nullptr;
+    HistoryPanelView* history_ = nullptr;
+    QFrame* collections_rule_ = nullptr;
+    CollectionsSidebarView* collections_ = nullptr;
     ToastLayer* toasts_;
 };
 

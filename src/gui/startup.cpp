@@ -16,8 +16,6 @@
 #include "ui/app.hpp"
 #include "util/log.hpp"
 
-#include <time.h>
-static void mark(const char* w){timespec t; clock_gettime(CLOCK_MONOTONIC,&t); fprintf(stderr,"MARK %s %.3f\n",w,t.tv_sec*1e3+t.tv_nsec/1e6);}
 namespace brimlet::gui {
 
 namespace {
@@ -48,26 +46,18 @@ std::unique_ptr<QApplication> start_toolkit(int& argc, char** argv) {
 }  // namespace
 
 int app_main(int argc, char** argv) {
-    mark("main");
     init_logging();
-    mark("logging");
     auto application = start_toolkit(argc, argv);
-    mark("qapp");
     QApplication::setApplicationName(QStringLiteral("Brimlet Client"));
     apply_base_style();
-    mark("style");
     if (!register_icon_font()) fail_start("the icon font could not be registered");
-    mark("iconfont");
 
     auto runtime = std::make_unique<runtime::Runtime>();
-    mark("runtime");
     auto app = app_new();
     if (!app) fail_start(app_error_display(app.error()));
     app->platform = qt_platform();
-    mark("app_new");
 
     AppHost host(std::move(runtime), std::move(*app));
-    mark("host");
     watch_first_paint(&host.window());
     host.window().show();
     application->exec();

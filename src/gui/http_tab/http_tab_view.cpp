@@ -41,18 +41,13 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     column->addWidget(editor_);
     column->addWidget(make_rule(Qt::Horizontal, 10, content));
     column->addWidget(response_, 1);
-    scroll_->setWidget(content);
+    content_ = content;
+    content->hide();
 
-    code_rule_ = make_rule(Qt::Vertical, 1, this);
-    code_ = new CodePanel(send_, this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(scroll_, 3);
-    row->addWidget(code_rule_);
-    row->addWidget(code_, 2);
-    code_rule_->hide();
-    code_->hide();
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    row_->addWidget(scroll_, 3);
 }
 
 void HttpTabView::changeEvent(QEvent* event) {
@@ -65,6 +60,15 @@ void HttpTabView::render(const HttpRequestView& tab) {
     show_visible(warning_, shows_plaintext_credentials_warning(tab.document.url, tab.document.auth));
     editor_->render(tab);
     response_->render(tab.response_pane, tab.document.method, tab.highlight_theme);
+    if (tab.show_code && code_ == nullptr) {
+        code_rule_ = make_rule(Qt::Vertical, 1, this);
+        code_ = new CodePanel(send_, this);
+        row_->addWidget(code_rule_);
+        row_->addWidget(code_, 2);
+    }
+    // The content goes into the scroll area once it shows a tab, so its sizes are worked out with its texts.
+    if (scroll_->widget() == nullptr) scroll_->setWidget(content_);
+    if (code_ == nullptr) return;
     show_visible(code_rule_, tab.show_code);
     show_visible(code_, tab.show_code);
     if (tab.show_code) code_->render(tab.snippet_editor, tab.snippet_language, tab.highlight_theme);

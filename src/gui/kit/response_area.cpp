@@ -137,13 +137,17 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
     error_ = centred(QString(), 14, content_);
     error_->setObjectName(QStringLiteral("responseError"));
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    done_ = new QWidget(content_);
     content_->addWidget(hint_page_);
     content_->addWidget(sending_);
     content_->addWidget(error_);
-    content_->addWidget(done_);
     column->addWidget(content_, 1);
+}
 
+// The response itself (search bar, sub-tabs and their pages), built with the first response shown: until then
+// only the hint, the spinner or an error is on screen.
+void ResponseArea::build_done() {
+    done_ = new QWidget(content_);
+    content_->addWidget(done_);
     auto* done_column = new QVBoxLayout(done_);
     done_column->setContentsMargins(0, 0, 0, 0);
     done_column->setSpacing(0);
@@ -384,6 +388,7 @@ void ResponseArea::render(const ResponsePane& pane, const StatusRowModel& status
             content_->setCurrentWidget(error_);
             break;
         case ResponseContentKind::Done:
+            if (done_ == nullptr) build_done();
             render_done(pane, language, theme, content);
             content_->setCurrentWidget(done_);
             break;

@@ -44,12 +44,14 @@ public:
     void render(const ResponsePane& pane, const StatusRowModel& status_row, const ResponseContentModel& content,
                 highlight::Language language, HighlightTheme theme);
 
+    // The response's editor and wrapped text: null until a response has been shown.
     CodeEditor* editor() const { return editor_; }
     QPlainTextEdit* wrapped_text() const { return wrapped_; }
     // The right-click menu the body page would open now (tests look at it without a native popup).
     QMenu* build_body_menu();
 
 private:
+    void build_done();
     void render_status_row(const StatusRowModel& model);
     void render_done(const ResponsePane& pane, highlight::Language language, HighlightTheme theme,
                      const ResponseContentModel& content);
@@ -74,24 +76,25 @@ private:
     QLabel* hint_detail_;
     QWidget* sending_;
     QLabel* error_;
-    QWidget* done_;
-    QWidget* search_bar_;
-    QLineEdit* search_;
-    QLabel* counter_;
-    QTabBar* tabs_;
-    QStackedWidget* pages_;
-    QStackedWidget* body_;
-    ImageView* image_;
-    QLabel* no_image_;
-    QPlainTextEdit* wrapped_;
-    CodeEditor* editor_;
+    // Built with the first response shown.
+    QWidget* done_ = nullptr;
+    QWidget* search_bar_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    ImageView* image_ = nullptr;
+    QLabel* no_image_ = nullptr;
+    QPlainTextEdit* wrapped_ = nullptr;
+    CodeEditor* editor_ = nullptr;
     std::optional<std::string> wrapped_shown_;
 
-    QStackedWidget* headers_;
-    QVBoxLayout* header_rows_;
+    QStackedWidget* headers_ = nullptr;
+    QVBoxLayout* header_rows_ = nullptr;
     std::optional<std::vector<HeaderLine>> headers_shown_;
-    QStackedWidget* timeline_;
-    QVBoxLayout* timeline_rows_;
+    QStackedWidget* timeline_ = nullptr;
+    QVBoxLayout* timeline_rows_ = nullptr;
     std::optional<std::pair<std::vector<TimelineRow>, std::vector<std::string>>> timeline_shown_;
 
     std::vector<ContextMenuItem> menu_items_;

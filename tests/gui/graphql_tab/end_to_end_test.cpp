@@ -54,7 +54,12 @@ struct GraphQLOnScreen : test::HostFixture {
         QTest::keyClicks(input, text);
     }
 
-    std::string response_text() { return in_tab<CodeEditor>("responseEditor")->toPlainText().toStdString(); }
+    // Empty until the first response has built the response editor.
+    std::string response_text() {
+        auto* area = find<QWidget>("graphqlArea");
+        auto* editor = area ? area->findChild<CodeEditor*>(QStringLiteral("responseEditor")) : nullptr;
+        return editor ? editor->toPlainText().toStdString() : std::string();
+    }
 
     void click_tab(QTabBar* bar, int index) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());

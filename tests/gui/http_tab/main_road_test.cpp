@@ -207,6 +207,9 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     EXPECT_EQ(widget<CodeEditor>("bodyEditor")->toPlainText(), "{\"a\":1}");
     const HttpRequestView& tab = host->app().tabs[0];
     ASSERT_EQ(tab.document.headers.rows.size(), 2u);
+    // The Headers page, as a user opens it.
+    auto* request_tabs = widget<QTabBar>("requestTabs");
+    QTest::mouseClick(request_tabs, Qt::LeftButton, {}, request_tabs->tabRect(1).center());
     auto* headers = widget<QWidget>("headersTable");
     auto keys = headers->findChildren<QLineEdit*>(QStringLiteral("keyInput"));
     auto values = headers->findChildren<QLineEdit*>(QStringLiteral("valueInput"));
