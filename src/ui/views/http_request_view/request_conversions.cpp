@@ -491,6 +491,18 @@ Result<NewSavedRequest> saved_request_from_document(const RequestDocument& docum
     return saved;
 }
 
+Result<NewSavedRequest> imported_saved_request(const RequestDocument& document, std::string name) {
+    auto saved = saved_request_from_document(document, 0, std::nullopt);
+    if (!saved) return saved;
+    saved->name = std::move(name);
+    // A reader that wrote no scripts leaves none, so the request opens with empty script editors like a new tab.
+    const DocumentScripts& scripts = document.scripts;
+    if (is_blank(scripts.pre_request_editor.text) && is_blank(scripts.post_response_editor.text)) {
+        saved->scripts.reset();
+    }
+    return saved;
+}
+
 Auth auth_from_saved(AuthKind kind, const std::string& auth_data) {
     if (auth_data.starts_with('{')) {
         auto parsed = deserialize_auth(auth_data);

@@ -82,6 +82,11 @@ std::string saved_request_name(std::string_view method, std::string_view url);
 Result<NewSavedRequest> saved_request_from_document(const RequestDocument& document, std::int32_t collection_id,
                                                     std::optional<std::int32_t> folder_id);
 
+// The saved request of a document that a reader generated, under the name the reader gave it; the collection and
+// folder are left for the import to set when it stores the whole collection. Blank script editors store no
+// scripts. Fails as the conversion above does.
+Result<NewSavedRequest> imported_saved_request(const RequestDocument& document, std::string name);
+
 // A new document filled from a saved request; the request settings stay the built-in ones. What cannot be read
 // (authentication, scripts, multipart fields) stays as in a new document.
 RequestDocument document_from_saved_request(const NewSavedRequest& saved);
