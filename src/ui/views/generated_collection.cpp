@@ -32,7 +32,7 @@ std::optional<AppError> add_folder(ImportedCollection& collection, std::optional
 }  // namespace
 
 Result<ImportedCollection> imported_collection(const GeneratedCollection& generated) {
-    // The file's description is not stored: a collection row keeps none of its own.
+    // A new collection is named only; the source's description is not stored.
     ImportedCollection collection{generated.name, std::nullopt, {}, {}};
     for (const GeneratedFolder& folder : generated.folders) {
         if (auto error = add_folder(collection, std::nullopt, folder)) return fail(std::move(*error));
