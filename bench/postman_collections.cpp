@@ -279,6 +279,9 @@ void BM_Stored_ParseAndBareInsert(benchmark::State& state) {
         benchmark::DoNotOptimize(value);
         insert_bare(db, rows);
     }
+    if (db.connection.execAndGet("SELECT COUNT(*) FROM collection_requests").getInt64() != 5000) {
+        state.SkipWithError("the bare insert stored another number of rows");
+    }
 }
 
 // What the handler does with the file's text before it reloads the sidebar.
