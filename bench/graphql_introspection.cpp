@@ -10,34 +10,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "http_client/client.hpp"
-#include "http_client/execute.hpp"
+#include "github_schema.hpp"
 #include "median_reporter.hpp"
 #include "ui/handlers/graphql_introspection.hpp"
-#include "ui/handlers/graphql_introspection_query.hpp"
-#include "ui/handlers/graphql_peer.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
-#include "ui/views/graphql_view/request_body.hpp"
 
 namespace {
 
 using namespace brimlet;
 
-const std::string& reply() {
-    static const std::string body = [] {
-        test::GraphQLPeer github("github");
-        HttpRequest request;
-        request.method = HttpMethod{HttpMethodKind::POST, {}};
-        request.url = github.url();
-        request.headers = {{"Content-Type", "application/json"}};
-        request.body = graphql_body_pretty_json({std::string(INTROSPECTION_QUERY), std::nullopt, std::nullopt});
-        auto client = build_http_client(request_config_default());
-        auto response = client ? execute_request(*client, request) : Result<HttpResponse>(std::unexpected(client.error()));
-        if (!response) throw std::runtime_error(app_error_display(response.error()));
-        return response->body;
-    }();
-    return body;
-}
+const std::string& reply() { return bench::github_introspection_reply(); }
 
 // A query of a few hundred lines, its last word being typed.
 std::string long_query() {

@@ -1,7 +1,9 @@
 // Importing GitHub's OpenAPI description (about 13 MB of JSON, 1,200 operations), in the same run:
-//   JSON text to the generated collection against nlohmann::json::parse of the same bytes (ratio wanted <= 4),
-//   the YAML form of the same description against the JSON form (ratio wanted <= 3),
-//   the peak memory an import adds, against the file's size (wanted <= 10).
+//   end to end, from the file's text to the rows stored through the collection handler's import (a database file,
+//   one transaction), against nlohmann::json::parse of the same bytes (ratio wanted <= 4),
+//   the YAML form of the same description end to end against the JSON form (ratio wanted <= 3),
+//   the peak memory an import adds, against the file's size (wanted <= 10);
+// and, for where the time goes, the text to the generated collection alone.
 // The description comes from the npm peers (tests/peers, `npm ci` there first); its YAML form is written by the
 // peer's js-yaml into a temporary folder.
 #include <benchmark/benchmark.h>
@@ -11,30 +13,25 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "median_reporter.hpp"
 #include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
-#include "support/process.hpp"
+#include "support/fake_secret_store.hpp"
+#include "support/openapi_peer.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/app.hpp"
+#include "ui/handlers/openapi_import.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path peers = fs::path(BRIMLET_TEST_SOURCE_DIR) / "peers";
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 struct Texts {
     std::string json;
@@ -52,6 +49,50 @@ std::size_t import_text(const std::string& text) {
     return brimlet::openapi::request_count(brimlet::openapi::generate_openapi_collection(*spec));
 }
 
+// The application on a database file of its own, as the import finds it at start.
+struct StoringApp {
+    brimlet::test::TempDir dir;
+    brimlet::test::FakeSecretStore secrets = brimlet::test::make_fake_secret_store();
+    std::optional<brimlet::App> app;
+
+    StoringApp() {
+        auto db = brimlet::open_file_database(dir.path);
+        if (!db) return;
+        auto booted = brimlet::app_from_database(brimlet::OpenedDatabase{std::move(*db), true}, secrets.store);
+        if (booted) app.emplace(std::move(*booted));
+    }
+
+    std::int64_t stored_requests() {
+        SQLite::Statement query(app->db.connection, "SELECT COUNT(*) FROM collection_requests");
+        query.executeStep();
+        return query.getColumn(0).getInt64();
+    }
+
+    // Empties the tables for the next round, so that each import meets the same database.
+    void clear() {
+        app->db.connection.exec(
+            "DELETE FROM collection_requests; DELETE FROM collection_folders; DELETE FROM collections;");
+        app->toasts.items.clear();
+    }
+};
+
+// The whole import as the handler runs it on the chosen file's text; the number of requests it stored.
+std::int64_t import_and_store(StoringApp& storing, const std::string& text) {
+    brimlet::import_openapi_text(*storing.app, text);
+    return storing.stored_requests();
+}
+
+void run_stored_import(benchmark::State& state, const std::string& text) {
+    StoringApp storing;
+    if (!storing.app) return state.SkipWithError("no database");
+    for (auto _ : state) {
+        if (import_and_store(storing, text) == 0) return state.SkipWithError("import failed");
+        state.PauseTiming();
+        storing.clear();
+        state.ResumeTiming();
+    }
+}
+
 void BM_NlohmannParse(benchmark::State& state) {
     for (auto _ : state) {
         auto value = nlohmann::json::parse(texts().json);
@@ -59,21 +100,20 @@ void BM_NlohmannParse(benchmark::State& state) {
     }
 }
 
-void BM_ImportJson(benchmark::State& state) {
+void BM_ImportJsonStored(benchmark::State& state) { run_stored_import(state, texts().json); }
+
+void BM_ImportYamlStored(benchmark::State& state) { run_stored_import(state, texts().yaml); }
+
+void BM_GenerateFromJson(benchmark::State& state) {
     for (auto _ : state) {
         if (import_text(texts().json) == 0) state.SkipWithError("import failed");
     }
 }
 
-void BM_ImportYaml(benchmark::State& state) {
-    for (auto _ : state) {
-        if (import_text(texts().yaml) == 0) state.SkipWithError("import failed");
-    }
-}
-
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportJson)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportYaml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportJsonStored)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportYamlStored)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateFromJson)->Unit(benchmark::kMillisecond);
 
 std::size_t status_kib(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -89,12 +129,13 @@ void report_peak_memory(const char* what, const std::string& text) {
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
+        StoringApp storing;
         std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
         const std::size_t before = status_kib("VmRSS:");
-        const std::size_t requests = import_text(text);
+        const std::int64_t requests = storing.app ? import_and_store(storing, text) : 0;
         const std::size_t peak = status_kib("VmHWM:");
         const double added = static_cast<double>(peak - std::min(peak, before)) * 1024.0;
-        fmt::print("{}: {} requests; peak memory added {:.1f} MB for a file of {:.1f} MB, ratio {:.2f} (wanted <= 10)\n",
+        fmt::print("{}: {} requests stored; peak memory added {:.1f} MB for a file of {:.1f} MB, ratio {:.2f} (wanted <= 10)\n",
                    what, requests, added / 1e6, static_cast<double>(text.size()) / 1e6,
                    added / static_cast<double>(text.size()));
         std::fflush(stdout);
@@ -107,25 +148,20 @@ void report_peak_memory(const char* what, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto located = brimlet::test::run_process(
-        {"node", (peers / "openapi_peer.js").string(), "github"}, std::chrono::seconds(60), {.working_directory = peers});
-    const fs::path json_file = located.output.substr(0, located.output.find('\n'));
-    if (located.exit_code != 0 || !fs::exists(json_file)) {
-        fmt::print(stderr, "GitHub's description was not found; run `npm ci` in {} first.\n{}", peers.string(),
-                   located.output);
+    const fs::path json_file = brimlet::test::github_description();
+    if (!fs::exists(json_file)) {
+        fmt::print(stderr, "GitHub's description was not found; run `npm ci` in tests/peers first.\n");
         return 1;
     }
     brimlet::test::TempDir dir;
     const fs::path yaml_file = dir.path / "api.github.com.yaml";
-    const auto converted = brimlet::test::run_process(
-        {"node", (peers / "openapi_peer.js").string(), "yaml", json_file.string(), yaml_file.string()},
-        std::chrono::seconds(120), {.working_directory = peers});
-    if (converted.exit_code != 0) {
-        fmt::print(stderr, "The YAML form could not be written:\n{}", converted.output);
+    brimlet::test::write_yaml_form(json_file, yaml_file);
+    if (!fs::exists(yaml_file)) {
+        fmt::print(stderr, "The YAML form could not be written.\n");
         return 1;
     }
-    texts().json = file_text(json_file);
-    texts().yaml = file_text(yaml_file);
+    texts().json = brimlet::test::file_text(json_file);
+    texts().yaml = brimlet::test::file_text(yaml_file);
 
     report_peak_memory("JSON import", texts().json);
     report_peak_memory("YAML import", texts().yaml);
@@ -145,8 +181,9 @@ int main(int argc, char** argv) {
         fmt::print("{}: {:.1f} ms against {:.1f} ms, ratio {:.2f} (wanted <= {})\n", what, reporter.medians[measured],
                    reporter.medians[baseline], value, limit);
     };
-    ratio("BM_ImportJson", "BM_NlohmannParse", 4, "JSON import against nlohmann::json::parse");
-    ratio("BM_ImportYaml", "BM_ImportJson", 3, "YAML import against JSON import");
+    ratio("BM_ImportJsonStored", "BM_NlohmannParse", 4, "JSON import to stored rows against nlohmann::json::parse");
+    ratio("BM_ImportYamlStored", "BM_ImportJsonStored", 3, "YAML import to stored rows against JSON import");
+    ratio("BM_GenerateFromJson", "BM_NlohmannParse", 4, "JSON text to generated collection against nlohmann::json::parse");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 #include "ui/views/root_view_model.hpp"
 #include "ui/message.hpp"
 
@@ -15,7 +16,8 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
       tab_bar_(new QTabBar(http_)),
       pages_(new QStackedWidget(http_)),
       websocket_(new QWidget(this)),
-      graphql_(new QWidget(this)) {
+      graphql_(new graphql_tab::GraphQLTabView(
+          [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this)) {
     setObjectName(QStringLiteral("workArea"));
     http_->setObjectName(QStringLiteral("httpArea"));
     tab_bar_->setObjectName(QStringLiteral("tabBar"));
@@ -42,7 +44,11 @@ void WorkArea::render(const App& app) {
     switch (model.mode) {
         case RequestKind::Http: setCurrentWidget(http_); break;
         case RequestKind::WebSocket: setCurrentWidget(websocket_); break;
-        case RequestKind::GraphQL: setCurrentWidget(graphql_); break;
+        case RequestKind::GraphQL: {
+            graphql_->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
+            setCurrentWidget(graphql_);
+            return;
+        }
     }
 
     QSignalBlocker quiet(tab_bar_);

@@ -3,52 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "data/app_error.hpp"
 #include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
-#include "support/process.hpp"
+#include "support/openapi_peer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brimlet::openapi {
 namespace {
 
-const std::filesystem::path peers = std::filesystem::path(BRIMLET_TEST_SOURCE_DIR) / "peers";
 const std::filesystem::path fixtures = std::filesystem::path(BRIMLET_TEST_SOURCE_DIR) / "openapi" / "fixtures";
 
-std::string run_peer(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"node", (peers / "openapi_peer.js").string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    test::SpawnOptions options;
-    options.working_directory = peers;
-    const test::ProcessResult result = test::run_process(argv, std::chrono::seconds(180), options);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
-    return result.output;
-}
-
-// Validates the description with the peer and returns its number of operations.
-std::size_t validated_operations(const std::filesystem::path& file) {
-    const std::string output = run_peer({"validate", file.string()});
-    const std::size_t at = output.find("operations ");
-    std::size_t count = 0;
-    if (at != std::string::npos) {
-        const char* begin = output.data() + at + 11;
-        std::from_chars(begin, output.data() + output.size(), count);
-    }
-    EXPECT_NE(at, std::string::npos) << output;
-    return count;
-}
-
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::file_text;
+using test::validated_operations;
 
 GeneratedCollection imported(const std::filesystem::path& file) {
     auto spec = parse_openapi_text(file_text(file));
@@ -135,9 +104,8 @@ TEST(OpenApiPeers, SwaggerPetstoreRequests) {
 }
 
 TEST(OpenApiPeers, GitHubDescriptionInJsonAndYaml) {
-    const std::string output = run_peer({"github"});
-    const std::filesystem::path json_file = output.substr(0, output.find('\n'));
-    ASSERT_TRUE(std::filesystem::exists(json_file)) << output;
+    const std::filesystem::path json_file = test::github_description();
+    ASSERT_TRUE(std::filesystem::exists(json_file));
     const std::size_t operations = validated_operations(json_file);
     EXPECT_GT(operations, 1000u);
 
@@ -146,7 +114,7 @@ TEST(OpenApiPeers, GitHubDescriptionInJsonAndYaml) {
 
     test::TempDir dir;
     const std::filesystem::path yaml_file = dir.path / "api.github.com.yaml";
-    run_peer({"yaml", json_file.string(), yaml_file.string()});
+    test::write_yaml_form(json_file, yaml_file);
     const GeneratedCollection from_yaml = imported(yaml_file);
     EXPECT_EQ(request_count(from_yaml), operations);
     expect_same(from_json, from_yaml);

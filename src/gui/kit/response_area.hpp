@@ -24,14 +24,25 @@
 
 namespace brimlet::gui {
 
+// What differs between the tabs that show a response: which response tabs they offer, and whether the Headers
+// page has a copy button (it calls `copy_headers`).
+struct ResponseAreaParts {
+    std::vector<ResponseTab> tabs{all_response_tabs.begin(), all_response_tabs.end()};
+    std::function<void()> copy_headers;
+};
+
 // The response section: the status row, then the hint, the spinner, the error text or the response itself
 // (search bar, Body / Headers / Timeline).
 class ResponseArea : public QWidget {
     Q_OBJECT
 public:
     explicit ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidget* parent = nullptr);
+    ResponseArea(std::function<void(ResponseAreaMessage)> send, ResponseAreaParts parts, QWidget* parent = nullptr);
     // `method` is the method text of the tab's request; `theme` colours the response text.
     void render(const ResponsePane& pane, std::string_view method, HighlightTheme theme);
+    // The same with the status row and the content decided by the caller, the text coloured as `language`.
+    void render(const ResponsePane& pane, const StatusRowModel& status_row, const ResponseContentModel& content,
+                highlight::Language language, HighlightTheme theme);
 
     CodeEditor* editor() const { return editor_; }
     QPlainTextEdit* wrapped_text() const { return wrapped_; }
@@ -39,14 +50,17 @@ public:
     QMenu* build_body_menu();
 
 private:
-    void render_status_row(const ResponsePane& pane, std::string_view method);
-    void render_done(const ResponsePane& pane, HighlightTheme theme, const ResponseContentModel& content);
+    void render_status_row(const StatusRowModel& model);
+    void render_done(const ResponsePane& pane, highlight::Language language, HighlightTheme theme,
+                     const ResponseContentModel& content);
     void render_headers(const ResponsePane& pane);
     void render_timeline(const ResponsePane& pane);
     void open_body_menu(QWidget* source, const QPoint& position);
 
     std::function<void(ResponseAreaMessage)> send_;
+    ResponseAreaParts parts_;
     QLabel* method_;
+    QLabel* notice_;
     QLabel* status_;
     QLabel* badge_;
     QLabel* duration_;
@@ -55,7 +69,9 @@ private:
     std::array<std::optional<ResponseAreaMessage>, 4> action_messages_;
 
     QStackedWidget* content_;
+    QWidget* hint_page_;
     QLabel* hint_;
+    QLabel* hint_detail_;
     QWidget* sending_;
     QLabel* error_;
     QWidget* done_;

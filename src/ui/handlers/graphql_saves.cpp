@@ -8,6 +8,7 @@
 #include "ui/handlers/history.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/request_body.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -15,18 +16,6 @@ namespace brimlet {
 namespace {
 
 constexpr std::size_t name_endpoint_chars = 50;
-
-AuthKind auth_kind_of(const Auth& auth) {
-    return std::visit(overloaded{
-                          [](const auth::None&) { return AuthKind::None; },
-                          [](const auth::BearerToken&) { return AuthKind::Bearer; },
-                          [](const auth::Basic&) { return AuthKind::Basic; },
-                          [](const auth::ApiKey&) { return AuthKind::ApiKey; },
-                          [](const auth::Digest&) { return AuthKind::Digest; },
-                          [](const auth::OAuth2&) { return AuthKind::OAuth2; },
-                      },
-                      auth);
-}
 
 // The first `count` characters (not bytes) of the text.
 std::string first_chars(const std::string& text, std::size_t count) {

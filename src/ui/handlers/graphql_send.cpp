@@ -8,6 +8,7 @@
 #include "ui/handlers/graphql_tasks.hpp"
 #include "ui/message.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 #include "util/url_encoding.hpp"
@@ -25,31 +26,6 @@ GraphQLView substituted_copy(const App& app) {
     return copy;
 }
 
-void add_authorization(const Auth& auth, std::string& url, HeaderList& headers) {
-    std::visit(overloaded{
-                   [&](const auth::BearerToken& bearer) {
-                       if (!bearer.token.empty()) headers.emplace_back("Authorization", "Bearer " + bearer.token);
-                   },
-                   [&](const auth::Basic& basic) {
-                       if (basic.user.empty() && basic.pass.empty()) return;
-                       headers.emplace_back("Authorization",
-                                            "Basic " + http::base64_encode(basic.user + ":" + basic.pass));
-                   },
-                   [&](const auth::ApiKey& key) {
-                       if (key.key.empty()) return;
-                       if (key.location == ApiKeyLocation::Header) {
-                           headers.emplace_back(key.key, key.value);
-                           return;
-                       }
-                       url += url.find('?') == std::string::npos ? "?" : "&";
-                       url += percent_encode_component(key.key) + "=" + percent_encode_component(key.value);
-                   },
-                   // The engine answers a digest challenge from the request's auth; the tab sends no OAuth 2.0 token.
-                   [](const auto&) {},
-               },
-               auth);
-}
-
 }  // namespace
 
 HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBody& body) {
@@ -62,7 +38,9 @@ HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBo
     bool has_content_type = false;
     for (const auto& [name, value] : request.headers) has_content_type = has_content_type || ascii_iequals(name, "content-type");
     if (!has_content_type) request.headers.emplace_back("Content-Type", "application/json");
-    add_authorization(view.auth, request.url, request.headers);
+    // The GraphQL tab sends no OAuth 2.0 token of its own.
+    const bool oauth2 = std::holds_alternative<auth::OAuth2>(view.auth);
+    add_authorization_to_url(oauth2 ? Auth(auth::None{}) : view.auth, request.url, request.headers);
     request.body = graphql_body_pretty_json(body);
     request.config = view.config;
     request.auth = view.auth;

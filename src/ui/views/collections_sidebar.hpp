@@ -208,8 +208,10 @@ struct PostmanFileLoaded {
 struct ImportOpenApi {
     bool operator==(const ImportOpenApi&) const = default;
 };
+// The chosen file's text; none when no file was chosen, or with why the chosen file could not be read.
 struct OpenApiFileLoaded {
     std::optional<std::string> text;
+    std::optional<std::string> error;
     bool operator==(const OpenApiFileLoaded&) const = default;
 };
 struct ExportCollection {

@@ -71,8 +71,11 @@ struct MainRoad : ::testing::Test {
         host.reset();
     }
 
+    // The HTTP tab's widget first: the GraphQL tab shares the response area and its names.
     template <typename W>
     W* widget(const char* name) {
+        auto* http = host->window().findChild<QWidget*>(QStringLiteral("httpArea"));
+        if (W* found = http ? http->findChild<W*>(QString::fromUtf8(name)) : nullptr) return found;
         return find<W>(&host->window(), name);
     }
 

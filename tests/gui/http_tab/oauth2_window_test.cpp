@@ -69,7 +69,8 @@ struct OAuthWindow : ::testing::Test {
 
     template <typename W>
     W* widget(const char* name) {
-        return find<W>(&host->window(), name);
+        // The HTTP tab's own: the GraphQL tab has an authorization page of its own.
+        return find<W>(find<QWidget>(&host->window(), "httpArea"), name);
     }
     const OAuth2Config& config() const { return std::get<auth::OAuth2>(host->app().tabs[0].document.auth).config; }
 

@@ -37,7 +37,7 @@ TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseSize")), "N/A");
     EXPECT_TRUE(visible_actions().empty());
-    EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseHint"));
+    EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseHint")->parentWidget());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseHint")), "Enter URL and send request.");
 }
 

@@ -180,7 +180,8 @@ TEST_F(GraphQLHandler, AuthorizationOfEachKind) {
     copy.endpoint = "https://api.test/graphql?x=1";
     EXPECT_EQ(graphql_http_request(copy, body).url, "https://api.test/graphql?x=1&api%20key=a%26b%20c-._~");
     copy.endpoint = "https://api.test/#?frag";
-    EXPECT_EQ(graphql_http_request(copy, body).url, "https://api.test/#?frag&api%20key=a%26b%20c-._~");
+    // The key goes before the fragment, which is never sent.
+    EXPECT_EQ(graphql_http_request(copy, body).url, "https://api.test/?api%20key=a%26b%20c-._~#?frag");
 
     HttpRequest digest = graphql_http_request(new_graphql_view(), body);
     EXPECT_EQ(digest.method.kind, HttpMethodKind::POST);

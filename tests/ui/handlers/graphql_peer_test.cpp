@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "graphql_peer.hpp"
+#include "support/graphql_peer.hpp"
 #include "http_client/execute.hpp"
 #include "json/json.hpp"
 #include "send_fixture.hpp"

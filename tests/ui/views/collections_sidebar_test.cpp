@@ -104,7 +104,7 @@ TEST(CollectionsSidebarUpdate, EachMessageChangesExactlyItsFields) {
         {"ImportPostman", m::ImportPostman{}, none},
         {"PostmanFileLoaded", m::PostmanFileLoaded{"{}", std::nullopt}, none},
         {"ImportOpenApi", m::ImportOpenApi{}, none},
-        {"OpenApiFileLoaded", m::OpenApiFileLoaded{std::nullopt}, none},
+        {"OpenApiFileLoaded", m::OpenApiFileLoaded{"{}", std::nullopt}, none},
         {"ExportCollection", m::ExportCollection{7}, none},
         {"ExportFinished", m::ExportFinished{}, none},
         {"SaveRequestToCollection", m::SaveRequestToCollection{}, none},

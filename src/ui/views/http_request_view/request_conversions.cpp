@@ -345,17 +345,6 @@ BodyType saved_body_type(const RequestBody& body) {
     return BodyType::Text;
 }
 
-AuthKind saved_auth_kind(const Auth& auth) {
-    return std::visit(overloaded{
-                          [](const auth::None&) { return AuthKind::None; },
-                          [](const auth::BearerToken&) { return AuthKind::Bearer; },
-                          [](const auth::Basic&) { return AuthKind::Basic; },
-                          [](const auth::ApiKey&) { return AuthKind::ApiKey; },
-                          [](const auth::Digest&) { return AuthKind::Digest; },
-                          [](const auth::OAuth2&) { return AuthKind::OAuth2; },
-                      },
-                      auth);
-}
 
 StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows) {
     StoredPairs pairs;
@@ -433,6 +422,24 @@ std::vector<std::string> split_colons(const std::string& text, std::size_t limit
 
 }  // namespace
 
+AuthKind auth_kind_of(const Auth& auth) {
+    return std::visit(overloaded{
+                          [](const auth::None&) { return AuthKind::None; },
+                          [](const auth::BearerToken&) { return AuthKind::Bearer; },
+                          [](const auth::Basic&) { return AuthKind::Basic; },
+                          [](const auth::ApiKey&) { return AuthKind::ApiKey; },
+                          [](const auth::Digest&) { return AuthKind::Digest; },
+                          [](const auth::OAuth2&) { return AuthKind::OAuth2; },
+                      },
+                      auth);
+}
+
+void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& headers) {
+    UrlParts parts = split_url(url, false);
+    add_authorization(auth, parts, headers);
+    url = parts.head + parts.fragment;
+}
+
 NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,
                                   std::string method, std::string url, const StoredPairs& headers,
                                   std::optional<std::string> body, const StoredPairs& params) {
@@ -483,7 +490,7 @@ Result<NewSavedRequest> saved_request_from_document(const RequestDocument& docum
                                               method, document.url, keyed_pairs(document.headers.rows),
                                               std::move(saved_body), keyed_pairs(document.params.rows));
     saved.body_type = saved_body_type(body);
-    saved.auth_type = saved_auth_kind(document.auth);
+    saved.auth_type = auth_kind_of(document.auth);
     if (saved.auth_type != AuthKind::None) {
         if (auto stored = auth_to_storage_json(document.auth)) saved.auth_data = std::move(*stored);
     }

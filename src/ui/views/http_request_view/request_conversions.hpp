@@ -63,6 +63,13 @@ bool is_other_kind_method(std::string_view method);
 // certificate verification off.
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted);
 
+// The stored kind of an authentication.
+AuthKind auth_kind_of(const Auth& auth);
+
+// Adds what the authentication sends to a URL (an API key in the query, before any fragment) and to the headers.
+// The engine answers a digest challenge itself; an OAuth 2.0 token is not added here.
+void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& headers);
+
 // Saved requests.
 
 // The values of a saved request before it is stored: copies of the given ones, a text body, no authentication,

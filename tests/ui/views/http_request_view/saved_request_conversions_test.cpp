@@ -115,5 +115,33 @@ TEST(SavedRequestConversion, TheNameLeavesAnApiKeyInTheQueryOut) {
     EXPECT_EQ(saved->auth_type, AuthKind::ApiKey);
 }
 
+TEST(SavedRequestConversion, AGeneratedDocumentIsStoredWholeUnderItsOwnName) {
+    const RequestDocument document =
+        document_from_generated_request("POST", "https://api.test/pets/{{id}}", {{"Accept", "application/json"}},
+                                        {{"limit", "10"}, {"page", ""}}, std::string("{\n  \"a\": 0\n}"));
+    auto saved = imported_saved_request(document, "addPet");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, "addPet");
+    EXPECT_EQ(saved->method, "POST");
+    EXPECT_EQ(saved->url, document.url);
+    EXPECT_EQ(saved->headers, (StoredPairs{{"Accept", "application/json"}}));
+    EXPECT_EQ(saved->params, (StoredPairs{{"limit", "10"}, {"page", ""}}));
+    EXPECT_EQ(saved->body, std::optional<std::string>("{\n  \"a\": 0\n}"));
+    EXPECT_EQ(saved->body_type, BodyType::Json);
+    EXPECT_EQ(saved->auth_type, AuthKind::None);
+    EXPECT_FALSE(saved->auth_data);
+    EXPECT_FALSE(saved->config_json);
+    EXPECT_FALSE(saved->scripts);
+
+    // Opened again, it is the document the reader generated.
+    EXPECT_EQ(document_from_saved_request(*saved), document);
+
+    const RequestDocument without_body =
+        document_from_generated_request("GET", "https://api.test/", {{"Accept", "application/json"}}, {}, std::nullopt);
+    saved = imported_saved_request(without_body, "Get");
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->body);
+}
+
 }  // namespace
 }  // namespace brimlet
