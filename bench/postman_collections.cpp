@@ -2,17 +2,25 @@
 // deepest), in the same run:
 //   import, from the file's text to the generated collection of request documents, against a bare
 //   nlohmann::json::parse of the same bytes (the ratio is reported);
+//   the full import, from the file's text to the rows stored in a database file in one transaction, against
+//   nlohmann::json::parse of the same bytes plus the same rows, made beforehand, inserted bare in one transaction
+//   (wanted <= 3x);
 //   export of the same collection from its stored records to the document text (wanted <= 0.5 s).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "data/json_forms.hpp"
 #include "median_reporter.hpp"
+#include "storage/collection_import.hpp"
+#include "storage/json_columns.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/views/postman_collection.hpp"
 
 namespace {
@@ -157,9 +165,145 @@ void BM_Export_Postman(benchmark::State& state) {
     }
 }
 
+// One database file for both stored imports; every iteration starts from empty tables.
+brimlet::Database& bench_database() {
+    static brimlet::test::TempDir folder;
+    static brimlet::Database db = [] {
+        auto opened = brimlet::open_file_database(folder.path);
+        if (!opened) throw std::runtime_error(brimlet::app_error_display(opened.error()));
+        return std::move(*opened);
+    }();
+    return db;
+}
+
+void empty_tables(benchmark::State& state, brimlet::Database& db) {
+    state.PauseTiming();
+    db.connection.exec("DELETE FROM collection_requests; DELETE FROM collection_folders; DELETE FROM collections");
+    state.ResumeTiming();
+}
+
+// The rows the import stores, with every column's text made beforehand.
+struct BareRows {
+    struct Request {
+        std::optional<std::size_t> folder;
+        std::string name, method, url, headers, params, body_type, auth_type;
+        std::optional<std::string> body, auth_data, scripts;
+    };
+    std::string name;
+    std::vector<brimlet::ImportedFolder> folders;
+    std::vector<Request> requests;
+};
+
+const BareRows& bare_rows() {
+    static const BareRows rows = [] {
+        auto generated = brimlet::import_postman_collection(collection_text());
+        auto collection = brimlet::imported_collection(*generated);
+        BareRows out{collection->name, collection->folders, {}};
+        for (const auto& imported : collection->requests) {
+            const brimlet::NewSavedRequest& r = imported.request;
+            out.requests.push_back({imported.folder, r.name, r.method, r.url, *brimlet::pairs_to_json(r.headers),
+                                    *brimlet::pairs_to_json(r.params), std::string(brimlet::body_type_text(r.body_type)),
+                                    std::string(brimlet::auth_kind_text(r.auth_type)), r.body, r.auth_data, r.scripts});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+void bind_text(SQLite::Statement& statement, int index, const std::optional<std::string>& text) {
+    if (text) {
+        statement.bind(index, *text);
+    } else {
+        statement.bind(index);
+    }
+}
+
+void insert_bare(brimlet::Database& db, const BareRows& rows) {
+    SQLite::Transaction transaction(db.connection);
+    SQLite::Statement collection(db.connection, "INSERT INTO collections (name, sort_order) VALUES (?1, 1)");
+    collection.bind(1, rows.name);
+    collection.exec();
+    const auto collection_id = db.connection.getLastInsertRowid();
+    std::vector<std::int64_t> folder_ids;
+    SQLite::Statement folder(db.connection, "INSERT INTO collection_folders (collection_id, name, parent_folder_id, "
+                                            "sort_order) VALUES (?1, ?2, ?3, ?4)");
+    for (std::size_t i = 0; i < rows.folders.size(); ++i) {
+        folder.reset();
+        folder.bind(1, collection_id);
+        folder.bind(2, rows.folders[i].name);
+        if (rows.folders[i].parent) {
+            folder.bind(3, folder_ids[*rows.folders[i].parent]);
+        } else {
+            folder.bind(3);
+        }
+        folder.bind(4, static_cast<std::int64_t>(i + 1));
+        folder.exec();
+        folder_ids.push_back(db.connection.getLastInsertRowid());
+    }
+    SQLite::Statement request(db.connection,
+                              "INSERT INTO collection_requests (collection_id, folder_id, name, method, url, headers, "
+                              "body, body_type, auth_type, auth_data, params, config_json, scripts, sort_order) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, NULL, ?12, ?13)");
+    std::int64_t order = 0;
+    for (const auto& r : rows.requests) {
+        request.reset();
+        request.bind(1, collection_id);
+        if (r.folder) {
+            request.bind(2, folder_ids[*r.folder]);
+        } else {
+            request.bind(2);
+        }
+        request.bind(3, r.name);
+        request.bind(4, r.method);
+        request.bind(5, r.url);
+        request.bind(6, r.headers);
+        bind_text(request, 7, r.body);
+        request.bind(8, r.body_type);
+        request.bind(9, r.auth_type);
+        bind_text(request, 10, r.auth_data);
+        request.bind(11, r.params);
+        bind_text(request, 12, r.scripts);
+        request.bind(13, ++order);
+        request.exec();
+    }
+    transaction.commit();
+}
+
+void BM_Stored_ParseAndBareInsert(benchmark::State& state) {
+    const std::string& text = collection_text();
+    const BareRows& rows = bare_rows();
+    brimlet::Database& db = bench_database();
+    for (auto _ : state) {
+        empty_tables(state, db);
+        auto value = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(value);
+        insert_bare(db, rows);
+    }
+    if (db.connection.execAndGet("SELECT COUNT(*) FROM collection_requests").getInt64() != 5000) {
+        state.SkipWithError("the bare insert stored another number of rows");
+    }
+}
+
+// What the handler does with the file's text before it reloads the sidebar.
+void BM_Stored_PostmanImport(benchmark::State& state) {
+    const std::string& text = collection_text();
+    brimlet::Database& db = bench_database();
+    for (auto _ : state) {
+        empty_tables(state, db);
+        auto generated = brimlet::import_postman_collection(text);
+        auto collection = generated ? brimlet::imported_collection(*generated)
+                                    : brimlet::Result<brimlet::ImportedCollection>(brimlet::fail(generated.error()));
+        auto stored = collection ? brimlet::store_imported_collection(db, *collection)
+                                 : brimlet::Result<brimlet::StoredImport>(brimlet::fail(collection.error()));
+        if (!stored || stored->requests != 5000) state.SkipWithError("import failed");
+    }
+}
+
 BENCHMARK(BM_Import_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import_Postman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export_Postman)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stored_ParseAndBareInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stored_PostmanImport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -175,6 +319,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     collection_text();
     stored_collection();
+    bare_rows();
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& m = reporter.medians;
@@ -182,6 +327,12 @@ int main(int argc, char** argv) {
         fmt::print("import of 5,000 requests ({} bytes): {:.2f} ms, nlohmann::json::parse {:.2f} ms, ratio {:.3f}\n",
                    collection_text().size(), m.at("BM_Import_Postman"), m.at("BM_Import_NlohmannParse"),
                    m.at("BM_Import_Postman") / m.at("BM_Import_NlohmannParse"));
+    }
+    if (m.count("BM_Stored_PostmanImport") && m.count("BM_Stored_ParseAndBareInsert")) {
+        fmt::print("import of 5,000 requests into the database: {:.2f} ms, parse and bare insert {:.2f} ms, ratio {:.3f} "
+                   "(wanted <= 3)\n",
+                   m.at("BM_Stored_PostmanImport"), m.at("BM_Stored_ParseAndBareInsert"),
+                   m.at("BM_Stored_PostmanImport") / m.at("BM_Stored_ParseAndBareInsert"));
     }
     if (m.count("BM_Export_Postman")) {
         fmt::print("export of 5,000 requests: {:.2f} ms (wanted <= 500 ms)\n", m.at("BM_Export_Postman"));

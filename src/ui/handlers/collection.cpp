@@ -8,6 +8,8 @@
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/collection_tasks.hpp"
 #include "ui/handlers/openapi_import.hpp"
+#include "ui/handlers/postman_tasks.hpp"
+#include "ui/handlers/postman_transfer.hpp"
 #include "ui/handlers/saved_requests.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
@@ -215,16 +217,22 @@ AppTask handle_collection_message(App& app, CollectionMessage message) {
             [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
             [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(app, msg), AppTask{}; },
             [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
-            // The Postman reader and writer plug in here.
-            [&](m::ImportPostman& msg) { return step_only(msg); },
-            [&](m::PostmanFileLoaded& msg) { return step_only(msg); },
+            [&](m::ImportPostman& msg) {
+                step_only(msg);
+                return pick_postman_file_task(app.platform.file_dialogs);
+            },
+            [&](m::PostmanFileLoaded& msg) { return then_step([&] { postman_file_loaded(app, msg); }); },
             [&](m::ImportOpenApi& msg) {
                 step_only(msg);
                 return pick_openapi_file_task(app.platform.file_dialogs);
             },
             [&](m::OpenApiFileLoaded& msg) { return then_step([&] { openapi_file_loaded(app, msg); }); },
-            [&](m::ExportCollection& msg) { return step_only(msg); },
-            [&](m::ExportFinished& msg) { return step_only(msg); },
+            [&](m::ExportCollection& msg) {
+                AppTask task = export_postman_file(app, msg.collection_id);
+                step_only(msg);
+                return task;
+            },
+            [&](m::ExportFinished& msg) { return then_step([&] { postman_export_finished(app, msg); }); },
             [&](m::SaveRequestToCollection&) { return then_step([&] { save_request_to_collection(app); }); },
         },
         message);

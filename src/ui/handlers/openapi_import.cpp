@@ -2,9 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
 #include "ui/handlers/collection_reload.hpp"
-#include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/generated_collection.hpp"
 #include "util/log.hpp"
 
 namespace brimlet {
@@ -13,38 +14,7 @@ namespace {
 
 auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
-std::optional<AppError> add_requests(ImportedCollection& collection, std::optional<std::size_t> folder,
-                                     const std::vector<openapi::GeneratedRequest>& requests) {
-    for (const auto& request : requests) {
-        auto saved = imported_saved_request(request.document, request.name);
-        if (!saved) return std::move(saved.error());
-        collection.requests.push_back(ImportedRequest{folder, std::move(*saved)});
-    }
-    return std::nullopt;
-}
-
-std::optional<AppError> add_folder(ImportedCollection& collection, std::optional<std::size_t> parent,
-                                   const openapi::GeneratedFolder& folder) {
-    const std::size_t index = collection.folders.size();
-    collection.folders.push_back(ImportedFolder{folder.name, parent});
-    if (auto error = add_requests(collection, index, folder.requests)) return error;
-    for (const auto& inner : folder.folders) {
-        if (auto error = add_folder(collection, index, inner)) return error;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
-
-Result<ImportedCollection> imported_collection(const openapi::GeneratedCollection& generated) {
-    ImportedCollection collection{generated.name, std::nullopt, {}, {}};
-    collection.requests.reserve(openapi::request_count(generated));
-    for (const auto& folder : generated.folders) {
-        if (auto error = add_folder(collection, std::nullopt, folder)) return fail(std::move(*error));
-    }
-    if (auto error = add_requests(collection, std::nullopt, generated.requests)) return fail(std::move(*error));
-    return collection;
-}
 
 void import_openapi_text(App& app, std::string_view text) {
     auto spec = openapi::parse_openapi_text(text);

@@ -199,9 +199,10 @@ struct CancelMoveToFolder {
 struct ImportPostman {
     bool operator==(const ImportPostman&) const = default;
 };
-// The chosen file's text; none when no file was chosen.
+// The chosen file's text; none when no file was chosen, or with why the chosen file could not be read.
 struct PostmanFileLoaded {
     std::optional<std::string> text;
+    std::optional<std::string> error;
     bool operator==(const PostmanFileLoaded&) const = default;
 };
 struct ImportOpenApi {
@@ -217,7 +218,9 @@ struct ExportCollection {
     std::int32_t collection_id = 0;
     bool operator==(const ExportCollection&) const = default;
 };
+// Written or cancelled; with why the file could not be written.
 struct ExportFinished {
+    std::optional<std::string> error;
     bool operator==(const ExportFinished&) const = default;
 };
 struct SaveRequestToCollection {

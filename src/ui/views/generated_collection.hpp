@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/result.hpp"
+#include "storage/collection_import.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 
 namespace brimlet {
@@ -31,5 +33,9 @@ struct GeneratedCollection {
     std::vector<GeneratedRequest> requests;  // at the collection's root
     bool operator==(const GeneratedCollection&) const = default;
 };
+
+// A generated collection in the form it is stored in: every folder before its sub-folders, the requests of each
+// folder in folder order, then those of the root. Fails only when a request cannot be converted.
+Result<ImportedCollection> imported_collection(const GeneratedCollection& generated);
 
 }  // namespace brimlet

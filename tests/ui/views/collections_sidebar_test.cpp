@@ -102,7 +102,7 @@ TEST(CollectionsSidebarUpdate, EachMessageChangesExactlyItsFields) {
         {"CancelMoveToFolder", m::CancelMoveToFolder{},
          [](auto& s) { s.moving_request.reset(), s.move_collection_id.reset(); }},
         {"ImportPostman", m::ImportPostman{}, none},
-        {"PostmanFileLoaded", m::PostmanFileLoaded{"{}"}, none},
+        {"PostmanFileLoaded", m::PostmanFileLoaded{"{}", std::nullopt}, none},
         {"ImportOpenApi", m::ImportOpenApi{}, none},
         {"OpenApiFileLoaded", m::OpenApiFileLoaded{"{}", std::nullopt}, none},
         {"ExportCollection", m::ExportCollection{7}, none},

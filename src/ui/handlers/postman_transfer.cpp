@@ -1,0 +1,66 @@
+#include "ui/handlers/postman_transfer.hpp"
+
+#include <fmt/format.h>
+
+#include "storage/collection_import.hpp"
+#include "ui/handlers/collection_reload.hpp"
+#include "ui/handlers/postman_tasks.hpp"
+#include "ui/views/postman_collection.hpp"
+#include "util/log.hpp"
+
+namespace brimlet {
+
+namespace {
+
+auto log() { return logger("brimlet_client::ui::handlers::collection"); }
+
+void import_failed(App& app, std::string_view record, const AppError& error) {
+    const std::string shown = app_error_display(error);
+    log()->error("{}: {}", record, shown);
+    push_error_toast(app.toasts, fmt::format("Import failed: {}", shown));
+}
+
+}  // namespace
+
+void import_postman_text(App& app, std::string_view text) {
+    auto generated = import_postman_collection(text);
+    if (!generated) return import_failed(app, "Error parsing Postman collection", generated.error());
+    auto collection = imported_collection(*generated);
+    Result<StoredImport> stored =
+        collection ? store_imported_collection(app.db, *collection) : fail(std::move(collection.error()));
+    if (!stored) return import_failed(app, "Error creating collection", stored.error());
+    reload_collections(app);
+    push_success_toast(app.toasts,
+                       fmt::format("Imported {} requests from Postman collection", stored->requests));
+}
+
+void postman_file_loaded(App& app, const collection_message::PostmanFileLoaded& loaded) {
+    if (loaded.error) {
+        log()->error("Error reading Postman collection: {}", *loaded.error);
+        push_error_toast(app.toasts, fmt::format("Import failed: {}", *loaded.error));
+        return;
+    }
+    if (loaded.text) import_postman_text(app, *loaded.text);
+}
+
+AppTask export_postman_file(App& app, std::int32_t collection_id) {
+    const CollectionRecord* collection = find_collection(app.collections_sidebar, collection_id);
+    if (!collection) return {};
+    const CollectionContents contents = read_collection_contents(app.db, collection_id);
+    auto text = export_postman_collection(*collection, contents.folders, contents.requests);
+    if (!text) {
+        const std::string shown = app_error_display(text.error());
+        log()->error("Error exporting collection: {}", shown);
+        push_error_toast(app.toasts, fmt::format("Export failed: {}", shown));
+        return {};
+    }
+    return save_postman_export_task(app.platform.file_dialogs, collection->name, std::move(*text));
+}
+
+void postman_export_finished(App& app, const collection_message::ExportFinished& finished) {
+    if (!finished.error) return;
+    log()->error("Error exporting collection: {}", *finished.error);
+    push_error_toast(app.toasts, fmt::format("Export failed: {}", *finished.error));
+}
+
+}  // namespace brimlet

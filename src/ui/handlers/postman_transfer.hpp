@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/app.hpp"
+#include "ui/app_task.hpp"
+#include "ui/views/collections_sidebar.hpp"
+
+namespace brimlet {
+
+// A Postman collection file's text becomes a new collection, stored whole or not at all; the sidebar is reloaded
+// and a toast counts the requests stored, or shows why nothing was.
+void import_postman_text(App& app, std::string_view text);
+
+// The chosen file's text imported, or why it could not be read shown as the import's failure.
+void postman_file_loaded(App& app, const collection_message::PostmanFileLoaded& loaded);
+
+// The stored collection with that id as a Postman collection file: the save task, or no task when the collection
+// is not listed or its document cannot be written (then an error toast).
+AppTask export_postman_file(App& app, std::int32_t collection_id);
+
+// A write that failed is shown; a written or cancelled export shows nothing.
+void postman_export_finished(App& app, const collection_message::ExportFinished& finished);
+
+}  // namespace brimlet
