@@ -70,13 +70,7 @@ BENCHMARK(BM_Keystroke_WithSchema)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 9, true);
     fmt::print("introspection reply: {} bytes\n", reply().size());
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -135,13 +135,7 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // Repetitions of the engine and of the baseline alternate in random order, so a busy machine weighs on
     // both alike; the ratios use the medians. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=15";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 15, true);
     server();
     brimlet::bench::MedianReporter reporter;
     // Each pair runs on its own, so that the 10 MiB bodies do not weigh on the small requests' figures.

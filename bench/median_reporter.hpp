@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 namespace brimlet::bench {
 
@@ -21,5 +22,17 @@ struct MedianReporter : benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+// Reads the command line with these defaults in front of it, so that its own flags win: `repetitions` runs of each
+// benchmark, only their aggregates reported, and with `interleave` the runs in random order.
+inline void initialize_benchmarks(int argc, char** argv, int repetitions, bool interleave) {
+    std::vector<std::string> defaults{fmt::format("--benchmark_repetitions={}", repetitions),
+                                      "--benchmark_report_aggregates_only=true"};
+    if (interleave) defaults.push_back("--benchmark_enable_random_interleaving=true");
+    std::vector<char*> args(argv, argv + argc);
+    for (std::size_t i = 0; i < defaults.size(); ++i) args.insert(args.begin() + 1 + i, defaults[i].data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+}
 
 }  // namespace brimlet::bench

@@ -136,13 +136,7 @@ BENCHMARK(BM_BareServer_OneConnection)->UseManualTime()->Iterations(50)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 9, true);
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* listener = "BM_Listener_BehindTwentyIdleConnections";

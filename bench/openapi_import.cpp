@@ -166,13 +166,7 @@ int main(int argc, char** argv) {
     report_peak_memory("JSON import", texts().json);
     report_peak_memory("YAML import", texts().yaml);
 
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 7, true);
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* measured, const char* baseline, double limit, const char* what) {

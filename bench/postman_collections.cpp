@@ -310,13 +310,7 @@ BENCHMARK(BM_Stored_PostmanImport)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // Repetitions alternate in random order, so a busy machine weighs on the import and its baseline alike; the
     // figures are the medians. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 9, true);
     collection_text();
     stored_collection();
     bare_rows();

@@ -107,13 +107,7 @@ int main(int argc, char** argv) {
     }
 
     // Repetitions interleaved at random, so a busy moment on the machine falls on both programs alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=15";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), interleaving.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 15, true);
     StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto report = [&](const char* client, const char* what) {
