@@ -13,8 +13,8 @@
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "support/process.hpp"
 #include "support/http_server.hpp"
+#include "support/process.hpp"
 
 namespace brimlet {
 namespace {
@@ -43,15 +43,7 @@ struct SilentListener {
     int fd = -1;
     std::uint16_t port = 0;
     SilentListener() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        fd = test::listen_on_loopback(port);
     }
     ~SilentListener() { ::close(fd); }
 };

@@ -11,21 +11,15 @@
 #include <string>
 #include <thread>
 
+#include "support/process.hpp"
+
 namespace brimlet::test {
 
 // Answers every connection on 127.0.0.1 with the same bytes, written exactly as given, then closes it.
 // For responses that a regular server library would tidy up (header order, odd bytes).
 struct RawResponseServer {
     explicit RawResponseServer(std::string response) : response_(std::move(response)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = listen_on_loopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~RawResponseServer() {

@@ -20,6 +20,8 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include "support/process.hpp"
+
 namespace brimlet::test {
 
 class RawWsServer {
@@ -28,15 +30,7 @@ public:
     // writes `after_upgrade` (frames of its own) and closes the connection, or holds it open when `hold_open`.
     explicit RawWsServer(std::optional<std::string> extra_fields, std::string after_upgrade = {}, bool hold_open = false)
         : extra_fields_(std::move(extra_fields)), after_upgrade_(std::move(after_upgrade)), hold_open_(hold_open) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = listen_on_loopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~RawWsServer() {
