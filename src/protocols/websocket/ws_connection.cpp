@@ -323,23 +323,27 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
     });
 
     bool events_gone = false;
-    const auto report = [&](WsLogEntry entry) {
+    const auto report = [&](WsLogEntry entry, std::uint64_t payload_bytes) {
         if (link->reader_silenced || events_gone) return false;
-        if (!events.send(ws_event::Message{std::move(entry)})) events_gone = true;
+        if (!events.send(ws_event::Message{std::move(entry), payload_bytes})) events_gone = true;
         return !events_gone;
     };
     ControlCallbackReset<Stream> reset{ws};
     ws.control_callback([&](websocket::frame_type kind, beast::string_view payload) {
         switch (kind) {
             case websocket::frame_type::ping:
-                if (!report(make_log_entry("<", WsMessageType::Ping, fmt::format("{} bytes", payload.size())))) return;
+                if (!report(make_log_entry("<", WsMessageType::Ping, fmt::format("{} bytes", payload.size())),
+                            payload.size()))
+                    return;
                 commands.send(ws_command::Pong{bytes_of(payload)});
-                events.send(ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply")});
+                events.send(ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply"), payload.size(), true});
                 return;
             case websocket::frame_type::pong:
-                report(make_log_entry("<", WsMessageType::Pong, fmt::format("{} bytes", payload.size())));
+                report(make_log_entry("<", WsMessageType::Pong, fmt::format("{} bytes", payload.size())), payload.size());
                 return;
-            case websocket::frame_type::close: report(make_log_entry("<", WsMessageType::Close, "closed")); return;
+            case websocket::frame_type::close:
+                report(make_log_entry("<", WsMessageType::Close, "closed"), payload.size());
+                return;
         }
     });
 
@@ -354,7 +358,7 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
                 // The peer closed: its close frame made the entry; Beast answered it and shut the socket.
             } else if (error == asio::error::operation_aborted && ws.reason().code != websocket::close_code::none) {
                 // The writer's close took over the read and got the peer's answer.
-                report(make_log_entry("<", WsMessageType::Close, "closed"));
+                report(make_log_entry("<", WsMessageType::Close, "closed"), 0);
             } else if (!events_gone) {
                 events.send(ws_event::Error{fmt::format("Read error: {}", error.message())});
             }
@@ -363,9 +367,10 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
         }
         const auto data = buffer.cdata();
         const std::string_view bytes(static_cast<const char*>(data.data()), data.size());
-        const bool delivered = ws.got_text() ? report(make_log_entry("<", WsMessageType::Text, std::string(bytes)))
+        const bool delivered = ws.got_text() ? report(make_log_entry("<", WsMessageType::Text, std::string(bytes)), bytes.size())
                                              : report(make_log_entry("<", WsMessageType::Binary,
-                                                                     received_binary_text(bytes)));
+                                                                     received_binary_text(bytes)),
+                                                      bytes.size());
         buffer.consume(buffer.size());
         if (!delivered) {
             events.send(ws_event::Closed{"Connection closed"});
