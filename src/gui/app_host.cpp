@@ -12,7 +12,7 @@
 namespace brimlet::gui {
 
 AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent)
-    : QObject(parent), app_(std::move(app)), runtime_(std::move(runtime)) {
+    : QObject(parent), app_(std::move(app)), inbox_(std::make_shared<Inbox>()), runtime_(std::move(runtime)) {
     Emit send = [this](Message message) { dispatch(std::move(message)); };
     window_ = std::make_unique<MainWindow>(send);
     shortcuts_ = std::make_unique<ShortcutFilter>(window_.get(), send);

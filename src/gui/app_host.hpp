@@ -50,7 +50,7 @@ private:
     runtime::SubscriptionManager subscriptions_;
     std::function<void(const Message&)> observer_;
     bool updating_ = false;
-    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+    std::shared_ptr<Inbox> inbox_;
     // Declared last: destroyed first, so no worker posts to this object while it goes away.
     std::unique_ptr<runtime::Runtime> runtime_;
 };

@@ -14,7 +14,8 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
       http_(new QWidget(this)),
       tab_bar_(new QTabBar(http_)),
       pages_(new QStackedWidget(http_)),
-      websocket_(new QWidget(this)),
+      websocket_(new WebSocketTab([this](WebSocketViewMessage message) { send_(message::WebSocket{std::move(message)}); },
+                                  this)),
       graphql_(new QWidget(this)) {
     setObjectName(QStringLiteral("workArea"));
     http_->setObjectName(QStringLiteral("httpArea"));
@@ -41,7 +42,10 @@ void WorkArea::render(const App& app) {
     const WorkAreaModel model = work_area_model(app);
     switch (model.mode) {
         case RequestKind::Http: setCurrentWidget(http_); break;
-        case RequestKind::WebSocket: setCurrentWidget(websocket_); break;
+        case RequestKind::WebSocket:
+            websocket_->render(app.websocket_view);
+            setCurrentWidget(websocket_);
+            break;
         case RequestKind::GraphQL: setCurrentWidget(graphql_); break;
     }
 

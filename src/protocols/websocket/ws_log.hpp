@@ -19,6 +19,9 @@ void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry 
 // text after full Unicode lower-casing of both; an empty search text passes every entry.
 std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search);
 
+// One entry's test of ws_log_filter; `lowered_search` is the search text already lower-cased.
+bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search);
+
 // The entry of a sent text: ">", Text, the text, now.
 WsLogEntry outgoing_log_entry(std::string text);
 

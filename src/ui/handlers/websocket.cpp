@@ -17,6 +17,7 @@ namespace {
 void log_entry(WebSocketView& view, WsLogEntry entry) {
     push_log_entry(view.message_log, view.max_log_entries, std::move(entry));
     view.session_entries = saturating_add(view.session_entries, 1);
+    view.log_appended += 1;
 }
 
 template <class T>

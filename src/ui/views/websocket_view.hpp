@@ -75,6 +75,9 @@ struct WebSocketView {
     LogFilter log_filter = LogFilter::All;
     // Entries logged since the current connection was installed: the session's row holds only these.
     std::uint64_t session_entries = 0;
+    // Entries ever added to the log: the entry at position i is number log_appended - size + i, so the screen's
+    // list can add only what is new and drop what the cap or ClearLog removed.
+    std::uint64_t log_appended = 0;
 };
 
 // The connection's event receiver, shared by the application and the event subscription that drains it.
