@@ -99,8 +99,8 @@ TEST_F(WebSocketSession, DisconnectWhileConnectingClosesTheLateConnection) {
     host->dispatch(m::Connect{});
     host->dispatch(m::Disconnect{});  // before the attempt's result can arrive
     EXPECT_TRUE(disconnected());
-    ASSERT_TRUE(peer.wait_for_line("CLOSE 1000"));
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The attempt's connection arrives through the loop and is closed with 1000 there.
+    ASSERT_TRUE(wait_until([&] { return peer.output().find("CLOSE 1000") != std::string::npos; })) << peer.output();
     EXPECT_TRUE(disconnected());
     EXPECT_FALSE(view().command_sender);
     EXPECT_TRUE(rows().empty());
