@@ -37,6 +37,14 @@ bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lo
            unicode_lower(entry.direction).find(lowered_search) != std::string::npos;
 }
 
+void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry) {
+    log.push_back(std::move(entry));
+    if (log.size() > cap) {
+        const auto excess = static_cast<std::ptrdiff_t>(log.size() - cap);
+        log.erase(log.begin(), log.begin() + excess);
+    }
+}
+
 std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search) {
     std::vector<WsLogEntry> kept;
     const std::string needle = unicode_lower(search);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ namespace brimlet {
 
 // Appends `entry`; when the log then holds more than `cap` entries the oldest go in one step, leaving `cap`.
 void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
+// The same for a log kept as a deque, where an eviction at the cap costs one entry, not a shift of all of them.
+void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
 
 // Copies of the entries, in log order, of the filter's kind whose data (or else direction) contains the search
 // text after full Unicode lower-casing of both; an empty search text passes every entry.

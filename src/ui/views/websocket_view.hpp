@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,7 +52,7 @@ struct WebSocketView {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string header_name_input;
     std::string header_value_input;
-    std::vector<WsLogEntry> message_log;  // oldest first, at most max_log_entries
+    std::deque<WsLogEntry> message_log;  // oldest first, at most max_log_entries
     std::string message_composer;
     std::string hex_input;
     std::string log_search;
