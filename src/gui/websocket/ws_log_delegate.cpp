@@ -24,13 +24,18 @@ const LogEntryLine& line_of(const QModelIndex& index) {
 
 }  // namespace
 
+const WsLogDelegate::Metrics& WsLogDelegate::metrics(const QFont& base) const {
+    if (metrics_.body_line == 0 || metrics_.base != base) {
+        metrics_ = {base, QFontMetrics(sized(base, 13)).lineSpacing(), QFontMetrics(sized(base, 10)).lineSpacing()};
+    }
+    return metrics_;
+}
+
 QSize WsLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const LogEntryLine& line = line_of(index);
-    const int body_lines = 1 + static_cast<int>(std::count(line.body.begin(), line.body.end(), '\n'));
-    const QFontMetrics body(sized(option.font, 13));
-    const QFontMetrics info(sized(option.font, 10));
+    const Metrics& sizes = metrics(option.font);
     return {option.rect.width() > 0 ? option.rect.width() : 400,
-            body_lines * body.lineSpacing() + 2 + info.lineSpacing() + kSpacing};
+            line.body_lines * sizes.body_line + 2 + sizes.info_line + kSpacing};
 }
 
 void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -21,7 +21,12 @@ runtime::Subscription<Message> websocket_event_subscription(std::shared_ptr<WsEv
             for (;;) {
                 std::optional<WsEvent> event = co_await receiver->recv();
                 if (!event) co_return;
-                emit(Message(websocket_message::WebSocketEvent{generation, std::move(*event)}));
+                // Under a flood, take what is already queued without waiting again: a wait costs a thread wake-up.
+                for (int taken = 0; event && taken < 1024; ++taken) {
+                    emit(Message(websocket_message::WebSocketEvent{generation, std::move(*event)}));
+                    event = receiver->try_recv();
+                }
+                if (event) emit(Message(websocket_message::WebSocketEvent{generation, std::move(*event)}));
             }
         });
 }

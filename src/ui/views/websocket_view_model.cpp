@@ -172,11 +172,14 @@ LogEntryLine log_entry_line(const WsLogEntry& entry) {
         {"CLOSE", {0.8f, 0.2f, 0.2f}},
     }};
     const auto& badge = badges[static_cast<std::size_t>(entry.message_type)];
+    std::string body = log_entry_body(entry);
+    const int lines = 1 + static_cast<int>(std::ranges::count(body, '\n'));
     return LogEntryLine{entry.direction,
                         entry.direction == ">" ? websocket_colors::sent : websocket_colors::received,
                         badge.first,
                         badge.second,
-                        log_entry_body(entry),
+                        std::move(body),
+                        lines,
                         fmt::format("  {} - {}", log_time_text(entry.timestamp), log_size_text(entry.data.size()))};
 }
 

@@ -58,6 +58,7 @@ struct LogEntryLine {
     std::string badge;
     ViewColor badge_color;
     std::string body;  // cut after 200 bytes with "..."
+    int body_lines = 1;
     std::string info;  // "  {time} - {size}"
 };
 LogEntryLine log_entry_line(const WsLogEntry& entry);
