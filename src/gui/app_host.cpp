@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include "gui/theme.hpp"
 #include "ui/app_update.hpp"
 #include "ui/subscriptions.hpp"
 #include "util/log.hpp"
@@ -13,6 +14,8 @@ namespace brimlet::gui {
 
 AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent)
     : QObject(parent), app_(std::move(app)), inbox_(std::make_shared<Inbox>()), runtime_(std::move(runtime)) {
+    // The theme goes on before the widgets exist, so that none has to be polished again for it.
+    if (!theme_applied(app_.dark_mode)) apply_theme(app_.dark_mode);
     Emit send = [this](Message message) { dispatch(std::move(message)); };
     window_ = std::make_unique<MainWindow>(send);
     shortcuts_ = std::make_unique<ShortcutFilter>(window_.get(), send);

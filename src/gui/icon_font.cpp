@@ -1,12 +1,10 @@
 #include "gui/icon_font.hpp"
 
-#include <map>
+#include <algorithm>
+#include <array>
 #include <string>
 
-#include <QFile>
 #include <QFontDatabase>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "util/log.hpp"
 
@@ -17,31 +15,24 @@ namespace brimlet::gui {
 
 namespace {
 
+struct IconGlyph {
+    std::string_view name;
+    char32_t code;
+};
+
+// icon_glyph_map: every glyph of the font by name, sorted by name; written at build time from the font's map.
+#include "icon_glyph_map.inc"
+
+static_assert(std::ranges::is_sorted(icon_glyph_map, {}, &IconGlyph::name));
+
 struct IconFontState {
     QString family = QStringLiteral("lucide");
-    std::map<std::string, char32_t, std::less<>> code_points;
     bool registered = false;
 };
 
 IconFontState& state() {
     static IconFontState font;
     return font;
-}
-
-// The package's own map: {"name": {"encodedCode": "\\e151", ...}, ...}.
-std::map<std::string, char32_t, std::less<>> read_glyph_map() {
-    std::map<std::string, char32_t, std::less<>> map;
-    QFile file(QStringLiteral(":/fonts/lucide-info.json"));
-    if (!file.open(QIODevice::ReadOnly)) return map;
-    const QJsonObject glyphs = QJsonDocument::fromJson(file.readAll()).object();
-    for (auto it = glyphs.begin(); it != glyphs.end(); ++it) {
-        QString code = it.value().toObject().value(QStringLiteral("encodedCode")).toString();
-        if (code.startsWith(QLatin1Char('\\'))) code.remove(0, 1);
-        bool ok = false;
-        const uint value = code.toUInt(&ok, 16);
-        if (ok && value > 0) map.emplace(it.key().toStdString(), static_cast<char32_t>(value));
-    }
-    return map;
 }
 
 }  // namespace
@@ -57,7 +48,6 @@ bool register_icon_font() {
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) font.family = families.front();
-    font.code_points = read_glyph_map();
     font.registered = true;
     return true;
 }
@@ -74,9 +64,8 @@ QFont icon_font(int pixel_size) {
 }
 
 char32_t icon_code_point(std::string_view glyph) {
-    const auto& map = state().code_points;
-    auto it = map.find(glyph);
-    return it == map.end() ? 0 : it->second;
+    const auto it = std::ranges::lower_bound(icon_glyph_map, glyph, {}, &IconGlyph::name);
+    return it != icon_glyph_map.end() && it->name == glyph ? it->code : 0;
 }
 
 QString icon_text(std::string_view glyph) {

@@ -7,8 +7,8 @@
 
 namespace brimlet::gui {
 
-// Registers the embedded lucide font and reads its glyph-name map; call once after the QApplication exists and
-// before the first window is shown. False when the font could not be registered.
+// Registers the embedded lucide font; call once after the QApplication exists and before the first window is shown.
+// False when the font could not be registered.
 bool register_icon_font();
 
 // The family the font registered under ("lucide").

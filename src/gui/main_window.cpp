@@ -32,20 +32,15 @@ void show_stretch(QBoxLayout* layout, QWidget* widget, int stretch) {
 
 MainScreen::MainScreen(Emit send, QWidget* parent)
     : QWidget(parent),
+      send_(std::move(send)),
       content_(new QHBoxLayout(this)),
       main_column_(new QWidget(this)),
-      header_(new HeaderBar(send, main_column_)),
+      header_(new HeaderBar(send_, main_column_)),
       help_(new HelpPanel(main_column_)),
-      work_area_(new WorkArea(send, main_column_)),
-      history_rule_(vertical_rule(this)),
-      history_(new HistoryPanelView(this)),
-      collections_rule_(vertical_rule(this)),
-      collections_(new CollectionsSidebarView(this)),
+      work_area_(new WorkArea(send_, main_column_)),
       toasts_(new ToastLayer(this)) {
     setObjectName(QStringLiteral("mainScreen"));
     main_column_->setObjectName(QStringLiteral("mainColumn"));
-    history_rule_->setObjectName(QStringLiteral("historyRule"));
-    collections_rule_->setObjectName(QStringLiteral("collectionsRule"));
     auto* column = new QVBoxLayout(main_column_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -56,14 +51,34 @@ MainScreen::MainScreen(Emit send, QWidget* parent)
     content_->setContentsMargins(0, 0, 0, 0);
     content_->setSpacing(0);
     content_->addWidget(main_column_);
-    content_->addWidget(history_rule_);
-    content_->addWidget(history_);
-    content_->addWidget(collections_rule_);
-    content_->addWidget(collections_);
-    for (QWidget* panel : std::initializer_list<QWidget*>{main_column_, history_, collections_}) {
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
+    main_column_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     toasts_->raise();
+}
+
+// The panel, built with its rule the first time it is asked for: the history panel right of the main column, the
+// collections sidebar right of that.
+QWidget* MainScreen::side_panel(SidePanel panel) {
+    if (panel == SidePanel::History) {
+        if (history_ == nullptr) {
+            history_rule_ = vertical_rule(this);
+            history_rule_->setObjectName(QStringLiteral("historyRule"));
+            history_ = new HistoryPanelView(send_, this);
+            history_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            const int after_main = content_->indexOf(main_column_) + 1;
+            content_->insertWidget(after_main, history_rule_);
+            content_->insertWidget(after_main + 1, history_);
+        }
+        return history_;
+    }
+    if (collections_ == nullptr) {
+        collections_rule_ = vertical_rule(this);
+        collections_rule_->setObjectName(QStringLiteral("collectionsRule"));
+        collections_ = new CollectionsSidebarView(send_, this);
+        collections_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        content_->addWidget(collections_rule_);
+        content_->addWidget(collections_);
+    }
+    return collections_;
 }
 
 void MainScreen::render(const App& app) {
@@ -76,16 +91,19 @@ void MainScreen::render(const App& app) {
     bool show_collections = false;
     show_stretch(content_, main_column_, layout.main_share);
     for (const PanelShare& panel : layout.panels) {
-        QWidget* widget = panel.panel == SidePanel::History ? static_cast<QWidget*>(history_) : collections_;
-        show_stretch(content_, widget, panel.share);
+        show_stretch(content_, side_panel(panel.panel), panel.share);
         (panel.panel == SidePanel::History ? show_history : show_collections) = true;
     }
-    history_rule_->setVisible(show_history);
-    history_->setVisible(show_history);
-    collections_rule_->setVisible(show_collections);
-    collections_->setVisible(show_collections);
-    if (show_history) history_->render(app.history_panel);
-    if (show_collections) collections_->render(app.collections_sidebar);
+    if (history_ != nullptr) {
+        history_rule_->setVisible(show_history);
+        history_->setVisible(show_history);
+        if (show_history) history_->render(app.history_panel);
+    }
+    if (collections_ != nullptr) {
+        collections_rule_->setVisible(show_collections);
+        collections_->setVisible(show_collections);
+        if (show_collections) collections_->render(app.collections_sidebar);
+    }
 
     toasts_->render(brimlet::toast_layer(app));
     toasts_->raise();
@@ -97,28 +115,28 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 }
 
 MainWindow::MainWindow(Emit send, QWidget* parent)
-    : QMainWindow(parent),
-      screens_(new QStackedWidget(this)),
-      main_(new MainScreen(send, screens_)),
-      environment_manager_(new EnvironmentManagerScreen(send, screens_)) {
+    : QMainWindow(parent), send_(send), screens_(new QStackedWidget(this)), main_(new MainScreen(send, screens_)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
     resize(window_width, window_height);
-    screens_->addWidget(main_);
-    screens_->addWidget(environment_manager_);
+    // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
+    main_->hide();
     setCentralWidget(screens_);
 }
 
 void MainWindow::render(const App& app) {
-    if (applied_dark_mode_ != app.dark_mode) {
-        apply_theme(app.dark_mode);
-        applied_dark_mode_ = app.dark_mode;
-    }
+    if (!theme_applied(app.dark_mode)) apply_theme(app.dark_mode);
     if (app.show_environment_manager) {
+        // Built the first time it opens: most sessions never open it, and it is not built at start-up for them.
+        if (environment_manager_ == nullptr) {
+            environment_manager_ = new EnvironmentManagerScreen(send_, screens_);
+            screens_->addWidget(environment_manager_);
+        }
         environment_manager_->render(environment_manager_model(app), app.environment_editor.variable_table);
         screens_->setCurrentWidget(environment_manager_);
         return;
     }
     main_->render(app);
+    if (screens_->indexOf(main_) < 0) screens_->addWidget(main_);
     screens_->setCurrentWidget(main_);
 }
 

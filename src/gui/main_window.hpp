@@ -1,16 +1,15 @@
 #pragma once
 
-#include <optional>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QStackedWidget>
 
+#include "gui/collections/collections_sidebar_view.hpp"
 #include "gui/environment_manager.hpp"
 #include "gui/header_bar.hpp"
 #include "gui/help_panel.hpp"
-#include "gui/side_panels.hpp"
+#include "gui/history_panel.hpp"
 #include "gui/toast_layer.hpp"
 #include "gui/widgets.hpp"
 #include "gui/work_area.hpp"
@@ -33,15 +32,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* side_panel(SidePanel panel);
+
+    Emit send_;
     QHBoxLayout* content_;
     QWidget* main_column_;
     HeaderBar* header_;
     HelpPanel* help_;
     WorkArea* work_area_;
-    QFrame* history_rule_;
-    HistoryPanelView* history_;
-    QFrame* collections_rule_;
-    CollectionsSidebarView* collections_;
+    // The side panels and their rules are built the first time they open.
+    QFrame* history_rule_ = nullptr;
+    HistoryPanelView* history_ = nullptr;
+    QFrame* collections_rule_ = nullptr;
+    CollectionsSidebarView* collections_ = nullptr;
     ToastLayer* toasts_;
 };
 
@@ -52,13 +55,14 @@ public:
     explicit MainWindow(Emit send, QWidget* parent = nullptr);
     void render(const App& app);
     MainScreen* main_screen() const { return main_; }
+    // Null until the environment manager has been opened once.
     EnvironmentManagerScreen* environment_manager() const { return environment_manager_; }
 
 private:
+    Emit send_;
     QStackedWidget* screens_;
     MainScreen* main_;
-    EnvironmentManagerScreen* environment_manager_;
-    std::optional<bool> applied_dark_mode_;
+    EnvironmentManagerScreen* environment_manager_ = nullptr;
 };
 
 }  // namespace brimlet::gui

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QThread>
 
@@ -17,11 +19,28 @@ void on_ui_thread(F work) {
     QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
 }
 
-void open_dialog(QFileDialog::AcceptMode mode, const QString& suggested_name, DialogAnswer answer) {
+} // namespace
+
+// "Env file (*.env)" for each filter, in order.
+QStringList name_filters(const std::vector<FileFilter>& filters) {
+    QStringList names;
+    for (const auto& filter : filters) {
+        QStringList patterns;
+        for (const auto& extension : filter.extensions) patterns << QStringLiteral("*.") + to_qt(extension);
+        names << QStringLiteral("%1 (%2)").arg(to_qt(filter.name), patterns.join(QLatin1Char(' ')));
+    }
+    return names;
+}
+
+namespace {
+
+void open_dialog(QFileDialog::AcceptMode mode, const std::vector<FileFilter>& filters, const QString& suggested_name,
+                 DialogAnswer answer) {
     auto* dialog = new QFileDialog(QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!filters.empty()) dialog->setNameFilters(name_filters(filters));
     if (!suggested_name.isEmpty()) dialog->selectFile(suggested_name);
     // Exactly one answer, whether a file is chosen or the dialog is closed another way.
     auto answered = std::make_shared<bool>(false);
@@ -52,14 +71,22 @@ Platform qt_platform() {
             on_ui_thread(std::move(write));
         }
     };
-    platform.file_dialogs.open_file = [](DialogAnswer answer) {
-        on_ui_thread([answer = std::move(answer)]() mutable {
-            open_dialog(QFileDialog::AcceptOpen, QString(), std::move(answer));
+    platform.file_dialogs.open_file = [](std::vector<FileFilter> filters, DialogAnswer answer) {
+        on_ui_thread([filters = std::move(filters), answer = std::move(answer)]() mutable {
+            open_dialog(QFileDialog::AcceptOpen, filters, QString(), std::move(answer));
         });
     };
-    platform.file_dialogs.save_file = [](std::string suggested_name, DialogAnswer answer) {
-        on_ui_thread([name = to_qt(suggested_name), answer = std::move(answer)]() mutable {
-            open_dialog(QFileDialog::AcceptSave, name, std::move(answer));
+    platform.file_dialogs.save_file = [](std::vector<FileFilter> filters, std::string suggested_name,
+                                         DialogAnswer answer) {
+        on_ui_thread([filters = std::move(filters), name = to_qt(suggested_name), answer = std::move(answer)]() mutable {
+            open_dialog(QFileDialog::AcceptSave, filters, name, std::move(answer));
+        });
+    };
+    // The core has checked the URL (http or https only); the desktop opens it without any shell.
+    platform.browser.open_url = [](std::string url, std::function<void(bool)> done) {
+        on_ui_thread([url = to_qt(url), done = std::move(done)] {
+            bool opened = QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+            if (done) done(opened);
         });
     };
     return platform;

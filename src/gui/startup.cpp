@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include "gui/app_host.hpp"
+#include "gui/first_paint_probe.hpp"
 #include "gui/qt_platform.hpp"
 #include "gui/icon_font.hpp"
 #include "gui/theme.hpp"
@@ -57,6 +58,7 @@ int app_main(int argc, char** argv) {
     app->platform = qt_platform();
 
     AppHost host(std::move(runtime), std::move(*app));
+    watch_first_paint(&host.window());
     host.window().show();
     application->exec();
     return 0;

@@ -7,9 +7,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace brimlet::gui {
 
 namespace {
+
+// The theme whose palette the application has; none before the first.
+std::optional<bool> applied_dark_mode;
 
 void set_both(QPalette& palette, QPalette::ColorRole role, const QColor& active, const QColor& disabled) {
     palette.setColor(QPalette::Active, role, active);
@@ -82,8 +87,13 @@ void apply_base_style() {
     QApplication::setFont(font);
 }
 
+bool theme_applied(bool dark_mode) { return applied_dark_mode == dark_mode; }
+
 void apply_theme(bool dark_mode) {
     QApplication::setPalette(dark_mode ? dark_palette() : light_palette());
+    applied_dark_mode = dark_mode;
+    // Before the first widget, nothing has been polished yet.
+    if (QApplication::allWidgets().isEmpty()) return;
     // Widgets with a style sheet keep the palette they were polished with; once the new palette has reached every
     // widget, they are polished again so that the colours their sheet does not name follow the theme.
     QTimer::singleShot(0, qApp, [] {

@@ -13,5 +13,7 @@ QPalette light_palette();
 void apply_base_style();
 // The palette of the theme, for the whole application; styled widgets are polished again just after.
 void apply_theme(bool dark_mode);
+// Whether the last theme applied is this one.
+bool theme_applied(bool dark_mode);
 
 }  // namespace brimlet::gui

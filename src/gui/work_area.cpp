@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 #include "ui/views/root_view_model.hpp"
 #include "ui/message.hpp"
 
@@ -16,7 +17,8 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
       pages_(new QStackedWidget(http_)),
       websocket_(new WebSocketTab([this](WebSocketViewMessage message) { send_(message::WebSocket{std::move(message)}); },
                                   this)),
-      graphql_(new QWidget(this)) {
+      graphql_(new graphql_tab::GraphQLTabView(
+          [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this)) {
     setObjectName(QStringLiteral("workArea"));
     http_->setObjectName(QStringLiteral("httpArea"));
     tab_bar_->setObjectName(QStringLiteral("tabBar"));
@@ -45,8 +47,12 @@ void WorkArea::render(const App& app) {
         case RequestKind::WebSocket:
             websocket_->render(app.websocket_view);
             setCurrentWidget(websocket_);
-            break;
-        case RequestKind::GraphQL: setCurrentWidget(graphql_); break;
+            return;
+        case RequestKind::GraphQL: {
+            graphql_->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
+            setCurrentWidget(graphql_);
+            return;
+        }
     }
 
     QSignalBlocker quiet(tab_bar_);

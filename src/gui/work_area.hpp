@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include "gui/graphql_tab/graphql_tab_view.hpp"
 #include "gui/http_tab/http_tab_view.hpp"
 #include "gui/websocket/websocket_tab.hpp"
 #include "gui/widgets.hpp"
@@ -30,7 +31,7 @@ private:
     std::vector<http_tab::HttpTabView*> views_;
     std::vector<std::uint64_t> tab_ids_;  // of the tab each page shows
     WebSocketTab* websocket_;
-    QWidget* graphql_;
+    graphql_tab::GraphQLTabView* graphql_;
 };
 
 }  // namespace brimlet::gui

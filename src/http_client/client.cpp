@@ -5,21 +5,19 @@
 #include <fmt/format.h>
 
 #include "http_client/client_core.hpp"
+#include "http_client/curl_library.hpp"
 #include "http_client/file_bytes.hpp"
 #include "http_client/header_checks.hpp"
 #include "http_client/pem_items.hpp"
 #include "http_client/proxy_address.hpp"
+#include "util/log.hpp"
 
 namespace brimlet {
 
 namespace {
 
 constexpr std::size_t kMaxIdleSlots = 16;
-
-void ensure_curl_initialised() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+const char* const kLogTarget = "brimlet_client::http_client::client";
 
 void lock_share(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<HttpClientCore*>(user)->share_locks.at(static_cast<std::size_t>(data)).lock();
@@ -42,33 +40,46 @@ const HttpClientError kBuilderError{"builder error"};
 
 namespace http {
 
-TransferSlot::TransferSlot() : easy(curl_easy_init()), multi(curl_multi_init()) {}
+TransferSlot::TransferSlot() : easy(libcurl().easy_init()), multi(libcurl().multi_init()) {}
 
 TransferSlot::~TransferSlot() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    if (easy != nullptr) libcurl().easy_cleanup(easy);
+    if (multi != nullptr) libcurl().multi_cleanup(multi);
 }
 
 }  // namespace http
 
-HttpClientCore::HttpClientCore(ClientSettings client_settings) : settings(std::move(client_settings)) {
-    share = curl_share_init();
-    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock_share);
-    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_share);
-    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    if (settings.cookie_store) curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-}
+HttpClientCore::HttpClientCore(ClientSettings client_settings) : settings(std::move(client_settings)) {}
 
 HttpClientCore::~HttpClientCore() {
     idle_slots_.clear();  // every easy handle leaves the share before it goes
-    curl_share_cleanup(share);
+    if (share != nullptr) http::libcurl().share_cleanup(share);
+}
+
+bool HttpClientCore::ensure_share() {
+    // The share, and libcurl itself, come with the first request rather than with the client.
+    if (share != nullptr) return true;
+    const auto& library = http::load_libcurl();
+    if (!library) {
+        if (!load_failure_logged_) logger(kLogTarget)->error("HTTP engine unavailable: {}", library.error());
+        load_failure_logged_ = true;
+        return false;
+    }
+    share = library->share_init();
+    if (share == nullptr) return false;
+    library->share_setopt(share, CURLSHOPT_LOCKFUNC, lock_share);
+    library->share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_share);
+    library->share_setopt(share, CURLSHOPT_USERDATA, this);
+    library->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    library->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    if (settings.cookie_store) library->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    return true;
 }
 
 std::unique_ptr<http::TransferSlot> HttpClientCore::take_slot() {
     {
         std::lock_guard lock(pool_mutex_);
+        if (!ensure_share()) return nullptr;
         if (!idle_slots_.empty()) {
             auto slot = std::move(idle_slots_.back());
             idle_slots_.pop_back();
@@ -149,15 +160,12 @@ Result<HttpClient> build_client(const RequestConfig& config) {
 
     if (user_agent_invalid) return fail(http_error(kBuilderError.message));
 
-    auto core = std::make_shared<HttpClientCore>(std::move(settings));
-    if (core->share == nullptr) return fail(http_error(kBuilderError.message));
-    return HttpClient{std::move(core)};
+    return HttpClient{std::make_shared<HttpClientCore>(std::move(settings))};
 }
 
 }  // namespace
 
 Result<HttpClient> build_http_client(const RequestConfig& config) {
-    ensure_curl_initialised();
     try {
         return build_client(config);
     } catch (const std::exception&) {

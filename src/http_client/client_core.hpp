@@ -53,13 +53,19 @@ struct HttpClientCore {
     void return_slot(std::unique_ptr<http::TransferSlot> slot);
 
     const ClientSettings settings;
-    // DNS answers, TLS sessions and (with the cookie store) cookies, shared by every slot under these locks.
+    // DNS answers, TLS sessions and (with the cookie store) cookies, shared by every slot under these locks; made
+    // with the first slot, so set on every slot's handle.
     CURLSH* share = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks;
 
 private:
+    // Loads libcurl and makes the share when that has not happened yet; false when either failed. Under the pool's
+    // lock.
+    bool ensure_share();
+
     std::mutex pool_mutex_;
     std::vector<std::unique_ptr<http::TransferSlot>> idle_slots_;
+    bool load_failure_logged_ = false;
 };
 
 }  // namespace brimlet

@@ -11,6 +11,7 @@
 #include <openssl/x509.h>
 
 #include "http_client/client_core.hpp"
+#include "http_client/curl_library.hpp"
 #include "http_client/header_checks.hpp"
 #include "http_client/url_tools.hpp"
 #include "util/ascii.hpp"
@@ -21,7 +22,7 @@ namespace brimlet::http {
 namespace {
 
 struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl().slist_free_all(list); }
 };
 using HeaderLines = std::unique_ptr<curl_slist, SlistFree>;
 
@@ -162,7 +163,7 @@ HopFailure body_failure(std::string text) {
 std::optional<HeaderLines> header_lines(const HopRequest& request) {
     HeaderLines lines;
     auto add = [&](const std::string& line) {
-        curl_slist* head = curl_slist_append(lines.get(), line.c_str());
+        curl_slist* head = libcurl().slist_append(lines.get(), line.c_str());
         if (head == nullptr) return false;
         if (!lines) lines.reset(head);
         return true;
@@ -182,40 +183,40 @@ std::optional<HeaderLines> header_lines(const HopRequest& request) {
 // The options every request of a client shares; set once on each of its handles.
 void configure_for_client(CURL* easy, HttpClientCore& client) {
     const ClientSettings& settings = client.settings;
-    curl_easy_setopt(easy, CURLOPT_SHARE, client.share);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    if (!settings.user_agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str());
-    if (settings.cookie_store) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    libcurl().easy_setopt(easy, CURLOPT_SHARE, client.share);
+    libcurl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    libcurl().easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    libcurl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    libcurl().easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    if (!settings.user_agent.empty()) libcurl().easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    if (settings.cookie_store) libcurl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 
     if (settings.proxy) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxy->c_str());
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // a configured proxy serves every host
+        libcurl().easy_setopt(easy, CURLOPT_PROXY, settings.proxy->c_str());
+        libcurl().easy_setopt(easy, CURLOPT_NOPROXY, "");  // a configured proxy serves every host
         if (settings.proxy_auth) {
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxy_auth->username.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxy_auth->password.c_str());
+            libcurl().easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            libcurl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxy_auth->username.c_str());
+            libcurl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxy_auth->password.c_str());
         }
     }
     if (!settings.verify_tls) {
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 0L);
+        libcurl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        libcurl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        libcurl().easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 0L);
+        libcurl().easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 0L);
     }
     if (settings.extra_root || settings.identity) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<ClientSettings*>(&settings));
+        libcurl().easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, on_ssl_context);
+        libcurl().easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<ClientSettings*>(&settings));
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    libcurl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+    libcurl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    libcurl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
+    libcurl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 struct SlotLease {
@@ -247,44 +248,44 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
         configure_for_client(easy, client);
         lease.slot->configured = true;
     }
-    if (curl_easy_setopt(easy, CURLOPT_URL, url->c_str()) != CURLE_OK) {
+    if (libcurl().easy_setopt(easy, CURLOPT_URL, url->c_str()) != CURLE_OK) {
         return std::unexpected(send_failure("builder error"));
     }
     // Options of earlier requests on this handle are overwritten here, each one of them.
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    libcurl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     if (request.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        libcurl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (request.method != "GET" || request.body) {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (request.body) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
         }
     }
 
     auto timeout_ms = std::chrono::duration_cast<std::chrono::milliseconds>(request.timeout).count();
     if (std::chrono::milliseconds(timeout_ms) < request.timeout) ++timeout_ms;
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::clamp<long long>(timeout_ms, 1, LONG_MAX)));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines->get());
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+    libcurl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::clamp<long long>(timeout_ms, 1, LONG_MAX)));
+    libcurl().easy_setopt(easy, CURLOPT_HTTPHEADER, lines->get());
+    libcurl().easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+    libcurl().easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    libcurl().easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
 
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return std::unexpected(send_failure("builder error"));
+    if (libcurl().multi_add_handle(multi, easy) != CURLM_OK) return std::unexpected(send_failure("builder error"));
 
     bool multi_failed = false;
     {
-        auto wake = abort.on_abort([multi] { curl_multi_wakeup(multi); });
+        auto wake = abort.on_abort([multi] { libcurl().multi_wakeup(multi); });
         int running = 1;
         while (!abort.is_aborted()) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (libcurl().multi_perform(multi, &running) != CURLM_OK) {
                 multi_failed = true;
                 break;
             }
             if (running == 0) break;
             // Woken at once by an abort; the limit keeps a missed wake-up short.
-            if (curl_multi_poll(multi, nullptr, 0, 100, nullptr) != CURLM_OK) {
+            if (libcurl().multi_poll(multi, nullptr, 0, 100, nullptr) != CURLM_OK) {
                 multi_failed = true;
                 break;
             }
@@ -294,14 +295,14 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     bool done = false;
     CURLcode result = CURLE_OK;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = libcurl().multi_info_read(multi, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
             done = true;
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);  // the list goes with this call
+    libcurl().multi_remove_handle(multi, easy);
+    libcurl().easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);  // the list goes with this call
 
     if (!done || result == CURLE_ABORTED_BY_CALLBACK) {
         if (abort.is_aborted()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
@@ -312,7 +313,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     if (result == CURLE_OK || stopped_on_purpose || (state.headers_complete && state.discard)) {
         if (!state.headers_complete) {
             long code = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+            libcurl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
             state.status = static_cast<std::uint16_t>(code);
             state.complete_headers();
         }

@@ -91,6 +91,8 @@ std::string dump_compact(const nlohmann::ordered_json& value) {
     return out;
 }
 
+void append_json_string(std::string& out, std::string_view text) { write_string(out, text); }
+
 std::string dump_pretty(const nlohmann::ordered_json& value) {
     std::string out;
     write_value(out, value, 2, 0);

@@ -121,6 +121,8 @@ nlohmann::ordered_json write(const T& value) {
 std::string dump_compact(const nlohmann::ordered_json& value);
 // Two spaces per level, "key": value, empty containers as [] and {}.
 std::string dump_pretty(const nlohmann::ordered_json& value);
+// Appends `text` as a JSON string with the escapes of dump_compact.
+void append_json_string(std::string& out, std::string_view text);
 
 template <class T>
 std::string to_compact(const T& value) {

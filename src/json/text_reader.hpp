@@ -40,6 +40,7 @@ public:
 
     // --- tokenizer ---
     std::size_t index() const { return index_; }
+    std::string_view text() const { return text_; }
     Error error(SyntaxCode code) const;       // at the bytes consumed so far
     Error peek_error(SyntaxCode code) const;  // including the byte looked at
     Error fix_position(Error error) const;    // gives a data error the current position

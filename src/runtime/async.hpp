@@ -113,6 +113,8 @@ inline Awaitable<bool> async_sleep(std::chrono::steady_clock::duration duration)
 
 // Runs blocking `work` on the runtime's blocking pool and resumes the coroutine with its result.
 // An exception thrown by `work` is rethrown in the coroutine.
+// Give `work` as a named value (co_await run_blocking(rt, std::move(job))): GCC 12 destroys a lambda with captures
+// that is written in place inside a co_await expression twice.
 template <class F, class R = std::invoke_result_t<F&>>
 Awaitable<R> run_blocking(Runtime& runtime, F work) {
     static_assert(!std::is_void_v<R>, "run_blocking needs work that returns a value");

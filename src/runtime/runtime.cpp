@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,36 +17,46 @@ namespace brimlet::runtime {
 
 namespace asio = boost::asio;
 
+// The workers start with the first task that needs them: a program that has not sent anything yet has no use
+// for two dozen idle threads, and starting them was a good part of its start-up.
 struct Runtime::Impl {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work_guard{io.get_executor()};
+    unsigned io_thread_count;
+    std::once_flag io_started;
     std::vector<std::jthread> io_threads;
-    asio::thread_pool blocking;
+    unsigned blocking_thread_count;
+    std::once_flag blocking_started;
+    std::optional<asio::thread_pool> blocking;
 
     std::mutex tracked_mutex;
     std::vector<std::weak_ptr<detail::AbortState>> tracked;
     std::size_t prune_at = 64;
 
-    explicit Impl(unsigned blocking_threads) : blocking(blocking_threads) {}
+    Impl(unsigned io_threads, unsigned blocking_threads)
+        : io_thread_count(io_threads), blocking_thread_count(blocking_threads) {}
+
+    void start_io_threads() {
+        for (unsigned i = 0; i < io_thread_count; ++i) {
+            io_threads.emplace_back([this] {
+                // A handler that throws must not take the worker down.
+                for (;;) {
+                    try {
+                        io.run();
+                        return;
+                    } catch (const std::exception& error) {
+                        logger("brimlet_client::runtime")->error("Task handler failed: {}", error.what());
+                    }
+                }
+            });
+        }
+    }
 };
 
-Runtime::Runtime(RuntimeOptions options)
-    : impl_(std::make_unique<Impl>(std::max(1u, options.blocking_threads))) {
+Runtime::Runtime(RuntimeOptions options) {
     unsigned io_threads = options.io_threads;
     if (io_threads == 0) io_threads = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < io_threads; ++i) {
-        impl_->io_threads.emplace_back([this] {
-            // A handler that throws must not take the worker down.
-            for (;;) {
-                try {
-                    impl_->io.run();
-                    return;
-                } catch (const std::exception& error) {
-                    logger("brimlet_client::runtime")->error("Task handler failed: {}", error.what());
-                }
-            }
-        });
-    }
+    impl_ = std::make_unique<Impl>(io_threads, std::max(1u, options.blocking_threads));
 }
 
 Runtime::~Runtime() {
@@ -58,15 +69,24 @@ Runtime::~Runtime() {
         const AbortHandle handle{weak.lock()};
         if (!handle.is_finished()) handle.abort();
     }
+    // From here on nothing starts workers: work handed over now is dropped with the rest.
+    std::call_once(impl_->io_started, [] {});
+    std::call_once(impl_->blocking_started, [] {});
     impl_->work_guard.reset();
     impl_->io.stop();
     impl_->io_threads.clear();  // joins
-    impl_->blocking.join();
+    if (impl_->blocking) impl_->blocking->join();
 }
 
-asio::io_context& Runtime::io() { return impl_->io; }
+asio::io_context& Runtime::io() {
+    std::call_once(impl_->io_started, [this] { impl_->start_io_threads(); });
+    return impl_->io;
+}
 
-void Runtime::post_blocking(std::move_only_function<void()> work) { asio::post(impl_->blocking, std::move(work)); }
+void Runtime::post_blocking(std::move_only_function<void()> work) {
+    std::call_once(impl_->blocking_started, [this] { impl_->blocking.emplace(impl_->blocking_thread_count); });
+    if (impl_->blocking) asio::post(*impl_->blocking, std::move(work));
+}
 
 void Runtime::track(const AbortHandle& handle) {
     if (!handle.state) return;

@@ -16,8 +16,9 @@ struct RuntimeOptions {
     unsigned blocking_threads = 16;  // blocking work (libcurl transfers, file I/O)
 };
 
-// The worker runtime: an io_context run by worker threads for socket and timer work, and a pool for blocking work.
-// Destroying it aborts every task still running, stops the workers and waits for them.
+// The worker runtime: an io_context run by worker threads for socket and timer work, and a pool for blocking work;
+// each set of workers starts on first use. Destroying it aborts every task still running, stops the workers and
+// waits for them.
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options = {});

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <libsecret/secret.h>
 
+#include "services/secret_library.hpp"
+
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -30,7 +32,7 @@ const SecretSchema* credential_schema() {
 }
 
 struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { libsecret().object_unref(object); }
 };
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
@@ -46,22 +48,22 @@ struct HashTableUnref {
 using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
 
 struct ItemListFree {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+    void operator()(GList* list) const { g_list_free_full(list, libsecret().object_unref); }
 };
 using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
 
 struct SecretValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { libsecret().value_unref(value); }
 };
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
 // Cancels its GCancellable when the time runs out, so no call into the Secret Service waits forever.
 struct Deadline {
-    explicit Deadline(std::chrono::milliseconds limit) : cancellable(g_cancellable_new()), limit(limit) {
+    explicit Deadline(std::chrono::milliseconds limit) : cancellable(libsecret().cancellable_new()), limit(limit) {
         timer = std::thread([this] {
             std::unique_lock lock(mutex);
             if (!finished_cv.wait_for(lock, this->limit, [this] { return finished; })) {
-                g_cancellable_cancel(cancellable.get());
+                libsecret().cancellable_cancel(cancellable.get());
             }
         });
     }
@@ -88,17 +90,19 @@ struct Deadline {
 
 // Unreachable, locked, timed out: the store cannot be used now. Anything else: it refused.
 bool is_access_error(const GError* error) {
-    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-           g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
-           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+    const SecretLibrary& library = libsecret();
+    const GQuark io = library.io_error_quark();
+    const GQuark dbus = library.dbus_error_quark();
+    return g_error_matches(error, io, G_IO_ERROR_CANCELLED) ||
+           g_error_matches(error, library.error_quark(), SECRET_ERROR_IS_LOCKED) ||
+           g_error_matches(error, dbus, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+           g_error_matches(error, dbus, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+           g_error_matches(error, dbus, G_DBUS_ERROR_NO_REPLY) ||
+           g_error_matches(error, dbus, G_DBUS_ERROR_DISCONNECTED) || g_error_matches(error, io, G_IO_ERROR_CLOSED);
 }
 
 std::string describe(const GError* error, const Deadline& deadline) {
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    if (g_error_matches(error, libsecret().io_error_quark(), G_IO_ERROR_CANCELLED)) {
         return fmt::format("no answer from the Secret Service within {} ms", deadline.limit.count());
     }
     return error->message != nullptr ? error->message : "unknown error";
@@ -116,7 +120,7 @@ struct ServiceOrMessage {
 
 ServiceOrMessage connect(const Deadline& deadline) {
     GError* raw_error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &raw_error);
+    SecretService* service = libsecret().service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.get(), &raw_error);
     GErrorPtr error(raw_error);
     if (service == nullptr) {
         return {nullptr, secret_no_storage_access(error ? describe(error.get(), deadline) : "no Secret Service")};
@@ -147,13 +151,13 @@ struct ItemsOrMessage {
 ItemsOrMessage find_items(SecretService* service, const std::string* account, const Deadline& deadline) {
     HashTablePtr attributes = attributes_for(account);
     GError* raw_error = nullptr;
-    GList* found = secret_service_search_sync(service, credential_schema(), attributes.get(), SECRET_SEARCH_ALL,
+    GList* found = libsecret().service_search_sync(service, credential_schema(), attributes.get(), SECRET_SEARCH_ALL,
                                               deadline.get(), &raw_error);
     GErrorPtr error(raw_error);
     ItemListPtr items(found);
     if (error) return {nullptr, store_message(error.get(), deadline)};
     for (GList* node = items.get(); node != nullptr; node = node->next) {
-        if (secret_item_get_locked(static_cast<SecretItem*>(node->data))) {
+        if (libsecret().item_get_locked(static_cast<SecretItem*>(node->data))) {
             return {nullptr, secret_no_storage_access("the keyring is locked")};
         }
     }
@@ -162,7 +166,7 @@ ItemsOrMessage find_items(SecretService* service, const std::string* account, co
 
 std::string delete_item(SecretItem* item, const Deadline& deadline) {
     GError* raw_error = nullptr;
-    secret_item_delete_sync(item, deadline.get(), &raw_error);
+    libsecret().item_delete_sync(item, deadline.get(), &raw_error);
     GErrorPtr error(raw_error);
     return error ? store_message(error.get(), deadline) : std::string{};
 }
@@ -172,28 +176,32 @@ Result<void> write_secret(const std::string& account, const std::string& secret,
         return fail(secret_entry_open_failed(account, secret_attribute_invalid("account", "must be non-empty UTF-8 "
                                                                                           "text without NUL")));
     }
+    if (const auto& library = load_libsecret(); !library) {
+        return fail(secret_entry_open_failed(account, secret_no_storage_access(library.error())));
+    }
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
     if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
     SecretService* service = connected.service.get();
 
     GError* raw_error = nullptr;
-    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+    GObjectPtr<SecretCollection> collection(libsecret().collection_for_alias_sync(
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &raw_error));
     GErrorPtr error(raw_error);
     if (error) return fail(secret_write_failed(account, store_message(error.get(), deadline)));
     // Creating or unlocking a keyring would need a prompt, which this program never shows.
     if (!collection) return fail(secret_write_failed(account, secret_no_storage_access("no default keyring")));
-    if (secret_collection_get_locked(collection.get())) {
+    if (libsecret().collection_get_locked(collection.get())) {
         return fail(secret_write_failed(account, secret_no_storage_access("the keyring is locked")));
     }
 
     HashTablePtr attributes = attributes_for(&account);
-    SecretValuePtr value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+    SecretValuePtr value(libsecret().value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     const std::string label = fmt::format("{}.{}", account, secret_service_name);
-    const char* collection_path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get()));
+    const char* collection_path =
+        libsecret().dbus_proxy_get_object_path(reinterpret_cast<GDBusProxy*>(collection.get()));
     raw_error = nullptr;
-    secret_service_store_sync(service, credential_schema(), attributes.get(), collection_path, label.c_str(),
+    libsecret().service_store_sync(service, credential_schema(), attributes.get(), collection_path, label.c_str(),
                               value.get(), deadline.get(), &raw_error);
     error.reset(raw_error);
     if (error) return fail(secret_write_failed(account, store_message(error.get(), deadline)));
@@ -204,6 +212,9 @@ Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds
     if (!valid_attribute(account)) {
         return fail(secret_entry_open_failed(account, secret_attribute_invalid("account", "must be non-empty UTF-8 "
                                                                                           "text without NUL")));
+    }
+    if (const auto& library = load_libsecret(); !library) {
+        return fail(secret_entry_open_failed(account, secret_no_storage_access(library.error())));
     }
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
@@ -220,6 +231,9 @@ Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds
 }
 
 Result<std::uint32_t> remove_every_secret(std::chrono::milliseconds timeout) {
+    if (const auto& library = load_libsecret(); !library) {
+        return fail(secret_clear_failed(secret_no_storage_access(library.error())));
+    }
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
     if (!connected.service) return fail(secret_clear_failed(connected.message));

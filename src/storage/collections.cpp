@@ -15,30 +15,53 @@ CollectionRecord collection_from_row(SQLite::Statement& row) {
     return {column_i32(row, 0), column_text(row, 1), column_optional_text(row, 2), column_i32(row, 3)};
 }
 
-FolderRecord folder_from_row(SQLite::Statement& row) {
-    return {column_i32(row, 0), column_i32(row, 1), column_text(row, 2), column_optional_i32(row, 3),
-            column_i32(row, 4)};
+FolderRecord folder_from_columns(const std::vector<SQLite::Column>& row) {
+    return {column_i32(row[0], 0), column_i32(row[1], 1), column_text(row[2], 2), column_optional_i32(row[3], 3),
+            column_i32(row[4], 4)};
 }
 
-SavedRequestRecord saved_request_from_row(SQLite::Statement& row) {
-    SavedRequestRecord record;
-    record.id = column_i32(row, 0);
-    record.collection_id = column_i32(row, 1);
-    record.folder_id = column_optional_i32(row, 2);
-    record.name = column_text(row, 3);
-    record.method = column_text(row, 4);
-    record.url = column_text(row, 5);
-    record.headers = pairs_or_empty(column_text(row, 6), {"headers", "saved request", record.id});
-    record.body = column_optional_text(row, 7);
-    record.body_type = parse_body_type(column_text(row, 8));
-    record.auth_type = parse_auth_kind(column_text(row, 9));
-    record.auth_data = column_optional_text(row, 10);
-    record.params = pairs_or_empty(column_text(row, 11), {"params", "saved request", record.id});
-    record.config_json = column_optional_text(row, 12);
-    record.scripts = column_optional_text(row, 13);
-    record.sort_order = column_i32(row, 14);
-    return record;
+// The fifteen columns of a saved-request row, made once per statement.
+struct SavedRequestColumns {
+    std::vector<SQLite::Column> columns;
+    explicit SavedRequestColumns(SQLite::Statement& statement) {
+        columns.reserve(15);
+        for (int i = 0; i < 15; ++i) columns.push_back(statement.getColumn(i));
+    }
+    const SQLite::Column& operator[](int index) const { return columns[static_cast<std::size_t>(index)]; }
+};
+
+// Fills a record in place: a large listing then moves nothing.
+void saved_request_from_row(const SavedRequestColumns& row, SavedRequestRecord& record) {
+    record.id = column_i32(row[0], 0);
+    NewSavedRequest& fields = record.fields;
+    fields.collection_id = column_i32(row[1], 1);
+    fields.folder_id = column_optional_i32(row[2], 2);
+    fields.name = column_text(row[3], 3);
+    fields.method = column_text(row[4], 4);
+    fields.url = column_text(row[5], 5);
+    fields.headers = pairs_or_empty(column_text_view(row[6], 6), {"headers", "saved request", record.id});
+    fields.body = column_optional_text(row[7], 7);
+    fields.body_type = parse_body_type(column_text_view(row[8], 8));
+    fields.auth_type = parse_auth_kind(column_text_view(row[9], 9));
+    fields.auth_data = column_optional_text(row[10], 10);
+    fields.params = pairs_or_empty(column_text_view(row[11], 11), {"params", "saved request", record.id});
+    fields.config_json = column_optional_text(row[12], 12);
+    fields.scripts = column_optional_text(row[13], 13);
+    record.sort_order = column_i32(row[14], 14);
 }
+
+// Every saved request the statement yields.
+std::vector<SavedRequestRecord> saved_requests_of(SQLite::Statement& query, std::size_t expected = 0) {
+    std::vector<SavedRequestRecord> requests;
+    requests.reserve(expected);
+    if (!query.executeStep()) return requests;
+    const SavedRequestColumns columns(query);
+    do {
+        saved_request_from_row(columns, requests.emplace_back());
+    } while (query.executeStep());
+    return requests;
+}
+
 
 // The maximum plus one, or 1 when the query fails.
 std::int32_t next_sort_order(SQLite::Statement& max_query) {
@@ -159,7 +182,12 @@ Result<std::vector<FolderRecord>> list_folders(Database& db, std::int32_t collec
                                 "WHERE collection_id = ?1 ORDER BY sort_order, name");
         query.bind(1, collection_id);
         std::vector<FolderRecord> folders;
-        while (query.executeStep()) folders.push_back(folder_from_row(query));
+        if (!query.executeStep()) return folders;
+        std::vector<SQLite::Column> columns;
+        for (int i = 0; i < 5; ++i) columns.push_back(query.getColumn(i));
+        do {
+            folders.push_back(folder_from_columns(columns));
+        } while (query.executeStep());
         return folders;
     } catch (const std::exception& error) {
         return fail(engine_error(error));
@@ -221,9 +249,24 @@ Result<std::vector<SavedRequestRecord>> list_requests(Database& db, std::int32_t
                                 "collection_requests WHERE collection_id = ?1 AND folder_id IS ?2 ORDER BY sort_order");
         query.bind(1, collection_id);
         bind_optional(query, 2, folder_id);
-        std::vector<SavedRequestRecord> requests;
-        while (query.executeStep()) requests.push_back(saved_request_from_row(query));
-        return requests;
+        return saved_requests_of(query);
+    } catch (const std::exception& error) {
+        return fail(engine_error(error));
+    }
+}
+
+Result<std::vector<SavedRequestRecord>> list_collection_requests(Database& db, std::int32_t collection_id) {
+    try {
+        // Counted first through the index, so the rows of a large tree are read into place once.
+        SQLite::Statement count(db.connection, "SELECT COUNT(*) FROM collection_requests WHERE collection_id = ?1");
+        count.bind(1, collection_id);
+        const std::size_t expected = count.executeStep() ? static_cast<std::size_t>(std::max<std::int64_t>(0, column_i64(count, 0))) : 0;
+        SQLite::Statement query(db.connection,
+                                "SELECT id, collection_id, folder_id, name, method, url, headers, body, body_type, "
+                                "auth_type, auth_data, params, config_json, scripts, sort_order FROM "
+                                "collection_requests WHERE collection_id = ?1 ORDER BY folder_id, sort_order");
+        query.bind(1, collection_id);
+        return saved_requests_of(query, expected);
     } catch (const std::exception& error) {
         return fail(engine_error(error));
     }
@@ -266,24 +309,7 @@ Result<SavedRequestRecord> insert_request(Database& db, const NewSavedRequest& r
         bind_optional(insert, 13, request.scripts);
         insert.bind(14, order);
         insert.exec();
-        SavedRequestRecord record{
-            .id = static_cast<std::int32_t>(db.connection.getLastInsertRowid()),
-            .collection_id = request.collection_id,
-            .folder_id = request.folder_id,
-            .name = request.name,
-            .method = request.method,
-            .url = request.url,
-            .headers = request.headers,
-            .body = request.body,
-            .body_type = request.body_type,
-            .auth_type = request.auth_type,
-            .auth_data = request.auth_data,
-            .params = request.params,
-            .config_json = request.config_json,
-            .scripts = request.scripts,
-            .sort_order = order,
-        };
-        return record;
+        return SavedRequestRecord{static_cast<std::int32_t>(db.connection.getLastInsertRowid()), request, order};
     } catch (const std::exception& error) {
         return fail(engine_error(error));
     }

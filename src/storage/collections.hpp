@@ -35,6 +35,9 @@ Result<void> delete_folder(Database& db, std::int32_t folder_id);
 // The requests directly in that folder, or at the collection's root for no folder.
 Result<std::vector<SavedRequestRecord>> list_requests(Database& db, std::int32_t collection_id,
                                                       std::optional<std::int32_t> folder_id);
+// Every saved request of the collection, whatever its folder, by folder (the root first) and sort order: one
+// statement for a whole tree.
+Result<std::vector<SavedRequestRecord>> list_collection_requests(Database& db, std::int32_t collection_id);
 Result<SavedRequestRecord> insert_request(Database& db, const NewSavedRequest& request);
 Result<void> rename_request(Database& db, std::int32_t request_id, const std::string& name);
 Result<void> delete_request(Database& db, std::int32_t request_id);

@@ -1,10 +1,13 @@
 #include "storage/json_columns.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "json/json.hpp"
 #include "util/log.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
@@ -37,7 +40,51 @@ Result<std::string> strings_to_json(const std::vector<std::string>& texts) {
     return dump_compact(nlohmann::json(texts));
 }
 
-json::Expected<StoredPairs> pairs_from_json(std::string_view json) { return json::parse<StoredPairs>(json); }
+namespace {
+
+// The compact form this program writes, without escapes or white space, read directly: the strict reader costs
+// more than the rest of a listed row together. Anything else is left to the strict reader.
+std::optional<StoredPairs> plain_pairs(std::string_view json) {
+    const char* at = json.data();
+    const char* const end = at + json.size();
+    auto take = [&](char c) {
+        if (at == end || *at != c) return false;
+        ++at;
+        return true;
+    };
+    // '"', bytes that need no escape, '"'.
+    auto string = [&](std::string& out) {
+        if (!take('"')) return false;
+        const char* start = at;
+        bool ascii = true;
+        for (; at != end && *at != '"'; ++at) {
+            const auto byte = static_cast<unsigned char>(*at);
+            if (byte == '\\' || byte < 0x20) return false;
+            ascii = ascii && byte < 0x80;
+        }
+        if (at == end) return false;
+        out.assign(start, at);
+        ++at;
+        return ascii || is_valid_utf8(out);
+    };
+    StoredPairs pairs;
+    if (!take('[')) return std::nullopt;
+    if (take(']')) return at == end ? std::optional(std::move(pairs)) : std::nullopt;
+    pairs.reserve(static_cast<std::size_t>(std::count(at, end, '[')));
+    do {
+        auto& [name, value] = pairs.emplace_back();
+        if (!take('[') || !string(name) || !take(',') || !string(value) || !take(']')) return std::nullopt;
+    } while (take(','));
+    if (!take(']') || at != end) return std::nullopt;
+    return pairs;
+}
+
+}  // namespace
+
+json::Expected<StoredPairs> pairs_from_json(std::string_view json) {
+    if (auto plain = plain_pairs(json)) return std::move(*plain);
+    return json::parse<StoredPairs>(json);
+}
 
 json::Expected<std::vector<std::string>> strings_from_json(std::string_view json) {
     return json::parse<std::vector<std::string>>(json);

@@ -18,6 +18,11 @@ std::string_view body_type_text(BodyType type) {
 }
 
 AuthKind parse_auth_kind(std::string_view text) {
+    // The codes this program writes come first, without lower-casing: a listing reads one per row.
+    for (AuthKind kind : {AuthKind::None, AuthKind::Basic, AuthKind::Bearer, AuthKind::ApiKey, AuthKind::OAuth2,
+                          AuthKind::Digest}) {
+        if (text == auth_kind_text(kind)) return kind;
+    }
     const std::string lower = ascii_to_lower(text);
     if (lower == "basic") return AuthKind::Basic;
     if (lower == "bearer" || lower == "token") return AuthKind::Bearer;
@@ -28,6 +33,10 @@ AuthKind parse_auth_kind(std::string_view text) {
 }
 
 BodyType parse_body_type(std::string_view text) {
+    for (BodyType type : {BodyType::None, BodyType::Text, BodyType::Json, BodyType::Xml, BodyType::Html,
+                          BodyType::FormUrlEncoded, BodyType::Multipart, BodyType::Binary, BodyType::GraphQL}) {
+        if (text == body_type_text(type)) return type;
+    }
     const std::string lower = ascii_to_lower(text);
     if (lower.empty() || lower == "none") return BodyType::None;
     if (lower == "text") return BodyType::Text;

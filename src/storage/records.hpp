@@ -41,8 +41,8 @@ struct FolderRecord {
     bool operator==(const FolderRecord&) const = default;
 };
 
-struct SavedRequestRecord {
-    std::int32_t id = 0;
+// The columns of a saved request that its writer chooses; the store assigns id and sort_order.
+struct NewSavedRequest {
     std::int32_t collection_id = 0;
     std::optional<std::int32_t> folder_id;  // none: at the collection's root
     std::string name;
@@ -56,25 +56,15 @@ struct SavedRequestRecord {
     StoredPairs params;
     std::optional<std::string> config_json;
     std::optional<std::string> scripts;
-    std::int32_t sort_order = 0;
-    bool operator==(const SavedRequestRecord&) const = default;
+    bool operator==(const NewSavedRequest&) const = default;
 };
 
-// A saved request before it is stored: the store assigns id and sort_order.
-struct NewSavedRequest {
-    std::int32_t collection_id = 0;
-    std::optional<std::int32_t> folder_id;
-    std::string name;
-    std::string method;
-    std::string url;
-    StoredPairs headers;
-    std::optional<std::string> body;
-    BodyType body_type = BodyType::Text;
-    AuthKind auth_type = AuthKind::None;
-    std::optional<std::string> auth_data;
-    StoredPairs params;
-    std::optional<std::string> config_json;
-    std::optional<std::string> scripts;
+// One stored row of collection_requests.
+struct SavedRequestRecord {
+    std::int32_t id = 0;
+    NewSavedRequest fields;
+    std::int32_t sort_order = 0;
+    bool operator==(const SavedRequestRecord&) const = default;
 };
 
 struct HistoryRecord {

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include "storage/database.hpp"
 #include "storage/sql_support.hpp"
@@ -12,10 +13,10 @@ namespace {
 
 struct SchemaStatement {
     std::string_view sql;
-    bool may_fail;  // the ALTERs fail once their column exists
+    bool may_fail;  // the ALTERs fail once their column exists; an index only speeds reading up
 };
 
-constexpr std::array<SchemaStatement, 13> schema_statements = {{
+constexpr std::array<SchemaStatement, 15> schema_statements = {{
     {"CREATE TABLE IF NOT EXISTS environments (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
      "variables TEXT NOT NULL)",
      false},
@@ -43,18 +44,32 @@ constexpr std::array<SchemaStatement, 13> schema_statements = {{
      "FOREIGN KEY (folder_id) REFERENCES collection_folders(id) ON DELETE CASCADE)",
      false},
     {"ALTER TABLE collection_requests ADD COLUMN scripts TEXT", true},
+    // The sidebar lists one folder's requests at a time and a collection's folders by parent.
+    {"CREATE INDEX IF NOT EXISTS collection_requests_by_folder "
+     "ON collection_requests (collection_id, folder_id, sort_order)",
+     true},
+    {"CREATE INDEX IF NOT EXISTS collection_folders_by_parent ON collection_folders (collection_id, parent_folder_id)",
+     true},
     {"CREATE TABLE IF NOT EXISTS app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)", false},
 }};
 
 }  // namespace
 
+// One transaction for the whole schema: one commit (and one sync) instead of one per statement, and a schema
+// that fails half-way is not left half-made.
 Result<void> init_schema(Database& db) {
-    for (const SchemaStatement& statement : schema_statements) {
-        try {
-            db.connection.exec(std::string(statement.sql));
-        } catch (const std::exception& error) {
-            if (!statement.may_fail) return fail(storage_detail::engine_error(error));
+    try {
+        SQLite::Transaction transaction(db.connection);
+        for (const SchemaStatement& statement : schema_statements) {
+            try {
+                db.connection.exec(std::string(statement.sql));
+            } catch (const std::exception& error) {
+                if (!statement.may_fail) return fail(storage_detail::engine_error(error));
+            }
         }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        return fail(storage_detail::engine_error(error));
     }
     return {};
 }

@@ -18,10 +18,9 @@ const char* type_name(int type) {
     return "Null";
 }
 
-[[noreturn]] void wrong_type(SQLite::Statement& statement, int index) {
-    const int type = statement.getColumn(index).getType();
-    throw SQLite::Exception(fmt::format("Invalid column type {} at index: {}, name: {}", type_name(type), index,
-                                        statement.getColumnName(index)));
+[[noreturn]] void wrong_type(const SQLite::Column& column, int index) {
+    throw SQLite::Exception(fmt::format("Invalid column type {} at index: {}, name: {}", type_name(column.getType()),
+                                        index, column.getName()));
 }
 
 std::int32_t narrow_i32(std::int64_t value, int index) {
@@ -42,35 +41,56 @@ AppError engine_error(const std::exception& error) {
 
 AppError engine_error_text(std::string message) { return from_database_layer({std::move(message), 0}); }
 
-std::int64_t column_i64(SQLite::Statement& statement, int index) {
-    SQLite::Column column = statement.getColumn(index);
-    if (column.getType() != SQLite::INTEGER) wrong_type(statement, index);
+std::int64_t column_i64(const SQLite::Column& column, int index) {
+    if (column.getType() != SQLite::INTEGER) wrong_type(column, index);
     return column.getInt64();
 }
 
-std::optional<std::int64_t> column_optional_i64(SQLite::Statement& statement, int index) {
-    if (statement.getColumn(index).isNull()) return std::nullopt;
-    return column_i64(statement, index);
+std::optional<std::int64_t> column_optional_i64(const SQLite::Column& column, int index) {
+    if (column.isNull()) return std::nullopt;
+    return column_i64(column, index);
 }
 
-std::int32_t column_i32(SQLite::Statement& statement, int index) {
-    return narrow_i32(column_i64(statement, index), index);
+std::int32_t column_i32(const SQLite::Column& column, int index) { return narrow_i32(column_i64(column, index), index); }
+
+std::optional<std::int32_t> column_optional_i32(const SQLite::Column& column, int index) {
+    if (column.isNull()) return std::nullopt;
+    return column_i32(column, index);
 }
+
+std::string_view column_text_view(const SQLite::Column& column, int index) {
+    if (column.getType() != SQLite::TEXT) wrong_type(column, index);
+    const char* text = column.getText();
+    return {text, static_cast<std::size_t>(column.getBytes())};
+}
+
+std::string column_text(const SQLite::Column& column, int index) { return std::string(column_text_view(column, index)); }
+
+std::optional<std::string> column_optional_text(const SQLite::Column& column, int index) {
+    if (column.isNull()) return std::nullopt;
+    return column_text(column, index);
+}
+
+std::int64_t column_i64(SQLite::Statement& statement, int index) { return column_i64(statement.getColumn(index), index); }
+
+std::optional<std::int64_t> column_optional_i64(SQLite::Statement& statement, int index) {
+    return column_optional_i64(statement.getColumn(index), index);
+}
+
+std::int32_t column_i32(SQLite::Statement& statement, int index) { return column_i32(statement.getColumn(index), index); }
 
 std::optional<std::int32_t> column_optional_i32(SQLite::Statement& statement, int index) {
-    if (statement.getColumn(index).isNull()) return std::nullopt;
-    return column_i32(statement, index);
+    return column_optional_i32(statement.getColumn(index), index);
 }
 
-std::string column_text(SQLite::Statement& statement, int index) {
-    SQLite::Column column = statement.getColumn(index);
-    if (column.getType() != SQLite::TEXT) wrong_type(statement, index);
-    return column.getString();
+std::string column_text(SQLite::Statement& statement, int index) { return column_text(statement.getColumn(index), index); }
+
+std::string_view column_text_view(SQLite::Statement& statement, int index) {
+    return column_text_view(statement.getColumn(index), index);
 }
 
 std::optional<std::string> column_optional_text(SQLite::Statement& statement, int index) {
-    if (statement.getColumn(index).isNull()) return std::nullopt;
-    return column_text(statement, index);
+    return column_optional_text(statement.getColumn(index), index);
 }
 
 void bind_optional(SQLite::Statement& statement, int index, const std::optional<std::string>& value) {

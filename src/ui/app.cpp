@@ -5,7 +5,7 @@
 #include "data/json_forms.hpp"
 #include "storage/collections.hpp"
 #include "storage/environments.hpp"
-#include "storage/history.hpp"
+#include "storage/history_entries.hpp"
 #include "services/migrate_oauth_secrets.hpp"
 #include "services/secret_store_libsecret.hpp"
 #include "util/log.hpp"
@@ -40,7 +40,7 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
     Database& db = opened.database;
     auto environments = opened.is_file ? loaded_or_empty(list_environments(db), "environments")
                                        : std::vector<EnvironmentRecord>{};
-    auto history = loaded_or_empty(list_history(db), "history");
+    auto history = loaded_or_empty(list_history_entries(db, std::string()), "history");
     auto collections = loaded_or_empty(list_collections(db), "collections");
 
     CollectionsSidebar sidebar;
@@ -67,10 +67,11 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
 
     return App{
         .db = std::move(opened.database),
-        .history_panel = HistoryPanel{std::move(history)},
+        .history_panel = HistoryPanel{.entries = std::move(history)},
         .collections_sidebar = std::move(sidebar),
         .tabs = std::move(tabs),
         .next_tab_id = 2,
+        .graphql_view = new_graphql_view(),
         .environments = environments,
         .environment_editor = new_environment_editor(environments),
         .toasts = Toasts{},

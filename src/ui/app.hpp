@@ -16,6 +16,7 @@
 #include "ui/toast.hpp"
 #include "ui/views/collections_sidebar.hpp"
 #include "ui/views/environment_editor.hpp"
+#include "ui/views/graphql_view/graphql_view.hpp"
 #include "ui/views/history_panel.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
 #include "ui/views/websocket_view.hpp"
@@ -29,6 +30,7 @@ struct App {
     CollectionsSidebar collections_sidebar;
     std::vector<HttpRequestView> tabs;  // never empty
     std::uint64_t next_tab_id = 1;      // the id of the next tab opened
+    GraphQLView graphql_view;           // the GraphQL mode's one tab
     std::vector<EnvironmentRecord> environments;
     EnvironmentEditor environment_editor;
     Toasts toasts;

@@ -11,7 +11,7 @@
 #include "ui/views/common/variant_parts.hpp"
 #include "ui/views/collections_sidebar.hpp"
 #include "ui/views/environment_editor.hpp"
-#include "ui/views/graphql_view.hpp"
+#include "ui/views/graphql_view/graphql_message.hpp"
 #include "ui/views/history_panel.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
 #include "ui/views/websocket_view.hpp"
@@ -75,6 +75,12 @@ struct Message : MessageVariant {
     template <class T>
         requires is_alternative_of<T, EnvironmentMessage>
     Message(T message) : Message(message::Environment{std::move(message)}) {}
+    template <class T>
+        requires is_alternative_of<T, HistoryMessage>
+    Message(T message) : Message(message::History{std::move(message)}) {}
+    template <class T>
+        requires is_alternative_of<T, CollectionMessage>
+    Message(T message) : Message(message::Collection{std::move(message)}) {}
     template <class T>
         requires is_alternative_of<T, GraphQLMessage>
     Message(T message) : Message(message::GraphQL{std::move(message)}) {}

@@ -1,6 +1,6 @@
 #include "ui/subscriptions.hpp"
 
-#include "ui/handlers/oauth2.hpp"
+#include "ui/handlers/oauth2_tasks.hpp"
 #include "ui/handlers/websocket_events.hpp"
 #include "ui/message.hpp"
 
@@ -28,7 +28,9 @@ std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app) {
     if (app.websocket_events) {
         subscriptions.push_back(websocket_event_subscription(app.websocket_events, app.websocket_connection_generation));
     }
-    if (auto target = device_code_polling_target(app)) subscriptions.push_back(device_code_polling_recipe(*target));
+    if (auto target = device_code_polling_target(app)) {
+        subscriptions.push_back(device_code_polling_recipe(*target, app.http_client));
+    }
     return subscriptions;
 }
 

@@ -40,4 +40,28 @@ std::optional<std::string> base64_decode(std::string_view text) {
     return out;
 }
 
+std::string base64url_encode_unpadded(std::string_view bytes) {
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    out.reserve((bytes.size() * 4 + 2) / 3);
+    std::size_t i = 0;
+    auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])); };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        unsigned triple = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
+        for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(triple >> shift) & 0x3F];
+    }
+    std::size_t rest = bytes.size() - i;
+    if (rest == 1) {
+        unsigned triple = byte(i) << 16;
+        out += alphabet[(triple >> 18) & 0x3F];
+        out += alphabet[(triple >> 12) & 0x3F];
+    } else if (rest == 2) {
+        unsigned triple = (byte(i) << 16) | (byte(i + 1) << 8);
+        out += alphabet[(triple >> 18) & 0x3F];
+        out += alphabet[(triple >> 12) & 0x3F];
+        out += alphabet[(triple >> 6) & 0x3F];
+    }
+    return out;
+}
+
 }  // namespace brimlet

@@ -9,4 +9,7 @@ namespace brimlet {
 // Standard Base64 with "=" padding; decoding accepts only canonical padded input.
 std::optional<std::string> base64_decode(std::string_view text);
 
+// Base64url ("-" and "_") without "=" padding, as PKCE challenges are written.
+std::string base64url_encode_unpadded(std::string_view bytes);
+
 }  // namespace brimlet

@@ -17,7 +17,9 @@ int hex_value(char c) {
     return -1;
 }
 
-std::string form_decode(std::string_view text) {
+}  // namespace
+
+std::string form_decode_component(std::string_view text) {
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -32,7 +34,6 @@ std::string form_decode(std::string_view text) {
     }
     return utf8_lossy(bytes);
 }
-}  // namespace
 
 std::string percent_encode_component(std::string_view text) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -76,7 +77,7 @@ NameValuePairs parse_form_urlencoded(std::string_view text) {
             std::size_t equals = piece.find('=');
             std::string_view name = piece.substr(0, equals);
             std::string_view value = equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
-            pairs.emplace_back(form_decode(name), form_decode(value));
+            pairs.emplace_back(form_decode_component(name), form_decode_component(value));
         }
         start = end + 1;
     }
@@ -146,6 +147,35 @@ std::optional<std::string_view> url_query(std::string_view url) {
     std::size_t question = before_fragment.find('?');
     if (question == std::string_view::npos) return std::nullopt;
     return before_fragment.substr(question + 1);
+}
+
+std::string form_urlencoded_serialize(const NameValuePairs& pairs) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    auto append = [&out](std::string_view text) {
+        for (char ch : text) {
+            auto c = static_cast<unsigned char>(ch);
+            bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+                        c == '-' || c == '.' || c == '_';
+            if (kept) {
+                out += ch;
+            } else if (c == ' ') {
+                out += '+';
+            } else {
+                out += '%';
+                out += digits[c >> 4];
+                out += digits[c & 0x0F];
+            }
+        }
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [name, value] = pairs[i];
+        if (i > 0) out += '&';
+        append(name);
+        out += '=';
+        append(value);
+    }
+    return out;
 }
 
 }  // namespace brimlet

@@ -13,9 +13,16 @@ using NameValuePairs = std::vector<std::pair<std::string, std::string>>;
 // Every byte but ASCII letters, digits and -._~ as %XX with upper-case hex digits.
 std::string percent_encode_component(std::string_view text);
 
+// The URL Standard's application/x-www-form-urlencoded serializer: every byte but ASCII letters, digits and *-._
+// as %XX (upper-case hex), a space as "+", pairs joined by "&" in order (empty names included).
+std::string form_urlencoded_serialize(const NameValuePairs& pairs);
+
 // The application/x-www-form-urlencoded parse: pieces split at "&", empty pieces skipped, name and value
 // split at the first "=", "+" read as a space, percent escapes decoded, invalid UTF-8 replaced by U+FFFD.
 NameValuePairs parse_form_urlencoded(std::string_view text);
+
+// One name or value of such a form: "+" read as a space, percent escapes decoded, invalid UTF-8 replaced.
+std::string form_decode_component(std::string_view text);
 
 // True when the text is an absolute URL: a scheme, then the rest (what a browser's address bar would take).
 bool is_absolute_url(std::string_view text);

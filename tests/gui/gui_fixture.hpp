@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -30,6 +32,16 @@ inline QApplication& qt_application() {
         return created;
     }();
     return *application;
+}
+
+// Writes the widget's picture as <build>/screenshots/<name>.png, for a look by eye.
+inline ::testing::AssertionResult save_screenshot(QWidget& widget, const std::string& name) {
+    const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / (name + ".png");
+    if (!widget.grab().save(QString::fromStdString(file.string()))) return ::testing::AssertionFailure() << file;
+    if (std::filesystem::file_size(file) <= 1000u) return ::testing::AssertionFailure() << file << " is nearly empty";
+    return ::testing::AssertionSuccess();
 }
 
 inline App boot_in_memory(const SecretStore& store) {

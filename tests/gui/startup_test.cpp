@@ -20,5 +20,19 @@ TEST(Startup, WithoutADisplayItReportsTheErrorAndExitsWithOne) {
     EXPECT_TRUE(std::filesystem::is_empty(data.path));
 }
 
+// The start-up benchmark's hook: the first painted window is reported and the program ends normally.
+TEST(Startup, AskedToItReportsItsFirstPaintAndQuits) {
+    test::TempDir data;
+    test::SpawnOptions options;
+    options.environment = {{"XDG_DATA_HOME", data.path.string()},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"BRIMLET_EXIT_AFTER_FIRST_PAINT", "1"}};
+    auto result = test::run_process({BRIMLET_CLIENT_BINARY}, std::chrono::seconds(60), options);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("first paint\n"), std::string::npos) << result.output;
+    // Boot ran as usual: the database was made.
+    EXPECT_TRUE(std::filesystem::exists(data.path / "tovrelund" / "client" / "data" / "tovrelund.db"));
+}
+
 }  // namespace
 }  // namespace brimlet

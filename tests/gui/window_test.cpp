@@ -189,17 +189,25 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
 
 TEST_F(HostFixture, SidePanelsTakeTheirShares) {
     start();
-    auto* history = find<QWidget>("historyPanel");
-    auto* collections = find<QWidget>("collectionsSidebar");
     auto* main_column = find<QWidget>("mainColumn");
-    ASSERT_TRUE(history && collections && main_column);
-    EXPECT_FALSE(history->isVisible() || collections->isVisible());
+    ASSERT_TRUE(main_column);
+    // Neither panel is on screen at start (they are built the first time they open).
+    for (const char* name : {"historyPanel", "collectionsSidebar"}) {
+        auto* panel = find<QWidget>(name);
+        EXPECT_TRUE(panel == nullptr || !panel->isVisible()) << name;
+    }
     QTest::mouseClick(find<QPushButton>("historyButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
+    auto* history = find<QWidget>("historyPanel");
+    ASSERT_TRUE(history);
     EXPECT_TRUE(history->isVisible());
+    auto* unopened = find<QWidget>("collectionsSidebar");
+    EXPECT_TRUE(unopened == nullptr || !unopened->isVisible());
     EXPECT_NEAR(main_column->width(), 3 * history->width(), 6);
     QTest::mouseClick(find<QPushButton>("collectionsButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
+    auto* collections = find<QWidget>("collectionsSidebar");
+    ASSERT_TRUE(collections);
     EXPECT_TRUE(collections->isVisible());
     EXPECT_NEAR(main_column->width(), 2 * history->width(), 6);
     EXPECT_NEAR(collections->width(), history->width(), 2);

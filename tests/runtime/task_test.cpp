@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <string>
@@ -32,6 +33,39 @@ using TestMessage = std::variant<Finished, Note>;
 // Bounded wait for a signal that a task's work has returned.
 bool returned_within(std::future<void>& future, std::chrono::seconds bound = 10s) {
     return future.wait_for(bound) == std::future_status::ready;
+}
+
+// Threads of this process, from the kernel's list.
+std::size_t thread_count() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// The count once threads joined by earlier tests have left the kernel's list too (bounded wait).
+std::size_t settled_thread_count() {
+    std::size_t count = thread_count();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(10ms);
+        const std::size_t again = thread_count();
+        if (again == count) break;
+        count = again;
+    }
+    return count;
+}
+
+TEST(Task, WorkersStartWithTheFirstTaskThatNeedsThem) {
+    test::UiQueue<TestMessage> ui;
+    const std::size_t before = settled_thread_count();
+    Runtime runtime({.io_threads = 2, .blocking_threads = 3});
+    EXPECT_EQ(thread_count(), before);  // an idle runtime starts no thread
+    spawn(runtime, blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; }),
+          ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain().size(), 1u);
+    EXPECT_EQ(thread_count(), before + 3);  // the blocking pool only
+    (void)runtime.io();
+    EXPECT_EQ(thread_count(), before + 5);
 }
 
 TEST(Task, ReadyTaskDeliversItsMessageOnTheNextDrain) {

@@ -139,7 +139,7 @@ TEST_F(CollectionsTest, InsertedRequestsReadBackWholeAndOrdersSpanTheCollection)
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front(), *stored);
-    EXPECT_EQ(listed->front().headers, full.headers);
+    EXPECT_EQ(listed->front().fields.headers, full.headers);
 }
 
 TEST_F(CollectionsTest, ListingGivesOnlyTheDirectRequestsOfTheFolderOrRoot) {
@@ -191,10 +191,10 @@ TEST_F(CollectionsTest, LenientColumnsReadWithDefaultsAndCodesIgnoreCase) {
     auto requests = list_requests(*db, collection, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 1u);
-    EXPECT_TRUE(requests->front().headers.empty());
-    EXPECT_TRUE(requests->front().params.empty());
-    EXPECT_EQ(requests->front().body_type, BodyType::Multipart);
-    EXPECT_EQ(requests->front().auth_type, AuthKind::Bearer);
+    EXPECT_TRUE(requests->front().fields.headers.empty());
+    EXPECT_TRUE(requests->front().fields.params.empty());
+    EXPECT_EQ(requests->front().fields.body_type, BodyType::Multipart);
+    EXPECT_EQ(requests->front().fields.auth_type, AuthKind::Bearer);
 }
 
 // The row stays listed with the list it could not read empty; the error is logged and no operation on the row
@@ -219,10 +219,10 @@ TEST_F(CollectionsTest, UnreadableHeadersAndParamsAreLoggedAndKept) {
     auto requests = list_requests(*db, collection, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 2u);
-    EXPECT_EQ(requests->at(0).name, "broken");
-    EXPECT_TRUE(requests->at(0).headers.empty());
-    EXPECT_TRUE(requests->at(0).params.empty());
-    EXPECT_EQ(requests->at(1).headers, good.headers);
+    EXPECT_EQ(requests->at(0).fields.name, "broken");
+    EXPECT_TRUE(requests->at(0).fields.headers.empty());
+    EXPECT_TRUE(requests->at(0).fields.params.empty());
+    EXPECT_EQ(requests->at(1).fields.headers, good.headers);
     EXPECT_EQ(log.texts(spdlog::level::err),
               (std::vector<std::string>{
                   "Stored headers of saved request 7 could not be read: invalid type: map, expected a sequence at "
@@ -320,6 +320,52 @@ TEST_F(CollectionsTest, FailedOrderQueriesGiveOrderOneAndMissingRowsOrderZero) {
     // A missing row counts as order 0 for the other side of a swap.
     ASSERT_TRUE(swap_request_order(*db, stored->id, 12345));
     EXPECT_EQ(text_of("SELECT sort_order FROM collection_requests WHERE id = " + std::to_string(stored->id)), "0");
+}
+
+}  // namespace
+}  // namespace brimlet::test
+
+namespace brimlet::test {
+namespace {
+
+TEST_F(CollectionsTest, AWholeCollectionIsListedByFolderThenOrder) {
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    const std::int32_t other = create_collection(*db, "Other")->back().id;
+    const std::int32_t folder = insert_folder(*db, collection, "F", std::nullopt)->id;
+    const std::int32_t in_folder = insert_request(*db, new_request(collection, folder, "f"))->id;
+    const std::int32_t root_b = insert_request(*db, new_request(collection, std::nullopt, "b"))->id;
+    ASSERT_TRUE(insert_request(*db, new_request(other, std::nullopt, "elsewhere")));
+    const std::int32_t root_c = insert_request(*db, new_request(collection, std::nullopt, "c"))->id;
+    EXPECT_EQ(ids_of(list_collection_requests(*db, collection)),
+              (std::vector<std::int32_t>{root_b, root_c, in_folder}));
+}
+
+// The compact form is read directly; every other spelling goes to the strict reader with the same result.
+TEST_F(CollectionsTest, PairColumnsReadTheSameWhateverTheirSpelling) {
+    const std::int32_t collection = create_collection(*db, "C")->front().id;
+    const std::vector<std::pair<std::string, StoredPairs>> table = {
+        {R"([["a","b"],["c","d"]])", {{"a", "b"}, {"c", "d"}}},
+        {R"([])", {}},
+        {R"( [ ["a" , "b"] ] )", {{"a", "b"}}},
+        {R"([["q\"uote","back\\slash"]])", {{"q\"uote", "back\\slash"}}},
+        {"[[\"\xc3\xa9\",\"\\u00e9\"]]", {{"\xc3\xa9", "\xc3\xa9"}}},
+        {"[[\"bad\xff\",\"x\"]]", {}},
+        {R"([["a","b"]] trailing)", {}},
+        {R"([["a","b"],])", {}},
+    };
+    for (const auto& [text, expected] : table) {
+        exec("DELETE FROM collection_requests");
+        SQLite::Statement insert(db->connection,
+                                 "INSERT INTO collection_requests (collection_id, name, method, url, headers) "
+                                 "VALUES (?1, 'r', 'GET', 'u', ?2)");
+        insert.bind(1, collection);
+        insert.bind(2, text);
+        insert.exec();
+        auto listed = list_collection_requests(*db, collection);
+        ASSERT_TRUE(listed);
+        ASSERT_EQ(listed->size(), 1u);
+        EXPECT_EQ(listed->front().fields.headers, expected) << text;
+    }
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(StorageTest, OlderLayoutGainsItsColumnsAndKeepsItsRows) {
     auto requests = list_requests(upgraded, 1, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 1u);
-    EXPECT_EQ((*requests)[0].scripts, std::nullopt);
+    EXPECT_EQ((*requests)[0].fields.scripts, std::nullopt);
 
     auto history = list_history(upgraded);
     ASSERT_TRUE(history);

@@ -131,16 +131,16 @@ TEST_F(AppUpdate, EnvironmentSelectionAndManager) {
 TEST_F(AppUpdate, EnvFileResultsMergeAndReport) {
     app.environment_editor.environments = {test::environment(3, "dev", {{"host", "a"}, {"port", "1"}})};
     update(environment_message::SelectEditedEnvironment{3});
-    update(environment_message::EnvFileLoaded{std::nullopt});
-    update(environment_message::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}});
+    update(environment_message::EnvFileLoaded{std::nullopt, std::nullopt});
+    update(environment_message::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}, std::nullopt});
     const auto& rows = app.environment_editor.variable_table.rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1], (KeyValueRow{"port", "2", 1, false}));
     EXPECT_EQ(rows[2], (KeyValueRow{"user", "u", 2, false}));
 
-    update(environment_message::EnvFileExported{std::nullopt});
+    update(environment_message::EnvFileExported{std::nullopt, std::nullopt});
     EXPECT_TRUE(app.toasts.items.empty());
-    update(environment_message::EnvFileExported{std::string("ABC=\xc3\xa9xyz12")});  // ten characters, eleven bytes
+    update(environment_message::EnvFileExported{std::string("ABC=\xc3\xa9xyz12"), std::nullopt});  // ten characters, eleven bytes
     ASSERT_EQ(app.toasts.items.size(), 1u);
     EXPECT_EQ(app.toasts.items[0].text, "Exported .env file (11 bytes)");
     EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);
@@ -184,7 +184,7 @@ TEST_F(AppUpdate, OpeningTheCollectionsPanelReloadsTheCollections) {
     update(shell_message::ToggleCollectionsPanel{});
     EXPECT_TRUE(app.show_collections);
     ASSERT_EQ(app.collections_sidebar.collections.size(), 2u);
-    EXPECT_EQ(app.collections_sidebar.expanded, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(app.collections_sidebar.expanded_collections.empty());
 
     ASSERT_TRUE(create_collection(app.db, "Third"));
     update(shell_message::ToggleCollectionsPanel{});  // closing reads nothing
@@ -320,7 +320,8 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     app.mode = RequestKind::WebSocket;
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // not connected: nothing
     app.mode = RequestKind::GraphQL;
-    update(shell_message::SendCurrent{});
+    EXPECT_TRUE(update(shell_message::SendCurrent{}));  // the GraphQL tab's send (the task is not run here)
+    EXPECT_EQ(app.graphql_view.status, RequestStatus(request_status::Sending{}));
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
@@ -336,7 +337,7 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
 }
 
 TEST_F(AppUpdate, SubViewMessagesReachTheirHandlersWithoutSideEffectsOnTheShell) {
-    std::vector<Message> messages{m::History{}, m::Collection{}, m::GraphQL{graphql_message::Send{}},
+    std::vector<Message> messages{m::History{}, m::Collection{}, m::GraphQL{graphql_message::ToggleWrap{}},
                                   websocket_message::WebSocketEvent{}, websocket_message::WebSocketConnected{}};
     for (auto& message : messages) {
         EXPECT_FALSE(update(std::move(message)));

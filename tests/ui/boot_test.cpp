@@ -91,7 +91,7 @@ TEST_F(Boot, LoadsTheStoredLists) {
     ASSERT_EQ(app.history_panel.entries.size(), 200u);
     EXPECT_EQ(app.history_panel.entries[0].url, "https://h/299");
     ASSERT_EQ(app.collections_sidebar.collections.size(), 1u);
-    EXPECT_EQ(app.collections_sidebar.expanded.size(), 1u);
+    EXPECT_TRUE(app.collections_sidebar.expanded_collections.empty());
 }
 
 TEST_F(Boot, OnlyTheExactTextLightGivesTheLightTheme) {

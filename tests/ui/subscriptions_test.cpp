@@ -53,7 +53,8 @@ TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
     auto declared = app_subscriptions(app);
     ASSERT_EQ(declared.size(), 2u);
     const std::string identity = declared[1].identity;
-    EXPECT_EQ(identity, "device_code_polling:" + std::to_string(app.tabs[4].id) + ":d3");
+    // A new interval (a slow-down answer) restarts the poll with it.
+    EXPECT_EQ(identity, "device_code_polling:" + std::to_string(app.tabs[4].id) + ":d3:9");
 
     // The poll belongs to its tab, not to a position: closing an earlier tab keeps it running as it is.
     app_update(app, shell_message::CloseTab{1});

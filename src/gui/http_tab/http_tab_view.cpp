@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gui/kit/glyphs.hpp"
+#include "gui/kit/plaintext_warning.hpp"
 #include "gui/http_tab/logo.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
@@ -12,38 +12,6 @@
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
-
-namespace {
-
-QWidget* make_warning(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("plaintextWarning"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(warning_banner_style(QStringLiteral("#plaintextWarning")));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(8);
-    auto* glyph = new QLabel(glyph_text("triangle-alert"), box);
-    glyph->setObjectName(QStringLiteral("plaintextWarningGlyph"));
-    glyph->setFont(glyph_font(14));
-    QLabel* text = make_label(to_qt(plaintext_credentials_warning), 12, box);
-    text->setObjectName(QStringLiteral("plaintextWarningText"));
-    row->addWidget(glyph, 0, Qt::AlignVCenter);
-    row->addWidget(text, 1, Qt::AlignVCenter);
-    return box;
-}
-
-// Amber on the pale amber box cannot be read on a light window; there the warning takes a dark amber.
-void colour_warning(QWidget* warning, const QPalette& palette) {
-    const bool light = palette.color(QPalette::Window).lightnessF() > 0.5;
-    const ViewColor colour = light ? ViewColor{0.55f, 0.4f, 0.0f} : view_colors::amber;
-    auto* glyph = warning->findChild<QLabel*>(QStringLiteral("plaintextWarningGlyph"));
-    const QString sheet = QStringLiteral("color: %1;").arg(css_color(colour));
-    if (glyph->styleSheet() != sheet) glyph->setStyleSheet(sheet);
-    show_style(warning->findChild<QLabel*>(QStringLiteral("plaintextWarningText")), 12, colour);
-}
-
-}  // namespace
 
 HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), scroll_(new QScrollArea(this)) {
@@ -61,8 +29,8 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     logo->setFixedSize(100, 100);
     logo->setPixmap(logo_pixmap(100));
     url_bar_ = new UrlBar(send_, content);
-    warning_ = make_warning(content);
-    colour_warning(warning_, palette());
+    warning_ = make_plaintext_warning(content);
+    colour_plaintext_warning(warning_, palette());
     editor_ = new RequestEditor(send_, content);
     response_ = new ResponseArea(
         [this](ResponseAreaMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); }, content);
@@ -73,23 +41,18 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     column->addWidget(editor_);
     column->addWidget(make_rule(Qt::Horizontal, 10, content));
     column->addWidget(response_, 1);
-    scroll_->setWidget(content);
+    content_ = content;
+    content->hide();
 
-    code_rule_ = make_rule(Qt::Vertical, 1, this);
-    code_ = new CodePanel(send_, this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(scroll_, 3);
-    row->addWidget(code_rule_);
-    row->addWidget(code_, 2);
-    code_rule_->hide();
-    code_->hide();
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(0);
+    row_->addWidget(scroll_, 3);
 }
 
 void HttpTabView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) colour_warning(warning_, palette());
+    if (event->type() == QEvent::PaletteChange) colour_plaintext_warning(warning_, palette());
 }
 
 void HttpTabView::render(const HttpRequestView& tab) {
@@ -97,6 +60,15 @@ void HttpTabView::render(const HttpRequestView& tab) {
     show_visible(warning_, shows_plaintext_credentials_warning(tab.document.url, tab.document.auth));
     editor_->render(tab);
     response_->render(tab.response_pane, tab.document.method, tab.highlight_theme);
+    if (tab.show_code && code_ == nullptr) {
+        code_rule_ = make_rule(Qt::Vertical, 1, this);
+        code_ = new CodePanel(send_, this);
+        row_->addWidget(code_rule_);
+        row_->addWidget(code_, 2);
+    }
+    // The content goes into the scroll area once it shows a tab, so its sizes are worked out with its texts.
+    if (scroll_->widget() == nullptr) scroll_->setWidget(content_);
+    if (code_ == nullptr) return;
     show_visible(code_rule_, tab.show_code);
     show_visible(code_, tab.show_code);
     if (tab.show_code) code_->render(tab.snippet_editor, tab.snippet_language, tab.highlight_theme);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QWidget>
@@ -25,6 +26,7 @@ public:
     UrlBar* url_bar() const { return url_bar_; }
     RequestEditor* request_editor() const { return editor_; }
     ResponseArea* response_area() const { return response_; }
+    // Null until the code panel has been opened once.
     CodePanel* code_panel() const { return code_; }
 
 protected:
@@ -33,12 +35,14 @@ protected:
 private:
     SendMessage send_;
     QScrollArea* scroll_;
+    QWidget* content_ = nullptr;  // in the scroll area from the first render on
     UrlBar* url_bar_;
     QWidget* warning_;
     RequestEditor* editor_;
     ResponseArea* response_;
-    QWidget* code_rule_;
-    CodePanel* code_;
+    QHBoxLayout* row_;
+    QWidget* code_rule_ = nullptr;
+    CodePanel* code_ = nullptr;  // built the first time it opens
 };
 
 }  // namespace brimlet::gui::http_tab

@@ -41,29 +41,6 @@ RequestEditor::RequestEditor(SendMessage send, QWidget* parent)
     tabs_->setDrawBase(true);
     for (RequestTab tab : all_request_tabs) tabs_->addTab(to_qt(request_tab_label(tab)));
 
-    body_ = new BodyPage(send_, this);
-    headers_ = new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::HeadersTable{std::move(message)}); });
-    params_ = new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::ParamsTable{std::move(message)}); });
-    headers_->setObjectName(QStringLiteral("headersTable"));
-    params_->setObjectName(QStringLiteral("paramsTable"));
-    auth_ = new AuthPage([this](AuthMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
-                         [this](AuthAction action) { send_(widen<HttpRequestMessage>(std::move(action))); }, this);
-    scripts_ = new ScriptsPage(send_, this);
-    settings_ = new SettingsPage(
-        {
-            .edit = [this](SettingsMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
-            .theme = [this](HighlightTheme theme) { send_(m::HighlightThemeSelected{theme}); },
-            .clear_keychain = [this] { send_(m::ClearKeychainRequested{}); },
-        },
-        this);
-    // In RequestTab order.
-    pages_->addWidget(padded(body_, false, pages_));
-    pages_->addWidget(padded(headers_, true, pages_));
-    pages_->addWidget(padded(params_, true, pages_));
-    pages_->addWidget(padded(auth_, false, pages_));
-    pages_->addWidget(padded(scripts_, false, pages_));
-    pages_->addWidget(padded(settings_, false, pages_));
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -76,20 +53,67 @@ RequestEditor::RequestEditor(SendMessage send, QWidget* parent)
     });
 }
 
+QWidget* RequestEditor::build_page(RequestTab tab) {
+    switch (tab) {
+        case RequestTab::Body:
+            body_ = new BodyPage(send_, this);
+            return padded(body_, false, pages_);
+        case RequestTab::Headers:
+            headers_ =
+                new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::HeadersTable{std::move(message)}); });
+            headers_->setObjectName(QStringLiteral("headersTable"));
+            return padded(headers_, true, pages_);
+        case RequestTab::Params:
+            params_ =
+                new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::ParamsTable{std::move(message)}); });
+            params_->setObjectName(QStringLiteral("paramsTable"));
+            return padded(params_, true, pages_);
+        case RequestTab::Authorization:
+            auth_ = new AuthPage([this](AuthMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
+                                 [this](AuthAction action) { send_(widen<HttpRequestMessage>(std::move(action))); },
+                                 this);
+            return padded(auth_, false, pages_);
+        case RequestTab::Scripts:
+            scripts_ = new ScriptsPage(send_, this);
+            return padded(scripts_, false, pages_);
+        case RequestTab::Settings:
+            settings_ = new SettingsPage(
+                {
+                    .edit = [this](SettingsMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
+                    .theme = [this](HighlightTheme theme) { send_(m::HighlightThemeSelected{theme}); },
+                    .clear_keychain = [this] { send_(m::ClearKeychainRequested{}); },
+                },
+                this);
+            return padded(settings_, false, pages_);
+    }
+    return nullptr;
+}
+
+QWidget* RequestEditor::page_for(RequestTab tab) {
+    QWidget*& box = boxes_[static_cast<std::size_t>(tab)];
+    if (box == nullptr) {
+        box = build_page(tab);
+        pages_->addWidget(box);
+    }
+    return box;
+}
+
 void RequestEditor::render(const HttpRequestView& tab) {
     const int index = static_cast<int>(tab.request_tab);
     if (tabs_->currentIndex() != index) {
         QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(index);
     }
-    if (pages_->currentIndex() != index) pages_->setCurrentIndex(index);
+    QWidget* shown = page_for(tab.request_tab);
+    if (pages_->currentWidget() != shown) pages_->setCurrentWidget(shown);
+    // Pages not built yet are brought up to date when they are built, on the render that shows them.
     const RequestDocument& document = tab.document;
-    body_->render(document.body, tab.highlight_theme);
-    headers_->render(document.headers);
-    params_->render(document.params);
-    auth_->render(document.auth);
-    scripts_->render(document.scripts, tab.script_tab, tab.highlight_theme);
-    settings_->render(document.request_config, tab.highlight_theme);
+    if (body_) body_->render(document.body, tab.highlight_theme);
+    if (headers_) headers_->render(document.headers);
+    if (params_) params_->render(document.params);
+    if (auth_) auth_->render(document.auth);
+    if (scripts_) scripts_->render(document.scripts, tab.script_tab, tab.highlight_theme);
+    if (settings_) settings_->render(document.request_config, tab.highlight_theme);
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -191,8 +191,9 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
                part.content);
 }
 
-void AuthPage::render(const Auth& auth) {
-    AuthFormModel model = auth_form_model(auth);
+void AuthPage::render(const Auth& auth) { render(auth_form_model(auth)); }
+
+void AuthPage::render(AuthFormModel model) {
     show_index(kind_, static_cast<int>(model.kind_index));
 
     std::vector<std::string> keys;

@@ -25,6 +25,8 @@ public:
     using AuthActions = std::function<void(AuthAction)>;  // the OAuth 2.0 buttons
     AuthPage(EditAuth edit, AuthActions act, QWidget* parent = nullptr);
     void render(const Auth& auth);
+    // The same with the form decided by the caller (a tab that draws some kinds its own way).
+    void render(AuthFormModel model);
 
 private:
     struct PartWidgets {

@@ -1,11 +1,14 @@
 #include "gui/kit/response_area.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/menu_icon.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 
@@ -39,10 +42,10 @@ QStackedWidget* rows_page(const QString& empty_text, int spacing, QVBoxLayout*& 
     return page;
 }
 
-void clear_rows(QVBoxLayout* rows) {
-    // Everything but the trailing stretch.
-    while (rows->count() > 1) {
-        QLayoutItem* item = rows->takeAt(0);
+// Everything but the first `kept` items and the trailing stretch.
+void clear_rows(QVBoxLayout* rows, int kept = 0) {
+    while (rows->count() > kept + 1) {
+        QLayoutItem* item = rows->takeAt(kept);
         if (QWidget* widget = item->widget()) delete widget;
         if (QLayout* layout = item->layout()) {
             while (QLayoutItem* inner = layout->takeAt(0)) {
@@ -54,20 +57,13 @@ void clear_rows(QVBoxLayout* rows) {
     }
 }
 
-QIcon glyph_icon(std::string_view glyph, const QColor& color) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(glyph_font(14));
-    painter.setPen(color);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph_text(glyph));
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidget* parent)
-    : QWidget(parent), send_(std::move(send)) {
+    : ResponseArea(std::move(send), ResponseAreaParts{}, parent) {}
+
+ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, ResponseAreaParts parts, QWidget* parent)
+    : QWidget(parent), send_(std::move(send)), parts_(std::move(parts)) {
     setObjectName(QStringLiteral("responseViewer"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +81,9 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     duration_ = make_label(QString(), 14, status_row);
     QLabel* separator = make_label(QStringLiteral(" | "), 14, status_row);
     size_ = make_label(QString(), 14, status_row);
+    notice_ = make_label(QString(), 11, status_row);
+    notice_->setObjectName(QStringLiteral("responseNotice"));
+    notice_->hide();
     method_->setObjectName(QStringLiteral("responseMethod"));
     status_->setObjectName(QStringLiteral("responseStatus"));
     badge_->setObjectName(QStringLiteral("contentTypeBadge"));
@@ -92,7 +91,9 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     size_->setObjectName(QStringLiteral("responseSize"));
     badge_->setStyleSheet(content_type_badge_style(QStringLiteral("QLabel")) +
                           QStringLiteral("QLabel { font-size: 10px; padding: 2px 6px; }"));
-    for (QLabel* label : {method_, status_, badge_, duration_, separator, size_}) row->addWidget(label, 0, Qt::AlignVCenter);
+    for (QLabel* label : {method_, status_, badge_, duration_, separator, size_, notice_}) {
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    }
     const std::array<GlyphLabel, 4> initial = {GlyphLabel{"copy", " Copy"}, GlyphLabel{"download", " Save File"},
                                                GlyphLabel{"eye", "Show Image"}, GlyphLabel{"wrap-text", "Wrap OFF"}};
     const std::array<QString, 4> names = {QStringLiteral("copyResponseButton"), QStringLiteral("saveFileButton"),
@@ -112,8 +113,19 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     // Content by status.
     content_ = new QStackedWidget(this);
     content_->setObjectName(QStringLiteral("responseContent"));
-    hint_ = centred(QString(), 14, content_);
+    hint_page_ = new QWidget(content_);
+    hint_page_->setObjectName(QStringLiteral("responseHintPage"));
+    auto* hint_column = new QVBoxLayout(hint_page_);
+    hint_column->setSpacing(5);
+    hint_column->addStretch(1);
+    hint_ = centred(QString(), 14, hint_page_);
     hint_->setObjectName(QStringLiteral("responseHint"));
+    hint_detail_ = centred(QString(), 12, hint_page_);
+    hint_detail_->setObjectName(QStringLiteral("responseHintDetail"));
+    hint_detail_->hide();
+    hint_column->addWidget(hint_);
+    hint_column->addWidget(hint_detail_);
+    hint_column->addStretch(1);
     sending_ = new QWidget(content_);
     auto* sending_row = new QHBoxLayout(sending_);
     sending_row->addStretch(1);
@@ -125,13 +137,17 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     error_ = centred(QString(), 14, content_);
     error_->setObjectName(QStringLiteral("responseError"));
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    done_ = new QWidget(content_);
-    content_->addWidget(hint_);
+    content_->addWidget(hint_page_);
     content_->addWidget(sending_);
     content_->addWidget(error_);
-    content_->addWidget(done_);
     column->addWidget(content_, 1);
+}
 
+// The response itself (search bar, sub-tabs and their pages), built with the first response shown: until then
+// only the hint, the spinner or an error is on screen.
+void ResponseArea::build_done() {
+    done_ = new QWidget(content_);
+    content_->addWidget(done_);
     auto* done_column = new QVBoxLayout(done_);
     done_column->setContentsMargins(0, 0, 0, 0);
     done_column->setSpacing(0);
@@ -168,10 +184,10 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     tabs_ = new QTabBar(done_);
     tabs_->setObjectName(QStringLiteral("responseTabs"));
     tabs_->setExpanding(false);
-    for (ResponseTab tab : all_response_tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
+    for (ResponseTab tab : parts_.tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
     done_column->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto choice = choice_at(all_response_tabs, index)) send_(m::ResponseTabSelected{*choice});
+        if (auto choice = choice_at(parts_.tabs, index)) send_(m::ResponseTabSelected{*choice});
     });
     pages_ = new QStackedWidget(done_);
     done_column->addWidget(pages_, 1);
@@ -203,16 +219,26 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
     pages_->addWidget(body_);
     headers_ = rows_page(to_qt(no_headers_text), 4, header_rows_, pages_);
     headers_->setObjectName(QStringLiteral("responseHeaders"));
+    if (parts_.copy_headers) {
+        auto* copy_headers = new GlyphButton({"copy", " Copy Headers"}, 14, 12);
+        copy_headers->setObjectName(QStringLiteral("copyHeadersButton"));
+        header_rows_->insertWidget(0, copy_headers, 0, Qt::AlignLeft);
+        connect(copy_headers, &QPushButton::clicked, this, [this] { parts_.copy_headers(); });
+    }
     timeline_ = rows_page(to_qt(no_timeline_text), 8, timeline_rows_, pages_);
     timeline_->setObjectName(QStringLiteral("responseTimeline"));
     pages_->addWidget(headers_);
     pages_->addWidget(timeline_);
 }
 
-void ResponseArea::render_status_row(const ResponsePane& pane, std::string_view method) {
-    const StatusRowModel model = status_row_model(pane, method);
+void ResponseArea::render_status_row(const StatusRowModel& model) {
     show_text(method_, to_qt(model.method));
-    show_style(method_, 16, model.method_color);
+    show_style(method_, model.method_size, model.method_color);
+    show_visible(notice_, model.notice.has_value());
+    if (model.notice) {
+        show_text(notice_, to_qt(model.notice->text));
+        show_style(notice_, 11, model.notice->color);
+    }
     show_text(status_, to_qt(model.status_text));
     show_style(status_, 14, model.status_color);
     show_visible(badge_, model.badge.has_value());
@@ -243,7 +269,7 @@ void ResponseArea::render_headers(const ResponsePane& pane) {
     std::optional<std::vector<HeaderLine>> lines = header_lines(pane);
     if (lines == headers_shown_) return;
     headers_->setCurrentIndex(lines ? 1 : 0);
-    clear_rows(header_rows_);
+    clear_rows(header_rows_, parts_.copy_headers ? 1 : 0);
     if (lines) {
         for (const HeaderLine& line : *lines) {
             auto* row = new QHBoxLayout();
@@ -295,7 +321,8 @@ void ResponseArea::render_timeline(const ResponsePane& pane) {
     refit_scroll_area(timeline_rows_->parentWidget());
 }
 
-void ResponseArea::render_done(const ResponsePane& pane, HighlightTheme theme, const ResponseContentModel& content) {
+void ResponseArea::render_done(const ResponsePane& pane, highlight::Language language, HighlightTheme theme,
+                               const ResponseContentModel& content) {
     show_visible(search_bar_, content.search_bar);
     if (content.search_bar) {
         show_text(search_, to_qt(pane.search.search_text));
@@ -303,12 +330,15 @@ void ResponseArea::render_done(const ResponsePane& pane, HighlightTheme theme, c
         show_text(counter_, to_qt(counter.text));
         show_style(counter_, 12, counter.color);
     }
-    const int tab_index = static_cast<int>(pane.response_tab);
+    const auto offered = std::find(parts_.tabs.begin(), parts_.tabs.end(), pane.response_tab);
+    const int tab_index = offered == parts_.tabs.end() ? 0 : static_cast<int>(offered - parts_.tabs.begin());
     if (tabs_->currentIndex() != tab_index) {
         QSignalBlocker quiet(tabs_);
         tabs_->setCurrentIndex(tab_index);
     }
-    if (pages_->currentIndex() != tab_index) pages_->setCurrentIndex(tab_index);
+    // The pages stand in ResponseTab order whichever tabs are offered.
+    const int page_index = static_cast<int>(parts_.tabs.empty() ? ResponseTab::Body : parts_.tabs[tab_index]);
+    if (pages_->currentIndex() != page_index) pages_->setCurrentIndex(page_index);
 
     // Decoding is the toolkit's part (the same bytes are decoded once); the page it leads to is the view model's.
     const bool image_decoded =
@@ -326,8 +356,7 @@ void ResponseArea::render_done(const ResponsePane& pane, HighlightTheme theme, c
             }
             break;
         case BodyPageKind::Editor:
-            editor_->render(pane.response_editor, response_language(pane.response_content_type),
-                            static_cast<std::size_t>(theme));
+            editor_->render(pane.response_editor, language, static_cast<std::size_t>(theme));
             break;
     }
     render_headers(pane);
@@ -335,13 +364,23 @@ void ResponseArea::render_done(const ResponsePane& pane, HighlightTheme theme, c
 }
 
 void ResponseArea::render(const ResponsePane& pane, std::string_view method, HighlightTheme theme) {
-    render_status_row(pane, method);
+    render(pane, status_row_model(pane, method), response_content_model(pane),
+           response_language(pane.response_content_type), theme);
+}
+
+void ResponseArea::render(const ResponsePane& pane, const StatusRowModel& status_row,
+                          const ResponseContentModel& content, highlight::Language language, HighlightTheme theme) {
+    render_status_row(status_row);
     menu_items_ = body_context_menu(pane);
-    const ResponseContentModel content = response_content_model(pane);
     switch (content.kind) {
         case ResponseContentKind::Hint:
             show_text(hint_, to_qt(content.text));
-            content_->setCurrentWidget(hint_);
+            show_visible(hint_detail_, content.detail.has_value());
+            if (content.detail) {
+                show_text(hint_detail_, to_qt(content.detail->text));
+                show_style(hint_detail_, 12, content.detail->color);
+            }
+            content_->setCurrentWidget(hint_page_);
             break;
         case ResponseContentKind::Sending: content_->setCurrentWidget(sending_); break;
         case ResponseContentKind::Error:
@@ -349,7 +388,8 @@ void ResponseArea::render(const ResponsePane& pane, std::string_view method, Hig
             content_->setCurrentWidget(error_);
             break;
         case ResponseContentKind::Done:
-            render_done(pane, theme, content);
+            if (done_ == nullptr) build_done();
+            render_done(pane, language, theme, content);
             content_->setCurrentWidget(done_);
             break;
     }
@@ -359,7 +399,7 @@ QMenu* ResponseArea::build_body_menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("responseBodyMenu"));
     for (const ContextMenuItem& item : menu_items_) {
-        QAction* action = menu->addAction(glyph_icon(item.content.glyph, palette().color(QPalette::Text)),
+        QAction* action = menu->addAction(menu_icon(item.content.glyph, palette().color(QPalette::Text)),
                                           to_qt(item.content.label));
         ResponseAreaMessage message = item.message;
         connect(action, &QAction::triggered, this, [this, message] { send_(message); });

@@ -24,29 +24,45 @@
 
 namespace brimlet::gui {
 
+// What differs between the tabs that show a response: which response tabs they offer, and whether the Headers
+// page has a copy button (it calls `copy_headers`).
+struct ResponseAreaParts {
+    std::vector<ResponseTab> tabs{all_response_tabs.begin(), all_response_tabs.end()};
+    std::function<void()> copy_headers;
+};
+
 // The response section: the status row, then the hint, the spinner, the error text or the response itself
 // (search bar, Body / Headers / Timeline).
 class ResponseArea : public QWidget {
     Q_OBJECT
 public:
     explicit ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidget* parent = nullptr);
+    ResponseArea(std::function<void(ResponseAreaMessage)> send, ResponseAreaParts parts, QWidget* parent = nullptr);
     // `method` is the method text of the tab's request; `theme` colours the response text.
     void render(const ResponsePane& pane, std::string_view method, HighlightTheme theme);
+    // The same with the status row and the content decided by the caller, the text coloured as `language`.
+    void render(const ResponsePane& pane, const StatusRowModel& status_row, const ResponseContentModel& content,
+                highlight::Language language, HighlightTheme theme);
 
+    // The response's editor and wrapped text: null until a response has been shown.
     CodeEditor* editor() const { return editor_; }
     QPlainTextEdit* wrapped_text() const { return wrapped_; }
     // The right-click menu the body page would open now (tests look at it without a native popup).
     QMenu* build_body_menu();
 
 private:
-    void render_status_row(const ResponsePane& pane, std::string_view method);
-    void render_done(const ResponsePane& pane, HighlightTheme theme, const ResponseContentModel& content);
+    void build_done();
+    void render_status_row(const StatusRowModel& model);
+    void render_done(const ResponsePane& pane, highlight::Language language, HighlightTheme theme,
+                     const ResponseContentModel& content);
     void render_headers(const ResponsePane& pane);
     void render_timeline(const ResponsePane& pane);
     void open_body_menu(QWidget* source, const QPoint& position);
 
     std::function<void(ResponseAreaMessage)> send_;
+    ResponseAreaParts parts_;
     QLabel* method_;
+    QLabel* notice_;
     QLabel* status_;
     QLabel* badge_;
     QLabel* duration_;
@@ -55,27 +71,30 @@ private:
     std::array<std::optional<ResponseAreaMessage>, 4> action_messages_;
 
     QStackedWidget* content_;
+    QWidget* hint_page_;
     QLabel* hint_;
+    QLabel* hint_detail_;
     QWidget* sending_;
     QLabel* error_;
-    QWidget* done_;
-    QWidget* search_bar_;
-    QLineEdit* search_;
-    QLabel* counter_;
-    QTabBar* tabs_;
-    QStackedWidget* pages_;
-    QStackedWidget* body_;
-    ImageView* image_;
-    QLabel* no_image_;
-    QPlainTextEdit* wrapped_;
-    CodeEditor* editor_;
+    // Built with the first response shown.
+    QWidget* done_ = nullptr;
+    QWidget* search_bar_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    ImageView* image_ = nullptr;
+    QLabel* no_image_ = nullptr;
+    QPlainTextEdit* wrapped_ = nullptr;
+    CodeEditor* editor_ = nullptr;
     std::optional<std::string> wrapped_shown_;
 
-    QStackedWidget* headers_;
-    QVBoxLayout* header_rows_;
+    QStackedWidget* headers_ = nullptr;
+    QVBoxLayout* header_rows_ = nullptr;
     std::optional<std::vector<HeaderLine>> headers_shown_;
-    QStackedWidget* timeline_;
-    QVBoxLayout* timeline_rows_;
+    QStackedWidget* timeline_ = nullptr;
+    QVBoxLayout* timeline_rows_ = nullptr;
     std::optional<std::pair<std::vector<TimelineRow>, std::vector<std::string>>> timeline_shown_;
 
     std::vector<ContextMenuItem> menu_items_;

@@ -23,6 +23,11 @@ QString warning_banner_style(const QString& selector) {
                                   css_color({amber.r, amber.g, amber.b, 0.4f})));
 }
 
+QString dropdown_style(const QString& selector) {
+    return box(selector, QStringLiteral("background-color: %1; border: none; border-radius: 4px;")
+                             .arg(css_color({0.15f, 0.15f, 0.2f, 1.0f})));
+}
+
 QString weak_box_style(const QString& selector) {
     return box(selector, QStringLiteral("background-color: palette(alternate-base); color: palette(text); "
                                         "border: none; border-radius: 2px;"));

@@ -13,6 +13,8 @@ namespace brimlet::gui {
 QString content_type_badge_style(const QString& selector);
 // A warning: amber at 15% behind, an amber border at 40%, width 1, corner radius 4.
 QString warning_banner_style(const QString& selector);
+// The query suggestions' box: dark blue-grey, corner radius 4, no border.
+QString dropdown_style(const QString& selector);
 // A box on the theme's weak background colour with its paired text colour, corner radius 2, no border.
 QString weak_box_style(const QString& selector);
 // A box on the theme's secondary base colour with its paired text colour, corner radius 2, no border.

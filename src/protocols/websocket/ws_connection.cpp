@@ -61,10 +61,12 @@ struct Link {
     TlsContextHandle tls_context;
     bool reader_silenced = false;  // the reader was aborted: it reports nothing more
     asio::steady_timer reader_grace;
+    // After the peer's close frame: a server that never closes its end must not hold the reader forever.
+    asio::steady_timer close_watch;
 
     template <class... Args>
     Link(const runtime::Strand& strand, TlsContextHandle context, Args&&... args)
-        : ws(std::forward<Args>(args)...), tls_context(std::move(context)), reader_grace(strand) {}
+        : ws(std::forward<Args>(args)...), tls_context(std::move(context)), reader_grace(strand), close_watch(strand) {}
 };
 
 std::shared_ptr<Link<PlainStream>> make_link(const runtime::Strand& strand, const TlsContextHandle& context) {
@@ -323,6 +325,7 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
     });
 
     bool events_gone = false;
+    bool close_seen = false;  // the peer's close frame came through the read
     const auto report = [&](WsLogEntry entry, std::uint64_t payload_bytes) {
         if (link->reader_silenced || events_gone) return false;
         if (!events.send(ws_event::Message{std::move(entry), payload_bytes})) events_gone = true;
@@ -342,7 +345,15 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
                 report(make_log_entry("<", WsMessageType::Pong, fmt::format("{} bytes", payload.size())), payload.size());
                 return;
             case websocket::frame_type::close:
+                close_seen = true;
                 report(make_log_entry("<", WsMessageType::Close, "closed"), payload.size());
+                link->close_watch.expires_after(kCloseTimeLimit);
+                link->close_watch.async_wait([weak](boost::system::error_code error) {
+                    auto shared = weak.lock();
+                    if (error || !shared) return;
+                    boost::system::error_code ignored;
+                    socket_of(shared->ws).close(ignored);
+                });
                 return;
         }
     });
@@ -354,11 +365,11 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
         if (link->reader_silenced) break;
         if (error) {
             if (cancellation.cancelled() != asio::cancellation_type::none) break;
-            if (error == websocket::error::closed) {
-                // The peer closed: its close frame made the entry; Beast answered it and shut the socket.
-            } else if (error == asio::error::operation_aborted && ws.reason().code != websocket::close_code::none) {
-                // The writer's close took over the read and got the peer's answer.
-                report(make_log_entry("<", WsMessageType::Close, "closed"), 0);
+            const bool peer_closed = close_seen || ws.reason().code != websocket::close_code::none;
+            if (error == websocket::error::closed || peer_closed) {
+                // The closing handshake is over (or its end was cut short after the peer's close frame). When the
+                // writer's close took over the read, the peer's answer made no entry yet.
+                if (!close_seen) report(make_log_entry("<", WsMessageType::Close, "closed"), 0);
             } else if (!events_gone) {
                 events.send(ws_event::Error{fmt::format("Read error: {}", error.message())});
             }
@@ -379,6 +390,7 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
         if (events_gone) break;
     }
     link->reader_grace.cancel();
+    link->close_watch.cancel();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,8 +1,233 @@
 #include "ui/handlers/collection.hpp"
 
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "storage/collections.hpp"
+#include "ui/handlers/collection_reload.hpp"
+#include "ui/handlers/collection_tasks.hpp"
+#include "ui/handlers/openapi_import.hpp"
+#include "ui/handlers/saved_requests.hpp"
+#include "util/log.hpp"
+#include "util/overloaded.hpp"
+
 namespace brimlet {
 
-// The collections sidebar's handling plugs in here.
-AppTask handle_collection_message(App&, CollectionMessage) { return {}; }
+namespace {
+
+namespace m = collection_message;
+
+void log_failure(std::string_view action, const AppError& error) {
+    logger("brimlet_client::ui::handlers::collection")->error("{}: {}", action, app_error_display(error));
+}
+
+// Stores, then on success reloads; a failure is logged under the action's text.
+void store_then(Result<void> stored, std::string_view action, auto&& on_success) {
+    if (stored) {
+        on_success();
+    } else {
+        log_failure(action, stored.error());
+    }
+}
+
+void toggle_collection(App& app, m::ToggleCollection msg) {
+    CollectionsSidebar& sidebar = app.collections_sidebar;
+    const bool known = find_collection(sidebar, msg.collection_id) != nullptr;
+    const bool was_open = sidebar.expanded_collections.contains(msg.collection_id);
+    collections_sidebar_update(sidebar, msg);
+    if (known && !was_open) load_collection_contents(app, msg.collection_id);
+}
+
+void toggle_folder(App& app, m::ToggleFolder msg) {
+    CollectionsSidebar& sidebar = app.collections_sidebar;
+    collections_sidebar_update(sidebar, msg);
+    const FolderRecord* folder = find_folder(sidebar, msg.folder_id);
+    if (folder && sidebar.expanded_folders.contains(msg.folder_id)) load_collection_contents(app, folder->collection_id);
+}
+
+void create_collection_from_input(App& app) {
+    CollectionsSidebar& sidebar = app.collections_sidebar;
+    if (sidebar.new_collection_name.empty()) return;
+    auto created = create_collection(app.db, sidebar.new_collection_name);
+    if (!created) return log_failure("Error creating collection", created.error());
+    sidebar.new_collection_name.clear();
+    reload_collections(app);
+}
+
+void rename_collection(App& app) {
+    const CollectionsSidebar& sidebar = app.collections_sidebar;
+    if (!sidebar.renaming_collection) return;
+    const CollectionRecord* collection = find_collection(sidebar, *sidebar.renaming_collection);
+    if (!collection) return;
+    store_then(update_collection(app.db, *collection, sidebar.rename_collection_text), "Error renaming collection",
+               [&] { reload_collections(app); });
+}
+
+void delete_collection_by_id(App& app, std::int32_t collection_id) {
+    if (!find_collection(app.collections_sidebar, collection_id)) return;
+    auto deleted = delete_collection(app.db, collection_id);
+    if (!deleted) return log_failure("Error deleting collection", deleted.error());
+    // The list without it also drops its folders and requests from the sidebar.
+    reload_collections(app);
+}
+
+void create_folder_from_input(App& app) {
+    CollectionsSidebar& sidebar = app.collections_sidebar;
+    if (sidebar.new_folder_name.empty() || !sidebar.new_folder_target) return;
+    const NewFolderTarget target = *sidebar.new_folder_target;
+    auto inserted = insert_folder(app.db, target.collection_id, sidebar.new_folder_name, target.parent_folder_id);
+    if (!inserted) return log_failure("Error creating folder", inserted.error());
+    sidebar.new_folder_name.clear();
+    sidebar.new_folder_target.reset();
+    load_collection_contents(app, target.collection_id);
+}
+
+// The collection of a loaded folder or request, to reload after a change to it.
+std::optional<std::int32_t> folder_collection(const App& app, std::int32_t folder_id) {
+    const FolderRecord* folder = find_folder(app.collections_sidebar, folder_id);
+    return folder ? std::optional(folder->collection_id) : std::nullopt;
+}
+
+std::optional<std::int32_t> request_collection(const App& app, std::int32_t request_id) {
+    const SavedRequestRecord* request = find_request(app.collections_sidebar, request_id);
+    return request ? std::optional(request->fields.collection_id) : std::nullopt;
+}
+
+void reload_if_loaded(App& app, std::optional<std::int32_t> collection_id) {
+    if (collection_id) load_collection_contents(app, *collection_id);
+}
+
+void rename_folder_from_input(App& app) {
+    const CollectionsSidebar& sidebar = app.collections_sidebar;
+    if (!sidebar.renaming_folder) return;
+    const std::int32_t id = *sidebar.renaming_folder;
+    store_then(rename_folder(app.db, id, sidebar.rename_folder_text), "Error renaming folder",
+               [&] { reload_if_loaded(app, folder_collection(app, id)); });
+}
+
+void delete_folder_by_id(App& app, std::int32_t folder_id) {
+    auto collection_id = folder_collection(app, folder_id);
+    if (!collection_id) return;
+    store_then(delete_folder(app.db, folder_id), "Error deleting folder",
+               [&] { load_collection_contents(app, *collection_id); });
+}
+
+void rename_request_from_input(App& app) {
+    const CollectionsSidebar& sidebar = app.collections_sidebar;
+    if (!sidebar.renaming_request) return;
+    const std::int32_t id = *sidebar.renaming_request;
+    store_then(rename_request(app.db, id, sidebar.rename_request_text), "Error renaming request",
+               [&] { reload_if_loaded(app, request_collection(app, id)); });
+}
+
+void delete_request_by_id(App& app, std::int32_t request_id) {
+    auto collection_id = request_collection(app, request_id);
+    if (!collection_id) return;
+    store_then(delete_request(app.db, request_id), "Error deleting request",
+               [&] { load_collection_contents(app, *collection_id); });
+}
+
+void move_request(App& app, std::int32_t request_id, bool up) {
+    const SavedRequestRecord* request = find_request(app.collections_sidebar, request_id);
+    if (!request) return;
+    const std::int32_t collection_id = request->fields.collection_id;
+    const AdjacentRequests adjacent =
+        find_adjacent_request(app.db, collection_id, request->fields.folder_id, request->sort_order);
+    if (const auto neighbour = up ? adjacent.previous : adjacent.next) {
+        if (auto swapped = swap_request_order(app.db, request_id, *neighbour); !swapped) {
+            return log_failure(up ? "Error moving request up" : "Error moving request down", swapped.error());
+        }
+    }
+    load_collection_contents(app, collection_id);
+}
+
+void move_request_into_folder(App& app, m::MoveRequestToFolder msg) {
+    auto stored = move_request_to_folder(app.db, msg.request_id, msg.folder_id);
+    collections_sidebar_update(app.collections_sidebar, msg);
+    if (!stored) return log_failure("Error moving request to folder", stored.error());
+    reload_if_loaded(app, request_collection(app, msg.request_id));
+}
+
+void openapi_file_loaded(App& app, const m::OpenApiFileLoaded& msg) {
+    if (msg.error) {
+        logger("brimlet_client::ui::handlers::collection")->error("Error reading OpenAPI spec: {}", *msg.error);
+        push_error_toast(app.toasts, fmt::format("Import failed: {}", *msg.error));
+        return;
+    }
+    if (msg.text) import_openapi_text(app, *msg.text);
+}
+
+}  // namespace
+
+AppTask handle_collection_message(App& app, CollectionMessage message) {
+    // The database work first, then the state step: a confirmation reads its input while it is still open.
+    auto then_step = [&](auto&& work) {
+        work();
+        collections_sidebar_update(app.collections_sidebar, std::move(message));
+        return AppTask{};
+    };
+    auto step_only = [&](auto&) { return then_step([] {}); };
+    return std::visit(
+        overloaded{
+            [&](m::ToggleCollection& msg) { return toggle_collection(app, msg), AppTask{}; },
+            [&](m::ToggleFolder& msg) { return toggle_folder(app, msg), AppTask{}; },
+            [&](m::NewCollectionNameChanged& msg) { return step_only(msg); },
+            [&](m::CreateCollection&) { return then_step([&] { create_collection_from_input(app); }); },
+            [&](m::StartRenameCollection& msg) { return step_only(msg); },
+            [&](m::RenameCollectionChanged& msg) { return step_only(msg); },
+            [&](m::ConfirmRenameCollection&) { return then_step([&] { rename_collection(app); }); },
+            [&](m::CancelRenameCollection& msg) { return step_only(msg); },
+            [&](m::AskDeleteCollection& msg) { return step_only(msg); },
+            [&](m::ConfirmDeleteCollection& msg) {
+                return then_step([&, id = msg.collection_id] { delete_collection_by_id(app, id); });
+            },
+            [&](m::CancelDeleteCollection& msg) { return step_only(msg); },
+            [&](m::StartNewFolder& msg) { return step_only(msg); },
+            [&](m::CancelNewFolder& msg) { return step_only(msg); },
+            [&](m::NewFolderNameChanged& msg) { return step_only(msg); },
+            [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(app); }); },
+            [&](m::StartRenameFolder& msg) { return step_only(msg); },
+            [&](m::RenameFolderChanged& msg) { return step_only(msg); },
+            [&](m::ConfirmRenameFolder&) { return then_step([&] { rename_folder_from_input(app); }); },
+            [&](m::CancelRenameFolder& msg) { return step_only(msg); },
+            [&](m::AskDeleteFolder& msg) { return step_only(msg); },
+            [&](m::ConfirmDeleteFolder& msg) {
+                return then_step([&, id = msg.folder_id] { delete_folder_by_id(app, id); });
+            },
+            [&](m::CancelDeleteFolder& msg) { return step_only(msg); },
+            [&](m::StartRenameRequest& msg) { return step_only(msg); },
+            [&](m::RenameRequestChanged& msg) { return step_only(msg); },
+            [&](m::ConfirmRenameRequest&) { return then_step([&] { rename_request_from_input(app); }); },
+            [&](m::CancelRenameRequest& msg) { return step_only(msg); },
+            [&](m::AskDeleteRequest& msg) { return step_only(msg); },
+            [&](m::ConfirmDeleteRequest& msg) {
+                return then_step([&, id = msg.request_id] { delete_request_by_id(app, id); });
+            },
+            [&](m::CancelDeleteRequest& msg) { return step_only(msg); },
+            [&](m::OpenSavedRequest& msg) {
+                return then_step([&, id = msg.request_id] { open_saved_request(app, id); });
+            },
+            [&](m::MoveRequestUp& msg) { return then_step([&, id = msg.request_id] { move_request(app, id, true); }); },
+            [&](m::MoveRequestDown& msg) {
+                return then_step([&, id = msg.request_id] { move_request(app, id, false); });
+            },
+            [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
+            [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(app, msg), AppTask{}; },
+            [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
+            // The Postman reader and writer plug in here.
+            [&](m::ImportPostman& msg) { return step_only(msg); },
+            [&](m::PostmanFileLoaded& msg) { return step_only(msg); },
+            [&](m::ImportOpenApi& msg) {
+                step_only(msg);
+                return pick_openapi_file_task(app.platform.file_dialogs);
+            },
+            [&](m::OpenApiFileLoaded& msg) { return then_step([&] { openapi_file_loaded(app, msg); }); },
+            [&](m::ExportCollection& msg) { return step_only(msg); },
+            [&](m::ExportFinished& msg) { return step_only(msg); },
+            [&](m::SaveRequestToCollection&) { return then_step([&] { save_request_to_collection(app); }); },
+        },
+        message);
+}
 
 }  // namespace brimlet

@@ -1,8 +1,39 @@
 #include "ui/handlers/graphql.hpp"
 
+#include <utility>
+
+#include "ui/handlers/graphql_saves.hpp"
+#include "ui/handlers/graphql_send.hpp"
+#include "ui/views/graphql_view/graphql_view_update.hpp"
+#include "util/overloaded.hpp"
+
 namespace brimlet {
 
-// The GraphQL tab plugs in here; until it exists there is nothing to send.
-AppTask handle_graphql_message(App&, GraphQLMessage) { return {}; }
+AppTask handle_graphql_message(App& app, GraphQLMessage message) {
+    namespace m = graphql_message;
+    auto update = [&](auto msg) { graphql_view_update(app.graphql_view, std::move(msg), app.platform.clipboard); };
+    return std::visit(overloaded{
+                          [&](m::Send&) { return send_graphql_query(app); },
+                          [&](m::FetchSchema& msg) {
+                              update(msg);
+                              return fetch_graphql_schema(app);
+                          },
+                          [&](m::SaveToHistory& msg) {
+                              update(msg);
+                              save_graphql_to_history(app);
+                              return AppTask{};
+                          },
+                          [&](m::SaveToCollection& msg) {
+                              update(msg);
+                              save_graphql_to_collection(app, msg.collection_id, msg.folder_id);
+                              return AppTask{};
+                          },
+                          [&](auto& msg) {
+                              update(std::move(msg));
+                              return AppTask{};
+                          },
+                      },
+                      message);
+}
 
 }  // namespace brimlet

@@ -1,8 +1,152 @@
 #include "ui/handlers/history.hpp"
 
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "data/json_forms.hpp"
+#include "storage/history.hpp"
+#include "storage/history_entries.hpp"
+#include "ui/handlers/history_export.hpp"
+#include "ui/handlers/tabs.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "util/log.hpp"
+#include "util/overloaded.hpp"
+#include "util/unicode_case.hpp"
+
 namespace brimlet {
 
-// The history panel's handling plugs in here.
-AppTask handle_history_message(App&, HistoryMessage) { return {}; }
+namespace m = history_message;
+
+namespace {
+
+constexpr std::string_view log_target = "brimlet_client::ui::handlers::history";
+// How long one export step may read stored texts on the UI thread before the rest waits for the next step.
+constexpr auto export_read_budget = std::chrono::milliseconds(4);
+
+void report(App& app, std::string text) {
+    logger(log_target)->error("{}", text);
+    push_error_toast(app.toasts, std::move(text));
+}
+
+// The stored request as it was sent, in a new active tab; a row that is not an HTTP request (GraphQL, WebSocket,
+// damaged) gives its URL and kind only.
+void open_entry(App& app, std::int32_t id) {
+    auto row = get_history_entry(app.db, id);
+    if (!row) return;
+    std::optional<HttpRequest> request;
+    if (row->request_data) {
+        if (auto read = deserialize_http_request(*row->request_data)) request = std::move(*read);
+    }
+    open_document_tab(app, request ? document_from_request(*request) : document_of_other_kind(row->method, row->url));
+}
+
+// The details' stored texts, read by id once the box opens.
+void load_details(App& app) {
+    auto& details = app.history_panel.details_entry;
+    if (!details) return;
+    auto row = get_history_entry(app.db, details->id);
+    if (!row) {
+        details.reset();
+        return report(app, fmt::format("Failed to load history entry: {}", app_error_display(row.error())));
+    }
+    details = std::move(*row);
+}
+
+void delete_entry(App& app, std::int32_t id) {
+    if (auto deleted = delete_history_entry(app.db, id); !deleted) {
+        // The entry stays listed: it is still stored.
+        app.history_panel.deleting_entry.reset();
+        return report(app, fmt::format("Failed to delete history entry: {}", app_error_display(deleted.error())));
+    }
+    history_panel_update(app.history_panel, m::ConfirmDeleteHistoryEntry{id});
+}
+
+void clear_all(App& app) {
+    if (auto cleared = clear_history(app.db); !cleared) {
+        report(app, fmt::format("Failed to clear history: {}", app_error_display(cleared.error())));
+        // Whatever is still stored is listed again.
+        app.history_panel.confirm_clear = false;
+        auto listed = list_history_entries(app.db, unicode_lower(app.history_panel.search_query));
+        if (listed) app.history_panel.entries = std::move(*listed);
+        return;
+    }
+    history_panel_update(app.history_panel, m::ConfirmClearHistory{});
+}
+
+AppTask start_export(App& app) {
+    auto entries = std::make_shared<const std::vector<HistoryEntry>>(app.history_panel.entries);
+    return export_history_task(app.platform.file_dialogs, std::move(entries));
+}
+
+// Reads the stored texts of the job's next rows for as long as the budget allows (one row at least), and hands
+// them to the writer.
+AppTask export_step(App& app, HistoryExportJob job) {
+    const std::size_t total = job.entries ? job.entries->size() : 0;
+    std::vector<HistoryRecord> records;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = job.written; i < total; ++i) {
+        if (!records.empty() && std::chrono::steady_clock::now() - start >= export_read_budget) break;
+        const HistoryEntry& entry = (*job.entries)[i];
+        auto row = get_history_entry(app.db, entry.id);
+        // A row deleted since the export started is written as it was listed.
+        records.push_back(row ? std::move(*row) : history_record_of(entry));
+    }
+    return export_history_step_task(std::move(job), std::move(records));
+}
+
+}  // namespace
+
+void search_history(App& app) {
+    HistoryPanel& panel = app.history_panel;
+    auto found = search_history_entries(app.db, panel.search_query, panel.method_filter, unicode_lower(panel.search_query));
+    if (!found) {
+        panel.entries.clear();
+        return report(app, fmt::format("Failed to search history: {}", app_error_display(found.error())));
+    }
+    panel.entries = std::move(*found);
+}
+
+void reload_history_entries(App& app) {
+    auto listed = list_history_entries(app.db, unicode_lower(app.history_panel.search_query));
+    app.history_panel.entries = listed ? std::move(*listed) : std::vector<HistoryEntry>{};
+}
+
+AppTask handle_history_message(App& app, HistoryMessage message) {
+    HistoryPanel& panel = app.history_panel;
+    auto none = [](auto&& handle) {
+        handle();
+        return AppTask{};
+    };
+    return std::visit(
+        overloaded{
+            [&](m::OpenHistoryEntry& msg) { return none([&] { open_entry(app, msg.id); }); },
+            [&](m::ConfirmDeleteHistoryEntry& msg) { return none([&] { delete_entry(app, msg.id); }); },
+            [&](m::ConfirmClearHistory&) { return none([&] { clear_all(app); }); },
+            [&](m::HistorySearchChanged& msg) {
+                return none([&] {
+                    history_panel_update(panel, msg);
+                    search_history(app);
+                });
+            },
+            [&](m::HistoryMethodFilter& msg) {
+                return none([&] {
+                    history_panel_update(panel, msg);
+                    search_history(app);
+                });
+            },
+            [&](m::ExportHistory&) { return start_export(app); },
+            [&](m::ShowHistoryDetails& msg) {
+                return none([&] {
+                    history_panel_update(panel, msg);
+                    load_details(app);
+                });
+            },
+            [&](m::ExportStep& msg) { return export_step(app, std::move(msg.job)); },
+            // Confirmations and closing the details are the panel's own.
+            [&](auto& msg) { return none([&] { history_panel_update(panel, msg); }); },
+        },
+        message);
+}
 
 }  // namespace brimlet

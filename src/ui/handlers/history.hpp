@@ -5,6 +5,13 @@
 
 namespace brimlet {
 
+// One history panel message: its state part and its database, tab or export part. Only the export starts a task.
 AppTask handle_history_message(App& app, HistoryMessage message);
+
+// Lists the rows that the panel's search text and method filter select; a failure empties the list and is shown.
+void search_history(App& app);
+
+// The newest rows after a recording, read for the panel's search text whatever search the panel holds.
+void reload_history_entries(App& app);
 
 }  // namespace brimlet

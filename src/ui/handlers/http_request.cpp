@@ -6,6 +6,7 @@
 
 #include "data/json_forms.hpp"
 #include "storage/history.hpp"
+#include "ui/handlers/history.hpp"
 #include "ui/handlers/http_request_send.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/keychain.hpp"
@@ -27,8 +28,7 @@ void record_history(App& app, const HttpResponse& response, const std::optional<
                          static_cast<std::int64_t>(response.duration.whole_millis()), request_json,
                          serialize_http_response(response));
     (void)trim_history(app.db);
-    auto entries = list_history(app.db);
-    app.history_panel.entries = entries ? std::move(*entries) : std::vector<HistoryRecord>{};
+    reload_history_entries(app);
 }
 
 void response_received(App& app, std::size_t index, m::ResponseReceived message) {

@@ -7,6 +7,7 @@
 #include "data/http_request.hpp"
 #include "data/request_config.hpp"
 #include "storage/records.hpp"
+#include "ui/handlers/client_choice.hpp"
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
 
@@ -24,9 +25,5 @@ void substitute_variables(RequestDocument& document, const StoredPairs& variable
 // The JSON of the request kept with its history row: the auth in its stored form, and an Authorization header
 // built from the OAuth 2.0 access token kept with the token emptied ("Bearer "). None when it cannot be written.
 std::optional<std::string> history_request_json(const HttpRequest& request);
-
-// Settings that need a client of their own: a proxy, a CA or client certificate, or verification turned off.
-bool needs_own_client(const RequestConfig& config);
-std::string client_cache_key(const RequestConfig& config);
 
 }  // namespace brimlet

@@ -49,7 +49,7 @@ AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::
             complete(to_tab(tab, m::MultipartFilePicked{row_id, std::move(path)}));
         };
         if (!dialogs.open_file) return answer(std::nullopt);
-        dialogs.open_file(std::move(answer));
+        dialogs.open_file({}, std::move(answer));
     }};
 }
 
@@ -92,7 +92,7 @@ AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> resp
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);
-        dialogs.save_file("response." + saved_response_extension(*shared), std::move(answer));
+        dialogs.save_file({}, "response." + saved_response_extension(*shared), std::move(answer));
     }};
 }
 

@@ -1,23 +1,255 @@
 #include "ui/handlers/oauth2.hpp"
 
+#include <chrono>
+#include <limits>
+
 #include <fmt/format.h>
 
+#include "data/oauth2/token_expiry.hpp"
 #include "ui/handlers/http_request.hpp"
+#include "ui/handlers/http_request_tasks.hpp"
+#include "ui/handlers/oauth2_tasks.hpp"
 #include "ui/message.hpp"
 #include "ui/subscriptions.hpp"
+#include "util/log.hpp"
+#include "util/overloaded.hpp"
 
 namespace brimlet {
 
-AppTask handle_oauth2_message(App& app, message::OAuth2 message) {
-    auto index = tab_index_of(app, message.tab_id);
-    if (!index || !std::holds_alternative<auth::OAuth2>(app.tabs[*index].document.auth)) return {};
-    // The flows (authorization code, tokens, device code) plug in here.
+namespace {
+
+namespace om = oauth2_message;
+
+constexpr std::string_view log_target = "brimlet_client::ui::handlers::oauth2";
+
+// The tab a message is for, found again by its id: present only while it is open and authenticates with OAuth 2.0.
+struct Target {
+    std::size_t index = 0;
+    HttpRequestView* tab = nullptr;
+    OAuth2Config* config = nullptr;
+};
+
+std::optional<Target> find_target(App& app, std::uint64_t tab_id) {
+    auto index = tab_index_of(app, tab_id);
+    if (!index) return std::nullopt;
+    HttpRequestView& tab = app.tabs[*index];
+    auto* oauth2 = std::get_if<auth::OAuth2>(&tab.document.auth);
+    if (!oauth2) return std::nullopt;
+    return Target{*index, &tab, &oauth2->config};
+}
+
+// The credential-store id of a tab's entries: its position and the client id it has now.
+std::string secret_id(const Target& target) { return fmt::format("{}_{}", target.index, target.config->client_id); }
+
+// Writes the fields in order; the first failure ends the series.
+Result<void> store_secrets(const App& app, const Target& target,
+                           std::initializer_list<std::pair<std::string_view, const std::string*>> fields) {
+    std::string id = secret_id(target);
+    for (const auto& [field, value] : fields) {
+        if (!value) continue;
+        auto stored = store_secret(app.secret_store, id, field, *value);
+        if (!stored) return stored;
+    }
     return {};
 }
 
-runtime::Subscription<Message> device_code_polling_recipe(const DevicePollingTarget& target) {
-    // The polling stream plugs in here.
-    return {fmt::format("device_code_polling:{}:{}", target.tab_id, target.device_code), {}};
+void store_tokens(const App& app, const Target& target, bool with_refresh_token) {
+    const OAuth2Config& config = *target.config;
+    const std::string* refresh = with_refresh_token && !config.refresh_token.empty() ? &config.refresh_token : nullptr;
+    const std::string* secret = config.client_secret.empty() ? nullptr : &config.client_secret;
+    auto stored = store_secrets(app, target, {{"access_token", &config.access_token}, {"refresh_token", refresh},
+                                              {"client_secret", secret}});
+    if (!stored) {
+        logger(log_target)->warn("Failed to store OAuth2 tokens in keyring: {}", app_error_display(stored.error()));
+    }
+}
+
+AppTask start_authorization(App& app, const Target& target) {
+    OAuth2Config& config = *target.config;
+    std::optional<PkcePair> pkce;
+    if (config.pkce_enabled) pkce = generate_pkce_pair();
+    std::string state = generate_oauth2_state();
+    config.pkce_verifier = pkce ? std::optional(pkce->verifier) : std::nullopt;
+    if (pkce) {
+        auto stored = store_secret(app.secret_store, secret_id(target), "pkce_verifier", pkce->verifier);
+        if (!stored) {
+            logger(log_target)->warn("Failed to store PKCE verifier in keyring: {}", app_error_display(stored.error()));
+        }
+    }
+    std::optional<std::string> verifier = config.pkce_verifier;
+    AuthorizationRequest request{config.auth_url, config.client_id, config.scopes, std::move(state), std::move(pkce)};
+    return tab_task(*target.tab, authorization_code_task(target.tab->id, std::move(request), std::move(verifier),
+                                                         app.platform.browser));
+}
+
+AppTask authorization_result(App& app, std::uint64_t tab_id, om::OAuth2AuthorizationResult message) {
+    if (!message.result) {
+        push_error_toast(app.toasts,
+                         fmt::format("Authorization failed: {}", app_error_display(message.result.error())));
+        return {};
+    }
+    if (message.result->code.empty()) {
+        push_warning_toast(app.toasts, "No authorization code received");
+        return {};
+    }
+    auto target = find_target(app, tab_id);
+    if (!target) {
+        push_error_toast(app.toasts, "Tab not found");
+        return {};
+    }
+    const OAuth2Config& config = *target->config;
+    return tab_task(*target->tab,
+                    exchange_code_task(tab_id, app.http_client, config.token_url, std::move(message.result->code),
+                                       config.client_id, config.client_secret,
+                                       std::move(message.result->redirect_uri), std::move(message.pkce_verifier)));
+}
+
+void token_received(App& app, std::uint64_t tab_id, om::OAuth2TokenReceived message) {
+    auto target = find_target(app, tab_id);
+    if (!target) return;
+    if (!message.result) {
+        push_error_toast(app.toasts,
+                         fmt::format("OAuth2 token exchange failed: {}", app_error_display(message.result.error())));
+        return;
+    }
+    OAuth2TokenResponse& response = *message.result;
+    OAuth2Config& config = *target->config;
+    config.access_token = std::move(response.access_token);
+    bool carries_refresh_token = response.refresh_token.has_value();
+    if (carries_refresh_token) config.refresh_token = std::move(*response.refresh_token);
+    if (response.expires_in) {
+        config.token_expiry = token_expiry_text(std::chrono::system_clock::now(), *response.expires_in);
+    }
+    store_tokens(app, *target, carries_refresh_token);
+    push_success_toast(app.toasts, "OAuth2 token received successfully");
+}
+
+AppTask get_token(App& app, const Target& target) {
+    const OAuth2Config& config = *target.config;
+    std::uint64_t tab_id = target.tab->id;
+    if (!config.device_code.empty()) {
+        return tab_task(*target.tab, poll_device_token_task(tab_id, app.http_client, config.token_url,
+                                                            config.device_code, config.client_id,
+                                                            config.client_secret));
+    }
+    if (!config.refresh_token.empty()) {
+        return tab_task(*target.tab, refresh_token_task(tab_id, app.http_client, config.token_url,
+                                                        config.refresh_token, config.client_id,
+                                                        config.client_secret));
+    }
+    push_warning_toast(app.toasts, "No refresh token available. Get a new token first.");
+    return {};
+}
+
+AppTask start_device_authorization(App& app, const Target& target) {
+    const OAuth2Config& config = *target.config;
+    if (config.device_auth_url.empty()) {
+        logger(log_target)->warn("No device authorization URL configured");
+        return {};
+    }
+    return tab_task(*target.tab, device_authorization_task(target.tab->id, app.http_client, config.device_auth_url,
+                                                           config.client_id, config.client_secret, config.scopes));
+}
+
+void clear_device_fields(OAuth2Config& config) {
+    config.device_code.clear();
+    config.user_code.clear();
+    config.verification_uri.clear();
+    config.auto_polling = false;
+}
+
+void device_authorization_received(App& app, const Target& target, om::OAuth2DeviceAuthorizationReceived message) {
+    if (!message.result) {
+        logger(log_target)->error("Device authorization failed: {}", app_error_display(message.result.error()));
+        return;
+    }
+    DeviceAuthorizationResponse& response = *message.result;
+    OAuth2Config& config = *target.config;
+    config.device_code = std::move(response.device_code);
+    config.user_code = std::move(response.user_code);
+    config.verification_uri = std::move(response.verification_uri);
+    config.device_code_expires_in = response.expires_in;
+    config.device_code_interval = response.interval;
+    config.auto_polling = true;
+    logger(log_target)->info("Device authorization received. User code: {}", config.user_code);
+    push_info_toast(app.toasts, fmt::format("Device auth started. Code: {}. Polling enabled.", config.user_code));
+    if (auto opened = open_in_browser(app.platform.browser, config.verification_uri); !opened) {
+        push_warning_toast(app.toasts, fmt::format("Could not open the verification page: {}",
+                                                   app_error_display(opened.error())));
+    }
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPolled message) {
+    OAuth2Config& config = *target.config;
+    if (!message.result) {
+        logger(log_target)->error("Device token poll failed: {}", app_error_display(message.result.error()));
+        config.auto_polling = false;
+        return;
+    }
+    DeviceTokenResponse& response = *message.result;
+    if (response.access_token) {
+        config.access_token = std::move(*response.access_token);
+        if (response.refresh_token) config.refresh_token = std::move(*response.refresh_token);
+        clear_device_fields(config);
+        store_tokens(app, target, true);
+        logger(log_target)->info("Device token received successfully");
+        return;
+    }
+    if (!response.error) return;
+    const std::string& code = *response.error;
+    if (code == "slow_down") {
+        std::uint64_t in_use = std::max<std::uint64_t>(config.device_code_interval.value_or(5), 5);
+        config.device_code_interval = saturating_add(in_use, 5);
+        logger(log_target)->warn("Slow down detected, increasing interval");
+    } else if (code == "authorization_pending") {
+        logger(log_target)->info("Authorization pending, polling again...");
+    } else {
+        logger(log_target)->error("Device token error: {}", code);
+        push_error_toast(app.toasts, fmt::format("Device token error: {}", code));
+        clear_device_fields(config);
+    }
+}
+
+}  // namespace
+
+AppTask handle_oauth2_message(App& app, message::OAuth2 message) {
+    const std::uint64_t tab_id = message.tab_id;
+    // The authorization result reports a failure even when its tab has gone.
+    if (auto* result = std::get_if<om::OAuth2AuthorizationResult>(&message.message)) {
+        return authorization_result(app, tab_id, std::move(*result));
+    }
+    auto target = find_target(app, tab_id);
+    if (!target) return {};
+    return std::visit(
+        overloaded{
+            [&](om::OAuth2StartAuthorization&) { return start_authorization(app, *target); },
+            [&](om::OAuth2AuthorizationResult&) { return AppTask{}; },
+            [&](om::OAuth2TokenReceived& msg) {
+                token_received(app, tab_id, std::move(msg));
+                return AppTask{};
+            },
+            [&](om::OAuth2GetToken&) { return get_token(app, *target); },
+            [&](om::OAuth2StartDeviceAuthorization&) { return start_device_authorization(app, *target); },
+            [&](om::OAuth2DeviceAuthorizationReceived& msg) {
+                device_authorization_received(app, *target, std::move(msg));
+                return AppTask{};
+            },
+            [&](om::OAuth2DeviceTokenPolled& msg) {
+                device_token_polled(app, *target, std::move(msg));
+                return AppTask{};
+            },
+            [&](om::OAuth2SetAutoPolling& msg) {
+                target->config->auto_polling = msg.on;
+                logger(log_target)->info("Device code auto-polling {} for tab {}", msg.on ? "enabled" : "disabled",
+                                         target->index);
+                return AppTask{};
+            },
+        },
+        message.message);
 }
 
 }  // namespace brimlet

@@ -6,7 +6,8 @@
 #include <variant>
 
 #include "data/app_error.hpp"
-#include "ui/handlers/oauth2_responses.hpp"
+#include "data/oauth2/authorization_grant.hpp"
+#include "data/oauth2/responses.hpp"
 
 namespace brimlet {
 
@@ -16,8 +17,8 @@ struct OAuth2StartAuthorization {
     bool operator==(const OAuth2StartAuthorization&) const = default;
 };
 struct OAuth2AuthorizationResult {
-    std::optional<std::string> pkce_verifier;
-    std::expected<std::string, AppError> code;
+    std::optional<std::string> pkce_verifier;  // present exactly when the flow used PKCE
+    std::expected<AuthorizationGrant, AppError> result;
     bool operator==(const OAuth2AuthorizationResult&) const = default;
 };
 struct OAuth2TokenReceived {

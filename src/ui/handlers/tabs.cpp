@@ -15,6 +15,13 @@ void new_tab(App& app) {
     app.active_tab = app.tabs.size() - 1;
 }
 
+void open_document_tab(App& app, RequestDocument document) {
+    HttpRequestView tab = new_http_tab(take_tab_id(app));
+    tab.document = std::move(document);
+    app.tabs.push_back(std::move(tab));
+    app.active_tab = app.tabs.size() - 1;
+}
+
 void close_tab(App& app, std::size_t index) {
     if (app.tabs.size() <= 1 || index >= app.tabs.size()) return;
     // Everything the tab started ends with it: a running send, a dialog's follow-up, a flow.

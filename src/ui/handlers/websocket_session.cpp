@@ -8,6 +8,7 @@
 #include "protocols/websocket/ws_log.hpp"
 #include "runtime/async.hpp"
 #include "storage/history.hpp"
+#include "ui/handlers/history.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
 #include "ui/message.hpp"
 #include "util/log.hpp"
@@ -100,8 +101,7 @@ void record_websocket_session(App& app) {
     view.session_entries = 0;
     (void)insert_history(app.db, "WS", view.url, status, session_duration_ms(view), request_json, response_json);
     (void)trim_history(app.db);
-    auto listed = list_history(app.db);
-    app.history_panel.entries = listed ? std::move(*listed) : std::vector<HistoryRecord>{};
+    reload_history_entries(app);
 }
 
 AppTask handle_connection_closed(App& app, std::string reason) {

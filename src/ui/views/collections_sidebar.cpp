@@ -1,10 +1,170 @@
 #include "ui/views/collections_sidebar.hpp"
 
+#include <algorithm>
+
+#include "util/overloaded.hpp"
+
 namespace brimlet {
+
+namespace {
+
+template <class Records>
+auto find_by_id(Records& records, std::int32_t id) -> decltype(&records.front()) {
+    auto found = std::find_if(records.begin(), records.end(), [id](const auto& record) { return record.id == id; });
+    return found == records.end() ? nullptr : &*found;
+}
+
+void flip(std::set<std::int32_t>& flags, std::int32_t id) {
+    if (!flags.erase(id)) flags.insert(id);
+}
+
+}  // namespace
+
+const CollectionRecord* find_collection(const CollectionsSidebar& sidebar, std::int32_t id) {
+    return find_by_id(sidebar.collections, id);
+}
+
+const FolderRecord* find_folder(const CollectionsSidebar& sidebar, std::int32_t id) {
+    return find_by_id(sidebar.folders, id);
+}
+
+const SavedRequestRecord* find_request(const CollectionsSidebar& sidebar, std::int32_t id) {
+    return find_by_id(sidebar.requests, id);
+}
+
+void collections_sidebar_update(CollectionsSidebar& sidebar, CollectionMessage message) {
+    namespace m = collection_message;
+    using sidebar_selection::Collection, sidebar_selection::Folder, sidebar_selection::Request;
+    auto& s = sidebar;
+    std::visit(
+        overloaded{
+            [&](m::ToggleCollection& msg) {
+                if (find_collection(s, msg.collection_id)) flip(s.expanded_collections, msg.collection_id);
+                s.selection = Collection{msg.collection_id};
+            },
+            [&](m::ToggleFolder& msg) {
+                if (find_folder(s, msg.folder_id)) flip(s.expanded_folders, msg.folder_id);
+                s.selection = Folder{msg.folder_id};
+            },
+            [&](m::NewCollectionNameChanged& msg) { s.new_collection_name = std::move(msg.text); },
+            [&](m::CreateCollection&) {},
+            [&](m::StartRenameCollection& msg) {
+                if (const CollectionRecord* collection = find_collection(s, msg.collection_id)) {
+                    s.renaming_collection = msg.collection_id;
+                    s.rename_collection_text = collection->name;
+                }
+            },
+            [&](m::RenameCollectionChanged& msg) { s.rename_collection_text = std::move(msg.text); },
+            [&](m::ConfirmRenameCollection&) { s.renaming_collection.reset(); },
+            [&](m::CancelRenameCollection&) { s.renaming_collection.reset(); },
+            [&](m::AskDeleteCollection& msg) { s.deleting_collection = msg.collection_id; },
+            [&](m::ConfirmDeleteCollection&) { s.deleting_collection.reset(); },
+            [&](m::CancelDeleteCollection&) { s.deleting_collection.reset(); },
+            [&](m::StartNewFolder& msg) {
+                s.new_folder_target = NewFolderTarget{msg.collection_id, msg.parent_folder_id};
+                s.new_folder_name.clear();
+            },
+            [&](m::CancelNewFolder&) {
+                s.new_folder_target.reset();
+                s.new_folder_name.clear();
+            },
+            [&](m::NewFolderNameChanged& msg) { s.new_folder_name = std::move(msg.text); },
+            [&](m::CreateFolder&) {},
+            [&](m::StartRenameFolder& msg) {
+                if (const FolderRecord* folder = find_folder(s, msg.folder_id)) {
+                    s.renaming_folder = msg.folder_id;
+                    s.rename_folder_text = folder->name;
+                }
+            },
+            [&](m::RenameFolderChanged& msg) { s.rename_folder_text = std::move(msg.text); },
+            [&](m::ConfirmRenameFolder&) { s.renaming_folder.reset(); },
+            [&](m::CancelRenameFolder&) { s.renaming_folder.reset(); },
+            [&](m::AskDeleteFolder& msg) { s.deleting_folder = msg.folder_id; },
+            [&](m::ConfirmDeleteFolder&) { s.deleting_folder.reset(); },
+            [&](m::CancelDeleteFolder&) { s.deleting_folder.reset(); },
+            [&](m::StartRenameRequest& msg) {
+                if (const SavedRequestRecord* request = find_request(s, msg.request_id)) {
+                    s.renaming_request = msg.request_id;
+                    s.rename_request_text = request->fields.name;
+                }
+            },
+            [&](m::RenameRequestChanged& msg) { s.rename_request_text = std::move(msg.text); },
+            [&](m::ConfirmRenameRequest&) { s.renaming_request.reset(); },
+            [&](m::CancelRenameRequest&) { s.renaming_request.reset(); },
+            [&](m::AskDeleteRequest& msg) { s.deleting_request = msg.request_id; },
+            [&](m::ConfirmDeleteRequest&) { s.deleting_request.reset(); },
+            [&](m::CancelDeleteRequest&) { s.deleting_request.reset(); },
+            [&](m::OpenSavedRequest& msg) { s.selection = Request{msg.request_id}; },
+            [&](m::MoveRequestUp&) {},
+            [&](m::MoveRequestDown&) {},
+            [&](m::ShowMoveToFolder& msg) {
+                if (const SavedRequestRecord* request = find_request(s, msg.request_id)) {
+                    s.moving_request = msg.request_id;
+                    s.move_collection_id = request->fields.collection_id;
+                }
+            },
+            [&](m::MoveRequestToFolder&) {
+                s.moving_request.reset();
+                s.move_collection_id.reset();
+            },
+            [&](m::CancelMoveToFolder&) {
+                s.moving_request.reset();
+                s.move_collection_id.reset();
+            },
+            [&](m::ImportPostman&) {},
+            [&](m::PostmanFileLoaded&) {},
+            [&](m::ImportOpenApi&) {},
+            [&](m::OpenApiFileLoaded&) {},
+            [&](m::ExportCollection&) {},
+            [&](m::ExportFinished&) {},
+            [&](m::SaveRequestToCollection&) {},
+        },
+        message);
+}
 
 void set_sidebar_collections(CollectionsSidebar& sidebar, const std::vector<CollectionRecord>& collections) {
     sidebar.collections = collections;
-    sidebar.expanded.resize(collections.size(), false);
+    std::set<std::int32_t> present;
+    for (const CollectionRecord& collection : collections) present.insert(collection.id);
+    std::erase_if(sidebar.expanded_collections, [&](std::int32_t id) { return !present.contains(id); });
+    std::set<std::int32_t> removed_folders;
+    std::erase_if(sidebar.folders, [&](const FolderRecord& folder) {
+        if (present.contains(folder.collection_id)) return false;
+        removed_folders.insert(folder.id);
+        return true;
+    });
+    std::erase_if(sidebar.expanded_folders, [&](std::int32_t id) { return removed_folders.contains(id); });
+    std::erase_if(sidebar.requests,
+                  [&](const SavedRequestRecord& request) { return !present.contains(request.fields.collection_id); });
+}
+
+void replace_collection_contents(CollectionsSidebar& sidebar, std::int32_t collection_id,
+                                 std::vector<FolderRecord> folders, std::vector<SavedRequestRecord> requests) {
+    std::set<std::int32_t> kept_folders;
+    for (const FolderRecord& folder : folders) kept_folders.insert(folder.id);
+    std::set<std::int32_t> removed_folders;
+    std::erase_if(sidebar.folders, [&](const FolderRecord& folder) {
+        if (folder.collection_id != collection_id) return false;
+        if (!kept_folders.contains(folder.id)) removed_folders.insert(folder.id);
+        return true;
+    });
+    std::erase_if(sidebar.expanded_folders, [&](std::int32_t id) { return removed_folders.contains(id); });
+    sidebar.folders.insert(sidebar.folders.end(), std::make_move_iterator(folders.begin()),
+                           std::make_move_iterator(folders.end()));
+    std::stable_sort(sidebar.folders.begin(), sidebar.folders.end(), [](const FolderRecord& a, const FolderRecord& b) {
+        return std::tuple(a.collection_id, a.parent_folder_id.value_or(0), a.sort_order) <
+               std::tuple(b.collection_id, b.parent_folder_id.value_or(0), b.sort_order);
+    });
+
+    std::erase_if(sidebar.requests,
+                  [&](const SavedRequestRecord& request) { return request.fields.collection_id == collection_id; });
+    sidebar.requests.insert(sidebar.requests.end(), std::make_move_iterator(requests.begin()),
+                            std::make_move_iterator(requests.end()));
+    std::stable_sort(sidebar.requests.begin(), sidebar.requests.end(),
+                     [](const SavedRequestRecord& a, const SavedRequestRecord& b) {
+                         return std::tuple(a.fields.collection_id, a.fields.folder_id.value_or(0), a.sort_order) <
+                                std::tuple(b.fields.collection_id, b.fields.folder_id.value_or(0), b.sort_order);
+                     });
 }
 
 }  // namespace brimlet

@@ -1,23 +1,268 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "storage/records.hpp"
 
 namespace brimlet {
 
-// The collections side panel's state, with its own list of collections.
+// What the user last selected in the sidebar; Save Request puts the active tab's request there.
+namespace sidebar_selection {
+struct Collection {
+    std::int32_t id = 0;
+    bool operator==(const Collection&) const = default;
+};
+struct Folder {
+    std::int32_t id = 0;
+    bool operator==(const Folder&) const = default;
+};
+struct Request {
+    std::int32_t id = 0;
+    bool operator==(const Request&) const = default;
+};
+}  // namespace sidebar_selection
+
+using SidebarSelection =
+    std::variant<sidebar_selection::Collection, sidebar_selection::Folder, sidebar_selection::Request>;
+
+// The collection, and the parent folder if any, whose folder-name input is open.
+struct NewFolderTarget {
+    std::int32_t collection_id = 0;
+    std::optional<std::int32_t> parent_folder_id;
+    bool operator==(const NewFolderTarget&) const = default;
+};
+
+// The collections side panel. Everything refers to collections, folders and requests by row id, so a list that is
+// replaced or re-sorted never moves an open flag, a selection, a rename or a delete onto another record.
 struct CollectionsSidebar {
-    std::vector<CollectionRecord> collections;
-    std::vector<bool> expanded;  // one flag per collection
+    std::vector<CollectionRecord> collections;  // by sort order, then name
+    std::set<std::int32_t> expanded_collections;
+    // The loaded folders of the opened collections, by (collection, parent with none as 0, sort order).
+    std::vector<FolderRecord> folders;
+    std::set<std::int32_t> expanded_folders;
+    // The loaded saved requests, by (collection, folder with none as 0, sort order).
+    std::vector<SavedRequestRecord> requests;
+    std::string new_collection_name;
+    std::optional<NewFolderTarget> new_folder_target;
+    std::string new_folder_name;
+    std::optional<std::int32_t> renaming_collection;
+    std::string rename_collection_text;
+    std::optional<std::int32_t> renaming_folder;
+    std::string rename_folder_text;
+    std::optional<std::int32_t> renaming_request;
+    std::string rename_request_text;
+    std::optional<std::int32_t> deleting_collection;
+    std::optional<std::int32_t> deleting_folder;
+    std::optional<std::int32_t> deleting_request;
+    std::optional<std::int32_t> moving_request;
+    std::optional<std::int32_t> move_collection_id;  // the moved request's collection, whose folders are offered
+    std::optional<SidebarSelection> selection;
+    bool operator==(const CollectionsSidebar&) const = default;
 };
 
-// The sidebar's own messages come with the sidebar.
-struct CollectionMessage {
-    bool operator==(const CollectionMessage&) const = default;
+// The sidebar's messages, then the results of the import and export tasks.
+namespace collection_message {
+struct ToggleCollection {
+    std::int32_t collection_id = 0;
+    bool operator==(const ToggleCollection&) const = default;
 };
+struct ToggleFolder {
+    std::int32_t folder_id = 0;
+    bool operator==(const ToggleFolder&) const = default;
+};
+struct NewCollectionNameChanged {
+    std::string text;
+    bool operator==(const NewCollectionNameChanged&) const = default;
+};
+struct CreateCollection {
+    bool operator==(const CreateCollection&) const = default;
+};
+struct StartRenameCollection {
+    std::int32_t collection_id = 0;
+    bool operator==(const StartRenameCollection&) const = default;
+};
+struct RenameCollectionChanged {
+    std::string text;
+    bool operator==(const RenameCollectionChanged&) const = default;
+};
+struct ConfirmRenameCollection {
+    bool operator==(const ConfirmRenameCollection&) const = default;
+};
+struct CancelRenameCollection {
+    bool operator==(const CancelRenameCollection&) const = default;
+};
+struct AskDeleteCollection {
+    std::int32_t collection_id = 0;
+    bool operator==(const AskDeleteCollection&) const = default;
+};
+struct ConfirmDeleteCollection {
+    std::int32_t collection_id = 0;
+    bool operator==(const ConfirmDeleteCollection&) const = default;
+};
+struct CancelDeleteCollection {
+    bool operator==(const CancelDeleteCollection&) const = default;
+};
+struct StartNewFolder {
+    std::int32_t collection_id = 0;
+    std::optional<std::int32_t> parent_folder_id;
+    bool operator==(const StartNewFolder&) const = default;
+};
+struct CancelNewFolder {
+    bool operator==(const CancelNewFolder&) const = default;
+};
+struct NewFolderNameChanged {
+    std::string text;
+    bool operator==(const NewFolderNameChanged&) const = default;
+};
+struct CreateFolder {
+    bool operator==(const CreateFolder&) const = default;
+};
+struct StartRenameFolder {
+    std::int32_t folder_id = 0;
+    bool operator==(const StartRenameFolder&) const = default;
+};
+struct RenameFolderChanged {
+    std::string text;
+    bool operator==(const RenameFolderChanged&) const = default;
+};
+struct ConfirmRenameFolder {
+    bool operator==(const ConfirmRenameFolder&) const = default;
+};
+struct CancelRenameFolder {
+    bool operator==(const CancelRenameFolder&) const = default;
+};
+struct AskDeleteFolder {
+    std::int32_t folder_id = 0;
+    bool operator==(const AskDeleteFolder&) const = default;
+};
+struct ConfirmDeleteFolder {
+    std::int32_t folder_id = 0;
+    bool operator==(const ConfirmDeleteFolder&) const = default;
+};
+struct CancelDeleteFolder {
+    bool operator==(const CancelDeleteFolder&) const = default;
+};
+struct StartRenameRequest {
+    std::int32_t request_id = 0;
+    bool operator==(const StartRenameRequest&) const = default;
+};
+struct RenameRequestChanged {
+    std::string text;
+    bool operator==(const RenameRequestChanged&) const = default;
+};
+struct ConfirmRenameRequest {
+    bool operator==(const ConfirmRenameRequest&) const = default;
+};
+struct CancelRenameRequest {
+    bool operator==(const CancelRenameRequest&) const = default;
+};
+struct AskDeleteRequest {
+    std::int32_t request_id = 0;
+    bool operator==(const AskDeleteRequest&) const = default;
+};
+struct ConfirmDeleteRequest {
+    std::int32_t request_id = 0;
+    bool operator==(const ConfirmDeleteRequest&) const = default;
+};
+struct CancelDeleteRequest {
+    bool operator==(const CancelDeleteRequest&) const = default;
+};
+struct OpenSavedRequest {
+    std::int32_t request_id = 0;
+    bool operator==(const OpenSavedRequest&) const = default;
+};
+struct MoveRequestUp {
+    std::int32_t request_id = 0;
+    bool operator==(const MoveRequestUp&) const = default;
+};
+struct MoveRequestDown {
+    std::int32_t request_id = 0;
+    bool operator==(const MoveRequestDown&) const = default;
+};
+struct ShowMoveToFolder {
+    std::int32_t request_id = 0;
+    bool operator==(const ShowMoveToFolder&) const = default;
+};
+struct MoveRequestToFolder {
+    std::int32_t request_id = 0;
+    std::optional<std::int32_t> folder_id;  // none: the collection's root
+    bool operator==(const MoveRequestToFolder&) const = default;
+};
+struct CancelMoveToFolder {
+    bool operator==(const CancelMoveToFolder&) const = default;
+};
+struct ImportPostman {
+    bool operator==(const ImportPostman&) const = default;
+};
+// The chosen file's text; none when no file was chosen.
+struct PostmanFileLoaded {
+    std::optional<std::string> text;
+    bool operator==(const PostmanFileLoaded&) const = default;
+};
+struct ImportOpenApi {
+    bool operator==(const ImportOpenApi&) const = default;
+};
+// The chosen file's text; none when no file was chosen, or with why the chosen file could not be read.
+struct OpenApiFileLoaded {
+    std::optional<std::string> text;
+    std::optional<std::string> error;
+    bool operator==(const OpenApiFileLoaded&) const = default;
+};
+struct ExportCollection {
+    std::int32_t collection_id = 0;
+    bool operator==(const ExportCollection&) const = default;
+};
+struct ExportFinished {
+    bool operator==(const ExportFinished&) const = default;
+};
+struct SaveRequestToCollection {
+    bool operator==(const SaveRequestToCollection&) const = default;
+};
+}  // namespace collection_message
 
-// A copy of the list replaces the sidebar's; the expanded flags follow the new length, new ones off.
+using CollectionMessage = std::variant<
+    collection_message::ToggleCollection, collection_message::ToggleFolder,
+    collection_message::NewCollectionNameChanged, collection_message::CreateCollection,
+    collection_message::StartRenameCollection, collection_message::RenameCollectionChanged,
+    collection_message::ConfirmRenameCollection, collection_message::CancelRenameCollection,
+    collection_message::AskDeleteCollection, collection_message::ConfirmDeleteCollection,
+    collection_message::CancelDeleteCollection, collection_message::StartNewFolder,
+    collection_message::CancelNewFolder, collection_message::NewFolderNameChanged, collection_message::CreateFolder,
+    collection_message::StartRenameFolder, collection_message::RenameFolderChanged,
+    collection_message::ConfirmRenameFolder, collection_message::CancelRenameFolder,
+    collection_message::AskDeleteFolder, collection_message::ConfirmDeleteFolder,
+    collection_message::CancelDeleteFolder, collection_message::StartRenameRequest,
+    collection_message::RenameRequestChanged, collection_message::ConfirmRenameRequest,
+    collection_message::CancelRenameRequest, collection_message::AskDeleteRequest,
+    collection_message::ConfirmDeleteRequest, collection_message::CancelDeleteRequest,
+    collection_message::OpenSavedRequest, collection_message::MoveRequestUp, collection_message::MoveRequestDown,
+    collection_message::ShowMoveToFolder, collection_message::MoveRequestToFolder,
+    collection_message::CancelMoveToFolder, collection_message::ImportPostman, collection_message::PostmanFileLoaded,
+    collection_message::ImportOpenApi, collection_message::OpenApiFileLoaded, collection_message::ExportCollection,
+    collection_message::ExportFinished, collection_message::SaveRequestToCollection>;
+
+static_assert(std::variant_size_v<CollectionMessage> == 42);
+
+// The state part of a message: no database, no task.
+void collections_sidebar_update(CollectionsSidebar& sidebar, CollectionMessage message);
+
+// A copy of the list replaces the sidebar's. What belonged to collections that are gone goes with them: their
+// open flags, folders and requests. Everything else stays, the open flags of the remaining collections included.
 void set_sidebar_collections(CollectionsSidebar& sidebar, const std::vector<CollectionRecord>& collections);
+
+// Lookups by id among what the sidebar holds.
+const CollectionRecord* find_collection(const CollectionsSidebar& sidebar, std::int32_t id);
+const FolderRecord* find_folder(const CollectionsSidebar& sidebar, std::int32_t id);
+const SavedRequestRecord* find_request(const CollectionsSidebar& sidebar, std::int32_t id);
+
+// Replaces one collection's folders and requests with the given ones, keeping the orders above; the open flags of
+// its folders that are gone are dropped.
+void replace_collection_contents(CollectionsSidebar& sidebar, std::int32_t collection_id,
+                                 std::vector<FolderRecord> folders, std::vector<SavedRequestRecord> requests);
 
 }  // namespace brimlet

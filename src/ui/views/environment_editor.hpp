@@ -74,14 +74,17 @@ struct ExportEnvFile {
 struct CloseEnvironmentManager {
     bool operator==(const CloseEnvironmentManager&) const = default;
 };
-// The pairs read from the chosen .env file; none when no file was chosen.
+// The pairs read from the chosen .env file; none when no file was chosen or it could not be read (then `error`
+// says why).
 struct EnvFileLoaded {
     std::optional<std::vector<std::pair<std::string, std::string>>> pairs;
+    std::optional<std::string> error;
     bool operator==(const EnvFileLoaded&) const = default;
 };
-// The .env text once its write was attempted; none when no file was chosen.
+// The .env text once it was written; none when no file was chosen or the write failed (then `error` says why).
 struct EnvFileExported {
     std::optional<std::string> text;
+    std::optional<std::string> error;
     bool operator==(const EnvFileExported&) const = default;
 };
 struct SelectEnvironment {

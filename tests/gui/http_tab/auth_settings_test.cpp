@@ -81,7 +81,8 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     EXPECT_EQ(input("access_token")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(input("refresh_token")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(input("auth_url")->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(input("scopes"), nullptr);
+    ASSERT_NE(input("scopes"), nullptr);  // the flow sends the scopes it asks for
+    EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
     auto* pkce = find<QPushButton>(&auth, "pkceButton");
     EXPECT_EQ(pkce->text(), "OFF");
     pkce->click();
@@ -114,6 +115,9 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     config.grant_type = GrantType::DeviceCode;
     tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
+    // Polling needs the token URL; the device request sends the scopes.
+    EXPECT_EQ(input("token_url")->placeholderText(), "Token URL");
+    EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
     find<GlyphButton>(&auth, "authAction_start_device")->click();
     EXPECT_NE(sent.last<m::StartDeviceAuthorization>(), nullptr);

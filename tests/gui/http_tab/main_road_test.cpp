@@ -71,8 +71,11 @@ struct MainRoad : ::testing::Test {
         host.reset();
     }
 
+    // The HTTP tab's widget first: the GraphQL tab shares the response area and its names.
     template <typename W>
     W* widget(const char* name) {
+        auto* http = host->window().findChild<QWidget*>(QStringLiteral("httpArea"));
+        if (W* found = http ? http->findChild<W*>(QString::fromUtf8(name)) : nullptr) return found;
         return find<W>(&host->window(), name);
     }
 
@@ -204,6 +207,9 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     EXPECT_EQ(widget<CodeEditor>("bodyEditor")->toPlainText(), "{\"a\":1}");
     const HttpRequestView& tab = host->app().tabs[0];
     ASSERT_EQ(tab.document.headers.rows.size(), 2u);
+    // The Headers page, as a user opens it.
+    auto* request_tabs = widget<QTabBar>("requestTabs");
+    QTest::mouseClick(request_tabs, Qt::LeftButton, {}, request_tabs->tabRect(1).center());
     auto* headers = widget<QWidget>("headersTable");
     auto keys = headers->findChildren<QLineEdit*>(QStringLiteral("keyInput"));
     auto values = headers->findChildren<QLineEdit*>(QStringLiteral("valueInput"));

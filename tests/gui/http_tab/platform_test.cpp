@@ -42,12 +42,14 @@ TEST(QtPlatform, SaveDialogAskedFromAWorkerAnswersWithThePath) {
     Platform platform = qt_platform();
     std::optional<std::optional<std::string>> answer;
     std::thread worker([&] {
-        platform.file_dialogs.save_file("response.json", [&](std::optional<std::string> path) { answer = path; });
+        platform.file_dialogs.save_file({{"JSON", {"json"}}, {"CSV", {"csv"}}}, "response.json",
+                                        [&](std::optional<std::string> path) { answer = path; });
     });
     worker.join();
     QFileDialog* dialog = wait_for_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"JSON (*.json)", "CSV (*.csv)"}));
     const QString chosen = QString::fromStdString((folder.path / "response.json").string());
     dialog->selectFile(chosen);
     static_cast<QDialog*>(dialog)->accept();  // as the dialog's own Save button does
@@ -62,7 +64,7 @@ TEST(QtPlatform, ClosedOpenDialogAnswersNothingOnce) {
     Platform platform = qt_platform();
     int answers = 0;
     std::optional<std::string> last = "unset";
-    platform.file_dialogs.open_file([&](std::optional<std::string> path) {
+    platform.file_dialogs.open_file({}, [&](std::optional<std::string> path) {
         ++answers;
         last = path;
     });

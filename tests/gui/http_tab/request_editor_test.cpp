@@ -53,8 +53,38 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
     auto* stack = qobject_cast<QStackedWidget*>(text_page->parentWidget());
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->currentWidget(), text_page);
-    EXPECT_EQ(find<QWidget>(&view, "codePanel")->isHidden(), true);
+    // The code panel is not on screen (it is built the first time it opens).
+    auto* code = view.findChild<QWidget*>(QStringLiteral("codePanel"));
+    EXPECT_TRUE(code == nullptr || code->isHidden());
     EXPECT_TRUE(sent.messages.empty());
+}
+
+// Start-up pays only for what is on screen: the other sub-tab pages, the code panel and the response's own widgets
+// are built the first time they are shown, and then kept.
+TEST_F(RequestEditorTest, HiddenPartsAreBuiltWhenFirstShown) {
+    HttpRequestView tab = new_http_tab(1);
+    tab.document.headers.rows = {{"Accept", "text/plain", 0, false}};
+    tab.document.headers.next_id = 1;
+    view.render(tab);
+    for (const char* name : {"headersTable", "paramsTable", "authTab", "codePanel", "searchBar", "responseEditor"}) {
+        EXPECT_EQ(view.findChild<QWidget*>(QString::fromUtf8(name)), nullptr) << name;
+    }
+    EXPECT_EQ(view.code_panel(), nullptr);
+    EXPECT_TRUE(view.findChildren<QPushButton*>(QStringLiteral("lockButton")).isEmpty());
+
+    tab.request_tab = RequestTab::Headers;
+    tab.show_code = true;
+    view.render(tab);
+    auto* headers = find<QWidget>(&view, "headersTable");
+    EXPECT_EQ(headers->findChildren<QPushButton*>(QStringLiteral("lockButton")).size(), 1);
+    EXPECT_NE(view.code_panel(), nullptr);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("paramsTable")), nullptr);
+
+    tab.request_tab = RequestTab::Body;
+    tab.show_code = false;
+    view.render(tab);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("headersTable")), headers);
+    EXPECT_TRUE(view.code_panel()->isHidden());
 }
 
 TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
@@ -235,6 +265,9 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
 
     table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]->click();
     EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<m::HeadersTable>()->message).id, 1u);
+    // The Params page is built when its sub-tab is shown.
+    tab.request_tab = RequestTab::Params;
+    view.render(tab);
     find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")->click();
     EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<m::ParamsTable>()->message));
 }

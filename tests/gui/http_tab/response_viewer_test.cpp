@@ -37,7 +37,7 @@ TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseSize")), "N/A");
     EXPECT_TRUE(visible_actions().empty());
-    EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseHint"));
+    EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseHint")->parentWidget());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseHint")), "Enter URL and send request.");
 }
 
@@ -49,7 +49,9 @@ TEST_F(ResponseViewerTest, SendingAndError) {
     viewer.render(tab);
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "sendingText")), "Sending request...");
     EXPECT_TRUE(find<Spinner>(&viewer, "spinner")->turning());
-    EXPECT_TRUE(find<QWidget>(&viewer, "searchBar")->isHidden() || !find<QWidget>(&viewer, "searchBar")->isVisible());
+    // No search bar on screen (the response's own widgets are built with the first response).
+    auto* search_bar = viewer.findChild<QWidget*>(QStringLiteral("searchBar"));
+    EXPECT_TRUE(search_bar == nullptr || search_bar->isHidden() || !search_bar->isVisible());
 
     tab.response_pane.status = request_status::Error{"Error: HTTP error: connection refused"};
     viewer.render(tab);

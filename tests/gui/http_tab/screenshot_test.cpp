@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QScrollArea>
 
+#include "gui/gui_fixture.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -13,15 +14,7 @@ namespace {
 
 using namespace testing;
 
-// Writes the widget's picture as <build>/screenshots/<name>.png, for a look by eye.
-::testing::AssertionResult save_screenshot(QWidget& widget, const std::string& name) {
-    const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const auto file = folder / (name + ".png");
-    if (!widget.grab().save(QString::fromStdString(file.string()))) return ::testing::AssertionFailure() << file;
-    if (std::filesystem::file_size(file) <= 1000u) return ::testing::AssertionFailure() << file << " is nearly empty";
-    return ::testing::AssertionSuccess();
-}
+using test::save_screenshot;
 
 // The tab with a JSON response and the code panel open, in both themes, for a look by eye.
 TEST(HttpTabScreenshots, JsonResponseInBothThemes) {

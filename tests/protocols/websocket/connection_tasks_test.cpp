@@ -192,6 +192,15 @@ TEST(WsTasks, TheWriterEndsWhenEveryCommandSenderIsGone) {
                 test::eventually([&] { return session.connection.event_receiver.is_finished(); }));
 }
 
+TEST(WsTasks, APeerThatClosesButKeepsItsSocketOpenStillEndsTheReader) {
+    // Close 1000, then nothing: not even the end of the TCP connection.
+    test::RawWsServer server(std::string{}, std::string("\x88\x02\x03\xe8", 4), true);
+    auto connection = connect_now(shared_runtime(), ws_request(server.url()));
+    ASSERT_TRUE(connection) << error_text(connection);
+    EXPECT_EQ(next_entry(connection->event_receiver).data, "closed");
+    EXPECT_EQ(test::next_report(connection->event_receiver, 15s), (WsEvent{ws_event::Closed{"Connection closed"}}));
+}
+
 TEST(WsTasks, AConnectionDroppedWithoutCloseIsAReadError) {
     test::RawWsServer server(std::string{});  // answers the upgrade, then closes the socket
     auto connection = connect_now(shared_runtime(), ws_request(server.url()));

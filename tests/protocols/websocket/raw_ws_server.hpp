@@ -24,9 +24,10 @@ namespace brimlet::test {
 
 class RawWsServer {
 public:
-    // Silent: reads what comes and never answers. Otherwise answers 101 with `extra_fields` ("Name: value\r\n"...)
-    // and closes the connection.
-    explicit RawWsServer(std::optional<std::string> extra_fields) : extra_fields_(std::move(extra_fields)) {
+    // Silent: reads what comes and never answers. Otherwise answers 101 with `extra_fields` ("Name: value\r\n"...),
+    // writes `after_upgrade` (frames of its own) and closes the connection, or holds it open when `hold_open`.
+    explicit RawWsServer(std::optional<std::string> extra_fields, std::string after_upgrade = {}, bool hold_open = false)
+        : extra_fields_(std::move(extra_fields)), after_upgrade_(std::move(after_upgrade)), hold_open_(hold_open) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -98,9 +99,9 @@ private:
                 const std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                                            "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
                                            accept_key(field(received, "Sec-WebSocket-Key")) + "\r\n" +
-                                           *extra_fields_ + "\r\n";
+                                           *extra_fields_ + "\r\n" + after_upgrade_;
                 ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-                open = false;
+                open = hold_open_;
             }
             // A silent server holds the connection until the client goes or the server stops.
             std::string rest;
@@ -112,6 +113,8 @@ private:
     }
 
     std::optional<std::string> extra_fields_;
+    std::string after_upgrade_;
+    bool hold_open_ = false;
     int fd_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};

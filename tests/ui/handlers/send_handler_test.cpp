@@ -19,6 +19,12 @@ struct SendHandler : test::SendFixture {
         EXPECT_TRUE(request);
         return request ? *request : HttpRequest{};
     }
+    // Lists hold light rows; the stored texts are read by id.
+    HistoryRecord stored(const HistoryEntry& entry) {
+        auto record = get_history_entry(app.db, entry.id);
+        EXPECT_TRUE(record);
+        return record ? *record : HistoryRecord{};
+    }
 };
 
 TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
@@ -43,7 +49,7 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
 
     ASSERT_EQ(history_rows(), 1);
     ASSERT_EQ(app.history_panel.entries.size(), 1u);
-    const HistoryRecord& row = app.history_panel.entries[0];
+    const HistoryRecord row = stored(app.history_panel.entries[0]);
     EXPECT_EQ(row.method, "GET");
     EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a%20b"));
     EXPECT_EQ(row.status, std::optional<std::uint16_t>(200));
@@ -170,7 +176,7 @@ TEST_F(SendHandler, OverlappingSendsEachRecordTheirOwnRequest) {
 
     ASSERT_EQ(history_rows(), 2);
     ASSERT_EQ(app.history_panel.entries.size(), 2u);
-    for (const auto& row : app.history_panel.entries) EXPECT_EQ(history_request(row).url, row.url);
+    for (const auto& row : app.history_panel.entries) EXPECT_EQ(history_request(stored(row)).url, row.url);
     EXPECT_EQ(app.history_panel.entries[0].url, peer.http.url("/slow"));
     EXPECT_EQ(app.history_panel.entries[1].url, peer.http.url("/json"));
 }
@@ -191,9 +197,9 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer access-SECRET");
 
     ASSERT_EQ(app.history_panel.entries.size(), 1u);
-    std::string stored = app.history_panel.entries[0].request_data.value_or("");
-    EXPECT_EQ(stored.find("SECRET"), std::string::npos) << stored;
-    HttpRequest request = history_request(app.history_panel.entries[0]);
+    std::string stored_text = stored(app.history_panel.entries[0]).request_data.value_or("");
+    EXPECT_EQ(stored_text.find("SECRET"), std::string::npos) << stored_text;
+    HttpRequest request = history_request(stored(app.history_panel.entries[0]));
     EXPECT_EQ(request.headers, (HeaderList{{"Authorization", "Bearer "}}));
     ASSERT_TRUE(request.auth && std::holds_alternative<auth::OAuth2>(*request.auth));
     EXPECT_EQ(std::get<auth::OAuth2>(*request.auth).config.client_id, "the-client");
@@ -220,6 +226,19 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     EXPECT_EQ(seen[0].headers.find("X-Missing")->second, "{{nope}}");
     // The tab itself keeps its placeholders.
     EXPECT_EQ(app.tabs[0].document.url, "{{base}}/json?page=2");
+}
+
+// A placeholder URL whose query the rows also hold (an imported request) sends its query once.
+TEST_F(SendHandler, APlaceholderUrlsQueryHeldByTheRowsTooIsSentOnce) {
+    app.active_environment = EnvironmentRecord{1, "dev", {{"base", peer.http.url("")}, {"p", "2"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.tabs[0];
+    tab.document.url = "{{base}}/json?page={{p}}&q=a%20b";
+    replace_key_value_rows(tab.document.params, {{"page", "{{p}}"}, {"q", "a b"}});
+    tab_message(0, m::Send{});
+    apply_results();
+    auto seen = peer.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].target, "/json?page=2&q=a%20b");
 }
 
 TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {

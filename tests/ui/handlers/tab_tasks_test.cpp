@@ -83,12 +83,12 @@ struct TabTasks : test::SendFixture {
     std::optional<std::string> answer_with;
 
     void fake_dialogs() {
-        app.platform.file_dialogs.save_file = [this](std::string name, DialogAnswer answer) {
+        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter>, std::string name, DialogAnswer answer) {
             suggested.push_back(std::move(name));
             // Answered later from another thread, as a dialog on the UI thread would.
             std::thread([answer = std::move(answer), path = answer_with] { answer(path); }).detach();
         };
-        app.platform.file_dialogs.open_file = [this](DialogAnswer answer) {
+        app.platform.file_dialogs.open_file = [this](std::vector<FileFilter>, DialogAnswer answer) {
             suggested.push_back("<open>");
             answer(answer_with);
         };
@@ -152,8 +152,8 @@ TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
 
 TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
     std::vector<DialogAnswer> pending;
-    app.platform.file_dialogs.save_file = [&](std::string, DialogAnswer answer) { pending.push_back(std::move(answer)); };
-    app.platform.file_dialogs.open_file = [&](DialogAnswer answer) { pending.push_back(std::move(answer)); };
+    app.platform.file_dialogs.save_file = [&](std::vector<FileFilter>, std::string, DialogAnswer answer) { pending.push_back(std::move(answer)); };
+    app.platform.file_dialogs.open_file = [&](std::vector<FileFilter>, DialogAnswer answer) { pending.push_back(std::move(answer)); };
     dispatch(shell_message::NewTab{});
     app.tabs[1].response_pane.response = response_with("text/plain", "body");
     tab_message(1, m::SaveResponse{});

@@ -83,6 +83,8 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             form.input("auth_url", AuthTextField::AuthUrl, "Authorization URL", config.auth_url);
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
             form.input("redirect_uri", AuthTextField::RedirectUri, "Redirect URI", config.redirect_uri);
+            // The flow sends the scopes it asks for and exchanges the code at the token URL.
+            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
             form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
             form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
             break;
@@ -99,6 +101,9 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             break;
         case GrantType::DeviceCode: {
             form.input("device_auth_url", AuthTextField::DeviceAuthUrl, "Device Auth URL", config.device_auth_url);
+            // Polling needs the token URL, and the device request sends the scopes.
+            form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
+            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
             const std::size_t first_device_part = form.parts.size();
             if (config.user_code.empty()) {
                 form.action("start_device", {"smartphone", " Start Device Authorization"},

@@ -20,6 +20,7 @@ enum State : LineState {
     SingleQuoted = 7,      // shell ' ... '
     InsideTag = 8,         // between <name and > in markup
     CData = 9,             // <![CDATA[ ... ]]>
+    BlockString = 10,      // GraphQL """ ... """
 };
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -340,12 +341,76 @@ void shell_line(Scanner& s, LineState state) {
     }
 }
 
+// GraphQL: # comments, strings and """block strings""" (which run over lines), $variables, @directives,
+// the language's keywords and the member name before a colon.
+void graphql_line(Scanner& s, LineState state) {
+    if (state == BlockString) {
+        const bool closed = s.skip_past(u"\"\"\"");
+        s.add(0, s.pos, TokenKind::String);
+        if (!closed) {
+            s.out.state_after = BlockString;
+            return;
+        }
+    }
+    while (!s.done()) {
+        char16_t c = s.peek();
+        std::size_t start = s.pos;
+        if (c == u'#') {
+            s.pos = s.line.size();
+            s.add(start, s.pos, TokenKind::Comment);
+        } else if (s.starts_with(u"\"\"\"")) {
+            s.pos += 3;
+            const bool closed = s.skip_past(u"\"\"\"");
+            s.add(start, s.pos, TokenKind::String);
+            if (!closed) {
+                s.out.state_after = BlockString;
+                return;
+            }
+        } else if (c == u'"') {
+            ++s.pos;
+            s.skip_quoted(u'"');
+            s.add(start, s.pos, TokenKind::String);
+        } else if (c == u'-' || is_digit(c)) {
+            ++s.pos;
+            s.skip_number();
+            s.add(start, s.pos, TokenKind::Number);
+        } else if ((c == u'$' || c == u'@') && is_ident_start(s.peek(1))) {
+            ++s.pos;
+            s.take_word();
+            s.add(start, s.pos, c == u'$' ? TokenKind::Variable : TokenKind::Attribute);
+        } else if (is_ident_start(c)) {
+            std::u16string_view word = s.take_word();
+            std::size_t after = s.pos;
+            while (after < s.line.size() && is_space(s.line[after])) ++after;
+            if (word_in(word, {u"true", u"false", u"null"})) {
+                s.add(start, s.pos, TokenKind::Literal);
+            } else if (after < s.line.size() && s.line[after] == u':') {
+                s.add(start, s.pos, TokenKind::Key);
+            } else if (word_in(word, {u"query", u"mutation", u"subscription", u"fragment", u"on", u"type",
+                                      u"interface", u"union", u"enum", u"input", u"scalar", u"schema", u"extend",
+                                      u"directive", u"implements", u"repeatable"})) {
+                s.add(start, s.pos, TokenKind::Keyword);
+            }
+        } else {
+            if (c == u'{' || c == u'}' || c == u'(' || c == u')' || c == u'[' || c == u']' || c == u':' ||
+                c == u'!' || c == u'=' || c == u'|' || c == u'&' || c == u',' || s.starts_with(u"...")) {
+                const std::size_t length = s.starts_with(u"...") ? 3 : 1;
+                s.add(start, start + length, TokenKind::Punctuation);
+                s.pos += length;
+                continue;
+            }
+            ++s.pos;
+        }
+    }
+}
+
 }  // namespace
 
 Language language_from_name(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Language>, 8> names = {{
+    static constexpr std::array<std::pair<std::string_view, Language>, 9> names = {{
         {"json", Language::Json}, {"text", Language::Text}, {"html", Language::Html}, {"xml", Language::Xml},
         {"sh", Language::Sh}, {"python", Language::Python}, {"javascript", Language::JavaScript}, {"rust", Language::Rust},
+        {"graphql", Language::GraphQL},
     }};
     for (const auto& [text, language] : names) {
         if (text == name) return language;
@@ -364,6 +429,7 @@ LineHighlight highlight_line(Language language, std::u16string_view line, LineSt
         case Language::Rust: c_family_line(scanner, state_before, language); break;
         case Language::Python: python_line(scanner, state_before); break;
         case Language::Sh: shell_line(scanner, state_before); break;
+        case Language::GraphQL: graphql_line(scanner, state_before); break;
     }
     return std::move(scanner.out);
 }

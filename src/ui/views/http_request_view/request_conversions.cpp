@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "data/json_forms.hpp"
+#include "data/json_records.hpp"
 #include "http_client/base64.hpp"
+#include "protocols/scripts/script_json.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
@@ -95,6 +98,17 @@ UrlQuerySource url_query_source(const std::string& url) {
     return mirrored_query_pairs(url).empty() ? UrlQuerySource::UrlText : UrlQuerySource::ParamRows;
 }
 
+UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const RequestDocument& substituted) {
+    if (typed == UrlQuerySource::ParamRows) return typed;
+    const NameValuePairs url_pairs = mirrored_query_pairs(substituted.url);
+    if (url_pairs.empty()) return typed;
+    NameValuePairs rows;
+    for (const auto& row : substituted.params.rows) {
+        if (!row.key.empty()) rows.emplace_back(row.key, row.value);
+    }
+    return rows == url_pairs ? UrlQuerySource::ParamRows : typed;
+}
+
 Result<HttpRequest> build_http_request(const RequestDocument& document) {
     return build_http_request(document, url_query_source(document.url));
 }
@@ -179,6 +193,20 @@ RequestDocument document_from_curl(CurlCommand command) {
         }
         body.next_multipart_id = body.multipart_rows.size();
     }
+    return document;
+}
+
+RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
+                                                const NameValuePairs& params, std::optional<std::string> json_body) {
+    RequestDocument document = new_request_document();
+    document.method = std::move(method);
+    document.url = std::move(url);
+    replace_key_value_rows(document.headers, headers);
+    replace_key_value_rows(document.params, params);
+    show_rows_query_in_url(document);
+    document.body.body_mode = BodyMode::Text;
+    document.body.raw_body_type = RawBodyType::Json;
+    document.body.body_editor = text_editor_with_text(json_body.value_or(std::string()));
     return document;
 }
 
@@ -268,6 +296,11 @@ RequestDocument document_from_request(const HttpRequest& request) {
     add_authorization(document.auth, added_url, added_headers);
     HeaderList headers = request.headers;
     remove_added_headers(headers, added_headers);
+    // A stored OAuth 2.0 request keeps its Authorization header without the token, which is never stored: that
+    // header is the auth's, not a row of its own.
+    if (std::holds_alternative<auth::OAuth2>(document.auth)) {
+        remove_added_headers(headers, {{"Authorization", "Bearer "}});
+    }
     std::string added_pair = added_url.head.empty() ? std::string() : added_url.head.substr(1);
     set_url_and_mirror_query(document, without_added_query(request.url, added_pair));
 
@@ -276,12 +309,247 @@ RequestDocument document_from_request(const HttpRequest& request) {
     return document;
 }
 
+RequestDocument document_of_other_kind(std::string kind, std::string url) {
+    RequestDocument document = new_request_document();
+    document.method = std::move(kind);
+    document.url = std::move(url);
+    return document;
+}
+
+bool is_other_kind_method(std::string_view method) { return method == "GRAPHQL" || method == "WS"; }
+
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted) {
     pasted.scripts = std::move(current.scripts);
     const bool verify = current.request_config.tls.verify_ssl && pasted.request_config.tls.verify_ssl;
     pasted.request_config = std::move(current.request_config);
     pasted.request_config.tls.verify_ssl = verify;
     current = std::move(pasted);
+}
+
+namespace {
+
+constexpr std::size_t saved_name_url_bytes = 40;
+
+BodyType saved_body_type(const RequestBody& body) {
+    switch (body.body_mode) {
+        case BodyMode::Multipart: return BodyType::Multipart;
+        case BodyMode::FormUrlEncoded: return BodyType::FormUrlEncoded;
+        case BodyMode::Text: break;
+    }
+    switch (body.raw_body_type) {
+        case RawBodyType::Json: return BodyType::Json;
+        case RawBodyType::Text: return BodyType::Text;
+        case RawBodyType::Html: return BodyType::Html;
+        case RawBodyType::Xml: return BodyType::Xml;
+    }
+    return BodyType::Text;
+}
+
+
+StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows) {
+    StoredPairs pairs;
+    for (const KeyValueRow& row : rows) {
+        if (!row.key.empty()) pairs.emplace_back(row.key, row.value);
+    }
+    return pairs;
+}
+
+std::optional<std::string> saved_scripts(const DocumentScripts& scripts) {
+    auto parsed = parse_request_scripts(scripts.pre_request_editor.text, scripts.post_response_editor.text);
+    if (!parsed) return std::nullopt;
+    return serialize_request_scripts(*parsed);
+}
+
+void restore_scripts(DocumentScripts& scripts, const std::string& text) {
+    if (trim_unicode_space(text).empty()) {
+        scripts = DocumentScripts{{}, {}, text_editor_with_text("[]"), text_editor_with_text("[]")};
+        return;
+    }
+    auto parsed = deserialize_request_scripts(text);
+    if (!parsed) return;
+    scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(parsed->pre_request));
+    scripts.post_response_editor = text_editor_with_text(serialize_script_actions(parsed->post_response));
+    scripts.pre_request_actions = std::move(parsed->pre_request);
+    scripts.post_response_actions = std::move(parsed->post_response);
+}
+
+void restore_body(RequestBody& body, BodyType type, const std::optional<std::string>& text) {
+    switch (type) {
+        case BodyType::FormUrlEncoded: {
+            body.body_mode = BodyMode::FormUrlEncoded;
+            if (!text) return;
+            KeyValueTable form;
+            replace_key_value_rows(form, parse_form_urlencoded(*text));
+            body.form_rows = std::move(form.rows);
+            body.next_form_id = form.next_id;
+            return;
+        }
+        case BodyType::Multipart: {
+            body.body_mode = BodyMode::Multipart;
+            if (!text) return;
+            auto fields = json::parse<std::vector<MultipartField>>(*text);
+            if (!fields) return;
+            HttpRequest carrier;
+            carrier.multipart_fields = std::move(*fields);
+            HeaderList no_headers;
+            body_from_request(body, no_headers, carrier);
+            return;
+        }
+        case BodyType::Json: body.raw_body_type = RawBodyType::Json; break;
+        case BodyType::Xml: body.raw_body_type = RawBodyType::Xml; break;
+        case BodyType::Html: body.raw_body_type = RawBodyType::Html; break;
+        case BodyType::Text: body.raw_body_type = RawBodyType::Text; break;
+        case BodyType::None:
+        case BodyType::Binary:
+        case BodyType::GraphQL: break;
+    }
+    if (text) body.body_editor = text_editor_with_text(*text);
+}
+
+// Splits at the first `limit - 1` colons.
+std::vector<std::string> split_colons(const std::string& text, std::size_t limit) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() + 1 < limit) {
+        const std::size_t colon = text.find(':', start);
+        if (colon == std::string::npos) break;
+        parts.push_back(text.substr(start, colon - start));
+        start = colon + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+AuthKind auth_kind_of(const Auth& auth) {
+    return std::visit(overloaded{
+                          [](const auth::None&) { return AuthKind::None; },
+                          [](const auth::BearerToken&) { return AuthKind::Bearer; },
+                          [](const auth::Basic&) { return AuthKind::Basic; },
+                          [](const auth::ApiKey&) { return AuthKind::ApiKey; },
+                          [](const auth::Digest&) { return AuthKind::Digest; },
+                          [](const auth::OAuth2&) { return AuthKind::OAuth2; },
+                      },
+                      auth);
+}
+
+void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& headers) {
+    UrlParts parts = split_url(url, false);
+    add_authorization(auth, parts, headers);
+    url = parts.head + parts.fragment;
+}
+
+NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,
+                                  std::string method, std::string url, const StoredPairs& headers,
+                                  std::optional<std::string> body, const StoredPairs& params) {
+    return NewSavedRequest{.collection_id = collection_id,
+                           .folder_id = folder_id,
+                           .name = std::move(name),
+                           .method = std::move(method),
+                           .url = std::move(url),
+                           .headers = headers,
+                           .body = std::move(body),
+                           .body_type = BodyType::Text,
+                           .auth_type = AuthKind::None,
+                           .auth_data = std::nullopt,
+                           .params = params,
+                           .config_json = std::nullopt,
+                           .scripts = std::nullopt};
+}
+
+std::string saved_request_name(std::string_view method, std::string_view url) {
+    if (url.size() > saved_name_url_bytes) url = url.substr(0, utf8_floor_boundary(url, saved_name_url_bytes));
+    return fmt::format("{} {}", method, url);
+}
+
+Result<NewSavedRequest> saved_request_from_document(const RequestDocument& document, std::int32_t collection_id,
+                                                    std::optional<std::int32_t> folder_id) {
+    // The name shows on screen: an API key placed in the query is no part of it.
+    RequestDocument unauthorized = document;
+    unauthorized.auth = auth::None{};
+    auto built = build_http_request(unauthorized);
+    if (!built) return fail(built.error());
+
+    const RequestBody& body = document.body;
+    std::optional<std::string> saved_body;
+    switch (body.body_mode) {
+        case BodyMode::Text:
+            if (!is_blank(body.body_editor.text)) saved_body = body.body_editor.text;
+            break;
+        case BodyMode::FormUrlEncoded:
+            if (std::string form = query_from_rows(body.form_rows); !form.empty()) saved_body = std::move(form);
+            break;
+        case BodyMode::Multipart:
+            if (!built->multipart_fields.empty()) saved_body = json::to_compact(built->multipart_fields);
+            break;
+    }
+
+    const std::string method = http_method_to_string(built->method);
+    NewSavedRequest saved = new_saved_request(collection_id, folder_id, saved_request_name(method, built->url),
+                                              method, document.url, keyed_pairs(document.headers.rows),
+                                              std::move(saved_body), keyed_pairs(document.params.rows));
+    saved.body_type = saved_body_type(body);
+    saved.auth_type = auth_kind_of(document.auth);
+    if (saved.auth_type != AuthKind::None) {
+        if (auto stored = auth_to_storage_json(document.auth)) saved.auth_data = std::move(*stored);
+    }
+    saved.scripts = saved_scripts(document.scripts);
+    return saved;
+}
+
+Result<NewSavedRequest> imported_saved_request(const RequestDocument& document, std::string name) {
+    auto saved = saved_request_from_document(document, 0, std::nullopt);
+    if (!saved) return saved;
+    saved->name = std::move(name);
+    // A reader that wrote no scripts leaves none, so the request opens with empty script editors like a new tab.
+    const DocumentScripts& scripts = document.scripts;
+    if (is_blank(scripts.pre_request_editor.text) && is_blank(scripts.post_response_editor.text)) {
+        saved->scripts.reset();
+    }
+    return saved;
+}
+
+Auth auth_from_saved(AuthKind kind, const std::string& auth_data) {
+    if (auth_data.starts_with('{')) {
+        auto parsed = deserialize_auth(auth_data);
+        return parsed ? std::move(*parsed) : Auth(auth::None{});
+    }
+    switch (kind) {
+        case AuthKind::Basic:
+        case AuthKind::Digest: {
+            auto parts = split_colons(auth_data, 2);
+            if (parts.size() != 2) return auth::None{};
+            if (kind == AuthKind::Basic) return auth::Basic{parts[0], parts[1]};
+            return auth::Digest{parts[0], parts[1]};
+        }
+        case AuthKind::Bearer: return auth::BearerToken{auth_data};
+        case AuthKind::ApiKey: {
+            auto parts = split_colons(auth_data, 3);
+            if (parts.size() < 2) return auth::None{};
+            const bool query = parts.size() == 3 && parts[2] == "query";
+            return auth::ApiKey{parts[0], parts[1], query ? ApiKeyLocation::Query : ApiKeyLocation::Header};
+        }
+        case AuthKind::OAuth2: {
+            OAuth2Config config = default_oauth2_config();
+            config.access_token = auth_data;
+            return auth::OAuth2{std::move(config)};
+        }
+        case AuthKind::None: break;
+    }
+    return auth::None{};
+}
+
+RequestDocument document_from_saved_request(const NewSavedRequest& saved) {
+    RequestDocument document = new_request_document();
+    document.url = saved.url;
+    document.method = saved.method;
+    restore_body(document.body, saved.body_type, saved.body);
+    replace_key_value_rows(document.headers, saved.headers);
+    replace_key_value_rows(document.params, saved.params);
+    if (saved.auth_data) document.auth = auth_from_saved(saved.auth_type, *saved.auth_data);
+    if (saved.scripts) restore_scripts(document.scripts, *saved.scripts);
+    return document;
 }
 
 }  // namespace brimlet

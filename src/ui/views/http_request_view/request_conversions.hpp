@@ -1,9 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include "data/http_request.hpp"
 #include "data/result.hpp"
 #include "import/curl.hpp"
+#include "import/postman.hpp"
+#include "storage/records.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
+#include "util/url_encoding.hpp"
 
 namespace brimlet {
 
@@ -20,6 +25,11 @@ enum class UrlQuerySource : unsigned char {
 // The query source of a URL text as the editor treats it.
 UrlQuerySource url_query_source(const std::string& url);
 
+// The query source of a send, decided again once the variables are in: a URL that the variables made absolute (one
+// that starts with a placeholder) and whose query then holds exactly the pairs of the rows that have a key takes
+// its query from the rows, so the query is sent once; every other case keeps the source decided as typed.
+UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const RequestDocument& substituted);
+
 // The request the document describes: the URL with its query rebuilt from the parameter rows (placed before any
 // fragment), the header rows, the authorization, the body of the body mode, the settings and the auth.
 // Fails only when the method text is rejected.
@@ -32,13 +42,74 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
 // rows), headers, the body or the multipart fields, basic credentials, and verification off for an insecure one.
 RequestDocument document_from_curl(CurlCommand command);
 
+// A request that an API description generates: the method, the URL without its query, the header and query
+// parameter pairs (the query shows in an absolute URL), and a JSON text body when there is one.
+RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
+                                                const NameValuePairs& params, std::optional<std::string> json_body);
+
 // The document of a request as sent or stored (a history row's): the headers the auth and the body kind add are
 // theirs again, a form or JSON body gets its kind back, and the URL's query fills the parameter rows, so the
 // document builds the same request.
 RequestDocument document_from_request(const HttpRequest& request);
 
+// The document of a stored request of another kind (a GraphQL or WebSocket history row): its URL and its kind's
+// name as the method, which an HTTP send refuses.
+RequestDocument document_of_other_kind(std::string kind, std::string url);
+
+// Whether a method text names another kind of request ("GRAPHQL", "WS") rather than an HTTP method.
+bool is_other_kind_method(std::string_view method);
+
 // A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
 // certificate verification off.
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted);
+
+// The stored kind of an authentication.
+AuthKind auth_kind_of(const Auth& auth);
+
+// Adds what the authentication sends to a URL (an API key in the query, before any fragment) and to the headers.
+// The engine answers a digest challenge itself; an OAuth 2.0 token is not added here.
+void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& headers);
+
+// Saved requests.
+
+// The values of a saved request before it is stored: copies of the given ones, a text body, no authentication,
+// settings or scripts.
+NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,
+                                  std::string method, std::string url, const StoredPairs& headers,
+                                  std::optional<std::string> body, const StoredPairs& params);
+
+// The method text, a blank and the URL's first 40 bytes, cut back to a character boundary.
+std::string saved_request_name(std::string_view method, std::string_view url);
+
+// The saved request of a document, in the given collection and folder. It keeps the document whole and as typed:
+// the URL with its {{variables}}, the header and parameter rows that have a key, the body of the body mode (a
+// form as its encoded text, multipart fields as their JSON) with its kind, the authentication in its storage
+// form, the scripts. The name comes from the built request's method and URL (without an API key in the query).
+// Fails only when the document's request cannot be built.
+Result<NewSavedRequest> saved_request_from_document(const RequestDocument& document, std::int32_t collection_id,
+                                                    std::optional<std::int32_t> folder_id);
+
+// The saved request of a document that a reader generated, under the name the reader gave it; the collection and
+// folder are left for the import to set when it stores the whole collection. Blank script editors store no
+// scripts. Fails as the conversion above does.
+Result<NewSavedRequest> imported_saved_request(const RequestDocument& document, std::string name);
+
+// A new document filled from a saved request; the request settings stay the built-in ones. What cannot be read
+// (authentication, scripts, multipart fields) stays as in a new document.
+RequestDocument document_from_saved_request(const NewSavedRequest& saved);
+
+// The authentication of a saved request: the Auth JSON form, or the older plain texts chosen by the kind.
+Auth auth_from_saved(AuthKind kind, const std::string& auth_data);
+
+// The request of a Postman item, none for a folder or a request without URL. Its query is held once: in the URL
+// (mirrored by the rows) for an absolute URL, in the rows alone for one that starts with a placeholder. Disabled
+// headers and parameters are left out. `inherited` is the auth of the nearest enclosing folder or the collection,
+// taken when the request names none.
+std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
+                                                       const std::optional<PostmanAuth>& inherited = std::nullopt);
+
+// The Postman request that sends what the document sends: the URL with its parts and query, the header rows, the
+// body of the body mode, and the auth when Postman has a kind for it.
+PostmanRequest postman_request_from_document(const RequestDocument& document);
 
 }  // namespace brimlet

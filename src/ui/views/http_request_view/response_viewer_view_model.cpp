@@ -134,17 +134,26 @@ StatusRowModel status_row_model(const ResponsePane& pane, std::string_view metho
     return model;
 }
 
+ResponseContentModel response_content(ResponseContentKind kind, std::string text) {
+    ResponseContentModel model;
+    model.kind = kind;
+    model.text = std::move(text);
+    return model;
+}
+
 ResponseContentModel response_content_model(const ResponsePane& pane) {
     if (std::holds_alternative<request_status::Sending>(pane.status)) {
-        return {ResponseContentKind::Sending, std::string(sending_text), false};
+        return response_content(ResponseContentKind::Sending, std::string(sending_text));
     }
     if (const auto* error = std::get_if<request_status::Error>(&pane.status)) {
-        return {ResponseContentKind::Error, error->text, false};
+        return response_content(ResponseContentKind::Error, error->text);
     }
     if (std::holds_alternative<request_status::Done>(pane.status)) {
-        return {ResponseContentKind::Done, std::string(), pane.search.search_open};
+        ResponseContentModel done = response_content(ResponseContentKind::Done, {});
+        done.search_bar = pane.search.search_open;
+        return done;
     }
-    return {ResponseContentKind::Hint, std::string(idle_hint), false};
+    return response_content(ResponseContentKind::Hint, std::string(idle_hint));
 }
 
 SearchCounter search_counter(const ResponsePane& pane) {

@@ -54,14 +54,23 @@ struct ResponseAction {
     int label_size = 16;
 };
 
+// A line of text in its colour.
+struct LabelText {
+    std::string text;
+    ViewColor color;
+    bool operator==(const LabelText&) const = default;
+};
+
 struct StatusRowModel {
     std::string method;
     ViewColor method_color;
+    int method_size = 16;
     std::string status_text;  // empty without a status
     ViewColor status_color;
     std::optional<std::string> badge;
     std::string duration;
     std::string size;
+    std::optional<LabelText> notice;      // a one-line notice after the size (size 11)
     std::vector<ResponseAction> actions;  // Copy, Save File, the image toggle, the wrap toggle, when present
 };
 
@@ -81,8 +90,11 @@ struct ResponseContentModel {
     ResponseContentKind kind = ResponseContentKind::Hint;
     std::string text;          // the hint, the sending text or the error text
     bool search_bar = false;   // only while Done
+    std::optional<LabelText> detail;  // a second line below the hint (size 12)
 };
 
+// A content of the kind with its text and nothing else.
+ResponseContentModel response_content(ResponseContentKind kind, std::string text);
 ResponseContentModel response_content_model(const ResponsePane& pane);
 
 struct SearchCounter {

@@ -86,10 +86,11 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
         expected.insert(expected.end(), common_tail.begin(), common_tail.end());
         EXPECT_EQ(keys(auth_form_model(auth::OAuth2{config})), expected);
     };
-    expect_keys(GrantType::AuthorizationCode, {"auth_url", "token_url", "redirect_uri", "pkce", "get_authorization"});
+    expect_keys(GrantType::AuthorizationCode,
+                {"auth_url", "token_url", "redirect_uri", "scopes", "pkce", "get_authorization"});
     expect_keys(GrantType::ClientCredentials, {"token_url", "scopes", "get_token"});
     expect_keys(GrantType::Implicit, {"auth_url", "redirect_uri", "scopes", "get_authorization"});
-    expect_keys(GrantType::DeviceCode, {"device_auth_url", "start_device"});
+    expect_keys(GrantType::DeviceCode, {"device_auth_url", "token_url", "scopes", "start_device"});
 
     config.grant_type = GrantType::AuthorizationCode;
     AuthFormModel model = auth_form_model(auth::OAuth2{config});

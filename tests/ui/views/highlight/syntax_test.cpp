@@ -41,7 +41,8 @@ TEST(Highlight, StatesCarryOverLines) {
                           Case{Language::Html, u"<a href=\"x\"", u"  class=\"y\">", T::Attribute},
                           Case{Language::Python, u"s = \"\"\"doc", u"more\"\"\"", T::String},
                           Case{Language::Sh, u"curl -d 'line one", u"line two'", T::String},
-                          Case{Language::Rust, u"let s = \"one", u"two\";", T::String}}) {
+                          Case{Language::Rust, u"let s = \"one", u"two\";", T::String},
+                          Case{Language::GraphQL, u"\"\"\"A long", u"description\"\"\" type", T::String}}) {
         LineHighlight first = highlight_line(c.language, c.first, 0);
         EXPECT_NE(first.state_after, 0);
         LineHighlight second = highlight_line(c.language, c.second, first.state_after);
@@ -59,11 +60,26 @@ TEST(Highlight, KeywordsOfEachLanguage) {
     EXPECT_TRUE(tokens(Language::Text, u"if true { }").empty());
 }
 
+TEST(Highlight, GraphQLOperationsVariablesDirectivesAndComments) {
+    auto got = tokens(Language::GraphQL, u"query Q($id: ID! = \"x\") { node(id: $id) @skip(if: false) { ...F } } # c");
+    decltype(got) expected = {
+        {u"query", T::Keyword},   {u"(", T::Punctuation}, {u"$id", T::Variable},  {u":", T::Punctuation},
+        {u"!", T::Punctuation},   {u"=", T::Punctuation}, {u"\"x\"", T::String},  {u")", T::Punctuation},
+        {u"{", T::Punctuation},   {u"(", T::Punctuation}, {u"id", T::Key},        {u":", T::Punctuation},
+        {u"$id", T::Variable},    {u")", T::Punctuation}, {u"@skip", T::Attribute}, {u"(", T::Punctuation},
+        {u"if", T::Key},          {u":", T::Punctuation}, {u"false", T::Literal}, {u")", T::Punctuation},
+        {u"{", T::Punctuation},   {u"...", T::Punctuation}, {u"}", T::Punctuation}, {u"}", T::Punctuation},
+        {u"# c", T::Comment}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(tokens(Language::GraphQL, u"first: 10").back(), (std::pair<std::u16string, T>{u"10", T::Number}));
+    EXPECT_EQ(language_from_name("graphql"), Language::GraphQL);
+}
+
 TEST(Highlight, SpansStayInsideTheLine) {
     for (Language language : {Language::Json, Language::Html, Language::Xml, Language::Sh, Language::Python,
-                              Language::JavaScript, Language::Rust}) {
-        for (std::u16string_view line : {u"\"abc\\", u"'x\\", u"<a b='", u"$", u"\\", u"#[", u"0x", u"&amp"}) {
-            for (LineState state = 0; state < 10; ++state) {
+                              Language::JavaScript, Language::Rust, Language::GraphQL}) {
+        for (std::u16string_view line : {u"\"abc\\", u"'x\\", u"<a b='", u"$", u"\\", u"#[", u"0x", u"&amp", u"\"\"\"a", u"@", u".."}) {
+            for (LineState state = 0; state < 11; ++state) {
                 for (const Span& span : highlight_line(language, line, state).spans) {
                     EXPECT_LE(span.start + span.length, line.size());
                 }

@@ -113,5 +113,57 @@ TEST(RequestConversions, AnOpenedRequestShowsItsKindsAgain) {
     EXPECT_EQ(built(opened).headers, request.headers);
 }
 
+// A saved request opens as the document it was saved from: its rows, its body kind with a form's pairs as form
+// rows, and its auth from the JSON form or the older plain text read by the auth type.
+TEST(RequestConversions, ASavedRequestOpensAsItsDocument) {
+    NewSavedRequest saved;
+    saved.method = "post";
+    saved.url = "https://h.test/login?next=a";
+    saved.headers = {{"X-A", "1"}, {"X-B", "2"}};
+    saved.params = {{"next", "a"}};
+    saved.body = "user=ann&pass=a%26b";
+    saved.body_type = BodyType::FormUrlEncoded;
+    saved.scripts = "   ";
+    RequestDocument opened = document_from_saved_request(saved);
+    EXPECT_EQ(opened.method, "post");
+    EXPECT_EQ(opened.url, saved.url);
+    EXPECT_EQ(opened.headers.rows.size(), 2u);
+    EXPECT_EQ(opened.headers.next_id, 2u);
+    EXPECT_EQ(opened.body.body_mode, BodyMode::FormUrlEncoded);
+    ASSERT_EQ(opened.body.form_rows.size(), 2u);
+    EXPECT_EQ(opened.body.form_rows[1].value, "a&b");
+    EXPECT_EQ(built(opened).body, saved.body);
+    EXPECT_EQ(opened.scripts.pre_request_editor.text, "[]");
+    EXPECT_EQ(opened.auth, Auth(auth::None{}));
+
+    struct Case {
+        AuthKind kind;
+        std::string data;
+        Auth auth;
+    };
+    const std::vector<Case> cases{
+        {AuthKind::Basic, "ann:pa:ss", auth::Basic{"ann", "pa:ss"}},
+        {AuthKind::Basic, "no colon", auth::None{}},
+        {AuthKind::Digest, "d:p", auth::Digest{"d", "p"}},
+        {AuthKind::Bearer, "tok", auth::BearerToken{"tok"}},
+        {AuthKind::ApiKey, "K:V", auth::ApiKey{"K", "V", ApiKeyLocation::Header}},
+        {AuthKind::ApiKey, "K:V:query", auth::ApiKey{"K", "V", ApiKeyLocation::Query}},
+        {AuthKind::ApiKey, "K:V:QUERY", auth::ApiKey{"K", "V", ApiKeyLocation::Header}},
+        {AuthKind::None, "x:y", auth::None{}},
+        {AuthKind::Basic, R"({"BearerToken": "json wins"})", auth::BearerToken{"json wins"}},
+        {AuthKind::Basic, "{not json", auth::None{}},
+    };
+    for (const Case& c : cases) {
+        saved.auth_type = c.kind;
+        saved.auth_data = c.data;
+        EXPECT_EQ(document_from_saved_request(saved).auth, c.auth) << c.data;
+    }
+    saved.auth_type = AuthKind::OAuth2;
+    saved.auth_data = "access";
+    const Auth oauth2 = document_from_saved_request(saved).auth;
+    ASSERT_TRUE(std::holds_alternative<auth::OAuth2>(oauth2));
+    EXPECT_EQ(std::get<auth::OAuth2>(oauth2).config.access_token, "access");
+}
+
 }  // namespace
 }  // namespace brimlet

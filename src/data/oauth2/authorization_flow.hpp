@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/oauth2/authorization_grant.hpp"
+#include "data/oauth2/callback_listener.hpp"
+#include "data/oauth2/pkce.hpp"
+#include "data/result.hpp"
+#include "runtime/async.hpp"
+
+namespace brimlet {
+
+struct AuthorizationRequest {
+    std::string auth_url;
+    std::string client_id;
+    std::string scopes;
+    std::string state;
+    std::optional<PkcePair> pkce;
+};
+
+// Hands a URL to the browser; calls `failed` (any thread, at most once) with a text when it could not.
+using OpenBrowser = std::function<void(std::string url, std::function<void(std::string failure)> failed)>;
+
+struct AuthorizationFlowOptions {
+    std::chrono::seconds limit{120};
+    CallbackListenerOptions listener;
+};
+
+// Listens on 127.0.0.1 (a port the system picks), opens the authorization URL with the redirect URI
+// "http://127.0.0.1:{port}/callback" and waits for the callback with the right state, at most `limit`. Failures
+// are OAuth2Error values; cancelling the coroutine stops the listener.
+runtime::Awaitable<Result<AuthorizationGrant>> run_authorization_code_flow(AuthorizationRequest request,
+                                                                           OpenBrowser open_browser,
+                                                                           AuthorizationFlowOptions options = {});
+
+}  // namespace brimlet

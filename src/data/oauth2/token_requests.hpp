@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/oauth2/responses.hpp"
+#include "data/result.hpp"
+#include "http_client/client.hpp"
+#include "runtime/abort_handle.hpp"
+
+namespace brimlet {
+
+// The authorization-code grant; the client secret and the verifier are sent only when set. Blocking.
+Result<OAuth2TokenResponse> exchange_authorization_code(const HttpClient& client, const std::string& token_url,
+                                                        const std::string& code, const std::string& client_id,
+                                                        const std::string& client_secret,
+                                                        const std::string& redirect_uri,
+                                                        const std::optional<std::string>& code_verifier,
+                                                        const runtime::AbortHandle& abort = {});
+
+// The refresh-token grant; no scope is sent. Blocking.
+Result<OAuth2TokenResponse> refresh_access_token(const HttpClient& client, const std::string& token_url,
+                                                 const std::string& refresh_token, const std::string& client_id,
+                                                 const std::string& client_secret,
+                                                 const runtime::AbortHandle& abort = {});
+
+}  // namespace brimlet

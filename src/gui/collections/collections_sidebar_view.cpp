@@ -1,0 +1,290 @@
+#include "gui/collections/collections_sidebar_view.hpp"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "gui/collections/sidebar_styles.hpp"
+#include "gui/flow_layout.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
+#include "ui/message.hpp"
+
+namespace brimlet::gui {
+
+namespace {
+
+namespace m = collection_message;
+
+GlyphButton* header_button(std::string_view glyph, const QString& label, const char* name, QWidget* parent) {
+    auto* button = new GlyphButton(glyph, label, 13, 16, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setStyleSheet(default_button_style());
+    return button;
+}
+
+// Lets the input grow or shrink with the panel: its text is the state's, never a size hint of its own.
+void fit_width(QLineEdit* edit) { edit->setMinimumWidth(40); }
+
+}  // namespace
+
+CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      new_collection_(new QLineEdit(this)),
+      save_request_(new GlyphButton("save", QStringLiteral(" Save Request"), 13, 12, this)),
+      move_dialog_(new QFrame(this)),
+      move_entries_(new QWidget),
+      empty_(make_label(QStringLiteral("No collections yet."), 12, this)),
+      tree_(new QListView(this)),
+      rows_(new SidebarRowsModel(this)),
+      painter_(new SidebarRowPainter(rows_, this)) {
+    setObjectName(QStringLiteral("collectionsSidebar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+
+    // A narrow panel continues the header on a second line rather than cutting its buttons.
+    auto* header_box = new QWidget(this);
+    auto* header = new FlowLayout(header_box, 8);
+    header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
+    auto* create = header_button("plus", QString(), "createCollectionButton", header_box);
+    auto* import_postman = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
+    auto* import_openapi = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
+    header->addWidget(create);
+    header->addWidget(import_postman);
+    header->addWidget(import_openapi);
+    column->addWidget(header_box);
+    connect(create, &QPushButton::clicked, this, [this] { emit_collection(m::CreateCollection{}); });
+    connect(import_postman, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
+    connect(import_openapi, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
+
+    new_collection_->setObjectName(QStringLiteral("newCollectionInput"));
+    new_collection_->setPlaceholderText(QStringLiteral("New collection..."));
+    new_collection_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 12px; padding: 4px; }"));
+    fit_width(new_collection_);
+    column->addWidget(new_collection_);
+    connect(new_collection_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { emit_collection(m::NewCollectionNameChanged{from_qt(text)}); });
+
+    save_request_->setObjectName(QStringLiteral("saveRequestButton"));
+    save_request_->setStyleSheet(default_button_style());
+    column->addWidget(save_request_, 0, Qt::AlignLeft);
+    connect(save_request_, &QPushButton::clicked, this, [this] { emit_collection(m::SaveRequestToCollection{}); });
+
+    move_dialog_->setObjectName(QStringLiteral("moveDialog"));
+    move_dialog_->setStyleSheet(move_dialog_style(QStringLiteral("QFrame#moveDialog")));
+    auto* dialog_column = new QVBoxLayout(move_dialog_);
+    dialog_column->setContentsMargins(8, 8, 8, 8);
+    dialog_column->setSpacing(4);
+    dialog_column->addWidget(make_label(QStringLiteral("Move to folder:"), 12, move_dialog_));
+    auto* scroll = new QScrollArea(move_dialog_);
+    scroll->setFixedHeight(200);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    move_entries_->setObjectName(QStringLiteral("moveEntries"));
+    auto* entries_column = new QVBoxLayout(move_entries_);
+    entries_column->setContentsMargins(0, 0, 0, 0);
+    entries_column->setSpacing(2);
+    scroll->setWidget(move_entries_);
+    dialog_column->addWidget(scroll);
+    move_dialog_->hide();
+    column->addWidget(move_dialog_);
+
+    empty_->setObjectName(QStringLiteral("noCollectionsLabel"));
+    show_style(empty_, 12, sidebar_colors::empty_text);
+    column->addWidget(empty_);
+
+    tree_->setObjectName(QStringLiteral("collectionsTree"));
+    tree_->setModel(rows_);
+    tree_->setItemDelegate(painter_);
+    tree_->setUniformItemSizes(true);
+    tree_->setSpacing(0);
+    tree_->setFrameShape(QFrame::NoFrame);
+    tree_->setSelectionMode(QAbstractItemView::NoSelection);
+    tree_->setFocusPolicy(Qt::NoFocus);
+    tree_->setMouseTracking(true);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree_->viewport()->installEventFilter(this);
+    column->addWidget(tree_, 1);
+    connect(rows_, &QAbstractItemModel::rowsInserted, this, [this] { sync_input_rows(); });
+    connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { sync_input_rows(); });
+}
+
+void CollectionsSidebarView::emit_collection(CollectionMessage message) {
+    send_(message::Collection{std::move(message)});
+}
+
+void CollectionsSidebarView::render(const CollectionsSidebar& sidebar) {
+    SidebarModel model = collections_sidebar_model(sidebar);
+    show_text(new_collection_, to_qt(model.new_collection_name));
+    if (save_request_->isEnabled() != model.save_enabled) save_request_->setEnabled(model.save_enabled);
+    render_move_dialog(model.move_dialog);
+    show_visible(empty_, model.rows.empty());
+    show_visible(tree_, !model.rows.empty());
+    rows_->set_rows(std::move(model.rows));
+}
+
+void CollectionsSidebarView::render_move_dialog(const std::optional<std::vector<MoveDialogEntry>>& entries) {
+    show_visible(move_dialog_, entries.has_value());
+    if (!entries || *entries == shown_move_entries_) return;
+    shown_move_entries_ = *entries;
+    auto* column = static_cast<QVBoxLayout*>(move_entries_->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const MoveDialogEntry& entry : *entries) {
+        auto* button = new GlyphButton(entry.glyph, to_qt(entry.label), 11, 11, move_entries_);
+        // Full width with the content at the start: the sub-folder mark first, then the glyph and the name.
+        auto* line = static_cast<QHBoxLayout*>(button->layout());
+        if (!entry.prefix.empty()) {
+            auto* prefix = make_label(to_qt(entry.prefix), 10, button);
+            prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->insertWidget(0, prefix);
+        }
+        line->addStretch(1);
+        button->setObjectName(entry.message.folder_id ? QStringLiteral("moveToFolder_%1").arg(*entry.message.folder_id)
+                                                      : QStringLiteral("moveToRoot"));
+        button->setStyleSheet(default_button_style());
+        connect(button, &QPushButton::clicked, this, [this, message = entry.message] { emit_collection(message); });
+        column->addWidget(button);
+    }
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), move_entries_);
+    cancel->setObjectName(QStringLiteral("moveCancel"));
+    cancel->setStyleSheet(default_button_style() + QStringLiteral(" QPushButton { font-size: 11px; color: %1; }")
+                                                       .arg(css_color(sidebar_colors::cancel_text)));
+    connect(cancel, &QPushButton::clicked, this, [this] { emit_collection(m::CancelMoveToFolder{}); });
+    column->addWidget(cancel);
+    column->addStretch(1);
+}
+
+QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
+    const InputRowParts parts = sidebar_input_parts(row);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("sidebarInputRow"));
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(4 + tree_indent(row.depth), 0, 4, 0);
+    line->setSpacing(4);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(QStringLiteral("sidebarInput"));
+    edit->setPlaceholderText(to_qt(parts.placeholder));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { font-size: %1px; padding: %2px; }").arg(parts.text_size).arg(parts.padding));
+    fit_width(edit);
+    edit->setText(to_qt(row.text));
+    auto* confirm = glyph_button("check", parts.glyph_size, box);
+    confirm->setObjectName(QStringLiteral("sidebarInputConfirm"));
+    auto* cancel = glyph_button("x", parts.glyph_size, box);
+    cancel->setObjectName(QStringLiteral("sidebarInputCancel"));
+    line->addWidget(edit, 1);
+    line->addWidget(confirm);
+    line->addWidget(cancel);
+    // The row is looked up again on every signal: the model may have moved it.
+    auto current = [this, kind = row.kind, id = row.id]() -> const SidebarRow* {
+        const int at = row_of(kind, id);
+        return rows_->row_at(at);
+    };
+    connect(edit, &QLineEdit::textEdited, this, [this, current](const QString& text) {
+        if (const SidebarRow* now = current()) emit_collection(sidebar_input_edited(*now, from_qt(text)));
+    });
+    connect(confirm, &QPushButton::clicked, this, [this, current] {
+        if (const SidebarRow* now = current()) emit_collection(sidebar_input_confirmed(*now));
+    });
+    connect(cancel, &QPushButton::clicked, this, [this, current] {
+        if (const SidebarRow* now = current()) emit_collection(sidebar_input_cancelled(*now));
+    });
+    return box;
+}
+
+// Input rows are widgets in the list; a few at most exist, so all rows are checked for them.
+void CollectionsSidebarView::sync_input_rows() {
+    const auto& rows = rows_->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!is_input_row(rows[i])) continue;
+        const QModelIndex index = rows_->index(static_cast<int>(i));
+        QWidget* widget = tree_->indexWidget(index);
+        if (!widget) {
+            QWidget* input = make_input_row(rows[i]);
+            tree_->setIndexWidget(index, input);
+            // An input that just opened is where the user types next.
+            if (auto* edit = input->findChild<QLineEdit*>(QStringLiteral("sidebarInput"))) edit->setFocus();
+            continue;
+        }
+        if (auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("sidebarInput"))) {
+            show_text(edit, to_qt(rows[i].text));
+        }
+    }
+}
+
+int CollectionsSidebarView::row_of(SidebarRowKind kind, std::int32_t id) const {
+    const auto& rows = rows_->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == kind && rows[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QRect CollectionsSidebarView::row_rect(int row) const { return tree_->visualRect(rows_->index(row)); }
+
+QRect CollectionsSidebarView::button_rect(int row, std::size_t button) const {
+    const SidebarRow* shown = rows_->row_at(row);
+    if (!shown) return {};
+    const auto rects = sidebar_button_rects(row_rect(row).adjusted(0, 1, 0, -1), sidebar_row_buttons(*shown));
+    return button < rects.size() ? rects[button] : QRect();
+}
+
+QMenu* CollectionsSidebarView::build_row_menu(int row) {
+    const SidebarRow* shown = rows_->row_at(row);
+    if (!shown) return nullptr;
+    const std::vector<MenuItem> items = sidebar_row_menu(*shown);
+    if (items.empty()) return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sidebarRowMenu"));
+    menu->setStyleSheet(menu_container_style() + menu_separator_style());
+    menu->setMinimumWidth(170);
+    for (const MenuItem& item : items) {
+        if (!item.message) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(to_qt(item.label));
+        connect(action, &QAction::triggered, this, [this, message = *item.message] { emit_collection(message); });
+    }
+    return menu;
+}
+
+void CollectionsSidebarView::click_at(const QPoint& point) {
+    const QModelIndex index = tree_->indexAt(point);
+    const SidebarRow* row = rows_->row_at(index.row());
+    if (!row) return;
+    const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
+    const auto rects = sidebar_button_rects(tree_->visualRect(index).adjusted(0, 1, 0, -1), buttons);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (rects[i].contains(point)) return emit_collection(buttons[i].message);
+    }
+    if (auto message = sidebar_row_click(*row)) emit_collection(std::move(*message));
+}
+
+bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                click_at(mouse->position().toPoint());
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            auto* context = static_cast<QContextMenuEvent*>(event);
+            if (QMenu* menu = build_row_menu(tree_->indexAt(context->pos()).row())) {
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(context->globalPos());
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace brimlet::gui

@@ -1,0 +1,144 @@
+#include "gui/graphql_tab/graphql_tab_view.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "gui/kit/plaintext_warning.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
+
+namespace brimlet::gui::graphql_tab {
+
+namespace m = graphql_message;
+
+GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      top_bar_(new TopBar(send_, this)),
+      warning_(make_plaintext_warning(this)),
+      operation_(new QLineEdit(this)),
+      validation_(make_label(QString(), 12, this)),
+      operation_label_(make_label(QString(), 12, this)),
+      request_tabs_(new QTabBar(this)),
+      request_pages_(new QStackedWidget(this)),
+      query_(new QueryPage(send_, request_pages_)),
+      variables_(new CodeEditor([this](EditorAction action) { send_(m::VariablesEditorAction{std::move(action)}); },
+                                request_pages_)),
+      headers_(new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::HeadersTable{std::move(message)}); })),
+      auth_(new AuthPage(
+          [this](AuthMessage message) {
+              std::visit([this](auto& edit) { send_(std::move(edit)); }, message);
+          },
+          // The GraphQL tab has no OAuth 2.0 form, so no flow buttons.
+          [](AuthAction) {}, request_pages_)),
+      explorer_(new SchemaExplorer(send_, request_pages_)),
+      response_(new ResponseArea(
+          [this](ResponseAreaMessage message) {
+              if (auto own = graphql_response_message(message)) send_(std::move(*own));
+          },
+          ResponseAreaParts{{graphql_response_tabs.begin(), graphql_response_tabs.end()},
+                            [this] { send_(m::CopyResponseHeaders{}); }},
+          this)) {
+    setObjectName(QStringLiteral("graphqlTabView"));
+    operation_->setObjectName(QStringLiteral("graphqlOperationInput"));
+    validation_->setObjectName(QStringLiteral("graphqlValidation"));
+    operation_label_->setObjectName(QStringLiteral("graphqlOperationLabel"));
+    request_tabs_->setObjectName(QStringLiteral("graphqlRequestTabs"));
+    request_pages_->setObjectName(QStringLiteral("graphqlRequestPages"));
+    variables_->setObjectName(QStringLiteral("graphqlVariablesEditor"));
+    headers_->setObjectName(QStringLiteral("graphqlHeadersTable"));
+    auth_->setObjectName(QStringLiteral("graphqlAuthPage"));
+    response_->setObjectName(QStringLiteral("graphqlResponse"));
+    colour_plaintext_warning(warning_, palette());
+
+    operation_->setPlaceholderText(to_qt(graphql_operation_placeholder));
+    operation_->setFixedWidth(200);
+    operation_->setTextMargins(4, 4, 4, 4);
+    auto* operation_row = new QHBoxLayout();
+    operation_row->setContentsMargins(10, 10, 10, 10);
+    operation_row->setSpacing(10);
+    operation_row->addWidget(operation_, 0, Qt::AlignVCenter);
+    operation_row->addWidget(validation_, 0, Qt::AlignVCenter);
+    operation_row->addWidget(operation_label_, 0, Qt::AlignVCenter);
+    operation_row->addStretch(1);
+    show_style(operation_label_, 12, view_colors::grey);
+
+    request_tabs_->setExpanding(false);
+    for (GraphQLRequestTab tab : all_graphql_request_tabs) request_tabs_->addTab(to_qt(graphql_request_tab_label(tab)));
+    auto* headers_scroll = new QScrollArea(request_pages_);
+    headers_scroll->setWidgetResizable(true);
+    headers_scroll->setFrameShape(QFrame::NoFrame);
+    headers_scroll->setWidget(headers_);
+    // In GraphQLRequestTab order.
+    request_pages_->addWidget(query_);
+    request_pages_->addWidget(variables_);
+    request_pages_->addWidget(headers_scroll);
+    request_pages_->addWidget(auth_);
+    request_pages_->addWidget(explorer_);
+    auto* request = new QWidget(this);
+    request->setObjectName(QStringLiteral("graphqlRequest"));
+    request->setFixedHeight(250);
+    auto* request_column = new QVBoxLayout(request);
+    request_column->setContentsMargins(0, 0, 0, 0);
+    request_column->setSpacing(0);
+    request_column->addWidget(request_tabs_);
+    request_column->addWidget(request_pages_, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(0);
+    column->addWidget(top_bar_);
+    column->addWidget(warning_);
+    column->addLayout(operation_row);
+    column->addWidget(request);
+    column->addWidget(make_rule(Qt::Horizontal, 10, this));
+    column->addWidget(response_, 1);
+
+    connect(operation_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::OperationNameChanged{from_qt(text)}); });
+    connect(request_tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(m::RequestTabSelected{*tab});
+    });
+}
+
+void GraphQLTabView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) colour_plaintext_warning(warning_, palette());
+}
+
+void GraphQLTabView::render(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
+    top_bar_->render(view, collection_id);
+    show_visible(warning_, shows_graphql_credentials_warning(view));
+    show_text(operation_, to_qt(view.operation_name));
+    const std::optional<LabelText> validation = validation_indicator(view);
+    show_visible(validation_, validation.has_value());
+    if (validation) {
+        show_text(validation_, to_qt(validation->text));
+        show_style(validation_, 12, validation->color);
+    }
+    const std::optional<std::string> operation = operation_label(view);
+    show_visible(operation_label_, operation.has_value());
+    if (operation) show_text(operation_label_, to_qt(*operation));
+
+    const int tab = static_cast<int>(view.request_tab);
+    if (request_tabs_->currentIndex() != tab) {
+        QSignalBlocker quiet(request_tabs_);
+        request_tabs_->setCurrentIndex(tab);
+    }
+    if (request_pages_->currentIndex() != tab) request_pages_->setCurrentIndex(tab);
+    // Only the page on screen is brought up to date; it is rendered again before it is shown.
+    const std::size_t theme = static_cast<std::size_t>(view.highlight_theme);
+    switch (view.request_tab) {
+        case GraphQLRequestTab::Query: query_->render(view); break;
+        case GraphQLRequestTab::Variables: variables_->render(view.variables_editor, highlight::Language::Json, theme); break;
+        case GraphQLRequestTab::Headers: headers_->render(view.headers); break;
+        case GraphQLRequestTab::Authorization: auth_->render(graphql_auth_form_model(view.auth)); break;
+        case GraphQLRequestTab::Schema: explorer_->render(view); break;
+    }
+    response_->render(graphql_response_pane(view), graphql_status_row(view), graphql_response_content(view),
+                      highlight::Language::Json, view.highlight_theme);
+}
+
+}  // namespace brimlet::gui::graphql_tab

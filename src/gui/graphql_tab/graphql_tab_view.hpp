@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QWidget>
+
+#include "gui/graphql_tab/graphql_send.hpp"
+#include "gui/graphql_tab/query_page.hpp"
+#include "gui/graphql_tab/schema_explorer.hpp"
+#include "gui/graphql_tab/top_bar.hpp"
+#include "gui/kit/auth_page.hpp"
+#include "gui/kit/code_editor.hpp"
+#include "gui/kit/key_value_table_widget.hpp"
+#include "gui/kit/response_area.hpp"
+
+namespace brimlet::gui::graphql_tab {
+
+// The GraphQL mode on screen: top bar, the plaintext-credentials warning, the operation row, the request tabs
+// (Query, Variables, Headers, Authorization, Schema) and the response area. It keeps no state: render() shows
+// the GraphQLView, and user input leaves only as GraphQLMessage values.
+class GraphQLTabView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphQLTabView(SendGraphQL send, QWidget* parent = nullptr);
+    // `collection_id` is where "Save to Collection" saves.
+    void render(const GraphQLView& view, std::optional<std::int32_t> collection_id);
+
+    TopBar* top_bar() const { return top_bar_; }
+    QueryPage* query_page() const { return query_; }
+    SchemaExplorer* schema_explorer() const { return explorer_; }
+    ResponseArea* response_area() const { return response_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    SendGraphQL send_;
+    TopBar* top_bar_;
+    QWidget* warning_;
+    QLineEdit* operation_;
+    QLabel* validation_;
+    QLabel* operation_label_;
+    QTabBar* request_tabs_;
+    QStackedWidget* request_pages_;
+    QueryPage* query_;
+    CodeEditor* variables_;
+    KeyValueTableWidget* headers_;
+    AuthPage* auth_;
+    SchemaExplorer* explorer_;
+    ResponseArea* response_;
+};
+
+}  // namespace brimlet::gui::graphql_tab

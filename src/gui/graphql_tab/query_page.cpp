@@ -1,0 +1,93 @@
+#include "gui/graphql_tab/query_page.hpp"
+
+#include <QPushButton>
+
+#include "gui/kit/glyphs.hpp"
+#include "gui/kit/menu_icon.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
+
+namespace brimlet::gui::graphql_tab {
+
+namespace m = graphql_message;
+
+QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      editor_(new CodeEditor([this](EditorAction action) { send_(m::QueryEditorAction{std::move(action)}); }, this)),
+      suggestions_box_(new QWidget(this)),
+      suggestions_scroll_(new QScrollArea(suggestions_box_)) {
+    setObjectName(QStringLiteral("graphqlQueryPage"));
+    editor_->setObjectName(QStringLiteral("graphqlQueryEditor"));
+    editor_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu* menu = build_menu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(editor_->mapToGlobal(position));
+    });
+
+    suggestions_box_->setObjectName(QStringLiteral("graphqlSuggestions"));
+    suggestions_box_->setAttribute(Qt::WA_StyledBackground);
+    suggestions_box_->setStyleSheet(dropdown_style(QStringLiteral("#graphqlSuggestions")));
+    auto* box_column = new QVBoxLayout(suggestions_box_);
+    box_column->setContentsMargins(4, 4, 4, 4);
+    suggestions_scroll_->setWidgetResizable(true);
+    suggestions_scroll_->setFrameShape(QFrame::NoFrame);
+    suggestions_scroll_->setMaximumHeight(150);
+    // The box's own dark colour shows through in both themes.
+    suggestions_scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    suggestions_scroll_->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget(suggestions_scroll_);
+    list->setObjectName(QStringLiteral("graphqlSuggestionList"));
+    list->setStyleSheet(QStringLiteral("#graphqlSuggestionList { background: transparent; }"));
+    suggestion_rows_ = new QVBoxLayout(list);
+    suggestion_rows_->setContentsMargins(0, 0, 0, 0);
+    suggestion_rows_->setSpacing(0);
+    suggestions_scroll_->setWidget(list);
+    box_column->addWidget(suggestions_scroll_);
+    suggestions_box_->hide();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(editor_, 1);
+    column->addWidget(suggestions_box_);
+}
+
+void QueryPage::render(const GraphQLView& view) {
+    editor_->render(view.query_editor, highlight::Language::GraphQL, static_cast<std::size_t>(view.highlight_theme));
+    show_visible(suggestions_box_, !view.suggestions.empty());
+    if (view.suggestions == suggestions_shown_) return;
+    while (QLayoutItem* item = suggestion_rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const std::string& suggestion : view.suggestions) {
+        auto* button = new QPushButton(to_qt(suggestion));
+        button->setObjectName(QStringLiteral("suggestionButton"));
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { font-size: 12px; padding: 5px 10px; text-align: left; "
+                                             "color: #e6e6e6; }"));
+        connect(button, &QPushButton::clicked, this, [this, suggestion] { send_(m::ApplySuggestion{suggestion}); });
+        suggestion_rows_->addWidget(button);
+    }
+    suggestions_shown_ = view.suggestions;
+    refit_scroll_area(suggestion_rows_->parentWidget());
+    const int wanted = suggestion_rows_->sizeHint().height();
+    suggestions_scroll_->setFixedHeight(std::min(wanted, 150));
+}
+
+QMenu* QueryPage::build_menu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("graphqlQueryMenu"));
+    for (const QueryMenuItem& item : query_context_menu()) {
+        QAction* action = menu->addAction(menu_icon(item.content.glyph, palette().color(QPalette::Text)),
+                                          to_qt(item.content.label));
+        GraphQLMessage message = item.message;
+        connect(action, &QAction::triggered, this, [this, message] { send_(message); });
+    }
+    return menu;
+}
+
+}  // namespace brimlet::gui::graphql_tab

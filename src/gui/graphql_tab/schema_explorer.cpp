@@ -1,0 +1,138 @@
+#include "gui/graphql_tab/schema_explorer.hpp"
+
+#include <QHBoxLayout>
+
+#include <QVBoxLayout>
+
+#include "gui/graphql_tab/details_writer.hpp"
+#include "gui/kit/qt_bridge.hpp"
+
+namespace brimlet::gui::graphql_tab {
+
+namespace m = graphql_message;
+
+SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      top_loading_(make_label(to_qt(loading_schema_text), 12, this)),
+      fetch_(new GlyphButton({"refresh-cw", " Fetch Schema"}, 14, 14, this)),
+      search_(new QLineEdit(this)),
+      area_(new QStackedWidget(this)),
+      types_(new QListView(this)),
+      model_(new TypeListModel(this)),
+      details_(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("schemaExplorer"));
+    top_loading_->setObjectName(QStringLiteral("schemaTopLoading"));
+    fetch_->setObjectName(QStringLiteral("fetchSchemaButton"));
+    search_->setObjectName(QStringLiteral("schemaSearchInput"));
+    search_->setPlaceholderText(to_qt(search_types_placeholder));
+    search_->setTextMargins(2, 2, 2, 2);
+    area_->setObjectName(QStringLiteral("schemaArea"));
+    types_->setObjectName(QStringLiteral("schemaTypeList"));
+    details_->setObjectName(QStringLiteral("schemaDetails"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(5);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(10);
+    top->addWidget(top_loading_, 0, Qt::AlignVCenter);
+    top->addWidget(fetch_, 0, Qt::AlignVCenter);
+    top->addWidget(search_, 1, Qt::AlignVCenter);
+    column->addLayout(top);
+    column->addWidget(make_rule(Qt::Horizontal, 5, this));
+    column->addWidget(area_, 1);
+    top_loading_->hide();
+
+    QLabel* loading = make_label(to_qt(loading_schema_text), 14, area_);
+    loading->setObjectName(QStringLiteral("schemaLoading"));
+    loading->setAlignment(Qt::AlignCenter);
+    auto* empty = new QWidget(area_);
+    empty->setObjectName(QStringLiteral("schemaEmpty"));
+    auto* empty_column = new QVBoxLayout(empty);
+    empty_column->setSpacing(5);
+    empty_column->addStretch(1);
+    QLabel* none = make_label(to_qt(no_schema_text), 14, empty);
+    QLabel* explain = make_label(to_qt(no_schema_hint), 12, empty);
+    show_style(explain, 12, explorer_colors::section);
+    for (QLabel* label : {none, explain}) {
+        label->setAlignment(Qt::AlignCenter);
+        empty_column->addWidget(label);
+    }
+    empty_column->addStretch(1);
+    auto* loaded = new QWidget(area_);
+    auto* row = new QHBoxLayout(loaded);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(types_, 2);
+    row->addWidget(details_, 3);
+    // In ExplorerArea order.
+    area_->addWidget(loading);
+    area_->addWidget(empty);
+    area_->addWidget(loaded);
+
+    types_->setModel(model_);
+    types_->setItemDelegate(new TypeListDelegate(types_));
+    types_->setUniformItemSizes(true);
+    types_->setSelectionMode(QAbstractItemView::NoSelection);
+    types_->setMouseTracking(true);
+    types_->setFrameShape(QFrame::NoFrame);
+    details_->setOpenLinks(false);
+    details_->setFrameShape(QFrame::NoFrame);
+    details_->document()->setDocumentMargin(10);
+
+    connect(fetch_, &QPushButton::clicked, this, [this] { send_(m::FetchSchema{}); });
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::SchemaSearchChanged{from_qt(text)}); });
+    connect(types_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const std::string name = model_->name_at(index.row());
+        if (name.empty()) return;
+        send_(type_entry_message(selected_, name));
+    });
+    connect(details_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() != QStringLiteral("field")) return;
+        bool ok = false;
+        const qsizetype number = url.path().toLongLong(&ok);
+        if (ok && number >= 0 && static_cast<std::size_t>(number) < inserts_.size()) {
+            send_(inserts_[static_cast<std::size_t>(number)]);
+        }
+    });
+}
+
+void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::SchemaKey key) {
+    const QString button_colour = palette().color(QPalette::Button).name();
+    auto drawn_from = std::make_tuple(key, view.selected_type, button_colour);
+    if (details_key_ == drawn_from) return;
+    const bool same_colour = details_key_ && std::get<2>(*details_key_) == button_colour;
+    details_key_ = std::move(drawn_from);
+    ExplorerDetails details = explorer_details_model(*view.schema, view.selected_type);
+    // A new schema often shows the same (the hint with the same roots): nothing to lay out again.
+    if (same_colour && details_shown_ == details) return;
+    inserts_.clear();
+    if (const auto* type = std::get_if<TypeDetails>(&details)) {
+        for (const FieldBlock& field : type->fields) inserts_.push_back(field.insert);
+    }
+    // Written into a fresh document: writing into the shown one would drag the pane's cursor to the end, and the
+    // pane would lay out every line to scroll there. A new type is read from its heading.
+    QTextDocument* old = details_->document();
+    auto* document = new QTextDocument(details_);
+    document->setDefaultFont(old->defaultFont());
+    document->setDocumentMargin(old->documentMargin());
+    write_details(document, details, palette().color(QPalette::Button));
+    details_->setDocument(document);  // deletes the previous one it owned
+    details_shown_ = std::move(details);
+}
+
+void SchemaExplorer::render(const GraphQLView& view) {
+    selected_ = view.selected_type;
+    show_visible(top_loading_, view.schema_loading);
+    show_visible(fetch_, !view.schema_loading);
+    show_text(search_, to_qt(view.schema_search));
+    const ExplorerArea area = explorer_area(view);
+    if (area_->currentIndex() != static_cast<int>(area)) area_->setCurrentIndex(static_cast<int>(area));
+    if (area != ExplorerArea::Loaded) return;
+    const TypeListModel::SchemaKey key{view.fetch_generation, view.schema->types.data(), view.schema->types.size()};
+    model_->show(*view.schema, key, view.schema_search);
+    show_details(view, key);
+}
+
+}  // namespace brimlet::gui::graphql_tab

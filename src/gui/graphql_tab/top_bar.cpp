@@ -1,0 +1,118 @@
+#include "gui/graphql_tab/top_bar.hpp"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "gui/kit/qt_bridge.hpp"
+
+namespace brimlet::gui::graphql_tab {
+
+namespace m = graphql_message;
+
+TopBar::TopBar(SendGraphQL send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      endpoint_(new QLineEdit(this)),
+      timeout_(new QLineEdit(this)),
+      theme_(new QComboBox(this)),
+      save_menu_(new QWidget(parent ? parent : this)) {
+    setObjectName(QStringLiteral("graphqlTopBar"));
+    endpoint_->setObjectName(QStringLiteral("graphqlEndpointInput"));
+    timeout_->setObjectName(QStringLiteral("graphqlTimeoutInput"));
+    theme_->setObjectName(QStringLiteral("graphqlThemePicker"));
+    endpoint_->setPlaceholderText(to_qt(graphql_endpoint_placeholder));
+    endpoint_->setTextMargins(6, 6, 6, 6);
+    timeout_->setPlaceholderText(to_qt(graphql_timeout_placeholder));
+    timeout_->setFixedWidth(60);
+    for (HighlightTheme theme : graphql_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
+
+    QLabel* post = make_label(QStringLiteral("POST"), 14, this);
+    post->setObjectName(QStringLiteral("graphqlPostLabel"));
+    show_style(post, 14, graphql_colors::post_label);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(10);
+    row->addWidget(post, 0, Qt::AlignVCenter);
+    row->addWidget(endpoint_, 1, Qt::AlignVCenter);
+    row->addWidget(timeout_, 0, Qt::AlignVCenter);
+    row->addWidget(theme_, 0, Qt::AlignVCenter);
+
+    static const std::array<const char*, 4> names = {"graphqlSendButton", "graphqlIntrospectButton",
+                                                      "graphqlPrettifyButton", "graphqlSaveButton"};
+    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* button = new GlyphButton(buttons[i].content, 14, 14, this);
+        button->setObjectName(QString::fromLatin1(names[i]));
+        buttons_.push_back(button);
+        button_messages_.push_back(buttons[i].message);
+        connect(button, &QPushButton::clicked, this, [this, i] { send_(button_messages_[i]); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    save_button_ = buttons_.back();
+
+    // The save menu hangs under its button over what lies below, so opening it moves nothing.
+    save_menu_->setObjectName(QStringLiteral("graphqlSaveMenu"));
+    save_menu_->setAttribute(Qt::WA_StyledBackground);
+    save_menu_->setStyleSheet(QStringLiteral("#graphqlSaveMenu { background-color: palette(window); "
+                                             "border: 1px solid palette(mid); border-radius: 4px; }"));
+    auto* items = new QVBoxLayout(save_menu_);
+    items->setContentsMargins(5, 5, 5, 5);
+    items->setSpacing(2);
+    static const std::array<const char*, 2> item_names = {"saveToHistoryButton", "saveToCollectionButton"};
+    for (std::size_t k = 0; k < save_items_.size(); ++k) {
+        save_items_[k] = new QPushButton(save_menu_);
+        save_items_[k]->setObjectName(QString::fromLatin1(item_names[k]));
+        QFont font = save_items_[k]->font();
+        font.setPixelSize(12);
+        save_items_[k]->setFont(font);
+        items->addWidget(save_items_[k]);
+        connect(save_items_[k], &QPushButton::clicked, this, [this, k] {
+            if (k < save_menu_items_.size()) send_(save_menu_items_[k].message);
+        });
+    }
+    save_menu_->hide();
+
+    connect(endpoint_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::EndpointChanged{from_qt(text)}); });
+    connect(timeout_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::TimeoutChanged{from_qt(text)}); });
+    connect(theme_, &QComboBox::activated, this, [this](int index) {
+        if (auto theme = choice_at(graphql_highlight_themes, index)) send_(m::HighlightThemeSelected{*theme});
+    });
+}
+
+void TopBar::render(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
+    show_text(endpoint_, to_qt(view.endpoint));
+    // The field keeps what is being typed while it does not parse; the state keeps the last number that did.
+    const QString timeout = to_qt(graphql_timeout_text(view));
+    if (!timeout_->hasFocus()) show_text(timeout_, timeout);
+    show_index(theme_, static_cast<int>(view.highlight_theme));
+    save_menu_items_ = graphql_save_menu(view, collection_id);
+    for (std::size_t k = 0; k < save_menu_items_.size() && k < save_items_.size(); ++k) {
+        show_text(save_items_[k], to_qt(save_menu_items_[k].label));
+    }
+    show_visible(save_menu_, !save_menu_items_.empty());
+    place_save_menu();
+}
+
+void TopBar::place_save_menu() {
+    if (save_menu_->isHidden()) return;
+    save_menu_->adjustSize();
+    QWidget* host = save_menu_->parentWidget();
+    const QPoint corner = save_button_->mapTo(host, QPoint(save_button_->width(), save_button_->height() + 2));
+    save_menu_->move(std::max(0, corner.x() - save_menu_->width()), corner.y());
+    save_menu_->raise();
+}
+
+void TopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_save_menu();
+}
+
+void TopBar::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    place_save_menu();
+}
+
+}  // namespace brimlet::gui::graphql_tab

@@ -1,0 +1,409 @@
+#include "gui/history_panel.hpp"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "gui/flow_layout.hpp"
+#include "gui/kit/glyphs.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
+#include "ui/message.hpp"
+
+namespace brimlet::gui {
+
+namespace hm = history_message;
+
+namespace {
+
+constexpr int row_padding_v = 5;
+constexpr int row_padding_h = 10;
+constexpr int row_spacing = 4;
+constexpr int content_spacing = 8;
+
+QFont sized(QFont font, int pixel_size) {
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+int text_width(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
+
+// A glyph button's width: the glyph and the side paddings.
+int glyph_button_width(int glyph_size) { return glyph_size + 2 * row_padding_h; }
+
+void draw_button(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect) {
+    QStyleOptionButton button;
+    button.rect = rect;
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    button.palette = option.palette;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButtonBevel, &button, painter, widget);
+}
+
+void draw_text(QPainter* painter, const QRect& rect, const QFont& font, const QString& text,
+               std::optional<QColor> color, const QPalette& palette, Qt::Alignment align = Qt::AlignCenter) {
+    painter->setFont(font);
+    painter->setPen(color ? *color : palette.color(QPalette::ButtonText));
+    painter->drawText(rect, static_cast<int>(align | Qt::AlignVCenter), text);
+}
+
+QFont glyph(int size) { return glyph_font(size); }
+
+}  // namespace
+
+HistoryRowGeometry history_row_geometry(const QRect& row, const HistoryRowModel& model, const QFont& font) {
+    HistoryRowGeometry geometry;
+    int right = row.right() + 1;
+    auto take = [&](int width) {
+        QRect rect(right - width, row.top(), width, row.height());
+        right -= width + row_spacing;
+        return rect;
+    };
+    if (model.confirming_delete) {
+        geometry.cancel_delete = take(glyph_button_width(10));
+        geometry.confirm_delete = take(text_width(sized(font, 10), QStringLiteral("Yes")) + 2 * row_padding_h);
+        geometry.ask_delete = take(text_width(sized(font, 10), QStringLiteral("Del?")));
+    } else {
+        geometry.ask_delete = take(glyph_button_width(12));
+    }
+    geometry.details = take(glyph_button_width(12));
+    geometry.open = QRect(row.left(), row.top(), std::max(0, right - row.left()), row.height());
+    return geometry;
+}
+
+void HistoryRowsModel::show_rows(std::vector<HistoryRowModel> rows) {
+    if (!same_ids(rows_, rows)) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows_[i] == rows[i]) continue;
+        rows_[i] = std::move(rows[i]);
+        const QModelIndex changed = index(static_cast<int>(i));
+        Q_EMIT dataChanged(changed, changed);
+    }
+}
+
+const HistoryRowModel* HistoryRowsModel::row_at(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return nullptr;
+    return &rows_[static_cast<std::size_t>(index)];
+}
+
+int HistoryRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant HistoryRowsModel::data(const QModelIndex& index, int role) const {
+    const HistoryRowModel* row = row_at(index.row());
+    if (!row) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        return to_qt(row->method) + QLatin1Char(' ') + to_qt(row->url);
+    }
+    return {};
+}
+
+HistoryRowDelegate::HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, QObject* parent)
+    : QStyledItemDelegate(parent), send_(std::move(send)), rows_(rows) {}
+
+QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const int text = QFontMetrics(sized(option.font, 12)).height();
+    return {200, text + 2 * row_padding_v + 2};
+}
+
+void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const HistoryRowModel* row = rows_->row_at(index.row());
+    if (!row) return;
+    painter->save();
+    const QRect rect = option.rect.adjusted(0, 1, 0, -1);
+    const HistoryRowGeometry geometry = history_row_geometry(rect, *row, option.font);
+    const QPalette& palette = option.palette;
+
+    draw_button(painter, option, geometry.open);
+    painter->setClipRect(geometry.open.adjusted(row_padding_h, 0, -row_padding_h, 0));
+    int x = geometry.open.left() + row_padding_h;
+    auto put = [&](const QString& text, int size, std::optional<QColor> color) {
+        const QFont font = sized(option.font, size);
+        const int width = text_width(font, text);
+        draw_text(painter, QRect(x, geometry.open.top(), width, geometry.open.height()), font, text, color, palette,
+                  Qt::AlignLeft);
+        x += width + content_spacing;
+    };
+    put(to_qt(row->method), 12, qt_color(row->method_color));
+    put(to_qt(row->url), 12, std::nullopt);
+    if (!row->badges.empty()) {
+        for (const auto& badge : row->badges) {
+            put(to_qt(badge.text), 10, qt_color(badge.color));
+            x -= content_spacing - row_spacing;
+        }
+        x += content_spacing - row_spacing;
+    }
+    put(to_qt(row->status), 12, qt_color(row->status_color));
+    put(to_qt(row->duration), 12, qt_color(view_colors::grey));
+    put(to_qt(row->time), 10, qt_color(history_time_grey));
+    painter->setClipping(false);
+
+    draw_button(painter, option, geometry.details);
+    draw_text(painter, geometry.details, glyph(12), glyph_text("eye"), std::nullopt, palette);
+    if (row->confirming_delete) {
+        draw_text(painter, geometry.ask_delete, sized(option.font, 10), QStringLiteral("Del?"),
+                  qt_color(history_warning_red), palette);
+        draw_button(painter, option, geometry.confirm_delete);
+        draw_text(painter, geometry.confirm_delete, sized(option.font, 10), QStringLiteral("Yes"), std::nullopt, palette);
+        draw_button(painter, option, geometry.cancel_delete);
+        draw_text(painter, geometry.cancel_delete, glyph(10), glyph_text("x"), std::nullopt, palette);
+    } else {
+        draw_button(painter, option, geometry.ask_delete);
+        draw_text(painter, geometry.ask_delete, glyph(12), glyph_text("x"), std::nullopt, palette);
+    }
+    painter->restore();
+}
+
+bool HistoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    const HistoryRowModel* row = rows_->row_at(index.row());
+    if (!row) return false;
+    const HistoryRowGeometry geometry = history_row_geometry(option.rect.adjusted(0, 1, 0, -1), *row, option.font);
+    const QPoint at = mouse->position().toPoint();
+    const std::int32_t id = row->id;
+    std::optional<HistoryMessage> message;
+    if (geometry.open.contains(at)) {
+        message = hm::OpenHistoryEntry{id};
+    } else if (geometry.details.contains(at)) {
+        message = hm::ShowHistoryDetails{id};
+    } else if (!row->confirming_delete && geometry.ask_delete.contains(at)) {
+        message = hm::AskDeleteHistoryEntry{id};
+    } else if (row->confirming_delete && geometry.confirm_delete.contains(at)) {
+        message = hm::ConfirmDeleteHistoryEntry{id};
+    } else if (row->confirming_delete && geometry.cancel_delete.contains(at)) {
+        message = hm::CancelDeleteHistoryEntry{};
+    }
+    if (!message) return false;
+    send_(message::History{std::move(*message)});
+    return true;
+}
+
+HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
+    : QWidget(parent),
+      send_(std::move(send)),
+      clear_(new GlyphButton("trash", QStringLiteral(" Clear"), 14, 16, this)),
+      confirm_clear_(new QWidget(this)),
+      export_(new GlyphButton("download", QStringLiteral(" Export"), 14, 16, this)),
+      search_(new QLineEdit(this)),
+      empty_text_(make_label(QStringLiteral("No request history yet."), 14, this)),
+      filters_(new QWidget(this)),
+      count_(make_label(QString(), 10, filters_)),
+      details_rule_(make_rule(Qt::Horizontal, 1, this)),
+      details_(new QWidget(this)),
+      details_title_(make_label(QStringLiteral("Response Details"), 14, details_)),
+      details_summary_(make_label(QString(), 12, details_)),
+      details_response_(new QWidget(details_)),
+      details_headers_label_(make_label(QStringLiteral("Headers"), 12, details_response_)),
+      details_headers_area_(new QScrollArea(details_response_)),
+      details_headers_(new QLabel(details_headers_area_)),
+      details_body_label_(make_label(QString(), 12, details_response_)),
+      details_body_(new QPlainTextEdit(details_response_)),
+      no_results_(make_label(QString(), 13, this)),
+      list_(new QListView(this)),
+      rows_(new HistoryRowsModel(this)) {
+    setObjectName(QStringLiteral("historyPanel"));
+    clear_->setObjectName(QStringLiteral("historyClearButton"));
+    confirm_clear_->setObjectName(QStringLiteral("historyConfirmClear"));
+    export_->setObjectName(QStringLiteral("historyExportButton"));
+    search_->setObjectName(QStringLiteral("historySearch"));
+    empty_text_->setObjectName(QStringLiteral("historyEmptyText"));
+    count_->setObjectName(QStringLiteral("historyCount"));
+    details_->setObjectName(QStringLiteral("historyDetails"));
+    details_summary_->setObjectName(QStringLiteral("historyDetailsSummary"));
+    details_body_label_->setObjectName(QStringLiteral("historyDetailsBodyLabel"));
+    details_body_->setObjectName(QStringLiteral("historyDetailsBody"));
+    details_headers_->setObjectName(QStringLiteral("historyDetailsHeaders"));
+    no_results_->setObjectName(QStringLiteral("historyNoResults"));
+    list_->setObjectName(QStringLiteral("historyList"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+
+    // A narrow panel continues the header on a second line rather than laying its buttons over the title.
+    auto* header_box = new QWidget(this);
+    auto* header = new FlowLayout(header_box, 10);
+    header->addWidget(make_label(QStringLiteral("History"), 16, header_box));
+    header->addWidget(clear_);
+    auto* confirm_row = new QHBoxLayout(confirm_clear_);
+    confirm_row->setContentsMargins(0, 0, 0, 0);
+    confirm_row->setSpacing(4);
+    auto* clear_question = make_label(QStringLiteral("Clear all?"), 12, confirm_clear_);
+    show_style(clear_question, 12, history_warning_red);
+    auto* clear_yes = new QPushButton(QStringLiteral("Yes"), confirm_clear_);
+    clear_yes->setObjectName(QStringLiteral("historyConfirmClearButton"));
+    clear_yes->setFont(sized(clear_yes->font(), 11));
+    clear_yes->setStyleSheet(default_button_style());
+    auto* clear_cancel = glyph_button("x", 10, confirm_clear_);
+    clear_cancel->setObjectName(QStringLiteral("historyCancelClearButton"));
+    confirm_row->addWidget(clear_question);
+    confirm_row->addWidget(clear_yes);
+    confirm_row->addWidget(clear_cancel);
+    header->addWidget(confirm_clear_);
+    header->addWidget(export_);
+    column->addWidget(header_box);
+
+    search_->setPlaceholderText(QStringLiteral("Search by URL, method, body..."));
+    search_->setTextMargins(5, 5, 5, 5);
+    column->addWidget(search_);
+    column->addWidget(empty_text_);
+
+    auto* filter_column = new QVBoxLayout(filters_);
+    filter_column->setContentsMargins(0, 0, 0, 0);
+    filter_column->setSpacing(2);
+    // The chips wrap in a narrow panel instead of widening it past the window's side.
+    auto* filter_box = new QWidget(filters_);
+    auto* filter_row = new FlowLayout(filter_box, 4);
+    filter_row->addWidget(make_label(QStringLiteral("Filter:"), 11, filter_box));
+    for (std::size_t i = 0; i < history_filter_methods.size(); ++i) {
+        const QString label = to_qt(history_filter_methods[i]);
+        auto* button = new QPushButton(label, filter_box);
+        button->setObjectName(QStringLiteral("historyFilter") + label);
+        button->setFont(sized(button->font(), 10));
+        button->setStyleSheet(default_button_style());
+        connect(button, &QPushButton::clicked, this,
+                [this, method = std::string(history_filter_methods[i])] { send_history(hm::HistoryMethodFilter{method}); });
+        filter_row->addWidget(button);
+        filter_buttons_[i] = button;
+    }
+    filter_column->addWidget(filter_box);
+    show_style(count_, 10, history_count_grey);
+    filter_column->addWidget(count_);
+    column->addWidget(filters_);
+
+    // The details box: its line and its box in the secondary box style.
+    details_rule_->setStyleSheet(secondary_box_style(QStringLiteral("QWidget")));
+    column->addWidget(details_rule_);
+    details_->setAttribute(Qt::WA_StyledBackground);
+    details_->setStyleSheet(secondary_box_style(QStringLiteral("#historyDetails")));
+    auto* details_column = new QVBoxLayout(details_);
+    details_column->setContentsMargins(10, 10, 10, 10);
+    details_column->setSpacing(6);
+    auto* details_header = new QHBoxLayout();
+    details_header->setSpacing(8);
+    details_header->addWidget(details_title_);
+    details_header->addWidget(details_summary_);
+    details_header->addStretch(1);
+    auto* details_close = new QPushButton(QStringLiteral("Close"), details_);
+    details_close->setObjectName(QStringLiteral("historyDetailsClose"));
+    details_close->setFont(sized(details_close->font(), 11));
+    details_close->setStyleSheet(default_button_style());
+    details_header->addWidget(details_close);
+    details_column->addLayout(details_header);
+    auto* response_column = new QVBoxLayout(details_response_);
+    response_column->setContentsMargins(0, 0, 0, 0);
+    response_column->setSpacing(6);
+    show_style(details_headers_label_, 12, history_label_grey);
+    response_column->addWidget(details_headers_label_);
+    details_headers_->setTextFormat(Qt::RichText);
+    details_headers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_headers_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    details_headers_area_->setWidget(details_headers_);
+    details_headers_area_->setWidgetResizable(true);
+    details_headers_area_->setFrameShape(QFrame::NoFrame);
+    details_headers_area_->setFixedHeight(120);
+    // The texts sit on the box's own colour.
+    details_headers_area_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    response_column->addWidget(details_headers_area_);
+    response_column->addWidget(details_body_label_);
+    details_body_->setReadOnly(true);
+    details_body_->setFrameShape(QFrame::NoFrame);
+    details_body_->setFixedHeight(200);
+    details_body_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: palette(button-text); }"));
+    details_headers_->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: palette(button-text); }"));
+    details_body_->setFont(sized(details_body_->font(), 11));
+    response_column->addWidget(details_body_);
+    details_column->addWidget(details_response_);
+    column->addWidget(details_);
+
+    show_style(no_results_, 13, history_count_grey);
+    column->addWidget(no_results_);
+    list_->setModel(rows_);
+    list_->setItemDelegate(new HistoryRowDelegate(
+        [this](Message message) { send_(std::move(message)); }, rows_, list_));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setUniformItemSizes(true);
+    list_->setSpacing(1);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->viewport()->setAutoFillBackground(false);
+    column->addWidget(list_, 1);
+    column->addStretch(0);
+
+    connect(clear_, &QPushButton::clicked, this, [this] { send_history(hm::AskClearHistory{}); });
+    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(hm::ConfirmClearHistory{}); });
+    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(hm::CancelClearHistory{}); });
+    connect(export_, &QPushButton::clicked, this, [this] { send_history(hm::ExportHistory{}); });
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_history(hm::HistorySearchChanged{from_qt(text)}); });
+    connect(details_close, &QPushButton::clicked, this, [this] { send_history(hm::CloseHistoryDetails{}); });
+}
+
+void HistoryPanelView::send_history(HistoryMessage message) { send_(message::History{std::move(message)}); }
+
+void HistoryPanelView::render(const HistoryPanel& panel) {
+    const HistoryPanelModel model = history_panel_model(panel);
+    show_visible(clear_, !model.confirm_clear);
+    show_visible(confirm_clear_, model.confirm_clear);
+    clear_->setEnabled(model.actions_enabled);
+    export_->setEnabled(model.actions_enabled);
+    show_text(search_, to_qt(model.search_query));
+    show_visible(empty_text_, model.empty);
+    show_visible(filters_, !model.empty);
+    for (std::size_t i = 0; i < model.filters.size() && i < filter_buttons_.size(); ++i) {
+        const QString style = model.filters[i].selected ? secondary_button_style() : default_button_style();
+        if (filter_buttons_[i]->styleSheet() != style) filter_buttons_[i]->setStyleSheet(style);
+    }
+    show_text(count_, to_qt(model.count));
+    render_details(model.empty ? std::nullopt : model.details);
+    show_visible(no_results_, model.no_results.has_value());
+    if (model.no_results) show_text(no_results_, to_qt(*model.no_results));
+    show_visible(list_, !model.empty);
+    rows_->show_rows(model.rows);
+}
+
+void HistoryPanelView::render_details(const std::optional<HistoryDetailsModel>& details) {
+    show_visible(details_rule_, details.has_value());
+    show_visible(details_, details.has_value());
+    if (details == shown_details_) return;
+    shown_details_ = details;
+    if (!details) return;
+    show_style(details_title_, 14, details->title_color);
+    show_text(details_summary_, to_qt(details->summary));
+    const bool response = details->kind == HistoryDetailsKind::Response;
+    const bool raw = details->kind == HistoryDetailsKind::Raw;
+    show_visible(details_headers_label_, response && !details->headers.empty());
+    show_visible(details_headers_area_, response && !details->headers.empty());
+    QString headers;
+    for (const auto& [name, value] : details->headers) {
+        headers += QStringLiteral("<div style=\"font-size: 11px;\"><span style=\"color: %1;\">%2</span> %3</div>")
+                       .arg(css_color(history_header_name), to_qt(name).toHtmlEscaped(), to_qt(value).toHtmlEscaped());
+    }
+    details_headers_->setText(headers);
+    details_body_label_->setStyleSheet(raw ? QString() : QStringLiteral("color: %1;").arg(css_color(history_label_grey)));
+    if (details->kind == HistoryDetailsKind::NoResponse) {
+        show_text(details_body_label_, QStringLiteral("No response data stored"));
+        show_style(details_body_label_, 12, history_count_grey);
+    } else {
+        show_text(details_body_label_, raw ? QStringLiteral("Response data (raw):") : to_qt(details->body_label));
+        show_style(details_body_label_, 12, raw ? std::nullopt : std::optional<ViewColor>(history_label_grey));
+    }
+    show_visible(details_body_, details->kind != HistoryDetailsKind::NoResponse);
+    details_body_->setPlainText(to_qt(raw ? details->raw : details->body));
+}
+
+}  // namespace brimlet::gui

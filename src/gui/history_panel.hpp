@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <QAbstractListModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include "gui/kit/glyph_button.hpp"
+#include "gui/widgets.hpp"
+#include "ui/views/history_panel.hpp"
+#include "ui/views/history_panel_view_model.hpp"
+
+namespace brimlet::gui {
+
+// Where the parts of one history row lie within the row's rectangle.
+struct HistoryRowGeometry {
+    QRect open;           // the button that opens the entry, holding method, URL, badges, status, duration, time
+    QRect details;        // the eye button
+    QRect ask_delete;     // the x button, or, while confirming, the "Del?" text
+    QRect confirm_delete;  // "Yes" while confirming
+    QRect cancel_delete;   // x while confirming
+};
+
+HistoryRowGeometry history_row_geometry(const QRect& row, const HistoryRowModel& model, const QFont& font);
+
+// The rows of the list as an item model: replaced whole when the ids change, else changed in place.
+class HistoryRowsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void show_rows(std::vector<HistoryRowModel> rows);
+    const HistoryRowModel* row_at(int index) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<HistoryRowModel> rows_;
+};
+
+// Draws a row as its buttons and texts, and turns clicks on them into messages.
+class HistoryRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    Emit send_;
+    const HistoryRowsModel* rows_;
+};
+
+// The history side panel.
+class HistoryPanelView : public QWidget {
+    Q_OBJECT
+public:
+    HistoryPanelView(Emit send, QWidget* parent = nullptr);
+    void render(const HistoryPanel& panel);
+    QListView* list() const { return list_; }
+
+private:
+    void send_history(HistoryMessage message);
+    void render_details(const std::optional<HistoryDetailsModel>& details);
+
+    Emit send_;
+    GlyphButton* clear_;
+    QWidget* confirm_clear_;
+    GlyphButton* export_;
+    QLineEdit* search_;
+    QLabel* empty_text_;
+    QWidget* filters_;
+    std::array<QPushButton*, 7> filter_buttons_{};
+    QLabel* count_;
+    QWidget* details_rule_;
+    QWidget* details_;
+    QLabel* details_title_;
+    QLabel* details_summary_;
+    QWidget* details_response_;
+    QLabel* details_headers_label_;
+    QScrollArea* details_headers_area_;
+    QLabel* details_headers_;
+    QLabel* details_body_label_;
+    QPlainTextEdit* details_body_;
+    QLabel* no_results_;
+    QListView* list_;
+    HistoryRowsModel* rows_;
+    std::optional<HistoryDetailsModel> shown_details_;
+};
+
+}  // namespace brimlet::gui

@@ -1,0 +1,137 @@
+#pragma once
+
+// The Postman collection v2.1 document as read and written. Reading takes every shape the published format
+// allows for the members below (a URL or request given as a text, a host or path given as one text, a
+// description given as an object, a null or missing value, an empty body, a leading byte-order mark) and skips
+// every member it does not declare; what is really malformed fails the whole document.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/result.hpp"
+
+namespace brimlet {
+
+struct PostmanInfo {
+    std::string name;
+    std::optional<std::string> description;  // a text, or the `content` of a description object
+    std::optional<std::string> schema;       // written; read only when it is a text
+    bool operator==(const PostmanInfo&) const = default;
+};
+
+// A header, query parameter, URL-encoded pair or auth attribute: a missing or null value reads as empty.
+struct PostmanHeader {
+    std::string key;
+    std::string value;
+    std::optional<bool> disabled;
+    bool operator==(const PostmanHeader&) const = default;
+};
+
+struct PostmanQueryParam {
+    std::string key;
+    std::string value;
+    std::optional<bool> disabled;
+    bool operator==(const PostmanQueryParam&) const = default;
+};
+
+struct PostmanFormParam {
+    std::string key;
+    std::string value;
+    std::optional<std::string> type;  // "text" or "file"
+    std::optional<std::string> src;   // a file part's path
+    std::optional<bool> disabled;
+    bool operator==(const PostmanFormParam&) const = default;
+};
+
+struct PostmanRawOptions {
+    std::optional<std::string> language;  // "json", "text", "xml", "html", "javascript"
+    bool operator==(const PostmanRawOptions&) const = default;
+};
+
+struct PostmanBodyOptions {
+    std::optional<PostmanRawOptions> raw;
+    bool operator==(const PostmanBodyOptions&) const = default;
+};
+
+struct PostmanBody {
+    std::string mode;  // empty when the body gives none
+    std::optional<std::string> raw;
+    std::vector<PostmanHeader> urlencoded;
+    std::vector<PostmanFormParam> formdata;
+    std::optional<PostmanBodyOptions> options;
+    bool operator==(const PostmanBody&) const = default;
+};
+
+struct PostmanUrl {
+    std::optional<std::string> raw;
+    std::optional<std::string> protocol;
+    std::optional<std::vector<std::string>> host;
+    std::optional<std::string> port;
+    std::optional<std::vector<std::string>> path;
+    std::optional<std::vector<PostmanQueryParam>> query;
+    std::optional<std::string> hash;
+    bool operator==(const PostmanUrl&) const = default;
+};
+
+// An auth attribute's value may be any JSON value; other than a text it is kept as its JSON text.
+struct PostmanAuthAttribute {
+    std::string key;
+    std::string value;
+    std::optional<std::string> type;
+    bool operator==(const PostmanAuthAttribute&) const = default;
+};
+
+// "noauth", "basic", "bearer", "apikey", "digest", or a kind kept only by name (oauth1, oauth2, awsv4, ...).
+struct PostmanAuth {
+    std::string type;
+    std::optional<std::vector<PostmanAuthAttribute>> apikey;
+    std::optional<std::vector<PostmanAuthAttribute>> basic;
+    std::optional<std::vector<PostmanAuthAttribute>> bearer;
+    std::optional<std::vector<PostmanAuthAttribute>> digest;
+    bool operator==(const PostmanAuth&) const = default;
+};
+
+struct PostmanRequest {
+    std::string method;
+    std::vector<PostmanHeader> header;
+    std::optional<PostmanBody> body;
+    std::optional<PostmanUrl> url;
+    std::optional<PostmanAuth> auth;  // none: the auth of the enclosing folder or collection
+    bool operator==(const PostmanRequest&) const = default;
+};
+
+// A request (with `request`) or a folder (with `item`, possibly empty).
+struct PostmanItem {
+    std::string name;
+    std::optional<std::vector<PostmanItem>> item;
+    std::optional<PostmanRequest> request;
+    std::optional<PostmanAuth> auth;  // a folder's auth, inherited by its requests
+    bool operator==(const PostmanItem&) const = default;
+};
+
+struct PostmanCollection {
+    PostmanInfo info;
+    std::vector<PostmanItem> item;
+    std::optional<PostmanAuth> auth;
+    bool operator==(const PostmanCollection&) const = default;
+};
+
+inline constexpr std::string_view postman_schema_url =
+    "https://schema.getpostman.com/json/collection/v2.1.0/collection.json";
+
+// The whole text as one document; a failure is a ParseError "Invalid Postman collection: {}" with the reader's
+// message, which ends with the line and column where reading stopped.
+Result<PostmanCollection> parse_postman_collection(std::string_view text);
+
+// Pretty JSON with two spaces of indent, no line feed after the closing brace; absent members are left out.
+Result<std::string> write_postman_collection(const PostmanCollection& collection);
+
+// The value of an auth attribute, or empty when the auth has no such list or key.
+std::string postman_auth_value(const std::optional<std::vector<PostmanAuthAttribute>>& attributes,
+                               std::string_view key);
+
+inline bool is_disabled(const std::optional<bool>& disabled) { return disabled.value_or(false); }
+
+}  // namespace brimlet

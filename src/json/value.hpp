@@ -1,0 +1,77 @@
+#pragma once
+
+// A JSON value held parsed, as values passed through the program are kept (GraphQL variables, response data):
+// object members sorted by key in byte order with the last of a repeated key kept, integers kept exactly as their
+// decimal digits whatever their size, other numbers as doubles. Written out again in that normal form.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "json/codec.hpp"
+#include "json/content.hpp"
+#include "json/error.hpp"
+#include "json/text_reader.hpp"
+
+namespace brimlet::json {
+
+struct ValueMember;
+
+struct Value {
+    struct Null {
+        bool operator==(const Null&) const = default;
+    };
+    // An integer written without fraction or exponent, as its digits with a leading "-" when negative. Beyond
+    // 64 bits too, so that a value passed through loses nothing.
+    struct Integer {
+        std::string digits;
+        bool operator==(const Integer&) const = default;
+    };
+    using Array = std::vector<Value>;
+    using Object = std::vector<ValueMember>;  // sorted by key, keys unique
+
+    std::variant<Null, bool, Integer, double, std::string, Array, Object> value;
+
+    bool operator==(const Value&) const;
+};
+
+struct ValueMember {
+    std::string key;
+    Value value;
+    bool operator==(const ValueMember&) const = default;
+};
+
+inline bool Value::operator==(const Value& other) const { return value == other.value; }
+
+// Reads one value at the reader's position (objects and arrays count towards its nesting limit).
+Expected<Value> read_value(TextReader& reader);
+// The same from a value already held as Content, whose integers beyond 64 bits are already doubles.
+Value value_from_content(const Content& content);
+
+// Sorts the members by key and keeps the last of each repeated key.
+Value::Object normal_object(std::vector<ValueMember> members);
+
+// No blank anywhere; strings escaped as dump_compact does.
+std::string value_to_compact(const Value& value);
+// Two spaces per level, "key": value, empty containers as [] and {}, no line break at the end.
+std::string value_to_pretty(const Value& value);
+// Appends the value; indent < 0 is the compact form, otherwise `level` is the nesting level it starts at.
+void append_value(std::string& out, const Value& value, int indent, int level);
+
+// Read only: a record that holds a Value is written by hand with append_value, which keeps every integer.
+template <>
+struct Codec<Value> {
+    template <class S>
+    static Expected<Value> read(S& source) {
+        if constexpr (std::is_same_v<S, TextReader>) {
+            return read_value(source);
+        } else {
+            auto content = source.read_content();
+            if (!content) return fail(std::move(content.error()));
+            return value_from_content(*content);
+        }
+    }
+};
+
+}  // namespace brimlet::json

@@ -1,0 +1,42 @@
+#include "openapi/parse.hpp"
+
+#include <fmt/format.h>
+
+#include "json/json.hpp"
+#include "openapi/convert.hpp"
+#include "openapi/yaml_reader.hpp"
+
+namespace brimlet::openapi {
+
+Result<ConvertedSpec> convert_openapi_document(ValueView document) {
+    if (document.object()) {
+        if (document.has_member("openapi")) return convert_openapi3(document);
+        if (document.has_member("swagger")) return convert_swagger2(document);
+    }
+    return fail(parse_error("Not a valid OpenAPI or Swagger spec: missing 'openapi' or 'swagger' field"));
+}
+
+Result<ConvertedSpec> parse_openapi_json(std::string_view text) {
+    json::TextReader reader(text);
+    auto content = reader.read_content();
+    if (content) {
+        if (auto end = reader.end(); !end) content = json::fail(std::move(end.error()));
+    }
+    if (!content) return fail(parse_error(fmt::format("Invalid JSON: {}", json::error_text(content.error()))));
+    keep_last_members(*content);
+    return convert_openapi_document(*content);
+}
+
+Result<ConvertedSpec> parse_openapi_yaml(std::string_view text) {
+    auto document = read_yaml(text);
+    if (!document) return fail(parse_error(fmt::format("Invalid YAML: {}", document.error())));
+    return convert_openapi_document(ValueView(&document->value, &document->literals));
+}
+
+Result<ConvertedSpec> parse_openapi_text(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && text[start] == '{') return parse_openapi_json(text);
+    return parse_openapi_yaml(text);
+}
+
+}  // namespace brimlet::openapi

@@ -1,0 +1,147 @@
+#pragma once
+
+// The reading steps of the description's records over a parsed value (see json/record.hpp for the records): like
+// json::ContentReader, and besides: a text member takes a plain YAML scalar's literal text, reference objects can
+// be resolved against the whole document, and an array longer than its record is "fewer elements in array".
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "json/codec.hpp"
+#include "json/content.hpp"
+#include "json/error.hpp"
+#include "openapi/value_view.hpp"
+
+namespace brimlet::openapi {
+
+class SpecReader;
+
+class SpecSeqAccess {
+public:
+    SpecSeqAccess(ValueView node, ValueView root) : node_(node), root_(root), size_(node.array()->size()) {}
+
+    template <class F>
+    auto next(F&& read) -> json::Expected<std::optional<typename decltype(read(std::declval<SpecReader&>()))::value_type>>;
+
+    std::size_t consumed() const { return next_; }
+    std::size_t remaining() const { return size_ - next_; }
+
+private:
+    ValueView node_;
+    ValueView root_;
+    std::size_t size_;
+    std::size_t next_ = 0;
+};
+
+class SpecMapAccess {
+public:
+    SpecMapAccess(ValueView node, ValueView root) : node_(node), root_(root) {}
+
+    json::Expected<std::optional<std::string>> next_key() {
+        const auto& entries = *node_.object();
+        if (next_ >= entries.size()) return std::optional<std::string>();
+        return std::optional<std::string>(entries[next_++].key);
+    }
+
+    template <class F>
+    auto value(F&& read) -> decltype(read(std::declval<SpecReader&>()));
+
+    json::Expected<void> skip_value() { return {}; }
+
+private:
+    ValueView node_;
+    ValueView root_;
+    std::size_t next_ = 0;
+};
+
+class SpecReader {
+public:
+    SpecReader(ValueView node, ValueView root) : node_(node), root_(root) {}
+
+    ValueView node() const { return node_; }
+    ValueView root() const { return root_; }
+    const json::Content& content() const { return *node_.value; }
+
+    json::Expected<std::string> read_string(std::string_view expecting) {
+        if (auto text = node_.text()) return std::move(*text);
+        return json::fail(json::invalid_type(json::describe(content()), expecting));
+    }
+
+    json::Expected<bool> read_bool(std::string_view expecting) {
+        if (const auto* b = std::get_if<bool>(&content().value)) return *b;
+        return json::fail(json::invalid_type(json::describe(content()), expecting));
+    }
+
+    json::Expected<json::Content> read_content() { return content(); }
+    json::Expected<void> skip() { return {}; }
+
+    template <class F>
+    auto read_option(F&& read_some) -> json::Expected<std::optional<typename decltype(read_some(*this))::value_type>> {
+        using T = typename decltype(read_some(*this))::value_type;
+        if (std::holds_alternative<json::Content::Null>(content().value)) return std::optional<T>();
+        auto value = read_some(*this);
+        if (!value) return json::fail(std::move(value.error()));
+        return std::optional<T>(std::move(*value));
+    }
+
+    template <class V>
+    json::Expected<typename V::value_type> read_struct(V& visitor) {
+        if (node_.array()) return visit_array(visitor);
+        if (node_.object()) {
+            SpecMapAccess map(node_, root_);
+            return visitor.visit_map(map);
+        }
+        return json::fail(json::invalid_type(json::describe(content()), visitor.expecting()));
+    }
+
+    template <class V>
+    json::Expected<typename V::value_type> read_seq(V& visitor) {
+        if (node_.array()) return visit_array(visitor);
+        return json::fail(json::invalid_type(json::describe(content()), visitor.expecting()));
+    }
+
+    template <class V>
+    json::Expected<typename V::value_type> read_map(V& visitor) {
+        if (node_.object()) {
+            SpecMapAccess map(node_, root_);
+            return visitor.visit_map(map);
+        }
+        return json::fail(json::invalid_type(json::describe(content()), visitor.expecting()));
+    }
+
+private:
+    template <class V>
+    json::Expected<typename V::value_type> visit_array(V& visitor) {
+        SpecSeqAccess seq(node_, root_);
+        auto value = visitor.visit_seq(seq);
+        if (!value) return value;
+        if (seq.remaining() != 0) {
+            return json::fail(json::invalid_length(seq.consumed() + seq.remaining(), "fewer elements in array"));
+        }
+        return value;
+    }
+
+    ValueView node_;
+    ValueView root_;
+};
+
+template <class F>
+auto SpecSeqAccess::next(F&& read)
+    -> json::Expected<std::optional<typename decltype(read(std::declval<SpecReader&>()))::value_type>> {
+    using T = typename decltype(read(std::declval<SpecReader&>()))::value_type;
+    if (next_ >= size_) return std::optional<T>();
+    SpecReader element(node_.child(next_++), root_);
+    auto value = read(element);
+    if (!value) return json::fail(std::move(value.error()));
+    return std::optional<T>(std::move(*value));
+}
+
+template <class F>
+auto SpecMapAccess::value(F&& read) -> decltype(read(std::declval<SpecReader&>())) {
+    SpecReader value(node_.child(next_ - 1), root_);
+    return read(value);
+}
+
+}  // namespace brimlet::openapi

@@ -1,0 +1,78 @@
+#include "ui/handlers/graphql_saves.hpp"
+
+#include <utility>
+
+#include "data/json_forms.hpp"
+#include "storage/collections.hpp"
+#include "storage/history.hpp"
+#include "ui/handlers/history.hpp"
+#include "ui/views/graphql_view/graphql_view_update.hpp"
+#include "ui/views/graphql_view/request_body.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace {
+
+constexpr std::size_t name_endpoint_chars = 50;
+
+// The first `count` characters (not bytes) of the text.
+std::string first_chars(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < count; ++chars) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
+std::optional<std::int64_t> whole_millis(const std::optional<Duration>& elapsed) {
+    if (!elapsed) return std::nullopt;
+    return static_cast<std::int64_t>(elapsed->whole_millis());
+}
+
+}  // namespace
+
+NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t collection_id,
+                                      std::optional<std::int32_t> folder_id) {
+    NewSavedRequest saved;
+    saved.collection_id = collection_id;
+    saved.folder_id = folder_id;
+    saved.name = "GraphQL Request - " + first_chars(view.endpoint, name_endpoint_chars);
+    saved.method = "POST";
+    saved.url = view.endpoint;
+    for (const KeyValueRow& row : view.headers.rows) {
+        if (!row.key.empty()) saved.headers.emplace_back(row.key, row.value);
+    }
+    saved.body = graphql_body_json(lenient_graphql_body(view));
+    saved.body_type = BodyType::GraphQL;
+    saved.auth_type = auth_kind_of(view.auth);
+    if (auto auth_data = auth_to_storage_json(view.auth)) saved.auth_data = std::move(*auth_data);
+    return saved;
+}
+
+void save_graphql_to_history(App& app) {
+    const GraphQLView& view = app.graphql_view;
+    const std::string request_json = graphql_body_json(lenient_graphql_body(view));
+    std::optional<std::string> response_json;
+    if (view.response) response_json = graphql_response_json(*view.response);
+    auto inserted = insert_history(app.db, "GRAPHQL", view.endpoint, view.status_code, whole_millis(view.elapsed),
+                                   request_json, response_json);
+    graphql_view_update(app.graphql_view, graphql_message::HistorySaved{inserted}, app.platform.clipboard);
+    if (!inserted) return;
+    (void)trim_history(app.db);
+    reload_history_entries(app);
+}
+
+void save_graphql_to_collection(App& app, std::int32_t collection_id, std::optional<std::int32_t> folder_id) {
+    auto inserted = insert_request(app.db, graphql_saved_request(app.graphql_view, collection_id, folder_id));
+    Result<void> outcome = inserted ? Result<void>() : Result<void>(std::unexpected(inserted.error()));
+    graphql_view_update(app.graphql_view, graphql_message::CollectionSaved{outcome}, app.platform.clipboard);
+    if (!inserted) return;
+    auto collections = list_collections(app.db);
+    set_sidebar_collections(app.collections_sidebar,
+                            collections ? *collections : std::vector<CollectionRecord>{});
+}
+
+}  // namespace brimlet

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "storage/records.hpp"
+#include "ui/app.hpp"
+#include "ui/views/graphql_view/graphql_view.hpp"
+
+namespace brimlet {
+
+// The GraphQL tab's request as a saved request of the collection (and folder): "GraphQL Request - " with the
+// first 50 characters of the endpoint as typed, POST, the header rows with a key, the compact lenient body, body
+// type graphql, the auth kind and the auth with its OAuth 2.0 secrets emptied.
+NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t collection_id,
+                                      std::optional<std::int32_t> folder_id);
+
+// SaveToHistory (already applied to the tab): a "GRAPHQL" row with the endpoint as typed, the last status, time
+// and response, then the trim and the reload of the history panel. The tab shows the outcome.
+void save_graphql_to_history(App& app);
+
+// SaveToCollection (already applied to the tab): the saved request, then the reload of the sidebar's collections.
+// The tab shows the outcome.
+void save_graphql_to_collection(App& app, std::int32_t collection_id, std::optional<std::int32_t> folder_id);
+
+}  // namespace brimlet

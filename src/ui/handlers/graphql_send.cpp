@@ -1,0 +1,75 @@
+#include "ui/handlers/graphql_send.hpp"
+
+#include <utility>
+
+#include "http_client/base64.hpp"
+#include "ui/handlers/client_choice.hpp"
+#include "ui/handlers/graphql_introspection_query.hpp"
+#include "ui/handlers/graphql_tasks.hpp"
+#include "ui/message.hpp"
+#include "ui/views/graphql_view/graphql_view_update.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "util/ascii.hpp"
+#include "util/overloaded.hpp"
+#include "util/url_encoding.hpp"
+
+namespace brimlet {
+
+namespace {
+
+constexpr std::string_view log_target = "brimlet_client::ui::handlers::graphql";
+
+// What a request is built from, with the environment's variables put in; the tab keeps its placeholders.
+GraphQLView substituted_copy(const App& app) {
+    GraphQLView copy = graphql_request_fields(app.graphql_view);
+    if (app.active_environment) substitute_graphql_variables(copy, app.active_environment->variables);
+    return copy;
+}
+
+}  // namespace
+
+HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBody& body) {
+    HttpRequest request;
+    request.method = HttpMethod{HttpMethodKind::POST, {}};
+    request.url = view.endpoint;
+    for (const KeyValueRow& row : view.headers.rows) {
+        if (!row.key.empty()) request.headers.emplace_back(row.key, row.value);
+    }
+    bool has_content_type = false;
+    for (const auto& [name, value] : request.headers) has_content_type = has_content_type || ascii_iequals(name, "content-type");
+    if (!has_content_type) request.headers.emplace_back("Content-Type", "application/json");
+    // The GraphQL tab sends no OAuth 2.0 token of its own.
+    const bool oauth2 = std::holds_alternative<auth::OAuth2>(view.auth);
+    add_authorization_to_url(oauth2 ? Auth(auth::None{}) : view.auth, request.url, request.headers);
+    request.body = graphql_body_pretty_json(body);
+    request.config = view.config;
+    request.auth = view.auth;
+    return request;
+}
+
+AppTask send_graphql_query(App& app) {
+    GraphQLView& view = app.graphql_view;
+    graphql_view_update(view, graphql_message::Send{}, app.platform.clipboard);
+    const std::uint64_t generation = view.send_generation;
+    GraphQLView copy = substituted_copy(app);
+    auto body = build_graphql_request(copy);
+    if (!body) {
+        graphql_view_update(view, graphql_message::ResponseReceived{generation, std::unexpected(std::move(body.error()))},
+                            app.platform.clipboard);
+        return {};
+    }
+    HttpRequest request = graphql_http_request(copy, *body);
+    graphql_view_update(view, graphql_message::RequestStarted{}, app.platform.clipboard);
+    HttpClient client = choose_client(app, request.config, log_target);
+    return graphql_query_task(std::move(request), std::move(client), generation);
+}
+
+AppTask fetch_graphql_schema(App& app) {
+    GraphQLView copy = substituted_copy(app);
+    GraphQLRequestBody body{std::string(INTROSPECTION_QUERY), std::nullopt, std::nullopt};
+    HttpRequest request = graphql_http_request(copy, body);
+    HttpClient client = choose_client(app, request.config, log_target);
+    return introspection_task(std::move(request), std::move(client), app.graphql_view.fetch_generation);
+}
+
+}  // namespace brimlet

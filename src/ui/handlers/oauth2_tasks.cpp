@@ -1,0 +1,124 @@
+#include "ui/handlers/oauth2_tasks.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "data/oauth2/device_requests.hpp"
+#include "data/oauth2/token_requests.hpp"
+#include "runtime/async.hpp"
+#include "runtime/channel.hpp"
+#include "ui/message.hpp"
+#include "ui/subscriptions.hpp"
+
+namespace brimlet {
+
+namespace {
+
+namespace om = oauth2_message;
+
+Message to_tab(std::uint64_t tab_id, OAuth2Message message) { return message::OAuth2{tab_id, std::move(message)}; }
+
+// A blocking request whose message goes to the tab; aborting ends the request's waits.
+template <class Work>
+AppTask request_task(Work work) {
+    return runtime::blocking_task<Message>(
+        [work = std::move(work)](const runtime::AbortHandle& abort) -> std::optional<Message> { return work(abort); });
+}
+
+OpenBrowser flow_browser(BrowserOpener browser) {
+    return [browser = std::move(browser)](std::string url, std::function<void(std::string)> failed) {
+        auto opened = open_in_browser(browser, std::move(url), failed);
+        if (!opened) {
+            const auto* refused = std::get_if<app_error::ValidationError>(&opened.error().kind);
+            failed(refused ? refused->text : app_error_display(opened.error()));
+        }
+    };
+}
+
+struct PollingInputs {
+    DevicePollingTarget target;
+    HttpClient client;
+    runtime::AbortHandle abort;
+};
+
+// Polls on the blocking pool; the answer comes back through a channel, whose wait ends when the stream is stopped.
+runtime::Awaitable<void> poll_forever(runtime::Runtime& runtime, std::shared_ptr<const PollingInputs> inputs,
+                                      std::function<void(Message)> emit) {
+    const auto interval = std::chrono::seconds(polling_interval_secs(inputs->target.interval_secs));
+    for (;;) {
+        if (!co_await runtime::async_sleep(interval)) co_return;
+        auto channel = runtime::make_channel<Result<DeviceTokenResponse>>();
+        runtime.post_blocking([sender = std::move(channel.first), inputs] {
+            const DevicePollingTarget& target = inputs->target;
+            sender.send(poll_device_token(inputs->client, target.token_url, target.device_code, target.client_id,
+                                          target.client_secret, inputs->abort));
+        });
+        auto result = co_await channel.second.recv();
+        if (!result || inputs->abort.is_aborted()) co_return;
+        emit(to_tab(inputs->target.tab_id, om::OAuth2DeviceTokenPolled{std::move(*result)}));
+    }
+}
+
+}  // namespace
+
+AppTask authorization_code_task(std::uint64_t tab_id, AuthorizationRequest request,
+                                std::optional<std::string> verifier, BrowserOpener browser,
+                                AuthorizationFlowOptions options) {
+    return runtime::async_task<Message>(
+        [tab_id, request = std::move(request), verifier = std::move(verifier), browser = std::move(browser),
+         options](runtime::AbortHandle) -> runtime::Awaitable<std::optional<Message>> {
+            auto result = co_await run_authorization_code_flow(request, flow_browser(browser), options);
+            co_return to_tab(tab_id, om::OAuth2AuthorizationResult{verifier, std::move(result)});
+        });
+}
+
+AppTask exchange_code_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string code,
+                           std::string client_id, std::string client_secret, std::string redirect_uri,
+                           std::optional<std::string> verifier) {
+    return request_task([=](const runtime::AbortHandle& abort) {
+        return to_tab(tab_id, om::OAuth2TokenReceived{exchange_authorization_code(
+                                  client, token_url, code, client_id, client_secret, redirect_uri, verifier, abort)});
+    });
+}
+
+AppTask refresh_token_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string refresh_token,
+                           std::string client_id, std::string client_secret) {
+    return request_task([=](const runtime::AbortHandle& abort) {
+        return to_tab(tab_id, om::OAuth2TokenReceived{refresh_access_token(client, token_url, refresh_token, client_id,
+                                                                           client_secret, abort)});
+    });
+}
+
+AppTask device_authorization_task(std::uint64_t tab_id, HttpClient client, std::string device_auth_url,
+                                  std::string client_id, std::string client_secret, std::string scopes) {
+    return request_task([=](const runtime::AbortHandle& abort) {
+        return to_tab(tab_id, om::OAuth2DeviceAuthorizationReceived{request_device_authorization(
+                                  client, device_auth_url, client_id, client_secret, scopes, abort)});
+    });
+}
+
+AppTask poll_device_token_task(std::uint64_t tab_id, HttpClient client, std::string token_url,
+                               std::string device_code, std::string client_id, std::string client_secret) {
+    return request_task([=](const runtime::AbortHandle& abort) {
+        return to_tab(tab_id, om::OAuth2DeviceTokenPolled{
+                                  poll_device_token(client, token_url, device_code, client_id, client_secret, abort)});
+    });
+}
+
+std::uint64_t polling_interval_secs(std::uint64_t requested) {
+    return std::clamp<std::uint64_t>(requested, 5, 24 * 60 * 60);
+}
+
+runtime::Subscription<Message> device_code_polling_recipe(const DevicePollingTarget& target, HttpClient client) {
+    std::string identity =
+        fmt::format("device_code_polling:{}:{}:{}", target.tab_id, target.device_code, target.interval_secs);
+    return {std::move(identity), [target, client](runtime::SubscriptionEnv<Message> env) {
+                if (env.abort.is_aborted()) return;
+                auto inputs = std::make_shared<const PollingInputs>(PollingInputs{target, client, env.abort});
+                runtime::detail::spawn_coroutine<void>(*env.runtime, env.abort,
+                                                       poll_forever(*env.runtime, std::move(inputs), env.emit), [] {});
+            }};
+}
+
+}  // namespace brimlet

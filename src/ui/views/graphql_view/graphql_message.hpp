@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "data/app_error.hpp"
+#include "data/result.hpp"
+#include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/key_value_table.hpp"
+#include "ui/views/common/request_settings.hpp"
+#include "ui/views/common/text_editor.hpp"
+#include "ui/views/graphql_view/graphql_response.hpp"
+#include "ui/views/graphql_view/graphql_view.hpp"
+#include "ui/views/graphql_view/schema_model.hpp"
+#include "ui/views/highlight_theme.hpp"
+
+namespace brimlet {
+
+// The GraphQL tab's messages: the user's actions in the tab and its schema explorer, and the results of its work.
+// Those shared in meaning with the HTTP tab are the same messages (authentication, timeout).
+namespace graphql_message {
+using auth_message::AuthFieldChanged;
+using auth_message::AuthTypeSelected;
+using settings_message::TimeoutChanged;
+
+struct EndpointChanged {
+    std::string text;
+    bool operator==(const EndpointChanged&) const = default;
+};
+struct QueryEditorAction {
+    EditorAction action;
+    bool operator==(const QueryEditorAction&) const = default;
+};
+struct VariablesEditorAction {
+    EditorAction action;
+    bool operator==(const VariablesEditorAction&) const = default;
+};
+struct OperationNameChanged {
+    std::string text;
+    bool operator==(const OperationNameChanged&) const = default;
+};
+struct RequestTabSelected {
+    GraphQLRequestTab tab = GraphQLRequestTab::Query;
+    bool operator==(const RequestTabSelected&) const = default;
+};
+struct ResponseTabSelected {
+    GraphQLResponseTab tab = GraphQLResponseTab::Body;
+    bool operator==(const ResponseTabSelected&) const = default;
+};
+struct HeadersTable {
+    KeyValueMessage message;
+    bool operator==(const HeadersTable&) const = default;
+};
+struct Send {
+    bool operator==(const Send&) const = default;
+};
+struct RequestStarted {
+    bool operator==(const RequestStarted&) const = default;
+};
+// The answer of the send numbered `generation`; a later send's number makes it stale.
+struct ResponseReceived {
+    std::uint64_t generation = 0;
+    std::expected<GraphQLResult, AppError> result;
+    bool operator==(const ResponseReceived&) const = default;
+};
+struct CopyResponse {
+    bool operator==(const CopyResponse&) const = default;
+};
+struct CopyResponseHeaders {
+    bool operator==(const CopyResponseHeaders&) const = default;
+};
+struct CopyResponseBody {
+    bool operator==(const CopyResponseBody&) const = default;
+};
+struct CopyResponseSelection {
+    bool operator==(const CopyResponseSelection&) const = default;
+};
+struct ResponseEditorAction {
+    EditorAction action;
+    bool operator==(const ResponseEditorAction&) const = default;
+};
+struct ToggleWrap {
+    bool operator==(const ToggleWrap&) const = default;
+};
+struct ValidateQuery {
+    bool operator==(const ValidateQuery&) const = default;
+};
+struct SetValidation {
+    Result<void> result;
+    bool operator==(const SetValidation&) const = default;
+};
+struct FetchSchema {
+    bool operator==(const FetchSchema&) const = default;
+};
+// The outcome of the fetch numbered `generation`; a later fetch's number makes it stale.
+struct SchemaReceived {
+    std::uint64_t generation = 0;
+    std::expected<SchemaInfo, AppError> result;
+    bool operator==(const SchemaReceived&) const = default;
+};
+struct SchemaSearchChanged {
+    std::string text;
+    bool operator==(const SchemaSearchChanged&) const = default;
+};
+// No name (or an empty one) deselects.
+struct SelectType {
+    std::optional<std::string> name;
+    bool operator==(const SelectType&) const = default;
+};
+struct InsertField {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> args;  // (argument name, argument type text)
+    std::string type_text;
+    bool operator==(const InsertField&) const = default;
+};
+struct SaveToHistory {
+    bool operator==(const SaveToHistory&) const = default;
+};
+struct HistorySaved {
+    Result<void> result;
+    bool operator==(const HistorySaved&) const = default;
+};
+struct SaveToCollection {
+    std::optional<std::int32_t> folder_id;
+    std::int32_t collection_id = 0;
+    bool operator==(const SaveToCollection&) const = default;
+};
+struct CollectionSaved {
+    Result<void> result;
+    bool operator==(const CollectionSaved&) const = default;
+};
+struct ToggleSaveMenu {
+    bool operator==(const ToggleSaveMenu&) const = default;
+};
+struct ApplySuggestion {
+    std::string text;
+    bool operator==(const ApplySuggestion&) const = default;
+};
+struct HighlightThemeSelected {
+    HighlightTheme theme = HighlightTheme::SolarizedDark;
+    bool operator==(const HighlightThemeSelected&) const = default;
+};
+struct Prettify {
+    bool operator==(const Prettify&) const = default;
+};
+// The query editor's " Copy Query" item: the whole query text to the clipboard.
+struct CopyQuery {
+    bool operator==(const CopyQuery&) const = default;
+};
+}  // namespace graphql_message
+
+using GraphQLMessage = std::variant<
+    graphql_message::EndpointChanged, graphql_message::QueryEditorAction, graphql_message::VariablesEditorAction,
+    graphql_message::OperationNameChanged, graphql_message::RequestTabSelected, graphql_message::ResponseTabSelected,
+    graphql_message::HeadersTable, graphql_message::AuthTypeSelected, graphql_message::AuthFieldChanged,
+    graphql_message::Send, graphql_message::RequestStarted, graphql_message::ResponseReceived,
+    graphql_message::CopyResponse, graphql_message::CopyResponseHeaders, graphql_message::CopyResponseBody,
+    graphql_message::CopyResponseSelection, graphql_message::ResponseEditorAction, graphql_message::ToggleWrap,
+    graphql_message::ValidateQuery, graphql_message::SetValidation, graphql_message::FetchSchema,
+    graphql_message::SchemaReceived, graphql_message::SchemaSearchChanged, graphql_message::SelectType,
+    graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistorySaved,
+    graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
+    graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
+    graphql_message::Prettify, graphql_message::CopyQuery>;
+
+}  // namespace brimlet

@@ -1,0 +1,153 @@
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
+
+#include <fmt/format.h>
+
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace m = graphql_message;
+namespace r = http_request_message;
+
+std::string_view graphql_request_tab_label(GraphQLRequestTab tab) {
+    switch (tab) {
+        case GraphQLRequestTab::Query: return "Query";
+        case GraphQLRequestTab::Variables: return "Variables";
+        case GraphQLRequestTab::Headers: return "Headers";
+        case GraphQLRequestTab::Authorization: return "Authorization";
+        case GraphQLRequestTab::Schema: return "Schema";
+    }
+    return "Query";
+}
+
+std::vector<TopBarButton> graphql_top_bar_buttons() {
+    return {{{"send", " Send"}, m::Send{}},
+            {{"database", " Introspect"}, m::FetchSchema{}},
+            {{"braces", " Prettify"}, m::Prettify{}},
+            {{"save", " Save"}, m::ToggleSaveMenu{}}};
+}
+
+std::string graphql_timeout_text(const GraphQLView& view) { return std::to_string(view.config.timeout.secs); }
+
+std::optional<std::int32_t> graphql_save_collection(const CollectionsSidebar& sidebar) {
+    if (sidebar.collections.empty()) return std::nullopt;
+    return sidebar.collections.front().id;
+}
+
+std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
+    if (!view.save_menu_open) return {};
+    return {{"Save to History", m::SaveToHistory{}},
+            {"Save to Collection", m::SaveToCollection{std::nullopt, collection_id.value_or(0)}}};
+}
+
+bool shows_graphql_credentials_warning(const GraphQLView& view) {
+    return view.endpoint.starts_with("http://") && !std::holds_alternative<auth::None>(view.auth);
+}
+
+std::optional<LabelText> validation_indicator(const GraphQLView& view) {
+    if (!view.validation) return std::nullopt;
+    if (*view.validation) return LabelText{"Valid", view_colors::green};
+    return LabelText{app_error_display(view.validation->error()), view_colors::red};
+}
+
+std::optional<std::string> operation_label(const GraphQLView& view) {
+    if (view.operation_name.empty()) return std::nullopt;
+    return fmt::format("Op: {}", view.operation_name);
+}
+
+std::vector<QueryMenuItem> query_context_menu() {
+    return {{{"copy", " Copy Query"}, m::CopyQuery{}}, {{"check", " Validate"}, m::ValidateQuery{}}};
+}
+
+AuthFormModel graphql_auth_form_model(const Auth& auth) {
+    AuthFormModel model = auth_form_model(auth);
+    if (std::holds_alternative<auth::OAuth2>(auth)) {
+        model.parts.clear();
+        for (auto [key, text] : {std::pair{"oauth2_note", graphql_oauth2_note}, std::pair{"oauth2_hint", graphql_oauth2_hint}}) {
+            auth_part::Text line;
+            line.text = std::string(text);
+            line.size = 12;
+            model.parts.push_back({key, std::move(line)});
+        }
+    }
+    for (AuthPart& part : model.parts) {
+        auto* input = std::get_if<auth_part::Input>(&part.content);
+        if (input && input->field == AuthTextField::ApiKeyValue) input->masked = false;
+    }
+    return model;
+}
+
+ResponsePane graphql_response_pane(const GraphQLView& view) {
+    ResponsePane pane;
+    pane.status = view.status;
+    pane.response_tab = view.response_tab == GraphQLResponseTab::Headers ? ResponseTab::Headers : ResponseTab::Body;
+    pane.response_status = view.status_code;
+    pane.response_duration = view.elapsed;
+    pane.response_size = view.response_size;
+    pane.wrap_response = view.wrap_response;
+    if (std::holds_alternative<request_status::Done>(view.status)) {
+        pane.response_editor = view.response_editor;
+        // The Headers tab lists the headers of the response; the body is the only rendering of data and errors.
+        HttpResponse headers_only;
+        headers_only.headers = view.response_headers;
+        pane.response = std::move(headers_only);
+    }
+    return pane;
+}
+
+StatusRowModel graphql_status_row(const GraphQLView& view) {
+    StatusRowModel model;
+    model.method = "GraphQL";
+    model.method_color = graphql_colors::graphql_label;
+    model.method_size = 14;
+    model.status_text = status_code_text(view.status_code);
+    model.status_color = view.status_code ? status_class_color(*view.status_code) : view_colors::grey;
+    model.duration = status_row_duration_text(view.elapsed);
+    model.size = status_row_size_text(view.response_size);
+    if (view.notice) model.notice = LabelText{*view.notice, view_colors::green};
+    if (std::holds_alternative<request_status::Done>(view.status)) {
+        model.actions.push_back({{"copy", " Copy"}, r::CopyResponse{}});
+        model.actions.push_back({{"wrap-text", view.wrap_response ? "Wrap ON" : "Wrap OFF"}, r::ToggleWrap{}, 11});
+    }
+    return model;
+}
+
+ResponseContentModel graphql_response_content(const GraphQLView& view) {
+    return std::visit(overloaded{
+                          [&](const request_status::Idle&) {
+                              ResponseContentModel model = response_content(ResponseContentKind::Hint, std::string(graphql_idle_hint));
+                              if (view.validation && !*view.validation) {
+                                  model.detail = LabelText{app_error_display(view.validation->error()), view_colors::red};
+                              }
+                              return model;
+                          },
+                          [](const request_status::Sending&) {
+                              return response_content(ResponseContentKind::Sending, std::string(sending_text));
+                          },
+                          [](const request_status::Error& error) {
+                              return response_content(ResponseContentKind::Error, error.text);
+                          },
+                          [](const request_status::Done&) { return response_content(ResponseContentKind::Done, {}); },
+                      },
+                      view.status);
+}
+
+std::optional<GraphQLMessage> graphql_response_message(const ResponseAreaMessage& message) {
+    return std::visit(overloaded{
+                          [](const r::ResponseTabSelected& msg) -> std::optional<GraphQLMessage> {
+                              return m::ResponseTabSelected{msg.tab == ResponseTab::Headers ? GraphQLResponseTab::Headers
+                                                                                            : GraphQLResponseTab::Body};
+                          },
+                          [](const r::CopyResponse&) -> std::optional<GraphQLMessage> { return m::CopyResponse{}; },
+                          [](const r::CopyResponseBody&) -> std::optional<GraphQLMessage> { return m::CopyResponseBody{}; },
+                          [](const r::ResponseEditorAction& msg) -> std::optional<GraphQLMessage> {
+                              return m::ResponseEditorAction{msg.action};
+                          },
+                          [](const r::CopyResponseSelection&) -> std::optional<GraphQLMessage> { return m::CopyResponseSelection{}; },
+                          [](const r::ToggleWrap&) -> std::optional<GraphQLMessage> { return m::ToggleWrap{}; },
+                          [](const auto&) -> std::optional<GraphQLMessage> { return std::nullopt; },
+                      },
+                      message);
+}
+
+}  // namespace brimlet

@@ -1,0 +1,26 @@
+#include "ui/views/graphql_view/graphql_view.hpp"
+
+namespace brimlet {
+
+GraphQLView new_graphql_view() {
+    GraphQLView view;
+    view.endpoint = std::string(default_graphql_endpoint);
+    view.query_editor = text_editor_with_text("{\n  countries {\n    code\n    name\n    emoji\n  }\n}");
+    view.headers = new_key_value_table("Add Header");
+    view.config = request_config_default();
+    return view;
+}
+
+GraphQLView graphql_request_fields(const GraphQLView& view) {
+    GraphQLView copy;
+    copy.endpoint = view.endpoint;
+    copy.query_editor = view.query_editor;
+    copy.variables_editor = view.variables_editor;
+    copy.operation_name = view.operation_name;
+    copy.headers = view.headers;
+    copy.auth = view.auth;
+    copy.config = view.config;
+    return copy;
+}
+
+}  // namespace brimlet

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/auth.hpp"
+#include "data/http_request.hpp"
+#include "data/request_config.hpp"
+#include "data/result.hpp"
+#include "ui/views/common/key_value_table.hpp"
+#include "ui/views/common/text_editor.hpp"
+#include "ui/views/graphql_view/graphql_response.hpp"
+#include "ui/views/graphql_view/schema_model.hpp"
+#include "ui/views/highlight_theme.hpp"
+#include "ui/views/http_request_view/http_request_types.hpp"
+
+namespace brimlet {
+
+enum class GraphQLRequestTab : std::uint8_t { Query, Variables, Headers, Authorization, Schema };
+enum class GraphQLResponseTab : std::uint8_t { Body, Headers };
+
+// The GraphQL mode's one tab, held by App for the whole run and never stored.
+struct GraphQLView {
+    std::string endpoint;
+    TextEditorContent query_editor;
+    TextEditorContent variables_editor;
+    std::string operation_name;  // blank: none
+    KeyValueTable headers;
+    Auth auth = auth::None{};
+    RequestConfig config;  // only the timeout is edited here
+    GraphQLRequestTab request_tab = GraphQLRequestTab::Query;
+    GraphQLResponseTab response_tab = GraphQLResponseTab::Body;
+
+    RequestStatus status = request_status::Idle{};
+    std::optional<GraphQLResponse> response;  // of the last successful send
+    TextEditorContent response_editor;
+    HeaderList response_headers;  // content-type pairs left out
+    std::optional<std::string> content_type;
+    std::optional<std::uint16_t> status_code;
+    std::optional<Duration> elapsed;
+    std::optional<std::uint64_t> response_size;
+    bool wrap_response = false;
+    HighlightTheme highlight_theme = HighlightTheme::SolarizedDark;
+
+    std::optional<SchemaInfo> schema;  // of the last successful introspection
+    bool schema_loading = false;
+    std::string schema_search;
+    std::optional<std::string> selected_type;
+    std::vector<std::string> suggestions;  // at most 20
+    std::optional<Result<void>> validation;
+    std::optional<std::string> notice;
+    bool save_menu_open = false;
+
+    // Sends and schema fetches are not cancelled, so each carries the number of its start: only the answer of the
+    // latest one is applied, whatever order they finish in.
+    std::uint64_t send_generation = 0;
+    std::uint64_t fetch_generation = 0;
+};
+
+// The public demo endpoint the sample query is written for.
+inline constexpr std::string_view default_graphql_endpoint = "https://countries.trevorblades.com/";
+inline constexpr std::size_t max_suggestions = 20;
+
+// The initial tab: the demo endpoint with its sample query, one empty header row, no auth, the built-in settings.
+GraphQLView new_graphql_view();
+
+// A copy of what a request is built from (endpoint, editors' texts, operation name, headers, auth, settings),
+// without the response and schema sides.
+GraphQLView graphql_request_fields(const GraphQLView& view);
+
+}  // namespace brimlet

@@ -1,0 +1,240 @@
+// The Postman side of the request conversions declared in request_conversions.hpp.
+
+#include <utility>
+
+#include "import/postman_url.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/http_request_view/url_params.hpp"
+#include "util/overloaded.hpp"
+#include "util/url_encoding.hpp"
+#include "util/utf8.hpp"
+
+namespace brimlet {
+
+namespace {
+
+RawBodyType raw_body_type_of_language(const std::optional<PostmanBodyOptions>& options) {
+    const std::string language = options && options->raw && options->raw->language ? *options->raw->language : "";
+    if (language == "json") return RawBodyType::Json;
+    if (language == "xml") return RawBodyType::Xml;
+    if (language == "html") return RawBodyType::Html;
+    return RawBodyType::Text;
+}
+
+std::string_view language_of(RawBodyType type) {
+    switch (type) {
+        case RawBodyType::Json: return "json";
+        case RawBodyType::Text: return "text";
+        case RawBodyType::Html: return "html";
+        case RawBodyType::Xml: return "xml";
+    }
+    return "text";
+}
+
+Auth auth_from_postman(const PostmanAuth& auth) {
+    if (auth.type == "basic") {
+        return auth::Basic{postman_auth_value(auth.basic, "username"), postman_auth_value(auth.basic, "password")};
+    }
+    if (auth.type == "digest") {
+        return auth::Digest{postman_auth_value(auth.digest, "username"), postman_auth_value(auth.digest, "password")};
+    }
+    if (auth.type == "bearer") return auth::BearerToken{postman_auth_value(auth.bearer, "token")};
+    if (auth.type == "apikey") {
+        const bool query = postman_auth_value(auth.apikey, "in") == "query";
+        return auth::ApiKey{postman_auth_value(auth.apikey, "key"), postman_auth_value(auth.apikey, "value"),
+                            query ? ApiKeyLocation::Query : ApiKeyLocation::Header};
+    }
+    // "noauth", and kinds the editor has no form for.
+    return auth::None{};
+}
+
+std::vector<PostmanAuthAttribute> attributes(std::initializer_list<std::pair<std::string, std::string>> pairs) {
+    std::vector<PostmanAuthAttribute> out;
+    for (const auto& [key, value] : pairs) out.push_back({key, value, "string"});
+    return out;
+}
+
+std::optional<PostmanAuth> auth_to_postman(const Auth& auth) {
+    return std::visit(
+        overloaded{
+            [](const auth::None&) -> std::optional<PostmanAuth> { return std::nullopt; },
+            [](const auth::BearerToken& bearer) -> std::optional<PostmanAuth> {
+                PostmanAuth out;
+                out.type = "bearer";
+                out.bearer = attributes({{"token", bearer.token}});
+                return out;
+            },
+            [](const auth::Basic& basic) -> std::optional<PostmanAuth> {
+                PostmanAuth out;
+                out.type = "basic";
+                out.basic = attributes({{"username", basic.user}, {"password", basic.pass}});
+                return out;
+            },
+            [](const auth::ApiKey& key) -> std::optional<PostmanAuth> {
+                PostmanAuth out;
+                out.type = "apikey";
+                out.apikey = attributes({{"key", key.key},
+                                         {"value", key.value},
+                                         {"in", key.location == ApiKeyLocation::Query ? "query" : "header"}});
+                return out;
+            },
+            [](const auth::Digest& digest) -> std::optional<PostmanAuth> {
+                PostmanAuth out;
+                out.type = "digest";
+                out.digest = attributes({{"username", digest.user}, {"password", digest.pass}});
+                return out;
+            },
+            // Its tokens are not stored, and its settings have no Postman form the editor reads back.
+            [](const auth::OAuth2&) -> std::optional<PostmanAuth> { return std::nullopt; },
+        },
+        auth);
+}
+
+void body_from_postman(RequestBody& body, const PostmanBody& postman) {
+    if (postman.mode == "urlencoded") {
+        body.body_mode = BodyMode::FormUrlEncoded;
+        body.form_rows.clear();
+        for (const PostmanHeader& pair : postman.urlencoded) {
+            if (is_disabled(pair.disabled)) continue;
+            body.form_rows.push_back({pair.key, pair.value, body.form_rows.size(), false});
+        }
+        body.next_form_id = body.form_rows.size();
+        return;
+    }
+    if (postman.mode == "formdata") {
+        body.body_mode = BodyMode::Multipart;
+        body.multipart_rows.clear();
+        for (const PostmanFormParam& param : postman.formdata) {
+            if (is_disabled(param.disabled)) continue;
+            const std::uint64_t id = body.multipart_rows.size();
+            if (param.type == "file") {
+                body.multipart_rows.push_back({param.key, param.src.value_or(param.value), id, MultipartKind::File});
+            } else {
+                body.multipart_rows.push_back({param.key, param.value, id, MultipartKind::Text});
+            }
+        }
+        body.next_multipart_id = body.multipart_rows.size();
+        return;
+    }
+    // A raw body, or raw text under no mode; files and GraphQL bodies have no form in the editor.
+    if ((postman.mode == "raw" || postman.mode.empty()) && postman.raw) {
+        body.body_mode = BodyMode::Text;
+        body.raw_body_type = raw_body_type_of_language(postman.options);
+        body.body_editor = text_editor_with_text(*postman.raw);
+    }
+}
+
+// The query is held once: an absolute URL keeps it in its text, which the rows mirror; any other URL (one that
+// starts with a placeholder) gives it to the rows alone, which a send adds to the URL once.
+void url_from_postman(RequestDocument& document, const PostmanUrl& url) {
+    const PostmanUrlPieces pieces = split_postman_url(postman_url_text(url));
+    const std::string query = url.query ? postman_query_text(*url.query) : pieces.query;
+    const std::string fragment = pieces.has_fragment ? "#" + pieces.fragment : std::string();
+    if (is_absolute_url(pieces.head)) {
+        replace_key_value_rows(document.params, {});
+        set_url_and_mirror_query(document, pieces.head + (query.empty() ? "" : "?" + query) + fragment);
+    } else {
+        document.url = pieces.head + fragment;
+        replace_key_value_rows(document.params, parse_form_urlencoded(query));
+    }
+}
+
+std::string rows_query_keeping_placeholders(const std::vector<KeyValueRow>& rows) {
+    std::string query;
+    for (const KeyValueRow& row : rows) {
+        if (row.key.empty()) continue;
+        if (!query.empty()) query += '&';
+        query += encode_keeping_placeholders(row.key) + "=" + encode_keeping_placeholders(row.value);
+    }
+    return query;
+}
+
+// True when the rows stand for the URL's own query, as a send decides it: always for an absolute URL with a query,
+// and for any other URL when its query holds exactly the pairs of the rows.
+bool rows_hold_url_query(const RequestDocument& document, const PostmanUrlPieces& pieces) {
+    if (url_query_source(document.url) == UrlQuerySource::ParamRows) return true;
+    const NameValuePairs url_pairs = parse_form_urlencoded(pieces.query);
+    if (url_pairs.empty()) return false;
+    NameValuePairs rows;
+    for (const KeyValueRow& row : document.params.rows) {
+        if (!row.key.empty()) rows.emplace_back(row.key, row.value);
+    }
+    return rows == url_pairs;
+}
+
+// The URL a send builds from the document (without an API key's query pair, which the auth holds).
+std::string sent_url(const RequestDocument& document) {
+    const PostmanUrlPieces pieces = split_postman_url(document.url);
+    const bool from_rows = rows_hold_url_query(document, pieces);
+    std::string query = from_rows ? std::string() : pieces.query;
+    const std::string rows = rows_query_keeping_placeholders(document.params.rows);
+    if (!rows.empty()) query += (query.empty() ? "" : "&") + rows;
+    std::string url = pieces.head;
+    if (!query.empty() || (pieces.has_query && !from_rows)) url += "?" + query;
+    return url + (pieces.has_fragment ? "#" + pieces.fragment : std::string());
+}
+
+std::optional<PostmanBody> body_to_postman(const RequestBody& body) {
+    PostmanBody out;
+    switch (body.body_mode) {
+        case BodyMode::Text:
+            if (trim_unicode_space(body.body_editor.text).empty()) return std::nullopt;
+            out.mode = "raw";
+            out.raw = body.body_editor.text;
+            out.options = PostmanBodyOptions{PostmanRawOptions{std::string(language_of(body.raw_body_type))}};
+            return out;
+        case BodyMode::FormUrlEncoded:
+            out.mode = "urlencoded";
+            for (const KeyValueRow& row : body.form_rows) {
+                if (!row.key.empty()) out.urlencoded.push_back({row.key, row.value, std::nullopt});
+            }
+            return out;
+        case BodyMode::Multipart:
+            out.mode = "formdata";
+            for (const MultipartRow& row : body.multipart_rows) {
+                if (row.name.empty()) continue;
+                if (row.kind == MultipartKind::File) {
+                    out.formdata.push_back({row.name, "", "file", row.value, std::nullopt});
+                } else {
+                    out.formdata.push_back({row.name, row.value, "text", std::nullopt, std::nullopt});
+                }
+            }
+            return out;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
+                                                       const std::optional<PostmanAuth>& inherited) {
+    if (!item.request || !item.request->url) return std::nullopt;
+    const PostmanRequest& request = *item.request;
+    RequestDocument document = new_request_document();
+    document.method = request.method.empty() ? "GET" : request.method;
+    url_from_postman(document, *request.url);
+
+    NameValuePairs headers;
+    for (const PostmanHeader& header : request.header) {
+        if (!is_disabled(header.disabled)) headers.emplace_back(header.key, header.value);
+    }
+    replace_key_value_rows(document.headers, headers);
+
+    if (request.body) body_from_postman(document.body, *request.body);
+    if (const auto& auth = request.auth ? request.auth : inherited) document.auth = auth_from_postman(*auth);
+    return document;
+}
+
+PostmanRequest postman_request_from_document(const RequestDocument& document) {
+    PostmanRequest request;
+    request.method = document.method;
+    for (const KeyValueRow& row : document.headers.rows) {
+        if (!row.key.empty()) request.header.push_back({row.key, row.value, std::nullopt});
+    }
+    request.body = body_to_postman(document.body);
+    request.url = postman_url_from_raw(sent_url(document));
+    request.auth = auth_to_postman(document.auth);
+    return request;
+}
+
+}  // namespace brimlet

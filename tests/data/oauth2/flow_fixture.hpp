@@ -1,0 +1,105 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <string>
+
+#include "data/oauth2/authorization_flow.hpp"
+#include "runtime/async.hpp"
+
+namespace brimlet::test {
+
+// A raw TCP connection to 127.0.0.1 with a receive limit; closed when the value goes.
+struct RawConnection {
+    int fd = -1;
+    explicit RawConnection(std::uint16_t port, std::chrono::milliseconds receive_limit = std::chrono::seconds(5)) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{static_cast<time_t>(receive_limit.count() / 1000),
+                      static_cast<suseconds_t>(receive_limit.count() % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RawConnection() {
+        if (fd >= 0) ::close(fd);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd >= 0; }
+    void send_text(const std::string& text) const {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            auto n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    // Everything until the peer closes (or the receive limit passes).
+    std::string read_all() const {
+        std::string text;
+        char buffer[4096];
+        for (int i = 0; i < 1000; ++i) {
+            auto n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+    // Whether the peer closed the connection within the receive limit (no data, end of stream).
+    bool closed_by_peer() const {
+        char byte;
+        return ::recv(fd, &byte, 1, 0) == 0;
+    }
+};
+
+// One authorization-code flow on a real runtime, with a browser that only records the URL it was given.
+struct FlowRun {
+    runtime::Runtime runtime;
+    runtime::AbortHandle abort = runtime::new_abort_handle();
+    std::promise<std::string> url_given;
+    std::future<std::string> url = url_given.get_future();
+    std::promise<Result<AuthorizationGrant>> finished;
+    std::future<Result<AuthorizationGrant>> result = finished.get_future();
+    std::uint16_t port = 0;
+    std::string redirect_uri;
+
+    explicit FlowRun(std::string state, AuthorizationFlowOptions options = {}, bool browser_fails = false) {
+        AuthorizationRequest request{"http://127.0.0.1:9/auth", "native-app", "", std::move(state), std::nullopt};
+        OpenBrowser browser = [this, browser_fails](std::string given, std::function<void(std::string)> failed) {
+            url_given.set_value(std::move(given));
+            if (browser_fails) failed("The browser could not be opened");
+        };
+        runtime::detail::spawn_coroutine<Result<AuthorizationGrant>>(
+            runtime, abort, run_authorization_code_flow(std::move(request), browser, options),
+            [this](std::optional<Result<AuthorizationGrant>> outcome) {
+                finished.set_value(outcome ? std::move(*outcome) : fail(oauth2_error("cancelled")));
+            });
+        std::string text = url.get();
+        auto at = text.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A");
+        port = static_cast<std::uint16_t>(std::stoi(text.substr(at + 38)));
+        redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
+    }
+    ~FlowRun() { abort.abort(); }
+
+    bool done_within(std::chrono::milliseconds limit) {
+        return result.wait_for(limit) == std::future_status::ready;
+    }
+};
+
+inline std::string request_line(const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n"; }
+
+}  // namespace brimlet::test

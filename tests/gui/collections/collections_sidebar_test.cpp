@@ -1,0 +1,234 @@
+// The collections side panel on screen, driven by clicks and typing as a user would.
+#include <filesystem>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+
+#include "gui/gui_fixture.hpp"
+#include "gui/main_window.hpp"
+
+namespace brimlet {
+namespace {
+
+struct SidebarOnScreen : test::HostFixture {
+    gui::CollectionsSidebarView* panel = nullptr;
+
+    void open_panel() {
+        start();
+        host->window().resize(1024, 768);
+        host->dispatch(shell_message::ToggleCollectionsPanel{});
+        panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->isVisible());
+    }
+
+    int row(SidebarRowKind kind, std::int32_t id) {
+        const int at = panel->row_of(kind, id);
+        EXPECT_GE(at, 0) << "no row for id " << id;
+        return at;
+    }
+    void click_row(int at) {
+        panel->tree()->scrollTo(panel->tree()->model()->index(at, 0));
+        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->row_rect(at).center());
+        settle();
+    }
+    void click_button(int at, std::size_t button) {
+        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->button_rect(at, button).center());
+        settle();
+    }
+    void menu_item(int at, const QString& label) {
+        std::unique_ptr<QMenu> menu(panel->build_row_menu(at));
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label) {
+                action->trigger();
+                settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << label.toStdString();
+    }
+    // The widget of the one input row on screen.
+    QWidget* input_row() {
+        const auto& rows = panel->rows().rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (is_input_row(rows[i])) return panel->tree()->indexWidget(panel->tree()->model()->index(int(i), 0));
+        }
+        return nullptr;
+    }
+    QLineEdit* input_edit() {
+        QWidget* row = input_row();
+        return row ? row->findChild<QLineEdit*>(QStringLiteral("sidebarInput")) : nullptr;
+    }
+    // Types into the input row and confirms.
+    void type_and_confirm(const QString& text) {
+        auto* edit = input_edit();
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        settle();
+        auto* confirm = input_row()->findChild<QPushButton*>(QStringLiteral("sidebarInputConfirm"));
+        ASSERT_TRUE(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        settle();
+    }
+    std::vector<std::string> shown() {
+        std::vector<std::string> lines;
+        for (const SidebarRow& r : panel->rows().rows()) {
+            lines.push_back(std::string(static_cast<std::size_t>(r.depth) * 2, ' ') +
+                            (r.kind == SidebarRowKind::Request ? r.method + " " : "") + r.text);
+        }
+        return lines;
+    }
+    const CollectionsSidebar& state() { return host->app().collections_sidebar; }
+    std::int32_t folder_id(const std::string& name) {
+        for (const auto& folder : state().folders) {
+            if (folder.name == name) return folder.id;
+        }
+        ADD_FAILURE() << "no folder " << name;
+        return 0;
+    }
+    void save_screenshot(const std::string& name) {
+        const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(panel->grab().save(QString::fromStdString((folder / (name + ".png")).string())));
+    }
+};
+
+TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
+    open_panel();
+    EXPECT_TRUE(find<QLabel>("noCollectionsLabel")->isVisible());
+    EXPECT_FALSE(find<QPushButton>("saveRequestButton")->isEnabled());
+
+    QTest::keyClicks(find<QLineEdit>("newCollectionInput"), "My API");
+    QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(state().collections.size(), 1u);
+    const std::int32_t collection = state().collections[0].id;
+    EXPECT_EQ(shown(), (std::vector<std::string>{"My API"}));
+    EXPECT_TRUE(find<QPushButton>("saveRequestButton")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("newCollectionInput")->text(), "");
+
+    click_row(row(SidebarRowKind::Collection, collection));  // opens and selects it
+    menu_item(row(SidebarRowKind::Collection, collection), QStringLiteral("New Folder"));
+    type_and_confirm(QStringLiteral("Users"));
+    const std::int32_t users = folder_id("Users");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users"}));
+
+    click_row(row(SidebarRowKind::Folder, users));
+    menu_item(row(SidebarRowKind::Folder, users), QStringLiteral("New Sub-folder"));
+    ASSERT_TRUE(input_edit());
+    EXPECT_EQ(input_edit()->placeholderText().toStdString(), "Sub-folder name...");
+    type_and_confirm(QStringLiteral("Admins"));
+    const std::int32_t admins = folder_id("Admins");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users", "    Admins"}));
+
+    // Save the current tab twice into the selected sub-folder.
+    click_row(row(SidebarRowKind::Folder, admins));
+    auto& tab = const_cast<App&>(host->app()).tabs[0];
+    tab.document.url = "https://api.test/admins";
+    QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
+    settle();
+    tab.document.url = "https://api.test/admins/2";
+    tab.document.method = "POST";
+    QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users", "    Admins",
+                                                 "      GET GET https://api.test/admins",
+                                                 "      POST POST https://api.test/admins/2"}));
+    const std::int32_t first = state().requests[0].id;
+    const std::int32_t second = state().requests[1].id;
+
+    // Rename with the pencil button.
+    click_button(row(SidebarRowKind::Request, first), 0);
+    ASSERT_EQ(state().renaming_request, first);
+    type_and_confirm(QStringLiteral("List admins"));
+    EXPECT_EQ(shown()[3], "      GET List admins");
+
+    // Down, then up again.
+    menu_item(row(SidebarRowKind::Request, first), QStringLiteral("Move Down"));
+    EXPECT_EQ(shown()[3], "      POST POST https://api.test/admins/2");
+    EXPECT_EQ(shown()[4], "      GET List admins");
+    menu_item(row(SidebarRowKind::Request, first), QStringLiteral("Move Up"));
+    EXPECT_EQ(shown()[3], "      GET List admins");
+
+    // Into the parent folder through the move dialog.
+    menu_item(row(SidebarRowKind::Request, second), QStringLiteral("Move to Folder..."));
+    auto* dialog = find<QFrame>("moveDialog");
+    ASSERT_TRUE(dialog->isVisible());
+    save_screenshot("collections_move_dialog");
+    auto* target = find<QPushButton>(QStringLiteral("moveToFolder_%1").arg(users).toLatin1().constData());
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users", "    Admins", "      GET List admins",
+                                                 "    POST POST https://api.test/admins/2"}));
+
+    // Delete asks first.
+    click_button(row(SidebarRowKind::Request, first), 1);
+    EXPECT_EQ(state().deleting_request, first);
+    EXPECT_EQ(sidebar_row_buttons(panel->rows().rows()[static_cast<std::size_t>(row(SidebarRowKind::Request, first))])
+                  .front()
+                  .text,
+              "Delete?");
+    click_button(row(SidebarRowKind::Request, first), 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users", "    Admins",
+                                                 "    POST POST https://api.test/admins/2"}));
+
+    // A click on a saved request opens it as the active tab.
+    click_row(row(SidebarRowKind::Request, second));
+    EXPECT_EQ(host->app().tabs.size(), 2u);
+    EXPECT_EQ(host->app().active_tab, 1u);
+    EXPECT_EQ(host->app().tabs[1].document.url, "https://api.test/admins/2");
+}
+
+TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
+    open_panel();
+    for (const char* name : {"Payments", "Users"}) {
+        QTest::keyClicks(find<QLineEdit>("newCollectionInput"), name);
+        QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
+        settle();
+    }
+    const std::int32_t payments = state().collections[0].id;
+    const std::int32_t users = state().collections[1].id;
+    click_row(row(SidebarRowKind::Collection, payments));
+    menu_item(row(SidebarRowKind::Collection, payments), QStringLiteral("New Folder"));
+    type_and_confirm(QStringLiteral("Invoices"));
+    const std::int32_t invoices = folder_id("Invoices");
+    click_row(row(SidebarRowKind::Folder, invoices));
+    auto& tab = const_cast<App&>(host->app()).tabs[0];
+    for (auto [method, url] : {std::pair{"GET", "https://pay.test/invoices"}, {"POST", "https://pay.test/invoices"},
+                               {"DELETE", "https://pay.test/invoices/{{id}}"}}) {
+        tab.document.method = method;
+        tab.document.url = url;
+        QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
+        settle();
+    }
+    click_row(row(SidebarRowKind::Collection, users));
+    menu_item(row(SidebarRowKind::Collection, users), QStringLiteral("New Folder"));
+    click_button(row(SidebarRowKind::Request, state().requests.back().id), 1);  // Delete?
+    host->dispatch(collection_message::StartRenameFolder{invoices});
+
+    for (bool dark : {true, false}) {
+        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        QTest::qWait(50);
+        save_screenshot(dark ? "collections_sidebar_dark" : "collections_sidebar_light");
+        const auto window_file = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots" /
+                                 (dark ? "collections_window_dark.png" : "collections_window_light.png");
+        ASSERT_TRUE(host->window().grab().save(QString::fromStdString(window_file.string())));
+        std::unique_ptr<QMenu> menu(panel->build_row_menu(row(SidebarRowKind::Request, state().requests[0].id)));
+        menu->popup(panel->mapToGlobal(QPoint(20, 200)));
+        QTest::qWait(20);
+        const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
+        ASSERT_TRUE(menu->grab().save(
+            QString::fromStdString((folder / (dark ? "collections_menu_dark.png" : "collections_menu_light.png")).string())));
+        menu->close();
+    }
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,91 @@
+#include <QCoreApplication>
+
+#include "graphql_fixture.hpp"
+#include "ui/views/graphql_view/graphql_view_update.hpp"
+#include "ui/views/graphql_view/query_validation.hpp"
+
+namespace brimlet::gui::graphql_tab {
+namespace {
+
+using namespace testing;
+namespace m = graphql_message;
+
+GraphQLView answered_view() {
+    GraphQLView view = new_graphql_view();
+    view.endpoint = "http://127.0.0.1:4000/graphql";
+    Clipboard clipboard{[](std::string) {}};
+    GraphQLResult result;
+    result.response = *parse_graphql_response(
+        R"({"data":{"countries":[{"code":"NO","name":"Norway","emoji":"🇳🇴"},{"code":"JP","name":"Japan","emoji":"🇯🇵"}]},)"
+        R"("errors":[{"message":"Boom","locations":[{"line":3,"column":5}],"path":["countries",0,"name"],"extensions":{"code":"BOOM"}}]})");
+    result.headers = {{"Content-Type", "application/json; charset=utf-8"}, {"X-Powered-By", "graphql-http"},
+                      {"Date", "Wed, 16 Dec 2026 21:00:00 GMT"}, {"Content-Length", "212"}};
+    result.duration = Duration{0, 38'000'000};
+    result.status_code = 200;
+    result.size = 212;
+    graphql_view_update(view, m::ResponseReceived{0, result}, clipboard);
+    view.schema = sample_schema();
+    view.fetch_generation = 1;
+    view.suggestions = {"countries", "country"};
+    view.operation_name = "Countries";
+    view.validation = Result<void>{};
+    view.notice = "Saved to history";
+    return view;
+}
+
+void shoot(const GraphQLView& view, const std::string& name) {
+    for (bool dark : {true, false}) {
+        apply_theme(dark);
+        Sent sent;
+        GraphQLTabView tab(sent.sender());
+        tab.resize(1024, 768);
+        tab.render(view, 1);
+        tab.show();
+        QCoreApplication::processEvents();
+        tab.render(view, 1);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(save_screenshot(tab, name + (dark ? "_dark" : "_light")));
+    }
+}
+
+TEST(GraphQLScreenshots, QueryWithSuggestionsAndAResponse) {
+    application();
+    GraphQLView view = answered_view();
+    view.save_menu_open = true;
+    shoot(view, "graphql_tab_query");
+}
+
+TEST(GraphQLScreenshots, SchemaExplorerWithATypeAndTheResponseHeaders) {
+    application();
+    GraphQLView view = answered_view();
+    view.request_tab = GraphQLRequestTab::Schema;
+    view.selected_type = "Query";
+    view.response_tab = GraphQLResponseTab::Headers;
+    shoot(view, "graphql_tab_schema");
+    view.selected_type.reset();
+    view.schema_search = "coun";
+    shoot(view, "graphql_tab_schema_search");
+    view.schema.reset();
+    shoot(view, "graphql_tab_schema_empty");
+}
+
+TEST(GraphQLScreenshots, OtherRequestPages) {
+    application();
+    GraphQLView view = new_graphql_view();
+    view.endpoint = "http://127.0.0.1:4000/graphql";
+    view.auth = auth::Basic{"ada", "secret"};
+    view.request_tab = GraphQLRequestTab::Authorization;
+    view.validation = validate_graphql_query("{ countries {");
+    shoot(view, "graphql_tab_auth");
+    view.request_tab = GraphQLRequestTab::Variables;
+    view.variables_editor = text_editor_with_text("{\n  \"code\": \"NO\",\n  \"first\": 10\n}");
+    view.status = request_status::Error{"Error: HTTP error: Connection refused"};
+    shoot(view, "graphql_tab_variables");
+    view.request_tab = GraphQLRequestTab::Headers;
+    view.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"X-Request-Id", "42", 1, false}};
+    view.status = request_status::Sending{};
+    shoot(view, "graphql_tab_headers");
+}
+
+}  // namespace
+}  // namespace brimlet::gui::graphql_tab

@@ -1,0 +1,180 @@
+// The OAuth 2.0 flows on the real window against oidc-provider on 127.0.0.1: authorization code with PKCE into the
+// token fields, a send that the provider's userinfo endpoint accepts with that token, a refresh, and the device flow
+// with automatic polling; a scripted browser signs in.
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <QTest>
+
+#include "gui/app_host.hpp"
+#include "gui/qt_platform.hpp"
+#include "runtime/runtime.hpp"
+#include "storage/database.hpp"
+#include "support/fake_secret_store.hpp"
+#include "support/oidc_peer.hpp"
+#include "support/temp_dir.hpp"
+#include "tab_fixture.hpp"
+#include "ui/message.hpp"
+
+namespace brimlet::gui::http_tab {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+
+struct OAuthWindow : ::testing::Test {
+    QApplication& qt = application();
+    test::TempDir data;
+    test::FakeSecretStore secrets = test::make_fake_secret_store();
+    test::OidcPeer provider;
+    std::unique_ptr<AppHost> host;
+    std::mutex browser_mutex;
+    std::vector<std::thread> browsers;
+    std::vector<std::string> browser_output;
+
+    void SetUp() override {
+        auto database = open_file_database(data.path);
+        ASSERT_TRUE(database) << app_error_display(database.error());
+        auto app = app_from_database(OpenedDatabase{std::move(*database), true}, secrets.store);
+        ASSERT_TRUE(app) << app_error_display(app.error());
+        app->platform = qt_platform();
+        // The browser is a script: it signs in on the provider's pages, entering the user code shown in the tab.
+        app->platform.browser.open_url = [this](std::string url, std::function<void(bool)> done) {
+            std::vector<std::string> args;
+            if (host && url.ends_with("/device")) args = {"--user-code", config().user_code};
+            std::lock_guard lock(browser_mutex);
+            browsers.emplace_back([this, url, args] {
+                std::string output = test::play_browser(url, args);
+                std::lock_guard lock(browser_mutex);
+                browser_output.push_back(output);
+            });
+            done(true);
+        };
+        host = std::make_unique<AppHost>(std::make_unique<runtime::Runtime>(), std::move(*app));
+        host->window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window()));
+    }
+    void TearDown() override {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(browser_mutex);
+            running.swap(browsers);
+        }
+        for (auto& browser : running) browser.join();
+        host.reset();
+    }
+
+    template <typename W>
+    W* widget(const char* name) {
+        // The HTTP tab's own: the GraphQL tab has an authorization page of its own.
+        return find<W>(find<QWidget>(&host->window(), "httpArea"), name);
+    }
+    const OAuth2Config& config() const { return std::get<auth::OAuth2>(host->app().tabs[0].document.auth).config; }
+
+    bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition()) return true;
+            QTest::qWait(20);
+        }
+        return condition();
+    }
+    void type(const char* name, const std::string& text) {
+        QLineEdit* input = widget<QLineEdit>(name);
+        ASSERT_NE(input, nullptr) << name;
+        input->setFocus();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Delete);
+        QTest::keyClicks(input, QString::fromStdString(text));
+    }
+    void choose_oauth2(int grant_index) {
+        const std::uint64_t tab = host->app().tabs[0].id;
+        host->dispatch(message::HttpTab{tab, http_request_message::RequestTabSelected{RequestTab::Authorization}});
+        Q_EMIT widget<QComboBox>("authKindPicker")->activated(5);
+        QTest::qWait(20);
+        choose_grant(grant_index);
+    }
+    // The grant type alone: the tokens stay.
+    void choose_grant(int grant_index) {
+        Q_EMIT widget<QComboBox>("grantTypePicker")->activated(grant_index);
+        QTest::qWait(20);
+    }
+    // Sends the tab's request to the provider's userinfo endpoint, which accepts only a token it issued.
+    std::uint16_t send_to_userinfo() {
+        type("urlInput", provider.url("/me"));
+        const std::size_t before = host->app().history_panel.entries.size();
+        widget<GlyphButton>("sendButton")->click();
+        EXPECT_TRUE(wait_until([&] { return host->app().history_panel.entries.size() > before; }, 10s));
+        const auto& response = host->app().tabs[0].response_pane.response;
+        if (response && response->status != 200) ADD_FAILURE() << response->body;
+        return response ? response->status : 0;
+    }
+    void screenshots(const std::string& name) {
+        const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        for (bool dark : {true, false}) {
+            if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+            QTest::qWait(50);
+            const auto file = folder / fmt::format("{}_{}.png", name, dark ? "dark" : "light");
+            // The whole Authorization page, as the user scrolls through it.
+            auto* area = widget<QScrollArea>("authTab");
+            ASSERT_NE(area, nullptr);
+            ASSERT_TRUE(area->widget()->grab().save(QString::fromStdString(file.string()))) << file;
+        }
+    }
+};
+
+TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
+    choose_oauth2(0);
+    type("authInput_client_id", "native-app");
+    type("authInput_auth_url", provider.url("/auth"));
+    type("authInput_token_url", provider.url("/token"));
+    type("authInput_scopes", "openid");
+    widget<QPushButton>("pkceButton")->click();
+    QTest::qWait(20);
+    EXPECT_EQ(widget<QPushButton>("pkceButton")->text(), "ON");
+    widget<GlyphButton>("authAction_get_authorization")->click();
+
+    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); })) << browser_output.size();
+    const std::string first = config().access_token;
+    EXPECT_TRUE(wait_until([&] { return widget<QLineEdit>("authInput_access_token")->text().toStdString() == first; }));
+    EXPECT_EQ(widget<QLineEdit>("authInput_access_token")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(config().refresh_token.empty());
+    EXPECT_EQ(host->app().toasts.items.back().text, "OAuth2 token received successfully");
+    screenshots("oauth2_authorization_code");
+
+    EXPECT_EQ(send_to_userinfo(), 200);
+
+    // Refresh: the " Get Token" button, with the refresh token the flow brought.
+    choose_grant(1);
+    EXPECT_EQ(config().access_token, first);
+    widget<GlyphButton>("authAction_get_token")->click();
+    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty() && config().access_token != first; }));
+    EXPECT_EQ(send_to_userinfo(), 200);
+}
+
+TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
+    choose_oauth2(3);
+    type("authInput_client_id", "native-app");
+    type("authInput_device_auth_url", provider.url("/device/auth"));
+    type("authInput_token_url", provider.url("/token"));
+    type("authInput_scopes", "openid");
+    widget<GlyphButton>("authAction_start_device")->click();
+    ASSERT_TRUE(wait_until([&] { return host->app().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
+    EXPECT_EQ(widget<QWidget>("authPart_polling_text")->findChild<QLabel*>()->text(), "Polling...");
+    screenshots("oauth2_device_code");
+
+    // The provider's interval is 5 seconds; the first automatic poll after the sign-in brings the token.
+    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); }, 25s));
+    EXPECT_TRUE(config().device_code.empty());
+    EXPECT_FALSE(config().auto_polling);
+    EXPECT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") == nullptr; }));
+    EXPECT_EQ(send_to_userinfo(), 200);
+}
+
+}  // namespace
+}  // namespace brimlet::gui::http_tab

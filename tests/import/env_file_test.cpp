@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "import/env_file.hpp"
+#include "support/process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace brimlet {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+EnvironmentRecord env(std::string name, StoredPairs variables, std::optional<std::string> endpoint = std::nullopt) {
+    return EnvironmentRecord{1, std::move(name), std::move(variables), std::move(endpoint), {}};
+}
+
+// Values that only read back as themselves when quoted, with every quoting form's reason among them.
+const StoredPairs tricky_values = {
+    {"PLAIN", "value"},
+    {"EQUALS", "a=b=c"},
+    {"HASH", "pass#word"},
+    {"DOUBLE", "say \"hi\""},
+    {"SINGLE", "it's"},
+    {"BOTH", "it's \"both\""},
+    {"SPACES", "  padded  "},
+    {"BREAK", "line one\nline two"},
+    {"BREAK_AND_SINGLE", "it's\nnext"},
+    {"BACKSLASH", "C:\\path\\n"},
+    {"EMPTY", ""},
+    {"URL", "https://api.example.com/v1?x=1&y=2"},
+};
+
+TEST(EnvFile, TextHasTheCommentTheBaseUrlAndOneLinePerVariable) {
+    EXPECT_EQ(env_file_text(env("dev", {{"A", "1"}, {"B", "two words"}}, "https://h")),
+              "# Environment: dev\nBASE_URL=https://h\n\nA=1\nB=two words\n");
+    EXPECT_EQ(env_file_text(env("dev", {})), "# Environment: dev\n\n");
+    EXPECT_EQ(env_file_text(env("dev", {}, "")), "# Environment: dev\nBASE_URL=\n\n");
+    EXPECT_EQ(env_file_text(env("s", {{"SECRET", "x"}})), "# Environment: s\n\nSECRET=x\n");
+}
+
+TEST(EnvFile, ValuesThatNeedItAreQuoted) {
+    EXPECT_EQ(env_file_text(env("e", {{"H", "a#b"}, {"S", " x"}, {"Q", "it's"}, {"N", "a\nb"}})),
+              "# Environment: e\n\nH='a#b'\nS=' x'\nQ=\"it's\"\nN='a\nb'\n");
+}
+
+TEST(EnvFile, ReadingFollowsTheFileLineByLine) {
+    EXPECT_EQ(parse_env_text("A=1\n# comment\n\n B = two = 2 \nC=3\r\n"),
+              (Pairs{{"A", "1"}, {"B", "two = 2"}, {"C", "3"}}));
+    EXPECT_EQ(parse_env_text("no equals\n=empty key\nexport TOKEN=abc\nexport=x\n"),
+              (Pairs{{"", "empty key"}, {"TOKEN", "abc"}, {"export", "x"}}));
+    EXPECT_EQ(parse_env_text("BASE_URL=https://h\nA=x#y\n"), (Pairs{{"BASE_URL", "https://h"}, {"A", "x#y"}}));
+    EXPECT_TRUE(parse_env_text("A=\xff\xfe\n").empty());
+}
+
+TEST(EnvFile, QuotesAndEscapesAreUndone) {
+    EXPECT_EQ(parse_env_text("A=\"quoted\"\nB='single'\nC=`tick`\nD=\"a\\nb\\\"c\\\\d\"\nE=\"x\" # note\n"),
+              (Pairs{{"A", "quoted"}, {"B", "single"}, {"C", "tick"}, {"D", "a\nb\"c\\d"}, {"E", "x"}}));
+    // Not closed, or followed by more than a comment: the value stays as written.
+    EXPECT_EQ(parse_env_text("A=\"open\nB=2\n"), (Pairs{{"A", "\"open"}, {"B", "2"}}));
+    EXPECT_EQ(parse_env_text("A=\"x\" y\n"), (Pairs{{"A", "\"x\" y"}}));
+    // A quoted value may span lines.
+    EXPECT_EQ(parse_env_text("A='one\n two'\nB=3\n"), (Pairs{{"A", "one\n two"}, {"B", "3"}}));
+}
+
+TEST(EnvFile, EveryValueReadsBackAsWritten) {
+    const EnvironmentRecord environment = env("round", tricky_values, "https://h/base");
+    Pairs expected{{"BASE_URL", "https://h/base"}};
+    for (const auto& pair : tricky_values) expected.push_back(pair);
+    EXPECT_EQ(parse_env_text(env_file_text(environment)), expected);
+
+    // The rarest form: a carriage return, or all three quote characters, in one value.
+    const StoredPairs rare = {{"CR", "a\rb"}, {"ALL", "'\"`\\n"}};
+    EXPECT_EQ(parse_env_text(env_file_text(env("rare", rare))), (Pairs(rare.begin(), rare.end())));
+}
+
+TEST(EnvFile, DotenvReadsOurFileToTheSamePairs) {
+    test::TempDir folder;
+    const auto path = folder.path / "round.env";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << env_file_text(env("round", tricky_values));
+    }
+    const std::string peers = std::string(BRIMLET_TEST_SOURCE_DIR) + "/peers";
+    const std::string script =
+        "const dotenv = require(process.argv[1] + '/node_modules/dotenv');"
+        "const fs = require('fs');"
+        "process.stdout.write(JSON.stringify(dotenv.parse(fs.readFileSync(process.argv[2]))));";
+    auto run = test::run_process({"node", "-e", script, peers, path.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    auto parsed = nlohmann::json::parse(run.output);
+    std::map<std::string, std::string> read;
+    for (const auto& [key, value] : parsed.items()) read[key] = value.get<std::string>();
+    std::map<std::string, std::string> expected(tricky_values.begin(), tricky_values.end());
+    EXPECT_EQ(read, expected);
+}
+
+}  // namespace
+}  // namespace brimlet

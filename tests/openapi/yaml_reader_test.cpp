@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json.hpp"
+#include "openapi/yaml_reader.hpp"
+
+namespace brimlet::openapi {
+namespace {
+
+using json::Content;
+
+std::string as_json(std::string_view yaml) {
+    auto document = read_yaml(yaml);
+    if (!document) return "error: " + document.error();
+    return json::dump_compact(json::to_ordered_json(document->value));
+}
+
+std::string error_of(std::string_view yaml) {
+    auto document = read_yaml(yaml);
+    EXPECT_FALSE(document.has_value()) << yaml;
+    return document ? std::string() : document.error();
+}
+
+TEST(YamlReader, ScalarsFollowTheCoreSchema) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"a: 1", R"({"a":1})"},
+        {"a: -12", R"({"a":-12})"},
+        {"a: +7", R"({"a":7})"},
+        {"a: 0x1F", R"({"a":31})"},
+        {"a: 0o17", R"({"a":15})"},
+        {"a: 1.5", R"({"a":1.5})"},
+        {"a: 1e3", R"({"a":1000.0})"},
+        {"a: .inf", R"({"a":null})"},
+        {"a: true", R"({"a":true})"},
+        {"a: FALSE", R"({"a":false})"},
+        {"a: ~", R"({"a":null})"},
+        {"a: null", R"({"a":null})"},
+        {"a:", R"({"a":null})"},
+        {"a: yes", R"({"a":"yes"})"},
+        {"a: off", R"({"a":"off"})"},
+        {"a: 1.2.3", R"({"a":"1.2.3"})"},
+        {"a: '1'", R"({"a":"1"})"},
+        {"a: \"true\"", R"({"a":"true"})"},
+        {"a: !!str 12", R"({"a":"12"})"},
+        {"a: 0x", R"({"a":"0x"})"},
+        {"a: 18446744073709551616", R"({"a":1.8446744073709552e19})"},
+        {"a: [1, x, {b: c}]", R"({"a":[1,"x",{"b":"c"}]})"},
+        {"a: |\n  line\n", R"({"a":"line\n"})"},
+    };
+    for (const auto& [yaml, json] : cases) EXPECT_EQ(as_json(yaml), json) << yaml;
+}
+
+TEST(YamlReader, KeysAreTheirLiteralTextAndTheLastRepeatedKeyWins) {
+    EXPECT_EQ(as_json("200: ok\n1.0: v\ntrue: t\nnull: n\n~: tilde\n"),
+              R"({"200":"ok","1.0":"v","true":"t","null":"n","~":"tilde"})");
+    EXPECT_EQ(as_json("a: 1\nb: 2\na: 3\n"), R"({"a":3,"b":2})");
+}
+
+TEST(YamlReader, LiteralsStandBesideNumbersAndBooleans) {
+    auto document = read_yaml("version: 1.0\nlist: [007, x, yes, true]\nname: n\n");
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(json::dump_compact(json::to_ordered_json(document->literals)), R"(["1.0",["007",null,null,"true"],null])");
+}
+
+TEST(YamlReader, AliasesCopyTheirAnchoredNodes) {
+    EXPECT_EQ(as_json("base: &b {x: 1}\ncopy: *b\nkey: &k name\n*k : v\n"),
+              R"({"base":{"x":1},"copy":{"x":1},"key":"name","name":"v"})");
+}
+
+TEST(YamlReader, RefusesWhatIsNoSingleDocument) {
+    EXPECT_FALSE(error_of("").empty());
+    EXPECT_FALSE(error_of("# only a comment\n").empty());
+    EXPECT_FALSE(error_of("a: 1\n---\nb: 2\n").empty());
+    EXPECT_FALSE(error_of("a: [1, 2\n").empty());
+    EXPECT_NE(error_of("a: b: c\n").find("line 1"), std::string::npos);
+}
+
+std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// "- - - ... x": sequences inside sequences.
+std::string block_nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "- ";
+    return text + "x\n";
+}
+
+std::string alias_bomb() {
+    std::string text = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+    for (char name = 'b'; name <= 'j'; ++name) {
+        text += fmt::format("{0}: &{0} [", name);
+        for (int i = 0; i < 10; ++i) text += fmt::format("{}*{}", i ? ", " : "", static_cast<char>(name - 1));
+        text += "]\n";
+    }
+    return text;
+}
+
+// Each ends in an error rather than a crash, a hang or memory without bound.
+TEST(YamlReader, HostileTextsEndInAnError) {
+    EXPECT_NE(as_json(nested(128)), "");
+    EXPECT_EQ(as_json(nested(128)).rfind("error", 0), std::string::npos);
+    const std::string hostile[] = {
+        "a: &a [*a]\n",
+        "&a {x: *a}\n",
+        alias_bomb(),
+        nested(129),
+        nested(100000),
+        std::string(100000, '{') + std::string(100000, '}'),
+        block_nested(200),
+        "? [a, b]\n: c\n",
+        "{[a]: b}\n",
+        "? {a: b}\n: c\n",
+        "x: &s [1]\n*s : v\n",
+    };
+    for (const auto& text : hostile) {
+        auto document = read_yaml(text);
+        EXPECT_FALSE(document.has_value()) << text.substr(0, 80);
+    }
+}
+
+}  // namespace
+}  // namespace brimlet::openapi

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include "storage/collections.hpp"
+#include "support/fake_secret_store.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/app.hpp"
+#include "ui/app_update.hpp"
+#include "ui/message.hpp"
+
+namespace brimlet::test {
+
+// The application on a database file in a temporary folder; collection messages go through the update step.
+struct CollectionFixture : ::testing::Test {
+    TempDir temp;
+    FakeSecretStore secrets = make_fake_secret_store();
+    App app = boot_on_file();
+
+    App boot_on_file() {
+        auto db = open_file_database(temp.path);
+        if (!db) throw std::runtime_error(app_error_display(db.error()));
+        auto booted = app_from_database(OpenedDatabase{std::move(*db), true}, secrets.store);
+        if (!booted) throw std::runtime_error(app_error_display(booted.error()));
+        return std::move(*booted);
+    }
+
+    void send(CollectionMessage message) { EXPECT_FALSE(app_update(app, message::Collection{std::move(message)})); }
+
+    CollectionsSidebar& sidebar() { return app.collections_sidebar; }
+
+    std::int32_t create(const std::string& name) {
+        send(collection_message::NewCollectionNameChanged{name});
+        send(collection_message::CreateCollection{});
+        for (const auto& collection : sidebar().collections) {
+            if (collection.name == name) return collection.id;
+        }
+        ADD_FAILURE() << "no collection " << name;
+        return 0;
+    }
+    std::int32_t create_folder(std::int32_t collection, std::optional<std::int32_t> parent, const std::string& name) {
+        send(collection_message::StartNewFolder{collection, parent});
+        send(collection_message::NewFolderNameChanged{name});
+        send(collection_message::CreateFolder{});
+        auto folders = list_folders(app.db, collection);
+        for (const auto& folder : *folders) {
+            if (folder.name == name && folder.parent_folder_id == parent) return folder.id;
+        }
+        ADD_FAILURE() << "no folder " << name;
+        return 0;
+    }
+    void open(std::int32_t collection) {
+        if (!sidebar().expanded_collections.contains(collection)) send(collection_message::ToggleCollection{collection});
+    }
+
+    std::vector<std::string> collection_names() {
+        std::vector<std::string> names;
+        for (const auto& collection : sidebar().collections) names.push_back(collection.name);
+        return names;
+    }
+    std::vector<std::string> folder_names() {
+        std::vector<std::string> names;
+        for (const auto& folder : sidebar().folders) names.push_back(folder.name);
+        return names;
+    }
+    std::vector<std::string> request_names(std::optional<std::int32_t> folder = std::nullopt, bool any = true) {
+        std::vector<std::string> names;
+        for (const auto& request : sidebar().requests) {
+            if (any || request.fields.folder_id == folder) names.push_back(request.fields.name);
+        }
+        return names;
+    }
+    std::vector<std::string> toast_texts() const {
+        std::vector<std::string> texts;
+        for (const auto& toast : app.toasts.items) texts.push_back(toast.text);
+        return texts;
+    }
+    std::int64_t count(const std::string& sql) {
+        SQLite::Statement query(app.db.connection, sql);
+        query.executeStep();
+        return query.getColumn(0).getInt64();
+    }
+};
+
+}  // namespace brimlet::test

@@ -1,0 +1,269 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "collection_fixture.hpp"
+#include "support/captured_log.hpp"
+
+namespace brimlet::test {
+namespace {
+
+namespace m = collection_message;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+using CollectionHandler = CollectionFixture;
+
+constexpr const char* log_target = "brimlet_client::ui::handlers::collection";
+
+// Saves the active tab's request with the given URL into whatever is selected.
+void save_url(CollectionFixture& f, const std::string& url) {
+    f.app.tabs[f.app.active_tab].document.url = url;
+    f.send(m::SaveRequestToCollection{});
+}
+
+TEST_F(CollectionHandler, CreatingTakesTheNameAsTypedAndListsTheCollectionLast) {
+    send(m::CreateCollection{});
+    EXPECT_TRUE(sidebar().collections.empty());
+    create("Zeta");
+    create("  ");
+    EXPECT_THAT(collection_names(), ElementsAre("Zeta", "  "));
+    EXPECT_EQ(sidebar().new_collection_name, "");
+}
+
+TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
+    const std::int32_t c = create("C");
+    open(c);
+    const std::int32_t top = create_folder(c, std::nullopt, "Top");
+    const std::int32_t sub = create_folder(c, top, "Sub");
+    EXPECT_THAT(folder_names(), ElementsAre("Top", "Sub"));
+    EXPECT_EQ(sidebar().new_folder_target, std::nullopt);
+    EXPECT_EQ(sidebar().new_folder_name, "");
+
+    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .folder_id = sub, .name = "deep",
+                                                       .method = "GET", .url = "u"}));
+    EXPECT_TRUE(request_names().empty());
+    send(m::ToggleCollection{c});  // closing loads nothing
+    EXPECT_TRUE(request_names().empty());
+    send(m::ToggleCollection{c});  // opening again loads again
+    EXPECT_THAT(request_names(sub, false), ElementsAre("deep"));
+
+    // Opening a folder reloads its collection; closing it does not.
+    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
+    send(m::ToggleFolder{top});
+    EXPECT_THAT(request_names(), ElementsAre("root", "deep"));
+    EXPECT_EQ(sidebar().selection, SidebarSelection(sidebar_selection::Folder{top}));
+}
+
+TEST_F(CollectionHandler, RenamingAndDeletingFollowTheCollectionAfterTheListReSorts) {
+    const std::int32_t a = create("Alpha");
+    const std::int32_t b = create("Beta");
+    open(a);
+    send(m::ToggleCollection{b});  // selects Beta and opens it
+    send(m::StartRenameCollection{a});
+    send(m::RenameCollectionChanged{"Zulu"});
+    send(m::ConfirmRenameCollection{});
+    EXPECT_THAT(collection_names(), ElementsAre("Zulu", "Beta"));  // the orders keep it first
+    EXPECT_EQ(sidebar().renaming_collection, std::nullopt);
+
+    // Equal orders would sort by name; here the orders decide, so set them equal to re-sort by name.
+    app.db.connection.exec("UPDATE collections SET sort_order = 0");
+    send(m::StartRenameCollection{a});
+    send(m::ConfirmRenameCollection{});
+    EXPECT_THAT(collection_names(), ElementsAre("Beta", "Zulu"));
+    EXPECT_TRUE(sidebar().expanded_collections.contains(a));
+    EXPECT_TRUE(sidebar().expanded_collections.contains(b));
+
+    // The selection still names Beta, now at another position.
+    save_url(*this, "https://api.test/beta");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests WHERE collection_id = " + std::to_string(b)), 1);
+
+    // A rename confirmed with an empty text stores the empty name.
+    send(m::StartRenameCollection{b});
+    send(m::RenameCollectionChanged{""});
+    send(m::ConfirmRenameCollection{});
+    EXPECT_EQ(find_collection(sidebar(), b)->name, "");
+}
+
+TEST_F(CollectionHandler, DeletingACollectionTakesItsContentsAlongAndASaveThereFailsVisibly) {
+    const std::int32_t keep = create("Keep");
+    const std::int32_t gone = create("Gone");
+    open(gone);
+    const std::int32_t folder = create_folder(gone, std::nullopt, "F");
+    send(m::ToggleFolder{folder});
+    save_url(*this, "https://api.test/x");
+    EXPECT_EQ(request_names().size(), 1u);
+
+    send(m::AskDeleteCollection{gone});
+    send(m::ConfirmDeleteCollection{gone});
+    EXPECT_THAT(collection_names(), ElementsAre("Keep"));
+    EXPECT_TRUE(sidebar().folders.empty());
+    EXPECT_TRUE(sidebar().requests.empty());
+    EXPECT_EQ(sidebar().deleting_collection, std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
+
+    app.toasts.items.clear();
+    save_url(*this, "https://api.test/y");  // the folder selection is stale
+    EXPECT_THAT(toast_texts(), ElementsAre("Failed to save request: the selected folder no longer exists"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
+    send(m::ToggleCollection{gone});  // unknown now: selects it, opens nothing
+    save_url(*this, "https://api.test/y");
+    EXPECT_THAT(toast_texts().back(), "Failed to save request: the selected collection no longer exists");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
+    (void)keep;
+}
+
+TEST_F(CollectionHandler, SavingLandsWhereTheSelectionPointsAndSaysSo) {
+    save_url(*this, "https://api.test/none");  // no collection: nothing happens
+    EXPECT_TRUE(toast_texts().empty());
+
+    const std::int32_t first = create("First");
+    const std::int32_t second = create("Second");
+    save_url(*this, "https://api.test/" + std::string(24, 'a'));  // 41 bytes: the first collection's root
+    EXPECT_THAT(toast_texts(),
+                ElementsAre("Saved \"GET https://api.test/" + std::string(23, 'a') + "\" to First"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests WHERE folder_id IS NULL AND collection_id = " +
+                    std::to_string(first)),
+              1);
+
+    open(second);
+    const std::int32_t folder = create_folder(second, std::nullopt, "F");
+    send(m::ToggleFolder{folder});
+    save_url(*this, "https://api.test/in-folder");
+    EXPECT_THAT(request_names(folder, false), ElementsAre("GET https://api.test/in-folder"));
+
+    // Beside a selected request: in its folder.
+    send(m::OpenSavedRequest{sidebar().requests.back().id});
+    save_url(*this, "https://api.test/beside");
+    EXPECT_THAT(request_names(folder, false), ElementsAre("GET https://api.test/in-folder", "GET https://api.test/beside"));
+
+}
+
+TEST_F(CollectionHandler, OpeningMakesTheLastTabActive) {
+    const std::int32_t c = create("C");
+    open(c);
+    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "r", .method = "PATCH",
+                                                       .url = "https://api.test/r",
+                                                       .headers = {{"A", "1"}, {"B", "2"}, {"C", "3"}}}));
+    send(m::ToggleCollection{c});
+    send(m::ToggleCollection{c});
+    const std::size_t tabs_before = app.tabs.size();
+    send(m::OpenSavedRequest{999});
+    EXPECT_EQ(app.tabs.size(), tabs_before);
+
+    send(m::OpenSavedRequest{sidebar().requests.front().id});
+    ASSERT_EQ(app.tabs.size(), tabs_before + 1);
+    EXPECT_EQ(app.active_tab, app.tabs.size() - 1);
+    const RequestDocument& document = app.tabs.back().document;
+    EXPECT_EQ(document.method, "PATCH");
+    EXPECT_EQ(document.headers.rows.size(), 3u);
+    EXPECT_EQ(document.headers.next_id, 3u);
+    EXPECT_TRUE(document.params.rows.empty());
+    EXPECT_NE(app.tabs.back().id, app.tabs.front().id);
+}
+
+TEST_F(CollectionHandler, FoldersAndRequestsAreRenamedMovedAndDeleted) {
+    const std::int32_t c = create("C");
+    open(c);
+    const std::int32_t folder = create_folder(c, std::nullopt, "F");
+    const std::int32_t sub = create_folder(c, folder, "Sub");
+    send(m::ToggleFolder{sub});
+    for (const char* path : {"a", "b", "c"}) save_url(*this, std::string("https://api.test/") + path);
+    EXPECT_EQ(request_names(sub, false).size(), 3u);
+    auto id_of = [&](const std::string& name) {
+        for (const auto& request : sidebar().requests) {
+            if (request.fields.name == name) return request.id;
+        }
+        return 0;
+    };
+    const std::int32_t a = id_of("GET https://api.test/a");
+
+    send(m::MoveRequestUp{a});  // already first: nothing swaps, the collection reloads
+    send(m::MoveRequestDown{a});
+    EXPECT_THAT(request_names(sub, false),
+                ElementsAre("GET https://api.test/b", "GET https://api.test/a", "GET https://api.test/c"));
+
+    send(m::StartRenameRequest{a});
+    send(m::RenameRequestChanged{"renamed"});
+    send(m::ConfirmRenameRequest{});
+    send(m::ShowMoveToFolder{a});
+    EXPECT_EQ(sidebar().move_collection_id, c);
+    send(m::MoveRequestToFolder{a, std::nullopt});
+    EXPECT_EQ(sidebar().moving_request, std::nullopt);
+    EXPECT_THAT(request_names(std::nullopt, false), ElementsAre("renamed"));
+
+    send(m::StartRenameFolder{folder});
+    send(m::RenameFolderChanged{"Folder"});
+    send(m::ConfirmRenameFolder{});
+    EXPECT_THAT(folder_names(), ElementsAre("Folder", "Sub"));
+
+    send(m::ConfirmDeleteRequest{12345});  // not loaded: no statement
+    send(m::AskDeleteRequest{a});
+    send(m::ConfirmDeleteRequest{a});
+    EXPECT_TRUE(request_names(std::nullopt, false).empty());
+
+    // Deleting the folder takes its sub-folder and their requests along.
+    send(m::ConfirmDeleteFolder{folder});
+    EXPECT_TRUE(sidebar().folders.empty());
+    EXPECT_TRUE(sidebar().requests.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
+}
+
+// Every storing statement refused: each message logs its own text and the inputs close as the state step says.
+TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
+    const std::int32_t c = create("C");
+    open(c);
+    const std::int32_t folder = create_folder(c, std::nullopt, "F");
+    send(m::ToggleFolder{folder});
+    save_url(*this, "https://api.test/a");
+    save_url(*this, "https://api.test/b");
+    const std::int32_t request = sidebar().requests.front().id;
+    for (const char* table : {"collections", "collection_folders", "collection_requests"}) {
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            app.db.connection.exec(fmt::format("CREATE TRIGGER refuse_{0}_{1} BEFORE {1} ON {0} "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                               table, event));
+        }
+    }
+    CapturedLog log(log_target);
+    send(m::NewCollectionNameChanged{"New"});
+    send(m::CreateCollection{});
+    EXPECT_EQ(sidebar().new_collection_name, "New");
+    send(m::StartRenameCollection{c});
+    send(m::ConfirmRenameCollection{});
+    send(m::ConfirmDeleteCollection{c});
+    send(m::StartNewFolder{c, std::nullopt});
+    send(m::NewFolderNameChanged{"G"});
+    send(m::CreateFolder{});
+    EXPECT_EQ(sidebar().new_folder_name, "G");
+    send(m::StartRenameFolder{folder});
+    send(m::ConfirmRenameFolder{});
+    send(m::ConfirmDeleteFolder{folder});
+    send(m::StartRenameRequest{request});
+    send(m::ConfirmRenameRequest{});
+    send(m::ConfirmDeleteRequest{request});
+    send(m::MoveRequestUp{sidebar().requests.back().id});
+    send(m::MoveRequestDown{request});
+    send(m::ShowMoveToFolder{request});
+    send(m::MoveRequestToFolder{request, std::nullopt});
+    EXPECT_EQ(sidebar().moving_request, std::nullopt);
+
+    std::vector<std::string> prefixes;
+    for (const std::string& text : log.texts(spdlog::level::err)) {
+        EXPECT_THAT(text, HasSubstr("refused"));
+        prefixes.push_back(text.substr(0, text.find(':')));
+    }
+    EXPECT_THAT(prefixes, ElementsAre("Error creating collection", "Error renaming collection",
+                                      "Error deleting collection", "Error creating folder", "Error renaming folder",
+                                      "Error deleting folder", "Error renaming request", "Error deleting request",
+                                      "Error moving request up", "Error moving request down",
+                                      "Error moving request to folder"));
+    EXPECT_THAT(collection_names(), ElementsAre("C"));
+    EXPECT_EQ(request_names().size(), 2u);
+
+    app.toasts.items.clear();
+    save_url(*this, "https://api.test/refused");
+    EXPECT_THAT(toast_texts(), ElementsAre(HasSubstr("Failed to save request: ")));
+}
+
+}  // namespace
+}  // namespace brimlet::test

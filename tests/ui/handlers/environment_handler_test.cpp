@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "send_fixture.hpp"
+#include "storage/environments.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = environment_message;
+
+struct EnvironmentHandler : test::SendFixture {
+    std::optional<std::string> dialog_path;
+    std::vector<std::vector<FileFilter>> filters_seen;
+    std::vector<std::string> names_seen;
+
+    void fake_dialogs() {
+        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter> filters, std::string name,
+                                                     DialogAnswer answer) {
+            filters_seen.push_back(std::move(filters));
+            names_seen.push_back(std::move(name));
+            answer(dialog_path);
+        };
+        app.platform.file_dialogs.open_file = [this](std::vector<FileFilter> filters, DialogAnswer answer) {
+            filters_seen.push_back(std::move(filters));
+            answer(dialog_path);
+        };
+    }
+
+    void create(const std::string& name) {
+        dispatch(m::NewEnvironmentNameChanged{name});
+        dispatch(m::CreateEnvironment{});
+    }
+    void add_variable(const std::string& key, const std::string& value) {
+        dispatch(m::EnvironmentVariables{key_value_message::AddRow{}});
+        const auto& rows = app.environment_editor.variable_table.rows;
+        dispatch(m::EnvironmentVariables{key_value_message::KeyChanged{rows.back().id, key}});
+        dispatch(m::EnvironmentVariables{key_value_message::ValueChanged{rows.back().id, value}});
+    }
+    std::vector<EnvironmentRecord> stored() {
+        auto list = list_environments(app.db);
+        EXPECT_TRUE(list);
+        return list ? *list : std::vector<EnvironmentRecord>{};
+    }
+    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+};
+
+TEST_F(EnvironmentHandler, ANewEnvironmentShowsItsOwnEmptyRows) {
+    create("dev");
+    add_variable("host", "dev.example");
+    dispatch(m::SaveEnvironment{});
+    create("prod");
+
+    const EnvironmentEditor& editor = app.environment_editor;
+    ASSERT_TRUE(editor.edited_environment);
+    EXPECT_EQ(editor.edited_environment->name, "prod");
+    EXPECT_TRUE(editor.variable_table.rows.empty());
+    EXPECT_TRUE(editor.new_environment_name.empty());
+    dispatch(m::SaveEnvironment{});  // nothing of dev's goes into prod
+    auto list = stored();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].variables, (StoredPairs{{"host", "dev.example"}}));
+    EXPECT_TRUE(list[1].variables.empty());
+    EXPECT_EQ(app.environments, list);
+    EXPECT_EQ(editor.environments, list);
+}
+
+TEST_F(EnvironmentHandler, ATakenNameIsShownAndTheTypedNameStays) {
+    create("");
+    create("");
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(last_toast().starts_with("Error creating environment: ")) << last_toast();
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(app.environment_editor.new_environment_name, "");
+
+    create("dev");
+    dispatch(m::EnvironmentNameChanged{""});
+    dispatch(m::SaveEnvironment{});
+    EXPECT_TRUE(last_toast().starts_with("Error saving environment: ")) << last_toast();
+    EXPECT_EQ(app.environment_editor.edited_environment->name, "");  // the form keeps its edits
+}
+
+TEST_F(EnvironmentHandler, SavedEditsReachTheActiveEnvironmentAndDeletionEndsIt) {
+    create("dev");
+    add_variable("token", "old");
+    dispatch(m::SaveEnvironment{});
+    const std::int32_t id = app.environment_editor.edited_environment->id;
+    dispatch(m::SelectEnvironment{id});
+    ASSERT_TRUE(app.active_environment);
+
+    dispatch(m::EnvironmentVariables{
+        key_value_message::ValueChanged{app.environment_editor.variable_table.rows[0].id, "new"}});
+    dispatch(m::EnvironmentVariables{key_value_message::ToggleSecret{app.environment_editor.variable_table.rows[0].id}});
+    dispatch(m::DefaultEndpointChanged{"https://api"});
+    dispatch(m::SaveEnvironment{});
+    ASSERT_TRUE(app.active_environment);
+    EXPECT_EQ(app.active_environment->variables, (StoredPairs{{"token", "new"}}));
+    EXPECT_EQ(app.active_environment->secret_keys, (std::vector<std::string>{"token"}));
+    EXPECT_EQ(app.active_environment->default_endpoint, std::optional<std::string>("https://api"));
+
+    dispatch(m::AskDeleteEnvironment{id});
+    dispatch(m::ConfirmDeleteEnvironment{id});
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(app.active_environment);
+    EXPECT_FALSE(app.environment_editor.edited_environment);
+    EXPECT_FALSE(app.environment_editor.pending_delete);
+    EXPECT_EQ(app.environment_editor.variable_table, new_key_value_table("Add Variable"));
+}
+
+TEST_F(EnvironmentHandler, AReadOnlyDatabaseRefusesEveryChangeVisibly) {
+    create("dev");
+    const std::int32_t id = app.environment_editor.edited_environment->id;
+    app.db.connection.exec("PRAGMA query_only = ON");
+    app.toasts.items.clear();
+
+    create("other");
+    dispatch(m::SaveEnvironment{});
+    dispatch(m::ConfirmDeleteEnvironment{id});
+    ASSERT_EQ(app.toasts.items.size(), 3u);
+    EXPECT_TRUE(app.toasts.items[0].text.starts_with("Error creating environment: "));
+    EXPECT_TRUE(app.toasts.items[1].text.starts_with("Error saving environment: "));
+    EXPECT_TRUE(app.toasts.items[2].text.starts_with("Error deleting environment: "));
+    EXPECT_EQ(app.environment_editor.new_environment_name, "other");
+    ASSERT_TRUE(app.environment_editor.edited_environment);  // nothing was deleted, so the form stays
+    EXPECT_EQ(app.environments.size(), 1u);
+
+    // An environment deleted behind the form's back: the save says so instead of changing nothing quietly.
+    app.db.connection.exec("PRAGMA query_only = OFF");
+    app.db.connection.exec("DELETE FROM environments");
+    dispatch(m::SaveEnvironment{});
+    EXPECT_EQ(last_toast(), fmt::format("Error saving environment: no environment with id {}", id));
+}
+
+TEST_F(EnvironmentHandler, ExportWritesTheFileAndCountsItsBytes) {
+    fake_dialogs();
+    create("dev/../x");
+    add_variable("A", "h\xc3\xa9");
+    dispatch(m::SaveEnvironment{});
+    dialog_path = (temp.path / "out.env").string();
+    ASSERT_TRUE(dispatch(m::ExportEnvFile{}));
+    apply_results();
+
+    ASSERT_EQ(names_seen.size(), 1u);
+    EXPECT_EQ(names_seen[0], "dev_.._x.env");
+    EXPECT_EQ(filters_seen[0], (std::vector<FileFilter>{{"Env file", {"env"}}}));
+    std::ifstream in(temp.path / "out.env", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "# Environment: dev/../x\n\nA=h\xc3\xa9\n");
+    EXPECT_EQ(last_toast(), fmt::format("Exported .env file ({} bytes)", text.size()));
+
+    // A path that cannot be written: shown as a failure, never as a success.
+    app.toasts.items.clear();
+    dialog_path = (temp.path / "missing" / "out.env").string();
+    dispatch(m::ExportEnvFile{});
+    apply_results();
+    ASSERT_EQ(app.toasts.items.size(), 1u);
+    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_TRUE(last_toast().starts_with("Failed to write .env file: ")) << last_toast();
+
+    // Cancelled: nothing at all.
+    app.toasts.items.clear();
+    dialog_path.reset();
+    dispatch(m::ExportEnvFile{});
+    apply_results();
+    EXPECT_TRUE(app.toasts.items.empty());
+}
+
+TEST_F(EnvironmentHandler, LoadingMergesTheFileAndRejectsOtherBytes) {
+    fake_dialogs();
+    create("dev");
+    add_variable("A", "1");
+    {
+        std::ofstream out(temp.path / "in.env", std::ios::binary);
+        out << "A=2\nexport B=\"x y\"\n";
+        std::ofstream bad(temp.path / "bad.env", std::ios::binary);
+        bad << "A=\xff\n";
+    }
+    dialog_path = (temp.path / "in.env").string();
+    ASSERT_TRUE(dispatch(m::LoadEnvFile{}));
+    apply_results();
+    const auto& rows = app.environment_editor.variable_table.rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value, "2");
+    EXPECT_EQ(rows[1].key, "B");
+    EXPECT_EQ(rows[1].value, "x y");
+    EXPECT_TRUE(filters_seen[0].empty());
+
+    dialog_path = (temp.path / "bad.env").string();
+    dispatch(m::LoadEnvFile{});
+    apply_results();
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(last_toast(), "Failed to read .env file: not UTF-8 text");
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "send_fixture.hpp"
+#include "storage/history.hpp"
+#include "support/process.hpp"
+#include "ui/handlers/history_export.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace h = history_message;
+
+HistoryRecord full_record() {
+    return HistoryRecord{7, "POST", "https://h/a,b", 201, 12, "1700000000",
+                         std::string("{\"body\":\"say \\\"hi\\\"\",\"x\":\"line\\nbreak\"}"),
+                         std::string("=cmd|' /C calc'!A0\r\nsecond line")};
+}
+
+TEST(HistoryExportForms, JsonIsAPrettyArrayOfTheEightMembers) {
+    HistoryRecord bare{3, "GET", "https://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::nullopt};
+    EXPECT_EQ(history_json_text({}), "[]");
+    EXPECT_EQ(history_json_text({bare}),
+              "[\n  {\n    \"id\": 3,\n    \"method\": \"GET\",\n    \"url\": \"https://h/\",\n    \"status\": null,\n"
+              "    \"duration_ms\": null,\n    \"timestamp\": \"1\",\n    \"request_data\": null,\n"
+              "    \"response_data\": null\n  }\n]");
+    const std::string two = history_json_text({full_record(), bare});
+    // Exactly the layout of a whole array written at once.
+    EXPECT_EQ(two, nlohmann::ordered_json::parse(two).dump(2));
+}
+
+TEST(HistoryExportForms, CsvQuotesOnlyWhatNeedsItAndDefusesFormulas) {
+    HistoryRecord bare{3, "GET", "https://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::nullopt};
+    EXPECT_EQ(history_csv_text({}), "id,method,url,status,duration_ms,timestamp,request_data,response_data\n");
+    EXPECT_EQ(history_csv_text({bare}),
+              "id,method,url,status,duration_ms,timestamp,request_data,response_data\n3,GET,https://h/,,,1,,\n");
+    EXPECT_EQ(history_csv_text({full_record()}),
+              "id,method,url,status,duration_ms,timestamp,request_data,response_data\n"
+              "7,POST,\"https://h/a,b\",201,12,1700000000,\"{\"\"body\"\":\"\"say \\\"\"hi\\\"\"\"\",\"\"x\"\":\"\"line"
+              "\\nbreak\"\"}\",\"'=cmd|' /C calc'!A0\r\nsecond line\"\n");
+    for (std::string lead : {"=", "+", "-", "@", "\t", "\r"}) {
+        HistoryRecord record = bare;
+        record.url = lead + "x";
+        const std::string text = history_csv_text({record});
+        EXPECT_NE(text.find("'" + lead + "x"), std::string::npos) << text;
+    }
+}
+
+TEST(HistoryExportForms, TheFormatComesFromTheLastPartsExtension) {
+    struct Case {
+        std::string path;
+        std::string format;
+        bool csv;
+    };
+    const Case cases[] = {
+        {"/tmp/out.csv", "csv", true},  {"/tmp/OUT.CSV", "CSV", true},   {"/tmp/out.txt", "txt", false},
+        {"/tmp/out", "json", false},    {"/tmp/.csv", "json", false},    {"/tmp/a.b/out", "json", false},
+        {"/tmp/x.tar.Csv", "Csv", true}, {"/tmp/out.", "json", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(history_export_format_name(c.path), c.format) << c.path;
+        EXPECT_EQ(history_export_is_csv(history_export_format_name(c.path)), c.csv) << c.path;
+    }
+}
+
+struct HistoryExport : test::SendFixture {
+    std::optional<std::string> dialog_path;
+    std::vector<std::vector<FileFilter>> filters_seen;
+
+    void SetUp() override {
+        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter> filters, std::string,
+                                                     DialogAnswer answer) {
+            filters_seen.push_back(std::move(filters));
+            answer(dialog_path);
+        };
+    }
+    // Applies results until the export reports; returns how many steps it took.
+    int run_export() {
+        app.toasts.items.clear();
+        EXPECT_TRUE(dispatch(h::ExportHistory{}));
+        int steps = 0;
+        for (; steps < 10000 && app.toasts.items.empty(); ++steps) apply_results();
+        return steps;
+    }
+    std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+};
+
+TEST_F(HistoryExport, BothFormsReadBackInPythonToTheSameEightFields) {
+    const HistoryRecord r = full_record();
+    ASSERT_TRUE(insert_history(app.db, r.method, r.url, r.status, r.duration_ms, r.request_data, r.response_data));
+    ASSERT_TRUE(insert_history(app.db, "GET", "-negative", std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    app.history_panel.entries = *list_history_entries(app.db, "");
+
+    const std::string script = R"PY(
+import csv, json, sys
+path_json, path_csv = sys.argv[1], sys.argv[2]
+with open(path_json, encoding="utf-8") as f:
+    rows_json = json.load(f)
+with open(path_csv, encoding="utf-8", newline="") as f:
+    rows_csv = list(csv.reader(f))
+assert rows_csv[0] == ["id", "method", "url", "status", "duration_ms", "timestamp", "request_data", "response_data"]
+def text(v):
+    return "" if v is None else str(v)
+for obj, rec in zip(rows_json, rows_csv[1:]):
+    fields = [text(obj[k]) for k in rows_csv[0]]
+    rec = [c[1:] if c[:1] == "'" and c[1:2] in "=+-@\t\r" else c for c in rec]
+    assert fields == rec, (fields, rec)
+print(json.dumps(rows_json))
+)PY";
+    dialog_path = (temp.path / "out.json").string();
+    run_export();
+    EXPECT_EQ(last_toast(), "Exported 2 entries to JSON");
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Success);
+    dialog_path = (temp.path / "out.CSV").string();
+    run_export();
+    EXPECT_EQ(last_toast(), "Exported 2 entries to CSV");
+    EXPECT_EQ(filters_seen[0], (std::vector<FileFilter>{{"JSON", {"json"}}, {"CSV", {"csv"}}}));
+
+    auto run = test::run_process({"python3", "-c", script, (temp.path / "out.json").string(),
+                                  (temp.path / "out.CSV").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    auto rows = nlohmann::json::parse(run.output);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["request_data"], *r.request_data);
+    EXPECT_EQ(rows[1]["response_data"], *r.response_data);
+    EXPECT_EQ(rows[1]["status"], 201);
+    EXPECT_TRUE(rows[0]["status"].is_null());
+}
+
+TEST_F(HistoryExport, ManyLargeRowsGoOutInStepsAndCancelOrFailureAreWarnings) {
+    const std::string big(256 * 1024, 'x');
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(insert_history(app.db, "GET", "https://h/" + std::to_string(i), 200, 1, std::string("{}"), big));
+    }
+    app.history_panel.entries = *list_history_entries(app.db, "");
+    dialog_path = (temp.path / "big.txt").string();
+    const int steps = run_export();
+    EXPECT_EQ(last_toast(), "Exported 120 entries to TXT");
+    EXPECT_GE(steps, 2);  // the dialog's answer, then at least one step of rows
+    auto exported = nlohmann::json::parse(read(*dialog_path));
+    ASSERT_EQ(exported.size(), 120u);
+    EXPECT_EQ(exported[119]["response_data"].get<std::string>().size(), big.size());
+    EXPECT_EQ(exported[0]["url"], "https://h/119");
+
+    dialog_path.reset();
+    run_export();
+    EXPECT_EQ(last_toast(), "Export cancelled");
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+
+    dialog_path = (temp.path / "missing" / "x.json").string();
+    run_export();
+    EXPECT_TRUE(last_toast().starts_with("Export failed: ")) << last_toast();
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+}
+
+TEST_F(HistoryExport, AnEmptyListWritesAnEmptyArray) {
+    app.history_panel.entries.clear();
+    dialog_path = (temp.path / "empty").string();
+    run_export();
+    EXPECT_EQ(last_toast(), "Exported 0 entries to JSON");
+    EXPECT_EQ(read(*dialog_path), "[]");
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "data/json_forms.hpp"
+#include "send_fixture.hpp"
+#include "storage/history.hpp"
+#include "support/capture_server.hpp"
+#include "ui/views/http_request_view/url_params.hpp"
+#include "util/ascii.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace h = history_message;
+namespace m = http_request_message;
+
+struct HistoryHandler : test::SendFixture {
+    test::CaptureServer capture;
+
+    // Sends the document from a tab of its own and applies the answer.
+    void send(RequestDocument document) {
+        dispatch(shell_message::NewTab{});
+        app.tabs.back().document = std::move(document);
+        ASSERT_TRUE(tab_message(app.tabs.size() - 1, m::Send{}));
+        apply_results();
+    }
+    std::int32_t newest_id() const { return app.history_panel.entries.at(0).id; }
+    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+    void record(const std::string& method, const std::string& url, std::optional<std::string> request = std::nullopt,
+                std::optional<std::string> response = std::nullopt) {
+        ASSERT_TRUE(insert_history(app.db, method, url, 200, 5, request, response));
+    }
+};
+
+// What the wire shows of a request, with the multipart boundary (random per send) made fixed.
+struct Wire {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    bool operator==(const Wire&) const = default;
+};
+
+Wire wire_of(const test::CapturedRequest& request) {
+    Wire wire{request.method, request.target, {}, request.body};
+    std::string boundary;
+    for (auto [name, value] : request.headers) {
+        if (ascii_iequals(name, "content-type") && value.starts_with("multipart/form-data; boundary=")) {
+            boundary = value.substr(30);
+            value = "multipart/form-data; boundary=B";
+        }
+        wire.headers.emplace_back(name, value);
+    }
+    for (std::size_t pos; !boundary.empty() && (pos = wire.body.find(boundary)) != std::string::npos;) {
+        wire.body.replace(pos, boundary.size(), "B");
+    }
+    return wire;
+}
+
+RequestDocument document(std::string method, std::string url, StoredPairs headers = {}) {
+    RequestDocument doc = new_request_document();
+    doc.method = std::move(method);
+    set_url_and_mirror_query(doc, std::move(url));
+    replace_key_value_rows(doc.headers, headers);
+    return doc;
+}
+
+TEST_F(HistoryHandler, AnOpenedEntrySendsTheSameWireRequestOnce) {
+    const auto file = temp.path / "upload.txt";
+    std::ofstream(file) << "file contents";
+    std::vector<RequestDocument> cases;
+    {
+        auto doc = document("GET", capture.url("/q?a=1&b=x%20y"), {{"X-One", "1"}, {"Accept", "text/plain"}});
+        doc.auth = auth::Basic{"user", "pa:ss"};
+        cases.push_back(doc);
+    }
+    {
+        auto doc = document("POST", capture.url("/json"), {{"X-Trace", "t"}});
+        doc.body.body_editor = text_editor_with_text("{\"a\": 1}");
+        doc.body.raw_body_type = RawBodyType::Json;
+        doc.auth = auth::BearerToken{"tok"};
+        cases.push_back(doc);
+    }
+    {
+        auto doc = document("GET", capture.url("/key?z=9"));
+        doc.auth = auth::ApiKey{"api_key", "k 1", ApiKeyLocation::Query};
+        cases.push_back(doc);
+    }
+    {
+        auto doc = document("DELETE", capture.url("/key"));
+        doc.auth = auth::ApiKey{"X-Api-Key", "secret", ApiKeyLocation::Header};
+        cases.push_back(doc);
+    }
+    {
+        auto doc = document("POST", capture.url("/form"));
+        doc.body.body_mode = BodyMode::FormUrlEncoded;
+        doc.body.form_rows = {{"x", "1", 0, false}, {"y", "a b&c", 1, false}};
+        doc.body.next_form_id = 2;
+        cases.push_back(doc);
+    }
+    {
+        auto doc = document("POST", capture.url("/multi"));
+        doc.body.body_mode = BodyMode::Multipart;
+        doc.body.multipart_rows = {{"note", "hello", 0, MultipartKind::Text},
+                                   {"upload", file.string(), 1, MultipartKind::File}};
+        doc.body.next_multipart_id = 2;
+        cases.push_back(doc);
+    }
+    {
+        auto doc = document("PUT", capture.url("/csv"), {{"Content-Type", "text/csv"}});
+        doc.body.body_editor = text_editor_with_text("a,b\n1,2\n");
+        cases.push_back(doc);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        send(cases[i]);
+        const std::size_t tabs = app.tabs.size();
+        dispatch(h::OpenHistoryEntry{newest_id()});
+        ASSERT_EQ(app.tabs.size(), tabs + 1);
+        EXPECT_EQ(app.active_tab, tabs);
+        ASSERT_TRUE(tab_message(app.active_tab, m::Send{}));
+        apply_results();
+        auto seen = capture.requests();
+        ASSERT_EQ(seen.size(), 2 * (i + 1));
+        EXPECT_EQ(wire_of(seen[2 * i + 1]), wire_of(seen[2 * i])) << "case " << i << ": " << seen[2 * i].target;
+    }
+}
+
+TEST_F(HistoryHandler, AnOAuthEntryOpensWithoutAnEmptyBearerRow) {
+    OAuth2Config config = default_oauth2_config();
+    config.access_token = "SECRET";
+    config.client_id = "client";
+    auto doc = document("GET", capture.url("/o"), {{"Accept", "*/*"}});
+    doc.auth = auth::OAuth2{config};
+    send(doc);
+    dispatch(h::OpenHistoryEntry{newest_id()});
+    const RequestDocument& opened = app.tabs.back().document;
+    ASSERT_EQ(opened.headers.rows.size(), 1u);
+    EXPECT_EQ(opened.headers.rows[0].key, "Accept");
+    ASSERT_TRUE(std::holds_alternative<auth::OAuth2>(opened.auth));
+    EXPECT_EQ(std::get<auth::OAuth2>(opened.auth).config.client_id, "client");
+}
+
+TEST_F(HistoryHandler, OtherKindsOpenWithUrlAndKindButAreNotSentAsHttp) {
+    record("GRAPHQL", "https://g/graphql", std::string("{\"query\":\"{ a }\"}"), std::string("{\"data\":{}}"));
+    record("WS", "ws://127.0.0.1:1/socket", std::nullopt, std::string("log"));
+    app.history_panel.entries = *list_history_entries(app.db, "");
+    for (const std::string kind : {"WS", "GRAPHQL"}) {
+        const auto& entry = *std::find_if(app.history_panel.entries.begin(), app.history_panel.entries.end(),
+                                          [&](const HistoryEntry& e) { return e.method == kind; });
+        dispatch(h::OpenHistoryEntry{entry.id});
+        const RequestDocument& opened = app.tabs.back().document;
+        EXPECT_EQ(opened.method, kind);
+        EXPECT_EQ(opened.url, entry.url);
+        EXPECT_FALSE(tab_message(app.tabs.size() - 1, m::Send{}));
+        EXPECT_EQ(last_toast(), kind + " requests cannot be sent from an HTTP tab");
+    }
+    // A row no longer stored opens nothing.
+    const std::size_t tabs = app.tabs.size();
+    dispatch(h::OpenHistoryEntry{9999});
+    EXPECT_EQ(app.tabs.size(), tabs);
+}
+
+TEST_F(HistoryHandler, DeleteAndClearKeepTheListTrueToTheDatabase) {
+    for (int i = 0; i < 3; ++i) record("GET", "https://h/" + std::to_string(i));
+    app.history_panel.entries = *list_history_entries(app.db, "");
+    const std::int32_t first = app.history_panel.entries[0].id;
+
+    dispatch(h::ShowHistoryDetails{first});
+    dispatch(h::AskDeleteHistoryEntry{first});
+    dispatch(h::ConfirmDeleteHistoryEntry{first});
+    EXPECT_EQ(history_rows(), 2);
+    EXPECT_EQ(app.history_panel.entries.size(), 2u);
+    EXPECT_FALSE(app.history_panel.details_entry);
+
+    // Refused by the database: the entry stays listed, the failure is shown.
+    app.db.connection.exec("PRAGMA query_only = ON");
+    const std::int32_t second = app.history_panel.entries[0].id;
+    dispatch(h::AskDeleteHistoryEntry{second});
+    dispatch(h::ConfirmDeleteHistoryEntry{second});
+    EXPECT_EQ(app.history_panel.entries.size(), 2u);
+    EXPECT_FALSE(app.history_panel.deleting_entry);
+    EXPECT_TRUE(last_toast().starts_with("Failed to delete history entry: ")) << last_toast();
+
+    dispatch(h::AskClearHistory{});
+    dispatch(h::ConfirmClearHistory{});
+    EXPECT_EQ(app.history_panel.entries.size(), 2u);  // listed again: still stored
+    EXPECT_FALSE(app.history_panel.confirm_clear);
+    EXPECT_TRUE(last_toast().starts_with("Failed to clear history: ")) << last_toast();
+
+    app.db.connection.exec("PRAGMA query_only = OFF");
+    dispatch(h::HistorySearchChanged{"h/"});
+    dispatch(h::AskClearHistory{});
+    dispatch(h::ConfirmClearHistory{});
+    EXPECT_EQ(history_rows(), 0);
+    EXPECT_TRUE(app.history_panel.entries.empty());
+    EXPECT_TRUE(app.history_panel.search_query.empty());
+}
+
+TEST_F(HistoryHandler, ALockedDatabaseFailsTheDeleteVisibly) {
+    record("GET", "https://h/locked");
+    app.history_panel.entries = *list_history_entries(app.db, "");
+    app.db.connection.setBusyTimeout(50);
+    SQLite::Database other((temp.path / "tovrelund.db").string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    dispatch(h::ConfirmDeleteHistoryEntry{newest_id()});
+    other.exec("ROLLBACK");
+    EXPECT_EQ(app.history_panel.entries.size(), 1u);
+    EXPECT_TRUE(last_toast().starts_with("Failed to delete history entry: ")) << last_toast();
+}
+
+TEST_F(HistoryHandler, SearchRunsOnEveryEditAndAFailureIsAnError) {
+    record("GET", "https://h/alpha");
+    record("POST", "https://h/beta", std::string("{}"), std::string("Alpha in the body"));
+    record("PUT", "https://h/gamma");
+    dispatch(h::HistorySearchChanged{"a"});
+    EXPECT_EQ(app.history_panel.entries.size(), 3u);
+    dispatch(h::HistorySearchChanged{"alp"});
+    ASSERT_EQ(app.history_panel.entries.size(), 2u);
+    EXPECT_EQ(filtered_history_entries(app.history_panel).size(), 2u);
+    dispatch(h::HistoryMethodFilter{"POST"});
+    ASSERT_EQ(app.history_panel.entries.size(), 1u);
+    EXPECT_EQ(app.history_panel.entries[0].url, "https://h/beta");
+    dispatch(h::HistoryMethodFilter{"POST"});
+    EXPECT_EQ(app.history_panel.method_filter, "");
+    EXPECT_EQ(app.history_panel.entries.size(), 2u);
+
+    app.db.connection.exec("DROP TABLE request_history");
+    dispatch(h::HistorySearchChanged{"alph"});
+    EXPECT_TRUE(app.history_panel.entries.empty());
+    EXPECT_TRUE(last_toast().starts_with("Failed to search history: ")) << last_toast();
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
+}
+
+TEST_F(HistoryHandler, DetailsReadTheStoredTextsById) {
+    record("GET", "https://h/d", std::string("{}"), std::string("{\"stored\":true}"));
+    app.history_panel.entries = *list_history_entries(app.db, "");
+    dispatch(h::ShowHistoryDetails{newest_id()});
+    ASSERT_TRUE(app.history_panel.details_entry);
+    EXPECT_EQ(app.history_panel.details_entry->response_data, std::optional<std::string>("{\"stored\":true}"));
+    dispatch(h::ShowHistoryDetails{12345});
+    EXPECT_FALSE(app.history_panel.details_entry);
+    dispatch(h::ShowHistoryDetails{newest_id()});
+    dispatch(h::CloseHistoryDetails{});
+    EXPECT_FALSE(app.history_panel.details_entry);
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,273 @@
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "oauth2_fixture.hpp"
+#include "ui/handlers/oauth2_tasks.hpp"
+#include "support/process.hpp"
+#include "ui/handlers/tabs.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace om = oauth2_message;
+using test::OAuth2Fixture;
+
+struct OAuth2Handler : OAuth2Fixture {};
+
+OAuth2TokenResponse tokens(std::string access, std::optional<std::string> refresh = std::nullopt,
+                           std::optional<std::uint64_t> expires_in = std::nullopt) {
+    return {std::move(access), "Bearer", expires_in, std::move(refresh), std::nullopt};
+}
+
+TEST_F(OAuth2Handler, MessagesForOtherAuthOrNoTabDoNothing) {
+    app.tabs[0].document.auth = auth::BearerToken{"t"};
+    EXPECT_FALSE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_FALSE(app_update(app, message::OAuth2{999, om::OAuth2StartDeviceAuthorization{}}));
+    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_EQ(std::get<auth::BearerToken>(app.tabs[0].document.auth).token, "t");
+}
+
+TEST_F(OAuth2Handler, StartingWithPkceStoresTheVerifier) {
+    config().client_id = "my-app";
+    config().pkce_enabled = true;
+    config().auth_url = "http://127.0.0.1:9/auth";
+    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    ASSERT_TRUE(config().pkce_verifier);
+    EXPECT_EQ(config().pkce_verifier->size(), 128u);
+    EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:pkce_verifier"), *config().pkce_verifier);
+
+    config().pkce_enabled = false;
+    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_EQ(config().pkce_verifier, std::nullopt);
+    EXPECT_TRUE(app.toasts.items.empty());
+}
+
+TEST_F(OAuth2Handler, AuthorizationResults) {
+    auto result = [&](std::uint64_t tab_id, std::expected<AuthorizationGrant, AppError> value) {
+        return app_update(app, message::OAuth2{tab_id, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
+    };
+    EXPECT_FALSE(result(999, std::unexpected(oauth2_error("Authorization timed out after 120 seconds"))));
+    EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Authorization timed out after 120 seconds");
+    EXPECT_FALSE(result(app.tabs[0].id, AuthorizationGrant{"", "r"}));
+    EXPECT_EQ(last_toast(), "No authorization code received");
+    EXPECT_FALSE(result(999, AuthorizationGrant{"c", "r"}));
+    EXPECT_EQ(last_toast(), "Tab not found");
+    EXPECT_TRUE(result(app.tabs[0].id, AuthorizationGrant{"c", "r"}));
+}
+
+TEST_F(OAuth2Handler, ReceivedTokensGoToTheTabAndTheCredentialStore) {
+    config().client_id = "my-app";
+    config().client_secret = "sec";
+    config().refresh_token = "old-refresh";
+    config().token_expiry = "2000-01-01T00:00:00Z";
+    oauth2(0, om::OAuth2TokenReceived{tokens("at-1")});
+    EXPECT_EQ(config().access_token, "at-1");
+    EXPECT_EQ(config().refresh_token, "old-refresh");
+    EXPECT_EQ(config().token_expiry, "2000-01-01T00:00:00Z");
+    EXPECT_EQ(last_toast(), "OAuth2 token received successfully");
+    auto entries = secrets.entries();
+    EXPECT_EQ(entries.at("oauth2:0_my-app:access_token"), "at-1");
+    EXPECT_EQ(entries.count("oauth2:0_my-app:refresh_token"), 0u);
+    EXPECT_EQ(entries.at("oauth2:0_my-app:client_secret"), "sec");
+
+    oauth2(0, om::OAuth2TokenReceived{tokens("at-2", "rt-2", 3600)});
+    EXPECT_EQ(config().refresh_token, "rt-2");
+    EXPECT_TRUE(std::regex_match(*config().token_expiry, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+    EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:refresh_token"), "rt-2");
+
+    oauth2(0, om::OAuth2TokenReceived{tokens("at-3", "")});
+    EXPECT_EQ(config().refresh_token, "");
+    EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:refresh_token"), "rt-2");
+}
+
+TEST_F(OAuth2Handler, AStoreFailureKeepsTheTokensAndStillSaysSuccess) {
+    config().client_id = "c";
+    secrets.fail_account("oauth2:0_c:access_token");
+    oauth2(0, om::OAuth2TokenReceived{tokens("at", "rt")});
+    EXPECT_EQ(config().access_token, "at");
+    EXPECT_EQ(last_toast(), "OAuth2 token received successfully");
+    ASSERT_EQ(log_texts(spdlog::level::warn).size(), 1u);
+    EXPECT_TRUE(log_texts(spdlog::level::warn)[0].starts_with("Failed to store OAuth2 tokens in keyring: "));
+    EXPECT_EQ(secrets.entries().count("oauth2:0_c:refresh_token"), 0u);
+}
+
+TEST_F(OAuth2Handler, TokenErrorsShowOnlyWhileTheTabExists) {
+    oauth2(0, om::OAuth2TokenReceived{std::unexpected(oauth2_error("Token refresh failed: invalid_grant - "))});
+    EXPECT_EQ(last_toast(), "OAuth2 token exchange failed: OAuth2 error: Token refresh failed: invalid_grant - ");
+    app.toasts.items.clear();
+    app_update(app, message::OAuth2{999, om::OAuth2TokenReceived{std::unexpected(oauth2_error("x"))}});
+    EXPECT_TRUE(app.toasts.items.empty());
+}
+
+TEST_F(OAuth2Handler, GetTokenPrefersTheDeviceCode) {
+    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_EQ(last_toast(), "No refresh token available. Get a new token first.");
+    config().refresh_token = "rt";
+    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+    config().device_code = "dc";
+    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+}
+
+TEST_F(OAuth2Handler, DeviceAuthorizationWithoutUrlOnlyWarns) {
+    EXPECT_FALSE(oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    EXPECT_EQ(log_texts(spdlog::level::warn), std::vector<std::string>{"No device authorization URL configured"});
+    EXPECT_TRUE(app.toasts.items.empty());
+}
+
+TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPage) {
+    DeviceAuthorizationResponse response{"dc", "ABCD-EFGH", "http://127.0.0.1:9/device", "http://x", 600, 7};
+    oauth2(0, om::OAuth2DeviceAuthorizationReceived{response});
+    EXPECT_EQ(config().device_code, "dc");
+    EXPECT_EQ(config().user_code, "ABCD-EFGH");
+    EXPECT_EQ(config().device_code_expires_in, 600u);
+    EXPECT_EQ(config().device_code_interval, 7u);
+    EXPECT_TRUE(config().auto_polling);
+    EXPECT_EQ(last_toast(), "Device auth started. Code: ABCD-EFGH. Polling enabled.");
+    EXPECT_EQ(opened_urls(), std::vector<std::string>{"http://127.0.0.1:9/device"});
+
+    // A verification address that is no web page is never handed to the browser.
+    response.verification_uri = "javascript:alert(1)";
+    oauth2(0, om::OAuth2DeviceAuthorizationReceived{response});
+    EXPECT_EQ(opened_urls().size(), 1u);
+    EXPECT_TRUE(last_toast().starts_with("Could not open the verification page: ")) << last_toast();
+
+    oauth2(0, om::OAuth2DeviceAuthorizationReceived{std::unexpected(oauth2_error("Device authorization failed: x - "))});
+    EXPECT_EQ(log_texts(spdlog::level::err),
+              std::vector<std::string>{"Device authorization failed: OAuth2 error: Device authorization failed: x - "});
+}
+
+TEST_F(OAuth2Handler, SlowDownRaisesTheIntervalAndThePollingIdentityFollows) {
+    struct Case {
+        std::optional<std::uint64_t> stored;
+        std::uint64_t raised;
+    };
+    const Case cases[] = {{std::nullopt, 10}, {3, 10}, {7, 12}, {std::numeric_limits<std::uint64_t>::max(),
+                                                                 std::numeric_limits<std::uint64_t>::max()}};
+    for (const Case& c : cases) {
+        OAuth2Config& cfg = set_oauth2(0);
+        cfg.device_code = "dc";
+        cfg.token_url = "http://127.0.0.1:9/token";
+        cfg.auto_polling = true;
+        cfg.device_code_interval = c.stored;
+        auto before = app_subscriptions(app).back().identity;
+        DeviceTokenResponse slow_down;
+        slow_down.error = "slow_down";
+        oauth2(0, om::OAuth2DeviceTokenPolled{slow_down});
+        EXPECT_EQ(config().device_code_interval, c.raised);
+        EXPECT_TRUE(config().auto_polling);
+        if (c.stored != c.raised) {
+            EXPECT_NE(app_subscriptions(app).back().identity, before);
+        }
+    }
+    EXPECT_EQ(polling_interval_secs(0), 5u);
+    EXPECT_EQ(polling_interval_secs(7), 7u);
+    EXPECT_EQ(polling_interval_secs(std::numeric_limits<std::uint64_t>::max()), 86400u);
+}
+
+TEST_F(OAuth2Handler, PollOutcomes) {
+    auto device = [&] {
+        OAuth2Config& cfg = set_oauth2(0);
+        cfg.client_id = "c";
+        cfg.device_code = "dc";
+        cfg.user_code = "UC";
+        cfg.verification_uri = "http://v";
+        cfg.auto_polling = true;
+        cfg.refresh_token = "kept";
+    };
+    auto polled_error = [](std::string code) {
+        DeviceTokenResponse response;
+        response.error = std::move(code);
+        return response;
+    };
+
+    device();
+    oauth2(0, om::OAuth2DeviceTokenPolled{polled_error("authorization_pending")});
+    EXPECT_EQ(config().device_code, "dc");
+    EXPECT_TRUE(config().auto_polling);
+    oauth2(0, om::OAuth2DeviceTokenPolled{DeviceTokenResponse{}});
+    EXPECT_TRUE(config().auto_polling);
+
+    for (const char* code : {"expired_token", "access_denied", "Authorization_Pending"}) {
+        device();
+        app.toasts.items.clear();
+        oauth2(0, om::OAuth2DeviceTokenPolled{polled_error(code)});
+        EXPECT_EQ(config().device_code, "") << code;
+        EXPECT_EQ(config().user_code, "");
+        EXPECT_EQ(config().verification_uri, "");
+        EXPECT_FALSE(config().auto_polling);
+        EXPECT_EQ(last_toast(), std::string("Device token error: ") + code);
+    }
+
+    device();
+    oauth2(0, om::OAuth2DeviceTokenPolled{std::unexpected(oauth2_error("Failed to poll device token: x"))});
+    EXPECT_FALSE(config().auto_polling);
+    EXPECT_EQ(config().device_code, "dc");
+
+    device();
+    DeviceTokenResponse granted = polled_error("authorization_pending");
+    granted.access_token = "at";
+    oauth2(0, om::OAuth2DeviceTokenPolled{granted});
+    EXPECT_EQ(config().access_token, "at");
+    EXPECT_EQ(config().refresh_token, "kept");
+    EXPECT_EQ(config().device_code, "");
+    EXPECT_FALSE(config().auto_polling);
+    EXPECT_EQ(secrets.entries().at("oauth2:0_c:access_token"), "at");
+    EXPECT_EQ(secrets.entries().at("oauth2:0_c:refresh_token"), "kept");
+}
+
+TEST_F(OAuth2Handler, AutoPollingSwitch) {
+    oauth2(0, om::OAuth2SetAutoPolling{true});
+    EXPECT_TRUE(config().auto_polling);
+    oauth2(0, om::OAuth2SetAutoPolling{false});
+    EXPECT_FALSE(config().auto_polling);
+    EXPECT_EQ(log_texts(spdlog::level::info),
+              (std::vector<std::string>{"Device code auto-polling enabled for tab 0",
+                                        "Device code auto-polling disabled for tab 0"}));
+}
+
+TEST_F(OAuth2Handler, ResultsFollowTheirTabWhenAnEarlierTabCloses) {
+    new_tab(app);
+    set_oauth2(1).client_id = "second";
+    std::uint64_t second = app.tabs[1].id;
+    close_tab(app, 0);
+    app_update(app, message::OAuth2{second, om::OAuth2TokenReceived{tokens("for-second")}});
+    EXPECT_EQ(config(0).access_token, "for-second");
+    // The store id names the tab's position now.
+    EXPECT_EQ(secrets.entries().at("oauth2:0_second:access_token"), "for-second");
+}
+
+TEST_F(OAuth2Handler, AnAuthorizationUrlThatIsNoWebPageEndsTheFlowAtOnce) {
+    for (const char* auth_url : {"file:///etc/passwd", "javascript:alert(1)", "not a url", ""}) {
+        config().auth_url = auth_url;
+        ASSERT_TRUE(run_oauth2(0, om::OAuth2StartAuthorization{}));
+        ASSERT_TRUE(ui.wait_for(1, std::chrono::seconds(2))) << auth_url;
+        for (auto& message : ui.drain()) dispatch(std::move(message));
+        EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Only http and https URLs are opened in the browser")
+            << auth_url;
+    }
+    EXPECT_TRUE(opened_urls().empty());
+}
+
+TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
+    new_tab(app);
+    set_oauth2(1).auth_url = "http://127.0.0.1:9/auth";
+    ASSERT_TRUE(run_oauth2(1, om::OAuth2StartAuthorization{}));
+    for (int i = 0; i < 200 && opened_urls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(opened_urls().size(), 1u);
+    std::string url = opened_urls()[0];
+    auto at = url.find("127.0.0.1%3A") + 12;
+    int port = std::stoi(url.substr(at));
+    close_tab(app, 1);
+    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) {
+        refused = !test::wait_for_loopback_port(static_cast<std::uint16_t>(port), std::chrono::milliseconds(1));
+        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(refused);
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/views/graphql_view/graphql_response.hpp"
+
+namespace brimlet {
+namespace {
+
+GraphQLResponse read(std::string_view body) {
+    auto response = parse_graphql_response(body);
+    EXPECT_TRUE(response) << body << ": " << (response ? "" : json::error_text(response.error()));
+    return response ? *response : GraphQLResponse{};
+}
+
+TEST(GraphQLResponseReading, TakesDataAndErrorsAsTheyCome) {
+    GraphQLResponse only_data = read(R"({"data":{"b":1,"a":{"d":[true],"c":null}}})");
+    EXPECT_TRUE(only_data.errors.empty());
+    EXPECT_EQ(graphql_response_text(only_data),
+              "{\n  \"a\": {\n    \"c\": null,\n    \"d\": [\n      true\n    ]\n  },\n  \"b\": 1\n}");
+
+    GraphQLResponse full = read(R"( {"errors":[{"message":"Boom","locations":[{"line":1,"column":2},
+        {"line":3,"column":4}],"path":["a",0,"b"],"extensions":{"code":"BOOM"},"other":1}],"data":null,"x":[]} )");
+    EXPECT_FALSE(full.data);
+    ASSERT_EQ(full.errors.size(), 1u);
+    EXPECT_EQ(full.errors[0].path,
+              (std::vector<GraphQLPathSegment>{path_segment::Key{"a"}, path_segment::Index{0}, path_segment::Key{"b"}}));
+    EXPECT_EQ(graphql_response_text(full), "Error 1: Boom at line 1 col 2, line 3 col 4 (path: a.0.b)");
+
+    GraphQLResponse both = read(R"({"data":{"x":1},"errors":[{"message":"one"},{"message":"two","path":[4294967295]}]})");
+    EXPECT_EQ(graphql_response_text(both), "{\n  \"x\": 1\n}\n\nError 1: one\nError 2: two (path: 4294967295)");
+
+    EXPECT_EQ(graphql_response_text(read("{}")), "Empty response");
+    EXPECT_EQ(graphql_response_text(read(R"({"errors":[]})")), "Empty response");
+}
+
+TEST(GraphQLResponseReading, RefusesBodiesOfAnotherShape) {
+    const std::string_view unreadable[] = {
+        "",
+        "   ",
+        "<html>502</html>",
+        R"({"errors":null})",
+        R"({"errors":[{"locations":[]}]})",
+        R"({"errors":[{"message":"m","path":[-1]}]})",
+        R"({"errors":[{"message":"m","path":[1.5]}]})",
+        R"({"errors":[{"message":"m","path":[4294967296]}]})",
+        R"({"errors":[{"message":"m","path":[true]}]})",
+        R"({"data":1,"data":2})",
+        R"({"errors":[{"message":"m","locations":[{"line":1}]}]})",
+        R"({"data":{}} {})",
+    };
+    for (std::string_view body : unreadable) EXPECT_FALSE(parse_graphql_response(body)) << body;
+}
+
+TEST(GraphQLResponseReading, HistoryFormListsEveryKeyCompactly) {
+    GraphQLResponse response = read(
+        R"({"data":{"z":"é\n","a":123456789012345678901234567890},"errors":[{"message":"q\"","path":["a",1]},)"
+        R"({"message":"m","locations":[{"line":2,"column":3}],"extensions":{"b":[],"a":{}}}]})");
+    EXPECT_EQ(graphql_response_json(response),
+              R"({"data":{"a":123456789012345678901234567890,"z":"é\n"},"errors":[)"
+              R"({"message":"q\"","locations":[],"path":["a",1],"extensions":null},)"
+              R"({"message":"m","locations":[{"line":2,"column":3}],"path":[],"extensions":{"a":{},"b":[]}}]})");
+    EXPECT_EQ(graphql_response_json(GraphQLResponse{}), R"({"data":null,"errors":[]})");
+}
+
+TEST(GraphQLResponseReading, HeadersLoseOnlyTheirContentType) {
+    HeaderList headers = {{"Content-Type", "application/json"}, {"X-A", "1"}, {"content-TYPE", "x"},
+                          {"X-A", "2"}, {"Content-Type-Options", "nosniff"}};
+    EXPECT_EQ(headers_without_content_type(headers),
+              (HeaderList{{"X-A", "1"}, {"X-A", "2"}, {"Content-Type-Options", "nosniff"}}));
+}
+
+}  // namespace
+}  // namespace brimlet

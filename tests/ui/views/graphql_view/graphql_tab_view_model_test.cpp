@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
+#include "ui/views/graphql_view/query_validation.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = graphql_message;
+namespace r = http_request_message;
+
+GraphQLView done_view(std::uint16_t status, std::uint64_t size, Duration elapsed) {
+    GraphQLView view = new_graphql_view();
+    view.status = request_status::Done{};
+    view.status_code = status;
+    view.response_size = size;
+    view.elapsed = elapsed;
+    view.response_editor = text_editor_with_text("{\n  \"data\": {}\n}");
+    view.response_headers = {{"X-Trace", "1"}, {"Server", "peer"}};
+    return view;
+}
+
+TEST(GraphQLTabViewModel, AFreshTabShowsTheHintAndAnEmptyStatusRow) {
+    const GraphQLView view = new_graphql_view();
+    const StatusRowModel row = graphql_status_row(view);
+    EXPECT_EQ(row.method, "GraphQL");
+    EXPECT_EQ(row.method_color, graphql_colors::graphql_label);
+    EXPECT_EQ(row.method_size, 14);
+    EXPECT_EQ(row.status_text, "");
+    EXPECT_EQ(row.duration, "N/A");
+    EXPECT_EQ(row.size, "N/A");
+    EXPECT_FALSE(row.badge);
+    EXPECT_FALSE(row.notice);
+    EXPECT_TRUE(row.actions.empty());
+    const ResponseContentModel content = graphql_response_content(view);
+    EXPECT_EQ(content.kind, ResponseContentKind::Hint);
+    EXPECT_EQ(content.text, "Enter query and send request.");
+    EXPECT_FALSE(content.detail);
+    EXPECT_FALSE(content.search_bar);
+    EXPECT_EQ(graphql_timeout_text(view), "30");
+}
+
+TEST(GraphQLTabViewModel, StatusRowOfAResponse) {
+    struct Case {
+        std::uint16_t status;
+        std::uint64_t size;
+        Duration elapsed;
+        std::string size_text;
+        std::string time_text;
+        ViewColor colour;
+    };
+    for (const Case& c : {Case{200, 1024, Duration{1, 234'500'000}, "1024 B", "1234ms", view_colors::green},
+                          Case{404, 1536, Duration{0, 5'000'000}, "1.5 KB", "5ms", view_colors::orange},
+                          Case{600, 0, Duration{}, "0 B", "0ms", view_colors::grey}}) {
+        GraphQLView view = done_view(c.status, c.size, c.elapsed);
+        view.wrap_response = c.status == 404;
+        const StatusRowModel row = graphql_status_row(view);
+        EXPECT_EQ(row.status_text, "  " + std::to_string(c.status) + "  ");
+        EXPECT_EQ(row.status_color, c.colour);
+        EXPECT_EQ(row.size, c.size_text);
+        EXPECT_EQ(row.duration, c.time_text);
+        ASSERT_EQ(row.actions.size(), 2u);
+        EXPECT_EQ(row.actions[0].content, (GlyphLabel{"copy", " Copy"}));
+        EXPECT_EQ(row.actions[1].content.label, c.status == 404 ? "Wrap ON" : "Wrap OFF");
+        EXPECT_EQ(row.actions[1].label_size, 11);
+        EXPECT_EQ(graphql_response_content(view).kind, ResponseContentKind::Done);
+    }
+}
+
+TEST(GraphQLTabViewModel, ErrorsSendingAndTheNotice) {
+    GraphQLView view = new_graphql_view();
+    view.status = request_status::Error{"Error: HTTP error: refused"};
+    view.notice = "Schema fetch failed: boom";
+    const ResponseContentModel content = graphql_response_content(view);
+    EXPECT_EQ(content.kind, ResponseContentKind::Error);
+    EXPECT_EQ(content.text, "Error: HTTP error: refused");
+    const StatusRowModel row = graphql_status_row(view);
+    EXPECT_TRUE(row.actions.empty()) << "no copy without a shown response";
+    EXPECT_EQ(row.notice, (LabelText{"Schema fetch failed: boom", view_colors::green}));
+    view.status = request_status::Sending{};
+    EXPECT_EQ(graphql_response_content(view).text, "Sending request...");
+}
+
+TEST(GraphQLTabViewModel, ValidationShowsBesideTheOperationAndUnderTheHint) {
+    GraphQLView view = new_graphql_view();
+    EXPECT_FALSE(validation_indicator(view));
+    EXPECT_FALSE(operation_label(view));
+    view.validation = Result<void>{};
+    EXPECT_EQ(validation_indicator(view), (LabelText{"Valid", view_colors::green}));
+    EXPECT_FALSE(graphql_response_content(view).detail);
+    view.validation = validate_graphql_query("{ a");
+    ASSERT_FALSE(*view.validation);
+    const std::string text = app_error_display(view.validation->error());
+    EXPECT_EQ(validation_indicator(view), (LabelText{text, view_colors::red}));
+    EXPECT_EQ(graphql_response_content(view).detail, (LabelText{text, view_colors::red}));
+    view.operation_name = "Countries";
+    EXPECT_EQ(operation_label(view), std::optional<std::string>("Op: Countries"));
+}
+
+TEST(GraphQLTabViewModel, CredentialsWarningOnlyForExactPlainHttpWithAuth) {
+    GraphQLView view = new_graphql_view();
+    view.endpoint = "http://127.0.0.1/graphql";
+    EXPECT_FALSE(shows_graphql_credentials_warning(view));
+    view.auth = auth::Basic{"u", "p"};
+    EXPECT_TRUE(shows_graphql_credentials_warning(view));
+    for (const char* endpoint : {"https://127.0.0.1/graphql", "HTTP://127.0.0.1/graphql"}) {
+        view.endpoint = endpoint;
+        EXPECT_FALSE(shows_graphql_credentials_warning(view)) << endpoint;
+    }
+}
+
+TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
+    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons();
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_EQ(buttons[0].content.label, " Send");
+    EXPECT_EQ(buttons[1].message, GraphQLMessage(m::FetchSchema{}));
+    EXPECT_EQ(buttons[2].message, GraphQLMessage(m::Prettify{}));
+    EXPECT_EQ(buttons[3].message, GraphQLMessage(m::ToggleSaveMenu{}));
+
+    GraphQLView view = new_graphql_view();
+    EXPECT_TRUE(graphql_save_menu(view, 7).empty());
+    view.save_menu_open = true;
+    const std::vector<SaveMenuItem> items = graphql_save_menu(view, 7);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].label, "Save to History");
+    EXPECT_EQ(items[1].message, GraphQLMessage(m::SaveToCollection{std::nullopt, 7}));
+
+    CollectionsSidebar sidebar;
+    EXPECT_FALSE(graphql_save_collection(sidebar));
+    set_sidebar_collections(sidebar, {CollectionRecord{.id = 4, .name = "A"}, CollectionRecord{.id = 9, .name = "B"}});
+    EXPECT_EQ(graphql_save_collection(sidebar), std::optional<std::int32_t>(4));
+
+    const std::vector<QueryMenuItem> menu = query_context_menu();
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0].content, (GlyphLabel{"copy", " Copy Query"}));
+    EXPECT_EQ(menu[1].message, GraphQLMessage(m::ValidateQuery{}));
+
+    std::vector<std::string_view> labels;
+    for (GraphQLRequestTab tab : all_graphql_request_tabs) labels.push_back(graphql_request_tab_label(tab));
+    EXPECT_EQ(labels, (std::vector<std::string_view>{"Query", "Variables", "Headers", "Authorization", "Schema"}));
+}
+
+TEST(GraphQLTabViewModel, AuthorizationFormOfTheGraphQLTab) {
+    AuthFormModel oauth = graphql_auth_form_model(auth::OAuth2{default_oauth2_config()});
+    EXPECT_EQ(oauth.kind_index, 5u);
+    ASSERT_EQ(oauth.parts.size(), 2u);
+    EXPECT_EQ(std::get<auth_part::Text>(oauth.parts[0].content).text, "OAuth2 not fully supported for GraphQL yet");
+    EXPECT_EQ(std::get<auth_part::Text>(oauth.parts[1].content).text, "Use Bearer token or manually configure");
+
+    AuthFormModel key = graphql_auth_form_model(auth::ApiKey{"X-Key", "secret", ApiKeyLocation::Header});
+    bool value_seen = false;
+    for (const AuthPart& part : key.parts) {
+        if (const auto* input = std::get_if<auth_part::Input>(&part.content)) {
+            if (input->field == AuthTextField::ApiKeyValue) {
+                value_seen = true;
+                EXPECT_FALSE(input->masked);
+            }
+        }
+    }
+    EXPECT_TRUE(value_seen);
+}
+
+TEST(GraphQLTabViewModel, ResponsePaneListsTheResponseHeaders) {
+    GraphQLView view = done_view(200, 10, Duration{});
+    view.response_tab = GraphQLResponseTab::Headers;
+    const ResponsePane pane = graphql_response_pane(view);
+    EXPECT_EQ(pane.response_tab, ResponseTab::Headers);
+    EXPECT_EQ(pane.response_editor.text, view.response_editor.text);
+    EXPECT_EQ(header_lines(pane), (std::optional<std::vector<HeaderLine>>{{{"X-Trace:", "1"}, {"Server:", "peer"}}}));
+    EXPECT_EQ(body_context_menu(pane).size(), 2u);
+
+    view.status = request_status::Idle{};
+    EXPECT_FALSE(header_lines(graphql_response_pane(view)));
+}
+
+TEST(GraphQLTabViewModel, ResponseAreaMessagesBecomeTheTabsOwn) {
+    EXPECT_EQ(graphql_response_message(r::ResponseTabSelected{ResponseTab::Headers}),
+              std::optional<GraphQLMessage>(m::ResponseTabSelected{GraphQLResponseTab::Headers}));
+    EXPECT_EQ(graphql_response_message(r::CopyResponse{}), std::optional<GraphQLMessage>(m::CopyResponse{}));
+    EXPECT_EQ(graphql_response_message(r::CopyResponseBody{}), std::optional<GraphQLMessage>(m::CopyResponseBody{}));
+    EXPECT_EQ(graphql_response_message(r::CopyResponseSelection{}),
+              std::optional<GraphQLMessage>(m::CopyResponseSelection{}));
+    EXPECT_EQ(graphql_response_message(r::ToggleWrap{}), std::optional<GraphQLMessage>(m::ToggleWrap{}));
+    const EditorAction select = editor_action::Select{1, 3};
+    EXPECT_EQ(graphql_response_message(r::ResponseEditorAction{select}),
+              std::optional<GraphQLMessage>(m::ResponseEditorAction{select}));
+    EXPECT_FALSE(graphql_response_message(r::ToggleImage{}));
+    EXPECT_FALSE(graphql_response_message(r::SaveResponse{}));
+}
+
+}  // namespace
+}  // namespace brimlet

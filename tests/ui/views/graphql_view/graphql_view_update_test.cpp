@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/views/graphql_view/graphql_view_update.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = graphql_message;
+
+struct ViewUpdate : ::testing::Test {
+    GraphQLView view = new_graphql_view();
+    std::vector<std::string> copied;
+    Clipboard clipboard{[this](std::string text) { copied.push_back(std::move(text)); }};
+
+    void apply(GraphQLMessage message) { graphql_view_update(view, std::move(message), clipboard); }
+    void type_query(std::string text) {
+        const std::size_t end = text.size();
+        apply(m::QueryEditorAction{editor_action::Edit{std::move(text), end, end}});
+    }
+
+    static GraphQLResult result(std::string body_data) {
+        GraphQLResult answer;
+        auto parsed = parse_graphql_response(body_data);
+        EXPECT_TRUE(parsed);
+        answer.response = parsed ? *parsed : GraphQLResponse{};
+        answer.headers = {{"X-Trace", "1"}, {"content-type", "application/graphql-response+json"}};
+        answer.duration = Duration{1, 234'500'000};
+        answer.status_code = 200;
+        answer.size = 1536;
+        return answer;
+    }
+    static SchemaInfo schema(std::vector<std::string> type_names) {
+        SchemaInfo info;
+        for (auto& name : type_names) info.types.push_back(TypeInfo{.name = std::move(name)});
+        finish_schema_info(info);
+        return info;
+    }
+};
+
+TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    EXPECT_EQ(view.status, RequestStatus(request_status::Sending{}));
+    apply(m::Send{});  // a second send while the first runs
+    apply(m::RequestStarted{});
+
+    apply(m::ResponseReceived{1, result(R"({"data":{"stale":true}})")});
+    EXPECT_EQ(view.status, RequestStatus(request_status::Sending{}));
+    EXPECT_FALSE(view.response);
+
+    apply(m::ResponseReceived{2, result(R"({"data":{"b":2,"a":1}})")});
+    EXPECT_EQ(view.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view.response_editor.text, "{\n  \"a\": 1,\n  \"b\": 2\n}");
+    EXPECT_EQ(view.status_code, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(view.elapsed, std::optional<Duration>(Duration{1, 234'500'000}));
+    EXPECT_EQ(view.response_size, std::optional<std::uint64_t>(1536));
+    EXPECT_EQ(view.content_type, std::optional<std::string>("application/graphql-response+json"));
+    EXPECT_EQ(view.response_headers, (HeaderList{{"X-Trace", "1"}}));
+
+    // The first send's answer arriving last changes nothing.
+    apply(m::ResponseReceived{1, std::unexpected(http_error("late"))});
+    EXPECT_EQ(view.status, RequestStatus(request_status::Done{}));
+
+    // A new send clears the response but keeps its headers.
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    EXPECT_FALSE(view.response);
+    EXPECT_FALSE(view.status_code);
+    EXPECT_FALSE(view.elapsed);
+    EXPECT_FALSE(view.response_size);
+    EXPECT_FALSE(view.content_type);
+    EXPECT_TRUE(view.response_editor.text.empty());
+    EXPECT_EQ(view.response_headers, (HeaderList{{"X-Trace", "1"}}));
+
+    apply(m::ResponseReceived{3, std::unexpected(http_error("connection refused"))});
+    EXPECT_EQ(view.status, RequestStatus(request_status::Error{"Error: HTTP error: connection refused"}));
+
+    GraphQLResult without_type = result("{}");
+    without_type.headers.clear();
+    apply(m::Send{});
+    apply(m::ResponseReceived{4, without_type});
+    EXPECT_EQ(view.content_type, std::optional<std::string>("application/json"));
+    EXPECT_EQ(view.response_editor.text, "Empty response");
+}
+
+TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
+    apply(m::FetchSchema{});
+    EXPECT_TRUE(view.schema_loading);
+    apply(m::FetchSchema{});
+    apply(m::SchemaReceived{1, schema({"Old"})});
+    EXPECT_TRUE(view.schema_loading);
+    EXPECT_FALSE(view.schema);
+    apply(m::SchemaReceived{2, schema({"Query", "Country"})});
+    EXPECT_FALSE(view.schema_loading);
+    ASSERT_TRUE(view.schema);
+    EXPECT_EQ(view.schema->types[0].name, "Country");
+
+    apply(m::SelectType{"Country"});
+    apply(m::SchemaSearchChanged{"coun"});
+    apply(m::FetchSchema{});
+    apply(m::SchemaReceived{3, std::unexpected(parse_error("Failed to parse introspection response: x"))});
+    EXPECT_FALSE(view.schema_loading);
+    EXPECT_EQ(view.notice,
+              std::optional<std::string>("Schema fetch failed: Parse error: Failed to parse introspection response: x"));
+    ASSERT_TRUE(view.schema);
+    EXPECT_EQ(view.schema->types.size(), 2u);
+    EXPECT_EQ(view.selected_type, std::optional<std::string>("Country"));
+    EXPECT_EQ(view.schema_search, "coun");
+}
+
+TEST_F(ViewUpdate, DeselectingATypeLeavesNoSelection) {
+    apply(m::SelectType{"Country"});
+    EXPECT_EQ(view.selected_type, std::optional<std::string>("Country"));
+    apply(m::SelectType{std::nullopt});
+    EXPECT_FALSE(view.selected_type);
+    apply(m::SelectType{"Country"});
+    apply(m::SelectType{""});
+    EXPECT_FALSE(view.selected_type);
+}
+
+TEST_F(ViewUpdate, QueryActionsRecomputeSuggestionsOnlyWithASchema) {
+    type_query("query { Co");
+    EXPECT_TRUE(view.suggestions.empty());
+    view.schema = schema({"Country", "Continent", "Query"});
+    type_query("query { Co");
+    EXPECT_EQ(view.suggestions, (std::vector<std::string>{"Continent", "Country"}));
+    // A cursor move recomputes from the end of the text, not from the cursor.
+    apply(m::QueryEditorAction{editor_action::Select{2, 2}});
+    EXPECT_EQ(view.suggestions, (std::vector<std::string>{"Continent", "Country"}));
+
+    // Replacing the text is no editor action: the suggestions stay until the next one.
+    apply(m::Prettify{});
+    EXPECT_EQ(view.query_editor.text, "query {\n  Co");
+    EXPECT_EQ(view.suggestions.size(), 2u);
+    apply(m::ApplySuggestion{"Country"});
+    EXPECT_EQ(view.query_editor.text, "query {\n  Country");
+    EXPECT_TRUE(view.suggestions.empty());
+    apply(m::InsertField{"name", {}, "String"});
+    EXPECT_EQ(view.query_editor.text, "query {\n  Country  name\n");
+
+    std::vector<std::string> many;
+    for (char c = 'a'; c <= 'z'; ++c) many.push_back(std::string("T") + c);
+    view.schema = schema(many);
+    type_query("{ T");
+    EXPECT_EQ(view.suggestions.size(), 20u);
+    EXPECT_EQ(view.suggestions.back(), "Tt");
+}
+
+TEST_F(ViewUpdate, EditsOfTheRequestSide) {
+    apply(m::EndpointChanged{"http://127.0.0.1/graphql"});
+    apply(m::OperationNameChanged{"Op"});
+    apply(m::VariablesEditorAction{editor_action::Edit{"{}", 2, 2}});
+    apply(m::RequestTabSelected{GraphQLRequestTab::Schema});
+    apply(m::ResponseTabSelected{GraphQLResponseTab::Headers});
+    apply(m::HeadersTable{key_value_message::KeyChanged{0, "X-Key"}});
+    apply(m::HeadersTable{key_value_message::AddRow{}});
+    apply(m::HighlightThemeSelected{HighlightTheme::Eighties});
+    EXPECT_EQ(view.endpoint, "http://127.0.0.1/graphql");
+    EXPECT_EQ(view.operation_name, "Op");
+    EXPECT_EQ(view.variables_editor.text, "{}");
+    EXPECT_EQ(view.request_tab, GraphQLRequestTab::Schema);
+    EXPECT_EQ(view.response_tab, GraphQLResponseTab::Headers);
+    ASSERT_EQ(view.headers.rows.size(), 2u);
+    EXPECT_EQ(view.headers.rows[0].key, "X-Key");
+    EXPECT_EQ(view.highlight_theme, HighlightTheme::Eighties);
+
+    apply(m::AuthTypeSelected{AuthType::Basic});
+    apply(m::AuthFieldChanged{auth_field_edit::BasicUserChanged{"ann"}});
+    apply(m::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"ignored"}});
+    EXPECT_EQ(view.auth, Auth(auth::Basic{"ann", ""}));
+    apply(m::AuthTypeSelected{AuthType::Basic});
+    EXPECT_EQ(view.auth, Auth(auth::Basic{}));
+    apply(m::AuthTypeSelected{AuthType::OAuth2});
+    EXPECT_EQ(view.auth, Auth(auth::OAuth2{default_oauth2_config()}));
+
+    struct Timeout {
+        std::string text;
+        std::uint64_t secs;
+    };
+    const Timeout timeouts[] = {{"15", 15}, {"+20", 20}, {"1.5", 20}, {"-1", 20}, {"", 20},
+                                {"18446744073709551616", 20}, {"18446744073709551615", 18446744073709551615ULL}};
+    for (const Timeout& t : timeouts) {
+        apply(m::TimeoutChanged{t.text});
+        EXPECT_EQ(view.config.timeout, (Duration{t.secs, 0})) << t.text;
+    }
+}
+
+TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
+    apply(m::CopyResponse{});
+    apply(m::CopyResponseBody{});
+    apply(m::CopyResponseSelection{});
+    apply(m::CopyResponseHeaders{});
+    EXPECT_TRUE(copied.empty());
+
+    view.response_editor = text_editor_with_text("{\"a\": 1}");
+    view.response_editor.anchor = 1;
+    view.response_editor.cursor = 4;
+    view.response_headers = {{"X-A", "1"}, {"X-B", "2"}};
+    apply(m::CopyResponse{});
+    apply(m::CopyResponseSelection{});
+    apply(m::CopyResponseHeaders{});
+    apply(m::CopyQuery{});
+    EXPECT_EQ(copied, (std::vector<std::string>{"{\"a\": 1}", "\"a\"", "X-A: 1\nX-B: 2", view.query_editor.text}));
+
+    apply(m::ResponseEditorAction{editor_action::Edit{"changed", 0, 0}});
+    EXPECT_EQ(view.response_editor.text, "changed");
+    apply(m::ToggleWrap{});
+    EXPECT_TRUE(view.wrap_response);
+
+    apply(m::ValidateQuery{});
+    EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));
+    type_query("   ");
+    EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));  // editing keeps it
+    apply(m::ValidateQuery{});
+    EXPECT_EQ(view.validation,
+              std::optional<Result<void>>(std::unexpected(validation_error("Query cannot be empty"))));
+    apply(m::SetValidation{Result<void>{}});
+    EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));
+
+    apply(m::ToggleSaveMenu{});
+    EXPECT_TRUE(view.save_menu_open);
+    apply(m::SaveToHistory{});
+    EXPECT_FALSE(view.save_menu_open);
+    apply(m::ToggleSaveMenu{});
+    apply(m::SaveToCollection{std::nullopt, 1});
+    EXPECT_FALSE(view.save_menu_open);
+
+    apply(m::HistorySaved{Result<void>{}});
+    EXPECT_EQ(view.notice, std::optional<std::string>("Saved to history"));
+    apply(m::CollectionSaved{Result<void>{}});
+    EXPECT_EQ(view.notice, std::optional<std::string>("Saved to collection"));
+    apply(m::CollectionSaved{std::unexpected(database_error("FOREIGN KEY constraint failed"))});
+    EXPECT_EQ(view.notice, std::optional<std::string>("Failed to save: Database error: FOREIGN KEY constraint failed"));
+}
+
+TEST(GraphQLSchemaModel, KindsLabelsAndTypeOrder) {
+    EXPECT_EQ(type_kind_from_text("OBJECT"), TypeKind::Object);
+    EXPECT_EQ(type_kind_from_text("object"), TypeKind::Scalar);
+    EXPECT_EQ(type_kind_from_text("INPUT_OBJECT"), TypeKind::InputObject);
+    EXPECT_EQ(type_kind_from_text("LIST"), TypeKind::List);
+    EXPECT_EQ(graphql_type_kind_label(TypeKind::InputObject), "Input Object");
+    EXPECT_EQ(graphql_type_kind_label(TypeKind::NonNull), "NonNull");
+
+    SchemaInfo info;
+    for (std::string name : {"B", "a", "A", "QueryRoot", "Query", "Zebra", "apple"}) {
+        info.types.push_back(TypeInfo{.name = name});
+    }
+    info.types[0].fields = {FieldInfo{.name = "a"}, FieldInfo{.name = "zed"}};
+    finish_schema_info(info);
+    std::vector<std::string> order;
+    for (const auto& type : info.types) order.push_back(type.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "Query", "QueryRoot", "Zebra", "a", "apple"}));
+    EXPECT_EQ(info.completion_names,
+              (std::vector<std::string>{"A", "B", "Query", "QueryRoot", "Zebra", "a", "apple", "zed"}));
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "data/json_forms.hpp"
+#include "ui/handlers/http_request_send.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/postman_collection.hpp"
+
+namespace brimlet {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+GeneratedCollection imported(std::string_view text) {
+    auto collection = import_postman_collection(text);
+    EXPECT_TRUE(collection.has_value()) << (collection ? "" : app_error_display(collection.error()));
+    return collection.value_or(GeneratedCollection{});
+}
+
+// One request item around `request` (a JSON text).
+RequestDocument imported_request(std::string_view request) {
+    GeneratedCollection collection =
+        imported(fmt::format(R"({{"info": {{"name": "c"}}, "item": [{{"name": "r", "request": {}}}]}})", request));
+    if (collection.requests.size() != 1) {
+        ADD_FAILURE() << request;
+        return {};
+    }
+    return collection.requests[0].document;
+}
+
+Pairs pairs_of(const std::vector<KeyValueRow>& rows) {
+    Pairs out;
+    for (const KeyValueRow& row : rows) out.emplace_back(row.key, row.value);
+    return out;
+}
+
+// What a send puts on the wire for the document, with the variables put in the way a send does it.
+std::string sent_url(const RequestDocument& document, const StoredPairs& variables) {
+    RequestDocument copy = document;
+    const UrlQuerySource source = url_query_source(copy.url);
+    substitute_variables(copy, variables);
+    auto request = build_http_request(copy, query_source_after_substitution(source, copy));
+    EXPECT_TRUE(request.has_value());
+    return request ? request->url : std::string();
+}
+
+TEST(PostmanImport, FoldersNestToAnyDepthAndRequestsTakeTheAuthAboveThem) {
+    GeneratedCollection collection = imported(R"({
+      "info": {"name": "Shop", "description": "All of it"},
+      "auth": {"type": "bearer", "bearer": [{"key": "token", "value": "T"}]},
+      "item": [
+        {"name": "Level 1", "auth": {"type": "basic", "basic": [{"key": "username", "value": "u"},
+                                                               {"key": "password", "value": "p"}]},
+         "item": [
+           {"name": "Level 2", "item": [
+              {"name": "Level 3", "item": [{"name": "deep", "request": {"url": "https://h/deep"}}]},
+              {"name": "open", "request": {"url": "https://h/open", "auth": {"type": "noauth"}}}]},
+           {"name": "in 1", "request": {"url": "https://h/one"}}]},
+        {"name": "Empty", "item": []},
+        {"name": "Neither"},
+        {"name": "No URL", "request": {"method": "POST"}},
+        {"name": "Both", "request": {"url": "https://h/both"}, "item": [{"name": "child", "request": "https://h/c"}]},
+        {"name": "Own key", "request": {"url": "https://h/key", "auth": {"type": "apikey",
+            "apikey": [{"key": "key", "value": "k"}, {"key": "value", "value": "v"}, {"key": "in", "value": "query"}]}}}
+      ]})");
+    EXPECT_EQ(collection.name, "Shop");
+    EXPECT_EQ(collection.description, "All of it");
+    ASSERT_EQ(collection.folders.size(), 2U);
+    const GeneratedFolder& one = collection.folders[0];
+    EXPECT_EQ(one.name, "Level 1");
+    ASSERT_EQ(one.folders.size(), 1U);
+    ASSERT_EQ(one.folders[0].folders.size(), 1U);
+    const GeneratedFolder& three = one.folders[0].folders[0];
+    EXPECT_EQ(three.name, "Level 3");
+    ASSERT_EQ(three.requests.size(), 1U);
+    EXPECT_EQ(three.requests[0].document.url, "https://h/deep");
+    EXPECT_EQ(three.requests[0].document.auth, Auth(auth::Basic{"u", "p"}));
+    EXPECT_EQ(one.folders[0].requests[0].document.auth, Auth(auth::None{}));
+    EXPECT_EQ(one.requests[0].name, "in 1");
+    EXPECT_EQ(collection.folders[1].name, "Empty");
+    EXPECT_TRUE(collection.folders[1].requests.empty());
+
+    ASSERT_EQ(collection.requests.size(), 2U);
+    EXPECT_EQ(collection.requests[0].name, "Both");
+    EXPECT_EQ(collection.requests[0].document.auth, Auth(auth::BearerToken{"T"}));
+    EXPECT_EQ(collection.requests[1].document.auth, Auth(auth::ApiKey{"k", "v", ApiKeyLocation::Query}));
+}
+
+// The query is sent once, whether the URL's text, its query list or both carry it.
+TEST(PostmanImport, TheQueryIsHeldAndSentOnce) {
+    struct Case {
+        std::string_view url;
+        std::string_view sent;
+        std::string_view document_url;
+        Pairs rows;
+    };
+    const StoredPairs variables{{"baseUrl", "http://127.0.0.1:9"}, {"id", "7"}};
+    const Case cases[] = {
+        {R"({"raw": "{{baseUrl}}/items?a=1", "host": ["{{baseUrl}}"], "path": ["items"],
+             "query": [{"key": "a", "value": "1"}]})",
+         "http://127.0.0.1:9/items?a=1", "{{baseUrl}}/items", {{"a", "1"}}},
+        {R"("{{baseUrl}}/items?a=1")", "http://127.0.0.1:9/items?a=1", "{{baseUrl}}/items", {{"a", "1"}}},
+        {R"({"raw": "https://h/items?a=1", "query": [{"key": "a", "value": "1"}]})", "https://h/items?a=1",
+         "https://h/items?a=1", {{"a", "1"}}},
+        {R"({"raw": "https://h/items?a=1&b=2#f",
+             "query": [{"key": "a", "value": "1"}, {"key": "b", "value": "2", "disabled": true}]})",
+         "https://h/items?a=1#f", "https://h/items?a=1#f", {{"a", "1"}}},
+        {R"({"host": ["{{baseUrl}}"], "path": ["items"], "query": [{"key": "q", "value": "a+b"},
+             {"key": "id", "value": "{{id}}"}, {"key": "off", "value": "1", "disabled": true}]})",
+         "http://127.0.0.1:9/items?q=a%20b&id=7", "{{baseUrl}}/items", {{"q", "a b"}, {"id", "{{id}}"}}},
+        {R"({"protocol": "https", "host": ["api", "local"], "port": "8443", "path": ["v1", "items"],
+             "query": [{"key": "id", "value": "{{id}}"}]})",
+         "https://api.local:8443/v1/items?id=7", "https://api.local:8443/v1/items?id={{id}}", {{"id", "{{id}}"}}},
+        {R"({"raw": "https://h/plain"})", "https://h/plain", "https://h/plain", {}},
+    };
+    for (const Case& c : cases) {
+        RequestDocument document = imported_request(fmt::format(R"({{"url": {}}})", c.url));
+        EXPECT_EQ(document.url, c.document_url) << c.url;
+        EXPECT_EQ(pairs_of(document.params.rows), c.rows) << c.url;
+        EXPECT_EQ(sent_url(document, variables), c.sent) << c.url;
+    }
+}
+
+TEST(PostmanImport, MethodHeadersAndBodies) {
+    RequestDocument plain = imported_request(R"({"url": "https://h/x",
+        "header": [{"key": "A", "value": "1"}, {"key": "Off", "value": "0", "disabled": true}, {"key": "N", "value": null}]})");
+    EXPECT_EQ(plain.method, "GET");
+    EXPECT_EQ(pairs_of(plain.headers.rows), (Pairs{{"A", "1"}, {"N", ""}}));
+    EXPECT_EQ(imported_request(R"({"method": "purge", "url": "https://h/x"})").method, "purge");
+
+    RequestDocument json = imported_request(R"({"method": "POST", "url": "https://h/x",
+        "body": {"mode": "raw", "raw": "{\"a\": 1}", "options": {"raw": {"language": "json"}}}})");
+    EXPECT_EQ(json.body.body_mode, BodyMode::Text);
+    EXPECT_EQ(json.body.raw_body_type, RawBodyType::Json);
+    EXPECT_EQ(json.body.body_editor.text, "{\"a\": 1}");
+
+    RequestDocument text = imported_request(R"({"url": "https://h/x", "body": {"raw": "hello"}})");
+    EXPECT_EQ(text.body.raw_body_type, RawBodyType::Text);
+    EXPECT_EQ(text.body.body_editor.text, "hello");
+
+    RequestDocument form = imported_request(R"({"url": "https://h/x", "body": {"mode": "urlencoded",
+        "urlencoded": [{"key": "a", "value": "1 2"}, {"key": "b", "value": "x", "disabled": true}]}})");
+    EXPECT_EQ(form.body.body_mode, BodyMode::FormUrlEncoded);
+    EXPECT_EQ(pairs_of(form.body.form_rows), (Pairs{{"a", "1 2"}}));
+    EXPECT_EQ(form.body.next_form_id, 1U);
+
+    RequestDocument multipart = imported_request(R"({"url": "https://h/x", "body": {"mode": "formdata",
+        "formdata": [{"key": "t", "value": "v", "type": "text"}, {"key": "f", "type": "file", "src": "/tmp/a.bin"},
+                     {"key": "off", "value": "x", "disabled": true}]}})");
+    EXPECT_EQ(multipart.body.body_mode, BodyMode::Multipart);
+    EXPECT_EQ(multipart.body.multipart_rows,
+              (std::vector<MultipartRow>{{"t", "v", 0, MultipartKind::Text}, {"f", "/tmp/a.bin", 1, MultipartKind::File}}));
+
+    for (std::string_view body : {R"({})", R"({"mode": "raw"})", R"({"mode": "file", "file": {"src": "/x"}})"}) {
+        RequestDocument none = imported_request(fmt::format(R"({{"url": "https://h/x", "body": {}}})", body));
+        EXPECT_EQ(none.body, new_request_document().body) << body;
+    }
+}
+
+TEST(PostmanExport, TheUrlIsWrittenWithItsQueryOnce) {
+    struct Case {
+        std::string url;
+        Pairs rows;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"https://h/items?a=1&b=x%20y#f", {{"a", "1"}, {"b", "x y"}}, "https://h/items?a=1&b=x%20y#f"},
+        {"{{baseUrl}}/items?a=1", {{"a", "1"}}, "{{baseUrl}}/items?a=1"},
+        {"{{baseUrl}}/items?a=1", {{"b", "{{id}}"}}, "{{baseUrl}}/items?a=1&b={{id}}"},
+        {"{{baseUrl}}/items", {{"q", "a&b"}, {"", "ignored"}}, "{{baseUrl}}/items?q=a%26b"},
+        {"https://h/plain", {}, "https://h/plain"},
+    };
+    for (const Case& c : cases) {
+        RequestDocument document = new_request_document();
+        document.url = c.url;
+        replace_key_value_rows(document.params, c.rows);
+        const PostmanRequest request = postman_request_from_document(document);
+        ASSERT_TRUE(request.url);
+        EXPECT_EQ(request.url->raw, c.raw) << c.url;
+    }
+}
+
+TEST(PostmanImport, AFileThatDoesNotReadGivesTheReadersError) {
+    auto result = import_postman_collection(R"({"info": {"name": "a"}, "item": [{"name": "r", "request": 5}]})");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(app_error_display(result.error()),
+              "Parse error: Invalid Postman collection: invalid type: integer `5`, expected struct PostmanRequest at "
+              "line 1 column 59");
+}
+
+SavedRequestRecord record(std::int32_t id, std::optional<std::int32_t> folder, std::string name, std::string url) {
+    SavedRequestRecord r;
+    r.id = id;
+    r.fields.collection_id = 1;
+    r.fields.folder_id = folder;
+    r.fields.name = std::move(name);
+    r.fields.method = "GET";
+    r.fields.url = std::move(url);
+    return r;
+}
+
+TEST(PostmanExport, StoredFoldersNestAndEveryListedRecordIsWritten) {
+    const CollectionRecord collection{1, "Shop", "All of it", 0};
+    const std::vector<FolderRecord> folders{
+        {10, 1, "A", std::nullopt, 0}, {11, 1, "B", 10, 1}, {12, 1, "C", 11, 2},
+        {13, 1, "Lost parent", 99, 3}, {14, 1, "Loop x", 15, 4}, {15, 1, "Loop y", 14, 5}};
+    std::vector<SavedRequestRecord> requests{record(1, std::nullopt, "root", "https://h/root"),
+                                             record(2, 12, "deep", "https://h/deep"),
+                                             record(3, 10, "in A", "https://h/a"),
+                                             record(4, 77, "lost folder", "https://h/lost")};
+    PostmanCollection document = postman_document_from_records(collection, folders, requests);
+    EXPECT_EQ(document.info.description, "All of it");
+    EXPECT_EQ(document.info.schema, std::string(postman_schema_url));
+    std::vector<std::string> top;
+    for (const PostmanItem& item : document.item) top.push_back(item.name);
+    EXPECT_EQ(top, (std::vector<std::string>{"A", "Lost parent", "Loop x", "root", "lost folder"}));
+    const PostmanItem& a = document.item[0];
+    ASSERT_EQ(a.item->size(), 2U);
+    EXPECT_EQ((*a.item)[1].name, "in A");
+    const PostmanItem& c = (*(*a.item)[0].item)[0];
+    EXPECT_EQ(c.name, "C");
+    EXPECT_EQ((*c.item)[0].request->url->raw, "https://h/deep");
+    EXPECT_EQ((*document.item[2].item)[0].name, "Loop y");
+
+    auto text = export_postman_collection(CollectionRecord{2, "Empty", std::nullopt, 0}, {}, {});
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, R"({
+  "info": {
+    "name": "Empty",
+    "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"
+  },
+  "item": []
+})");
+}
+
+// An exported collection, imported again, gives the rows it was exported from.
+TEST(PostmanExport, ImportedAgainGivesTheSameRows) {
+    std::vector<SavedRequestRecord> requests;
+    SavedRequestRecord json = record(1, std::nullopt, "json", "https://h/items?page=2&q=a%20b");
+    json.fields.method = "POST";
+    json.fields.params = {{"page", "2"}, {"q", "a b"}};
+    json.fields.headers = {{"X-Trace", "7"}, {"Content-Type", "application/json"}};
+    json.fields.body = R"({"a": 1})";
+    json.fields.body_type = BodyType::Json;
+    json.fields.auth_type = AuthKind::Basic;
+    json.fields.auth_data = *auth_to_storage_json(auth::Basic{"u", "p:w"});
+    requests.push_back(json);
+    SavedRequestRecord form = record(2, std::nullopt, "form", "{{baseUrl}}/login");
+    form.fields.method = "POST";
+    form.fields.params = {{"next", "{{page}}"}};
+    form.fields.body = "user=a%20b&pass=x%26y";
+    form.fields.body_type = BodyType::FormUrlEncoded;
+    form.fields.auth_type = AuthKind::ApiKey;
+    form.fields.auth_data = "X-Key:secret:query";
+    requests.push_back(form);
+    SavedRequestRecord bearer = record(3, std::nullopt, "bearer", "{{baseUrl}}/search?term=x");
+    bearer.fields.auth_type = AuthKind::Bearer;
+    bearer.fields.auth_data = "tok";
+    requests.push_back(bearer);
+
+    auto text = export_postman_collection(CollectionRecord{1, "Round", std::nullopt, 0}, {}, requests);
+    ASSERT_TRUE(text.has_value());
+    GeneratedCollection again = imported(*text);
+    ASSERT_EQ(again.requests.size(), requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const RequestDocument stored = document_from_saved_request(requests[i].fields);
+        const RequestDocument& back = again.requests[i].document;
+        EXPECT_EQ(again.requests[i].name, requests[i].fields.name);
+        EXPECT_EQ(back.method, stored.method) << i;
+        EXPECT_EQ(pairs_of(back.headers.rows), pairs_of(stored.headers.rows)) << i;
+        EXPECT_EQ(back.body.body_mode, stored.body.body_mode) << i;
+        EXPECT_EQ(back.auth, stored.auth) << i;
+        EXPECT_EQ(sent_url(back, {{"baseUrl", "http://b"}, {"page", "3"}}),
+                  sent_url(stored, {{"baseUrl", "http://b"}, {"page", "3"}}))
+            << i;
+        if (stored.body.body_mode == BodyMode::FormUrlEncoded) {
+            EXPECT_EQ(pairs_of(back.body.form_rows), (Pairs{{"user", "a b"}, {"pass", "x&y"}}));
+        } else {
+            EXPECT_EQ(back.body.body_editor.text, stored.body.body_editor.text) << i;
+        }
+    }
+    EXPECT_EQ(again.requests[0].document.body.raw_body_type, RawBodyType::Json);
+    EXPECT_EQ(again.requests[0].document.url, "https://h/items?page=2&q=a%20b");
+    EXPECT_EQ(again.requests[1].document.auth, Auth(auth::ApiKey{"X-Key", "secret", ApiKeyLocation::Query}));
+}
+
+}  // namespace
+}  // namespace brimlet
