@@ -1,5 +1,7 @@
 #include "gui/app_host.hpp"
 
+#include <chrono>
+
 #include <QMetaObject>
 
 #include "gui/theme.hpp"
@@ -11,7 +13,7 @@
 namespace brimlet::gui {
 
 AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent)
-    : QObject(parent), app_(std::move(app)), runtime_(std::move(runtime)) {
+    : QObject(parent), app_(std::move(app)), inbox_(std::make_shared<Inbox>()), runtime_(std::move(runtime)) {
     // The theme goes on before the widgets exist, so that none has to be polished again for it.
     if (!theme_applied(app_.dark_mode)) apply_theme(app_.dark_mode);
     Emit send = [this](Message message) { dispatch(std::move(message)); };
@@ -26,14 +28,54 @@ AppHost::~AppHost() {
 }
 
 runtime::UiSink<Message> AppHost::sink() {
-    return [this](runtime::Delivery<Message> delivery) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, delivery = std::move(delivery)]() mutable {
-                runtime::deliver(std::move(delivery), [this](Message message) { dispatch(std::move(message)); });
-            },
-            Qt::QueuedConnection);
+    return [this, inbox = inbox_](runtime::Delivery<Message> delivery) {
+        bool first = false;
+        {
+            std::lock_guard lock(inbox->mutex);
+            first = inbox->items.empty();
+            inbox->items.push_back(std::move(delivery));
+        }
+        if (first) QMetaObject::invokeMethod(this, [this] { flush_inbox(); }, Qt::QueuedConnection);
     };
+}
+
+void AppHost::flush_inbox() {
+    if (updating_) {
+        QMetaObject::invokeMethod(this, [this] { flush_inbox(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A time budget per turn keeps input and painting responsive under a flood; the rest waits for the next turn.
+    constexpr auto budget = std::chrono::milliseconds(12);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<runtime::Delivery<Message>> taken;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        taken.swap(inbox_->items);
+    }
+    if (taken.empty()) return;
+    updating_ = true;
+    std::size_t applied = 0;
+    for (; applied < taken.size(); ++applied) {
+        if (applied % 64 == 0 && applied != 0 && std::chrono::steady_clock::now() - started > budget) break;
+        runtime::deliver(std::move(taken[applied]), [this](Message message) { apply(std::move(message)); });
+    }
+    bool post_again = false;
+    if (applied < taken.size()) {
+        std::lock_guard lock(inbox_->mutex);
+        // Items that arrived meanwhile have posted their own call already.
+        post_again = inbox_->items.empty();
+        inbox_->items.insert(inbox_->items.begin(), std::make_move_iterator(taken.begin() + applied),
+                             std::make_move_iterator(taken.end()));
+    }
+    refresh();
+    updating_ = false;
+    if (post_again) QMetaObject::invokeMethod(this, [this] { flush_inbox(); }, Qt::QueuedConnection);
+}
+
+void AppHost::apply(Message message) {
+    if (observer_) observer_(message);
+    AppTask task = app_update(app_, std::move(message));
+    if (task) runtime::spawn(*runtime_, std::move(task), sink());
 }
 
 void AppHost::dispatch(Message message) {
@@ -44,10 +86,8 @@ void AppHost::dispatch(Message message) {
             Qt::QueuedConnection);
         return;
     }
-    if (observer_) observer_(message);
     updating_ = true;
-    AppTask task = app_update(app_, std::move(message));
-    if (task) runtime::spawn(*runtime_, std::move(task), sink());
+    apply(std::move(message));
     refresh();
     updating_ = false;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include <QObject>
 
@@ -15,8 +17,9 @@
 namespace brimlet::gui {
 
 // Runs the loop: every message goes through app_update, its task onto the runtime, then the window is rendered
-// from the state and the subscriptions are reconciled. Task results and subscription items come back through a
-// queued call on the UI thread.
+// from the state and the subscriptions are reconciled. Task results and subscription items gather in an inbox
+// that one queued call on the UI thread applies in a batch, rendering once after it (a flood of WebSocket frames
+// costs one render per turn, not one per frame).
 class AppHost : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +33,15 @@ public:
     void set_observer(std::function<void(const Message&)> observer) { observer_ = std::move(observer); }
 
 private:
+    // Task results and subscription items wait here; one queued call per batch applies them all, then renders once.
+    struct Inbox {
+        std::mutex mutex;
+        std::vector<runtime::Delivery<Message>> items;
+    };
+
     void refresh();
+    void apply(Message message);
+    void flush_inbox();
     runtime::UiSink<Message> sink();
 
     App app_;
@@ -39,6 +50,7 @@ private:
     runtime::SubscriptionManager subscriptions_;
     std::function<void(const Message&)> observer_;
     bool updating_ = false;
+    std::shared_ptr<Inbox> inbox_;
     // Declared last: destroyed first, so no worker posts to this object while it goes away.
     std::unique_ptr<runtime::Runtime> runtime_;
 };

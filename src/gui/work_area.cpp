@@ -15,7 +15,8 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
       http_(new QWidget(this)),
       tab_bar_(new QTabBar(http_)),
       pages_(new QStackedWidget(http_)),
-      websocket_(new QWidget(this)),
+      websocket_(new WebSocketTab([this](WebSocketViewMessage message) { send_(message::WebSocket{std::move(message)}); },
+                                  this)),
       graphql_(new graphql_tab::GraphQLTabView(
           [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this)) {
     setObjectName(QStringLiteral("workArea"));
@@ -43,7 +44,10 @@ void WorkArea::render(const App& app) {
     const WorkAreaModel model = work_area_model(app);
     switch (model.mode) {
         case RequestKind::Http: setCurrentWidget(http_); break;
-        case RequestKind::WebSocket: setCurrentWidget(websocket_); break;
+        case RequestKind::WebSocket:
+            websocket_->render(app.websocket_view);
+            setCurrentWidget(websocket_);
+            return;
         case RequestKind::GraphQL: {
             graphql_->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
             setCurrentWidget(graphql_);

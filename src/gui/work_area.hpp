@@ -8,6 +8,7 @@
 
 #include "gui/graphql_tab/graphql_tab_view.hpp"
 #include "gui/http_tab/http_tab_view.hpp"
+#include "gui/websocket/websocket_tab.hpp"
 #include "gui/widgets.hpp"
 #include "ui/app.hpp"
 
@@ -29,7 +30,7 @@ private:
     QStackedWidget* pages_;
     std::vector<http_tab::HttpTabView*> views_;
     std::vector<std::uint64_t> tab_ids_;  // of the tab each page shows
-    QWidget* websocket_;
+    WebSocketTab* websocket_;
     graphql_tab::GraphQLTabView* graphql_;
 };
 

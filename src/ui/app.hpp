@@ -19,6 +19,7 @@
 #include "ui/views/graphql_view/graphql_view.hpp"
 #include "ui/views/history_panel.hpp"
 #include "ui/views/http_request_view/http_request_view.hpp"
+#include "ui/views/websocket_view.hpp"
 
 namespace brimlet {
 
@@ -46,6 +47,18 @@ struct App {
     bool show_help = false;
     bool dark_mode = true;
     RequestKind mode = RequestKind::Http;
+    WebSocketView websocket_view;
+    // The ends of the one connection that may exist at a time.
+    std::optional<runtime::Sender<WsCommand>> websocket_sender;
+    std::shared_ptr<WsEventSlot> websocket_events;  // the event subscription runs while present
+    std::optional<runtime::Sender<std::monostate>> websocket_shutdown;
+    std::shared_ptr<WsTaskSlot> websocket_writer_handle;
+    std::shared_ptr<WsTaskSlot> websocket_reader_handle;
+    std::shared_ptr<WsTaskSlot> websocket_keepalive_handle;
+    // Every attempt takes a new generation; only the latest attempt's outcome is installed, and only the installed
+    // connection's events are applied.
+    std::uint64_t websocket_attempt = 0;
+    std::uint64_t websocket_connection_generation = 0;
 };
 
 // The id for a tab about to open; never given twice.

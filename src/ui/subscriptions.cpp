@@ -1,6 +1,7 @@
 #include "ui/subscriptions.hpp"
 
 #include "ui/handlers/oauth2_tasks.hpp"
+#include "ui/handlers/websocket_events.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet {
@@ -24,6 +25,9 @@ std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
 std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app) {
     std::vector<runtime::Subscription<Message>> subscriptions;
     subscriptions.push_back({std::string(keyboard_subscription_identity), {}});
+    if (app.websocket_events) {
+        subscriptions.push_back(websocket_event_subscription(app.websocket_events, app.websocket_connection_generation));
+    }
     if (auto target = device_code_polling_target(app)) {
         subscriptions.push_back(device_code_polling_recipe(*target, app.http_client));
     }

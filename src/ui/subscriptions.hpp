@@ -30,8 +30,8 @@ struct DevicePollingTarget {
 // The first tab with OAuth 2.0, auto polling on, a device code and a token URL; later tabs are not considered.
 std::optional<DevicePollingTarget> device_code_polling_target(const App& app);
 
-// The subscriptions the state asks for, in order: the keyboard (always), then device-code polling when a tab
-// qualifies.
+// The subscriptions the state asks for, in order: the keyboard (always), the WebSocket events while a
+// connection's event slot is held, then device-code polling when a tab qualifies.
 std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app);
 
 }  // namespace brimlet

@@ -326,25 +326,27 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
 
     bool events_gone = false;
     bool close_seen = false;  // the peer's close frame came through the read
-    const auto report = [&](WsLogEntry entry) {
+    const auto report = [&](WsLogEntry entry, std::uint64_t payload_bytes) {
         if (link->reader_silenced || events_gone) return false;
-        if (!events.send(ws_event::Message{std::move(entry)})) events_gone = true;
+        if (!events.send(ws_event::Message{std::move(entry), payload_bytes})) events_gone = true;
         return !events_gone;
     };
     ControlCallbackReset<Stream> reset{ws};
     ws.control_callback([&](websocket::frame_type kind, beast::string_view payload) {
         switch (kind) {
             case websocket::frame_type::ping:
-                if (!report(make_log_entry("<", WsMessageType::Ping, fmt::format("{} bytes", payload.size())))) return;
+                if (!report(make_log_entry("<", WsMessageType::Ping, fmt::format("{} bytes", payload.size())),
+                            payload.size()))
+                    return;
                 commands.send(ws_command::Pong{bytes_of(payload)});
-                events.send(ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply")});
+                events.send(ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply"), payload.size(), true});
                 return;
             case websocket::frame_type::pong:
-                report(make_log_entry("<", WsMessageType::Pong, fmt::format("{} bytes", payload.size())));
+                report(make_log_entry("<", WsMessageType::Pong, fmt::format("{} bytes", payload.size())), payload.size());
                 return;
             case websocket::frame_type::close:
                 close_seen = true;
-                report(make_log_entry("<", WsMessageType::Close, "closed"));
+                report(make_log_entry("<", WsMessageType::Close, "closed"), payload.size());
                 link->close_watch.expires_after(kCloseTimeLimit);
                 link->close_watch.async_wait([weak](boost::system::error_code error) {
                     auto shared = weak.lock();
@@ -367,7 +369,7 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
             if (error == websocket::error::closed || peer_closed) {
                 // The closing handshake is over (or its end was cut short after the peer's close frame). When the
                 // writer's close took over the read, the peer's answer made no entry yet.
-                if (!close_seen) report(make_log_entry("<", WsMessageType::Close, "closed"));
+                if (!close_seen) report(make_log_entry("<", WsMessageType::Close, "closed"), 0);
             } else if (!events_gone) {
                 events.send(ws_event::Error{fmt::format("Read error: {}", error.message())});
             }
@@ -376,9 +378,10 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
         }
         const auto data = buffer.cdata();
         const std::string_view bytes(static_cast<const char*>(data.data()), data.size());
-        const bool delivered = ws.got_text() ? report(make_log_entry("<", WsMessageType::Text, std::string(bytes)))
+        const bool delivered = ws.got_text() ? report(make_log_entry("<", WsMessageType::Text, std::string(bytes)), bytes.size())
                                              : report(make_log_entry("<", WsMessageType::Binary,
-                                                                     received_binary_text(bytes)));
+                                                                     received_binary_text(bytes)),
+                                                      bytes.size());
         buffer.consume(buffer.size());
         if (!delivered) {
             events.send(ws_event::Closed{"Connection closed"});

@@ -14,6 +14,8 @@ namespace ws_event {
 // A received message or control frame, an automatic pong reply, or a keep-alive ping: one log entry.
 struct Message {
     WsLogEntry entry;
+    std::uint64_t payload_bytes = 0;  // the frame's payload length (the entry's data may be a rendering of it)
+    bool automatic = false;           // our own frame reported as an entry (the pong that answers a ping)
     bool operator==(const Message&) const = default;
 };
 // The reader has ended; the reason is always "Connection closed".

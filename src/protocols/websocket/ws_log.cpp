@@ -31,16 +31,25 @@ void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry 
     }
 }
 
+bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search) {
+    if (!kind_passes(filter, entry.message_type)) return false;
+    return lowered_search.empty() || unicode_lower(entry.data).find(lowered_search) != std::string::npos ||
+           unicode_lower(entry.direction).find(lowered_search) != std::string::npos;
+}
+
+void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry) {
+    log.push_back(std::move(entry));
+    if (log.size() > cap) {
+        const auto excess = static_cast<std::ptrdiff_t>(log.size() - cap);
+        log.erase(log.begin(), log.begin() + excess);
+    }
+}
+
 std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search) {
     std::vector<WsLogEntry> kept;
     const std::string needle = unicode_lower(search);
     for (const auto& entry : log) {
-        if (!kind_passes(filter, entry.message_type)) continue;
-        if (!needle.empty() && unicode_lower(entry.data).find(needle) == std::string::npos &&
-            unicode_lower(entry.direction).find(needle) == std::string::npos) {
-            continue;
-        }
-        kept.push_back(entry);
+        if (ws_log_keeps(entry, filter, needle)) kept.push_back(entry);
     }
     return kept;
 }

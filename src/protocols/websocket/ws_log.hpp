@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,15 @@ namespace brimlet {
 
 // Appends `entry`; when the log then holds more than `cap` entries the oldest go in one step, leaving `cap`.
 void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
+// The same for a log kept as a deque, where an eviction at the cap costs one entry, not a shift of all of them.
+void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
 
 // Copies of the entries, in log order, of the filter's kind whose data (or else direction) contains the search
 // text after full Unicode lower-casing of both; an empty search text passes every entry.
 std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search);
+
+// One entry's test of ws_log_filter; `lowered_search` is the search text already lower-cased.
+bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search);
 
 // The entry of a sent text: ">", Text, the text, now.
 WsLogEntry outgoing_log_entry(std::string text);

@@ -1,34 +1,252 @@
 #include "ui/handlers/websocket.hpp"
 
+#include "protocols/websocket/hex_bytes.hpp"
+#include "protocols/websocket/ws_connection.hpp"
+#include "protocols/websocket/ws_log.hpp"
+#include "ui/handlers/websocket_session.hpp"
 #include "ui/message.hpp"
+#include "util/log.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
 
 namespace m = websocket_message;
 
-AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
-    return std::visit(overloaded{
-                          [&](m::WebSocketEvent& msg) { return handle_websocket_event(app, std::move(msg.event)); },
-                          [&](m::WebSocketConnected& msg) {
-                              handle_websocket_connected(app, std::move(msg.connection));
-                              return AppTask{};
-                          },
-                          [&](m::WebSocketSendComposer&) {
-                              send_websocket_composer(app);
-                              return AppTask{};
-                          },
-                      },
-                      message);
+namespace {
+
+void log_entry(WebSocketView& view, WsLogEntry entry) {
+    push_log_entry(view.message_log, view.max_log_entries, std::move(entry));
+    view.session_entries = saturating_add(view.session_entries, 1);
+    view.log_appended += 1;
 }
 
-// The WebSocket client plugs in here; until it exists no connection can be open.
-AppTask handle_websocket_event(App&, WsEvent) { return {}; }
-void handle_websocket_connected(App&, std::shared_ptr<WsConnection>) {}
+template <class T>
+void set_typed_number(T& field, std::string_view text) {
+    if (auto value = parse_typed_number(text, std::numeric_limits<T>::max())) field = static_cast<T>(*value);
+}
+
+AppTask connect(App& app) {
+    WebSocketView& view = app.websocket_view;
+    if (view.url.empty()) {
+        view.connection_state = connection_state::Error{"URL is required"};
+        return {};
+    }
+    view.connection_state = connection_state::Connecting{};
+    view.reconnect_attempts = 0;
+    view.messages_sent = view.messages_received = view.bytes_sent = view.bytes_received = 0;
+    view.connected_at.reset();
+    logger(websocket_log_target)->info("Connecting to WebSocket: {}", view.url);
+    return websocket_connect_task(websocket_connect_request(view), ++app.websocket_attempt);
+}
+
+void send_text(WebSocketView& view, std::string text) {
+    if (!view.command_sender || text.empty()) return;
+    (void)send_text_message(*view.command_sender, text);
+    // Sent counts come from the writer once the frame is out.
+    log_entry(view, outgoing_log_entry(std::move(text)));
+    view.message_composer.clear();
+}
+
+void send_binary(WebSocketView& view, const std::string& hex) {
+    if (!view.command_sender || hex.empty()) return;
+    std::vector<std::uint8_t> bytes = parse_hex_bytes(hex);
+    if (bytes.empty()) return;
+    std::string data = sent_binary_text(bytes);
+    (void)send_binary_message(*view.command_sender, std::move(bytes));
+    log_entry(view, make_log_entry(">", WsMessageType::Binary, std::move(data)));
+    view.hex_input.clear();
+}
+
+void send_ping(WebSocketView& view) {
+    if (!view.command_sender) return;
+    (void)view.command_sender->send(ws_command::Ping{{'p', 'i', 'n', 'g'}, false});
+    log_entry(view, make_log_entry(">", WsMessageType::Ping, "manual ping"));
+}
+
+void send_close(App& app, std::string reason) {
+    WebSocketView& view = app.websocket_view;
+    if (view.command_sender) {
+        std::string text = reason.empty() ? std::string("Goodbye") : std::move(reason);
+        (void)view.command_sender->send(ws_command::Close{WsCloseFrame{1000, text}});
+        log_entry(view, make_log_entry(">", WsMessageType::Close, fmt::format("Close sent: {}", text)));
+    }
+    disconnect_websocket(app);
+}
+
+void add_header(WebSocketView& view) {
+    if (view.header_name_input.empty()) return;
+    view.headers.emplace_back(std::exchange(view.header_name_input, {}), std::exchange(view.header_value_input, {}));
+}
+
+void remove_header(WebSocketView& view, std::size_t index) {
+    if (index < view.headers.size()) view.headers.erase(view.headers.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void toggle_auto_reconnect(WebSocketView& view) {
+    view.auto_reconnect = !view.auto_reconnect;
+    if (view.auto_reconnect) {
+        logger(websocket_log_target)->info("WebSocket auto-reconnect enabled");
+    } else {
+        logger(websocket_log_target)->info("WebSocket auto-reconnect disabled");
+    }
+}
+
+AppTask connection_closed(App& app, const m::ConnectionClosed& closed) {
+    // A superseded attempt's failure must not end what replaced it.
+    if (closed.generation != app.websocket_attempt) return {};
+    return handle_connection_closed(app, closed.reason);
+}
+
+template <class F>
+AppTask none(F&& apply) {
+    std::forward<F>(apply)();
+    return {};
+}
+
+}  // namespace
+
+AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
+    WebSocketView& view = app.websocket_view;
+    return std::visit(
+        overloaded{
+            [&](m::UrlChanged& msg) { return none([&] { view.url = std::move(msg.text); }); },
+            [&](m::HeaderNameChanged& msg) { return none([&] { view.header_name_input = std::move(msg.text); }); },
+            [&](m::HeaderValueChanged& msg) { return none([&] { view.header_value_input = std::move(msg.text); }); },
+            [&](m::AddHeader&) { return none([&] { add_header(view); }); },
+            [&](m::RemoveHeader& msg) { return none([&] { remove_header(view, msg.index); }); },
+            [&](m::Connect&) { return connect(app); },
+            [&](m::Disconnect&) { return none([&] { disconnect_websocket(app); }); },
+            [&](m::ConnectionClosed& msg) { return connection_closed(app, msg); },
+            [&](m::SendText& msg) { return none([&] { send_text(view, std::move(msg.text)); }); },
+            [&](m::SendBinary& msg) { return none([&] { send_binary(view, msg.hex); }); },
+            [&](m::SendPing&) { return none([&] { send_ping(view); }); },
+            [&](m::SendClose& msg) { return none([&] { send_close(app, std::move(msg.reason)); }); },
+            [&](m::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
+            [&](m::HexInputChanged& msg) { return none([&] { view.hex_input = std::move(msg.text); }); },
+            [&](m::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
+            [&](m::ToggleHeaders&) { return none([&] { view.show_headers = !view.show_headers; }); },
+            [&](m::ToggleAutoReconnect&) { return none([&] { toggle_auto_reconnect(view); }); },
+            [&](m::ReconnectDelayChanged& msg) { return none([&] { set_typed_number(view.reconnect_delay_ms, msg.text); }); },
+            [&](m::MaxReconnectAttemptsChanged& msg) {
+                return none([&] { set_typed_number(view.max_reconnect_attempts, msg.text); });
+            },
+            [&](m::LogSearchChanged& msg) { return none([&] { view.log_search = std::move(msg.text); }); },
+            [&](m::SubprotocolChanged& msg) { return none([&] { view.subprotocol = std::move(msg.text); }); },
+            [&](m::ClearLog&) { return none([&] { view.message_log.clear(); }); },
+            [&](m::ConnectTimeoutChanged& msg) {
+                return none([&] { set_typed_number(view.config.connect_timeout_ms, msg.text); });
+            },
+            [&](m::PingIntervalChanged& msg) {
+                return none([&] { set_typed_number(view.config.ping_interval_ms, msg.text); });
+            },
+            [&](m::ToggleSkipVerify&) { return none([&] { view.config.tls.skip_verify = !view.config.tls.skip_verify; }); },
+            [&](m::ToggleTlsOptions&) { return none([&] { view.show_tls_options = !view.show_tls_options; }); },
+            [&](m::ToggleAdvanced&) { return none([&] { view.show_advanced = !view.show_advanced; }); },
+            [&](m::WebSocketEvent& msg) { return handle_websocket_event(app, msg.generation, std::move(msg.event)); },
+            [&](m::WebSocketConnected& msg) {
+                return none([&] { handle_websocket_connected(app, msg.generation, std::move(msg.connection)); });
+            },
+            [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(app); }); },
+        },
+        message);
+}
+
+AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event) {
+    if (!app.websocket_events || generation != app.websocket_connection_generation) return {};
+    WebSocketView& view = app.websocket_view;
+    return std::visit(
+        overloaded{
+            [&](ws_event::Message& msg) {
+                // Our own pong reply is logged but was not received.
+                if (msg.entry.direction == "<" && !msg.automatic) {
+                    view.messages_received = saturating_add(view.messages_received, 1);
+                    view.bytes_received = saturating_add(view.bytes_received, msg.payload_bytes);
+                }
+                log_entry(view, std::move(msg.entry));
+                return AppTask{};
+            },
+            [&](ws_event::Closed& msg) { return handle_connection_closed(app, std::move(msg.reason)); },
+            [&](ws_event::Error& msg) {
+                logger(websocket_log_target)->error("WebSocket error: {}", msg.text);
+                view.connection_state = connection_state::Error{msg.text};
+                if (!view.auto_reconnect || view.reconnect_attempts >= view.max_reconnect_attempts) return AppTask{};
+                websocket_teardown(app);
+                return handle_connection_closed(app, std::move(msg.text));
+            },
+            [&](ws_event::Sent& msg) {
+                view.messages_sent = saturating_add(view.messages_sent, 1);
+                if (msg.message_type != WsMessageType::Ping) view.bytes_sent = saturating_add(view.bytes_sent, msg.bytes);
+                return AppTask{};
+            },
+        },
+        event);
+}
+
+void handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection) {
+    if (!connection) return;
+    if (generation != app.websocket_attempt) {
+        // Cancelled or superseded while connecting: close it with 1000 and keep what is installed.
+        connection->shutdown_sender.send(std::monostate{});
+        connection->reader_handle.abort();
+        if (connection->keepalive_handle) connection->keepalive_handle->abort();
+        return;
+    }
+    WebSocketView& view = app.websocket_view;
+    // A replaced connection's session is recorded before its ends go.
+    if (view.command_sender) record_websocket_session(app);
+    websocket_teardown(app);
+    const auto slot = [](std::optional<runtime::AbortHandle> handle) {
+        auto made = std::make_shared<WsTaskSlot>();
+        made->handle = std::move(handle);
+        return made;
+    };
+    app.websocket_sender = connection->command_sender;
+    view.command_sender = connection->command_sender;
+    app.websocket_events = std::make_shared<WsEventSlot>();
+    app.websocket_events->receiver = std::move(connection->event_receiver);
+    app.websocket_shutdown = connection->shutdown_sender;
+    app.websocket_writer_handle = slot(connection->writer_handle);
+    app.websocket_reader_handle = slot(connection->reader_handle);
+    app.websocket_keepalive_handle = connection->keepalive_handle ? slot(connection->keepalive_handle) : nullptr;
+    app.websocket_connection_generation = generation;
+    view.connection_state = connection_state::Connected{};
+    view.reconnect_attempts = 0;
+    view.connected_at = std::chrono::steady_clock::now();
+    view.session_entries = 0;
+    logger(websocket_log_target)->info("WebSocket connection established");
+}
 
 void send_websocket_composer(App& app) {
     // Plain Enter reaches here in every mode; only the WebSocket view sends on it.
     if (app.mode != RequestKind::WebSocket) return;
+    WebSocketView& view = app.websocket_view;
+    if (view.message_composer.empty() || !std::holds_alternative<connection_state::Connected>(view.connection_state))
+        return;
+    send_text(view, view.message_composer);
+}
+
+Result<void> send_text_message(const runtime::Sender<WsCommand>& sender, std::string text) {
+    if (!sender.send(ws_command::Text{std::move(text)})) return std::unexpected(websocket_error("Send error: channel closed"));
+    return {};
+}
+
+Result<void> send_binary_message(const runtime::Sender<WsCommand>& sender, std::vector<std::uint8_t> bytes) {
+    if (!sender.send(ws_command::Binary{std::move(bytes)}))
+        return std::unexpected(websocket_error("Send binary error: channel closed"));
+    return {};
+}
+
+std::optional<std::uint64_t> parse_typed_number(std::string_view text, std::uint64_t largest) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (largest - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 }  // namespace brimlet

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/result.hpp"
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
 #include "ui/views/websocket_view.hpp"
@@ -7,9 +13,17 @@
 namespace brimlet {
 
 AppTask handle_websocket_message(App& app, WebSocketViewMessage message);
-AppTask handle_websocket_event(App& app, WsEvent event);
-void handle_websocket_connected(App& app, std::shared_ptr<WsConnection> connection);
+// Applies an event of the connection of `generation`; an older connection's events are dropped.
+AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event);
+// Installs the connection of the attempt of `generation`, or closes it when that attempt was superseded.
+void handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection);
 // Sends the composer's text while the WebSocket view is shown and connected; otherwise nothing happens.
 void send_websocket_composer(App& app);
+
+Result<void> send_text_message(const runtime::Sender<WsCommand>& sender, std::string text);
+Result<void> send_binary_message(const runtime::Sender<WsCommand>& sender, std::vector<std::uint8_t> bytes);
+
+// A number typed into a field: an optional "+" then decimal digits whose value fits; anything else is nothing.
+std::optional<std::uint64_t> parse_typed_number(std::string_view text, std::uint64_t largest);
 
 }  // namespace brimlet

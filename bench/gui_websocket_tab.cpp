@@ -1,0 +1,207 @@
+// The WebSocket tab through the real window, offscreen, against bare parts in the same run:
+//   a flood of 100,000 messages of 64 bytes from the npm `ws` peer: every message applied, the log at its last
+//   10,000, the longest stall of the event loop (wanted <= 50 ms) and the time the window needs beyond a bare
+//   receiver draining the same flood (the log's catching up, wanted <= 500 ms);
+//   with the log at its cap, one new entry (update + render + paint; wanted <= 16 ms and <= 3x a bare QListView
+//   append) and one search keystroke over 10,000 entries (wanted <= 16 ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QListView>
+#include <QStringListModel>
+#include <QThread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <fmt/format.h>
+
+#include "gui/app_host.hpp"
+#include "gui/websocket/websocket_tab.hpp"
+#include "median_reporter.hpp"
+#include "protocols/websocket/ws_connection.hpp"
+#include "protocols/websocket/ws_log.hpp"
+#include "runtime/async.hpp"
+#include "support/fake_secret_store.hpp"
+#include "support/ws_peer.hpp"
+#include "protocols/websocket/ws_test_support.hpp"
+#include "ui/handlers/websocket.hpp"
+#include "ui/message.hpp"
+
+namespace {
+
+using namespace brimlet;
+using namespace std::chrono_literals;
+namespace m = websocket_message;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFlood = 100000;
+double g_longest_stall_ms = 0;
+double g_flood_ms = 0;
+double g_bare_flood_ms = 0;
+bool g_all_applied = false;
+
+App boot() {
+    static test::FakeSecretStore secrets = test::make_fake_secret_store();
+    auto app = app_from_database(OpenedDatabase{open_memory_database(), false}, secrets.store);
+    if (!app) throw std::runtime_error(app_error_display(app.error()));
+    return std::move(*app);
+}
+
+std::string payload(int n) { return fmt::format("{:064d}", n); }
+
+void BM_Flood100k_Window(benchmark::State& state) {
+    test::WsPeer peer;
+    App app = boot();
+    app.mode = RequestKind::WebSocket;
+    gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(app));
+    host.window().show();
+    const WebSocketView& view = host.app().websocket_view;
+    host.dispatch(m::UrlChanged{peer.url("/")});
+    host.dispatch(m::PingIntervalChanged{"0"});
+    for (auto _ : state) {
+        host.dispatch(m::ClearLog{});
+        host.dispatch(m::Connect{});
+        const auto limit = Clock::now() + 30s;
+        while (!std::holds_alternative<connection_state::Connected>(view.connection_state) && Clock::now() < limit)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        const auto started = Clock::now();
+        host.dispatch(m::SendText{fmt::format("flood:{}:64", kFlood)});
+        double longest = 0;
+        while ((view.message_log.empty() || view.message_log.back().data != "flood-done") && Clock::now() < started + 60s) {
+            const auto turn = Clock::now();
+            QApplication::processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - turn).count());
+            QThread::usleep(200);
+        }
+        g_flood_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        g_longest_stall_ms = longest;
+        g_all_applied = view.messages_received == kFlood + 1 && view.message_log.size() == 10000;
+        state.SetIterationTime(g_flood_ms / 1000.0);
+        host.dispatch(m::Disconnect{});
+    }
+    if (!g_all_applied) state.SkipWithError("not every message was applied");
+}
+
+// The same flood drained straight from the connection's event channel, with no window.
+void BM_Flood100k_BareReceiver(benchmark::State& state) {
+    test::WsPeer peer;
+    runtime::Runtime runtime;
+    for (auto _ : state) {
+        auto connection = test::connect_now(runtime, test::ws_request(peer.url("/")));
+        if (!connection) return state.SkipWithError("no connection");
+        const auto started = Clock::now();
+        connection->command_sender.send(ws_command::Text{fmt::format("flood:{}:64", kFlood)});
+        for (;;) {
+            auto event = connection->event_receiver.recv_blocking();
+            if (!event) break;
+            const auto* message = std::get_if<ws_event::Message>(&*event);
+            if (message && message->entry.data == "flood-done") break;
+        }
+        g_bare_flood_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        state.SetIterationTime(g_bare_flood_ms / 1000.0);
+        connection->shutdown_sender.send(std::monostate{});
+    }
+}
+
+// A tab whose log is at its cap; each new entry is applied, rendered and painted.
+struct CappedTab {
+    App app = boot();
+    gui::WebSocketTab tab{[](WebSocketViewMessage) {}};
+    CappedTab() {
+        app.websocket_events = std::make_shared<WsEventSlot>();
+        app.websocket_connection_generation = 0;
+        for (int i = 0; i < 10000; ++i) receive(i);
+        tab.resize(1024, 768);
+        tab.show();
+        tab.render(app.websocket_view);
+        QApplication::processEvents();
+    }
+    void receive(int n) {
+        handle_websocket_event(app, 0, ws_event::Message{make_log_entry("<", WsMessageType::Text, payload(n)), 64});
+    }
+};
+
+void BM_AppendAtCap_Tab(benchmark::State& state) {
+    CappedTab screen;
+    int n = 10000;
+    for (auto _ : state) {
+        screen.receive(n++);
+        screen.tab.render(screen.app.websocket_view);
+        screen.tab.log_view()->viewport()->repaint();
+    }
+    if (screen.tab.log_model().rowCount() != 10000) state.SkipWithError("rows do not follow the cap");
+}
+
+void BM_AppendAtCap_BareListView(benchmark::State& state) {
+    QStringList rows;
+    for (int i = 0; i < 10000; ++i) rows << QString::fromStdString(payload(i));
+    QStringListModel model(rows);
+    QListView list;
+    list.setModel(&model);
+    list.resize(1004, 500);
+    list.show();
+    QApplication::processEvents();
+    int n = 10000;
+    for (auto _ : state) {
+        const int at = model.rowCount();
+        model.insertRows(at, 1);
+        model.setData(model.index(at), QString::fromStdString(payload(n++)));
+        model.removeRows(0, 1);
+        list.viewport()->repaint();
+    }
+}
+
+void BM_SearchKeystroke10k_Tab(benchmark::State& state) {
+    CappedTab screen;
+    bool longer = false;
+    for (auto _ : state) {
+        screen.app.websocket_view.log_search = longer ? "00012" : "0001";
+        longer = !longer;
+        screen.tab.render(screen.app.websocket_view);
+        screen.tab.log_view()->viewport()->repaint();
+    }
+}
+
+BENCHMARK(BM_Flood100k_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Flood100k_BareReceiver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendAtCap_Tab)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_AppendAtCap_BareListView)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SearchKeystroke10k_Tab)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFont font = QApplication::font();
+    font.setPixelSize(16);
+    QApplication::setFont(font);
+
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=3";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    brimlet::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    fmt::print("flood of {} x 64 B through the window: {:.0f} ms, bare receiver {:.0f} ms, window beyond bare {:.0f} ms "
+               "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
+               kFlood, g_flood_ms, g_bare_flood_ms, g_flood_ms - g_bare_flood_ms, g_longest_stall_ms, g_all_applied);
+    auto& med = reporter.medians;
+    if (med.count("BM_AppendAtCap_Tab") && med.count("BM_AppendAtCap_BareListView")) {
+        fmt::print("one new entry at the cap: tab {:.3f} ms (wanted <= 16 ms), bare QListView {:.3f} ms, ratio {:.2f} "
+                   "(wanted <= 3)\n",
+                   med["BM_AppendAtCap_Tab"], med["BM_AppendAtCap_BareListView"],
+                   med["BM_AppendAtCap_Tab"] / med["BM_AppendAtCap_BareListView"]);
+    }
+    if (med.count("BM_SearchKeystroke10k_Tab"))
+        fmt::print("search keystroke over 10,000 entries: {:.2f} ms (wanted <= 16 ms)\n", med["BM_SearchKeystroke10k_Tab"]);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,368 @@
+#include "gui/websocket/websocket_tab.hpp"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+
+#include "gui/kit/glyphs.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/styles.hpp"
+#include "gui/websocket/ws_log_delegate.hpp"
+#include "protocols/websocket/ws_log.hpp"
+#include "ui/views/websocket_view_model.hpp"
+#include "util/unicode_case.hpp"
+
+namespace brimlet::gui {
+
+namespace m = websocket_message;
+
+namespace {
+
+constexpr std::array<LogFilter, 6> kFilters{LogFilter::All,  LogFilter::Text, LogFilter::Binary,
+                                            LogFilter::Ping, LogFilter::Pong, LogFilter::Close};
+
+QHBoxLayout* row(QWidget* parent, int spacing) {
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QLineEdit* input(const char* name, const QString& placeholder, int width, int padding, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(placeholder);
+    if (width > 0) edit->setFixedWidth(width);
+    edit->setTextMargins(padding, padding / 2, padding, padding / 2);
+    return edit;
+}
+
+QPushButton* text_button(const char* name, int pixel_size, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    QFont font = button->font();
+    font.setPixelSize(pixel_size);
+    button->setFont(font);
+    button->setStyleSheet(primary_button_style());
+    return button;
+}
+
+GlyphButton* glyph_text_button(const char* name, GlyphLabel content, int glyph_size, int label_size, QWidget* parent) {
+    auto* button = new GlyphButton(content, glyph_size, label_size, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setStyleSheet(primary_button_style());
+    return button;
+}
+
+void show_enabled(QWidget* widget, bool enabled) {
+    if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
+}
+
+QString check(bool on, const char* caption) { return QString::fromLatin1(on ? "[x] " : "[ ] ") + QString::fromLatin1(caption); }
+QString fold(bool open, const char* caption) { return QString::fromLatin1(open ? "[-] " : "[+] ") + QString::fromLatin1(caption); }
+
+}  // namespace
+
+WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent), send_(std::move(send)) {
+    setObjectName(QStringLiteral("websocketTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+
+    // Settings block.
+    auto* settings = new QWidget(this);
+    auto* settings_column = new QVBoxLayout(settings);
+    settings_column->setContentsMargins(0, 0, 0, 0);
+    settings_column->setSpacing(4);
+    auto* toolbar = new QWidget(settings);
+    auto* toolbar_row = row(toolbar, 10);
+    toolbar_row->addWidget(make_label(QStringLiteral("WebSocket"), 16, toolbar));
+    auto_reconnect_ = text_button("autoReconnect", 12, toolbar);
+    advanced_ = text_button("advancedToggle", 12, toolbar);
+    tls_ = text_button("tlsToggle", 12, toolbar);
+    headers_toggle_ = glyph_text_button("headersToggle", {"panel-left-open", " Show Headers"}, 14, 12, toolbar);
+    clear_ = glyph_text_button("clearLog", {"trash", " Clear"}, 14, 16, toolbar);
+    for (QWidget* w : std::initializer_list<QWidget*>{auto_reconnect_, advanced_, tls_, headers_toggle_, clear_})
+        toolbar_row->addWidget(w);
+    toolbar_row->addStretch(1);
+    settings_column->addWidget(toolbar);
+
+    reconnect_row_ = new QWidget(settings);
+    auto* reconnect = row(reconnect_row_, 6);
+    delay_ = input("reconnectDelay", QStringLiteral("Delay (ms)"), 100, 5, reconnect_row_);
+    max_attempts_ = input("maxAttempts", QStringLiteral("Max retries"), 80, 5, reconnect_row_);
+    retry_ = make_label(QString(), 11, reconnect_row_);
+    show_style(retry_, 11, websocket_colors::connecting);
+    reconnect->addWidget(make_label(QStringLiteral("Delay:"), 12, reconnect_row_));
+    reconnect->addWidget(delay_);
+    reconnect->addWidget(make_label(QStringLiteral("Max:"), 12, reconnect_row_));
+    reconnect->addWidget(max_attempts_);
+    reconnect->addWidget(retry_);
+    reconnect->addStretch(1);
+    settings_column->addWidget(reconnect_row_);
+
+    advanced_row_ = new QWidget(settings);
+    auto* advanced = row(advanced_row_, 6);
+    connect_timeout_ = input("connectTimeout", QStringLiteral("Connect timeout (ms)"), 150, 5, advanced_row_);
+    ping_interval_ = input("pingInterval", QStringLiteral("Ping interval (ms)"), 150, 5, advanced_row_);
+    advanced->addWidget(make_label(QStringLiteral("Connect timeout:"), 12, advanced_row_));
+    advanced->addWidget(connect_timeout_);
+    advanced->addWidget(make_label(QStringLiteral("Ping interval:"), 12, advanced_row_));
+    advanced->addWidget(ping_interval_);
+    advanced->addStretch(1);
+    settings_column->addWidget(advanced_row_);
+
+    tls_box_ = new QWidget(settings);
+    auto* tls_column = new QVBoxLayout(tls_box_);
+    tls_column->setContentsMargins(0, 0, 0, 0);
+    tls_column->setSpacing(4);
+    skip_verify_ = text_button("skipVerify", 12, tls_box_);
+    tls_statistics_ = make_label(QString(), 11, tls_box_);
+    show_style(tls_statistics_, 11, websocket_colors::statistics);
+    tls_column->addWidget(skip_verify_, 0, Qt::AlignLeft);
+    tls_column->addWidget(tls_statistics_);
+    settings_column->addWidget(tls_box_);
+    column->addWidget(settings);
+
+    // URL row.
+    auto* url_row_widget = new QWidget(this);
+    auto* url_row = row(url_row_widget, 8);
+    url_ = input("websocketUrl", QStringLiteral("wss://echo.websocket.org"), 0, 8, url_row_widget);
+    subprotocol_ = input("subprotocol", QStringLiteral("Subprotocol"), 150, 8, url_row_widget);
+    connect_ = glyph_text_button("connectButton", {"plug", " Connect"}, 14, 16, url_row_widget);
+    state_ = make_label(QString(), 13, url_row_widget);
+    state_->setObjectName(QStringLiteral("connectionState"));
+    url_row->addWidget(url_, 1);
+    url_row->addWidget(subprotocol_);
+    url_row->addWidget(connect_);
+    url_row->addWidget(state_);
+    column->addWidget(url_row_widget);
+
+    // Plaintext warning.
+    warning_ = new QWidget(this);
+    warning_->setObjectName(QStringLiteral("websocketWarning"));
+    warning_->setAttribute(Qt::WA_StyledBackground, true);
+    warning_->setStyleSheet(warning_banner_style(QStringLiteral("#websocketWarning")));
+    auto* warning_row = row(warning_, 8);
+    warning_row->setContentsMargins(8, 8, 8, 8);
+    auto* warning_icon = new QLabel(glyph_text("triangle-alert"), warning_);
+    warning_icon->setFont(glyph_font(14));
+    warning_icon->setStyleSheet(QStringLiteral("color: %1;").arg(css_color(websocket_colors::warning)));
+    auto* warning_text = make_label(
+        QStringLiteral("Warning: Using plaintext WebSocket (ws://). Use wss:// for secure connections."), 12, warning_);
+    show_style(warning_text, 12, websocket_colors::warning);
+    warning_row->addWidget(warning_icon);
+    warning_row->addWidget(warning_text, 1);
+    column->addWidget(warning_);
+
+    // Headers.
+    headers_box_ = new QWidget(this);
+    auto* headers_column = new QVBoxLayout(headers_box_);
+    headers_column->setContentsMargins(0, 0, 0, 0);
+    headers_column->setSpacing(8);
+    auto* lines = new QWidget(headers_box_);
+    header_lines_ = new QVBoxLayout(lines);
+    header_lines_->setContentsMargins(0, 0, 0, 0);
+    header_lines_->setSpacing(4);
+    headers_column->addWidget(lines);
+    auto* add_row_widget = new QWidget(headers_box_);
+    auto* add_row = row(add_row_widget, 8);
+    header_name_ = input("headerName", QStringLiteral("Key"), 0, 5, add_row_widget);
+    header_value_ = input("headerValue", QStringLiteral("Value"), 0, 5, add_row_widget);
+    auto* add = glyph_button("plus", 14, add_row_widget);
+    add->setObjectName(QStringLiteral("addHeader"));
+    add->setStyleSheet(primary_button_style());
+    add_row->addWidget(header_name_, 1);
+    add_row->addWidget(header_value_, 2);
+    add_row->addWidget(add);
+    headers_column->addWidget(add_row_widget);
+    column->addWidget(headers_box_);
+
+    statistics_ = make_label(QString(), 11, this);
+    statistics_->setObjectName(QStringLiteral("websocketStatistics"));
+    show_style(statistics_, 11, websocket_colors::statistics);
+    column->addWidget(statistics_);
+
+    // Search and filter.
+    auto* search_row_widget = new QWidget(this);
+    auto* search_row = row(search_row_widget, 8);
+    search_ = input("logSearch", QStringLiteral("Search..."), 0, 5, search_row_widget);
+    search_row->addWidget(search_, 1);
+    auto* filter_row_widget = new QWidget(search_row_widget);
+    auto* filter_row = row(filter_row_widget, 4);
+    for (std::size_t i = 0; i < kFilters.size(); ++i) {
+        filters_[i] = text_button("logFilter", 10, filter_row_widget);
+        filters_[i]->setText(to_qt(log_filter_label(kFilters[i])));
+        filter_row->addWidget(filters_[i]);
+        connect(filters_[i], &QPushButton::clicked, this, [this, i] { send_(m::LogFilterSelected{kFilters[i]}); });
+    }
+    search_row->addWidget(filter_row_widget);
+    column->addWidget(search_row_widget);
+
+    count_ = make_label(QString(), 11, this);
+    count_->setObjectName(QStringLiteral("logCount"));
+    show_style(count_, 11, websocket_colors::count);
+    column->addWidget(count_);
+
+    // The log.
+    log_area_ = new QStackedWidget(this);
+    model_ = new WsLogModel(this);
+    log_ = new QListView(log_area_);
+    log_->setObjectName(QStringLiteral("websocketLog"));
+    log_->setModel(model_);
+    log_->setItemDelegate(new WsLogDelegate(log_));
+    log_->setLayoutMode(QListView::Batched);
+    log_->setBatchSize(200);
+    log_->setSelectionMode(QAbstractItemView::NoSelection);
+    log_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    empty_ = make_label(QString(), 14, log_area_);
+    empty_->setObjectName(QStringLiteral("emptyLog"));
+    empty_->setAlignment(Qt::AlignCenter);
+    log_area_->addWidget(log_);
+    log_area_->addWidget(empty_);
+    column->addWidget(log_area_, 1);
+
+    // Composers.
+    auto* text_row_widget = new QWidget(this);
+    auto* text_row = row(text_row_widget, 8);
+    composer_ = input("messageComposer", QStringLiteral("Message..."), 0, 8, text_row_widget);
+    send_button_ = glyph_text_button("sendText", {"send", " Send"}, 14, 16, text_row_widget);
+    text_row->addWidget(composer_, 1);
+    text_row->addWidget(send_button_);
+    column->addWidget(text_row_widget);
+    auto* hex_row_widget = new QWidget(this);
+    auto* hex_row = row(hex_row_widget, 8);
+    hex_ = input("hexComposer", QStringLiteral("Hex: 48656c6c6f"), 0, 5, hex_row_widget);
+    send_binary_ = glyph_text_button("sendBinary", {"binary", " Send Binary"}, 12, 16, hex_row_widget);
+    hex_row->addWidget(hex_, 1);
+    hex_row->addWidget(send_binary_);
+    column->addWidget(hex_row_widget);
+    auto* close_row_widget = new QWidget(this);
+    auto* close_row = row(close_row_widget, 8);
+    ping_ = glyph_text_button("sendPing", {"radio", " Ping"}, 12, 16, close_row_widget);
+    close_reason_ = input("closeReason", QStringLiteral("Close reason..."), 0, 5, close_row_widget);
+    close_ = glyph_text_button("sendClose", {"octagon", " Close"}, 12, 16, close_row_widget);
+    close_row->addWidget(ping_);
+    close_row->addWidget(close_reason_, 2);
+    close_row->addWidget(close_);
+    close_row->addStretch(1);
+    column->addWidget(close_row_widget);
+
+    const auto edits = [this](QLineEdit* edit, auto make) {
+        connect(edit, &QLineEdit::textEdited, this, [this, make](const QString& text) { send_(make(from_qt(text))); });
+    };
+    edits(url_, [](std::string t) { return WebSocketViewMessage(m::UrlChanged{std::move(t)}); });
+    edits(subprotocol_, [](std::string t) { return WebSocketViewMessage(m::SubprotocolChanged{std::move(t)}); });
+    edits(delay_, [](std::string t) { return WebSocketViewMessage(m::ReconnectDelayChanged{std::move(t)}); });
+    edits(max_attempts_, [](std::string t) { return WebSocketViewMessage(m::MaxReconnectAttemptsChanged{std::move(t)}); });
+    edits(connect_timeout_, [](std::string t) { return WebSocketViewMessage(m::ConnectTimeoutChanged{std::move(t)}); });
+    edits(ping_interval_, [](std::string t) { return WebSocketViewMessage(m::PingIntervalChanged{std::move(t)}); });
+    edits(header_name_, [](std::string t) { return WebSocketViewMessage(m::HeaderNameChanged{std::move(t)}); });
+    edits(header_value_, [](std::string t) { return WebSocketViewMessage(m::HeaderValueChanged{std::move(t)}); });
+    edits(search_, [](std::string t) { return WebSocketViewMessage(m::LogSearchChanged{std::move(t)}); });
+    edits(composer_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
+    edits(hex_, [](std::string t) { return WebSocketViewMessage(m::HexInputChanged{std::move(t)}); });
+    edits(close_reason_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
+    const auto clicks = [this](QAbstractButton* button, WebSocketViewMessage message) {
+        connect(button, &QAbstractButton::clicked, this, [this, message] { send_(message); });
+    };
+    clicks(auto_reconnect_, m::ToggleAutoReconnect{});
+    clicks(advanced_, m::ToggleAdvanced{});
+    clicks(tls_, m::ToggleTlsOptions{});
+    clicks(headers_toggle_, m::ToggleHeaders{});
+    clicks(clear_, m::ClearLog{});
+    clicks(skip_verify_, m::ToggleSkipVerify{});
+    clicks(add, m::AddHeader{});
+    clicks(ping_, m::SendPing{});
+    connect(connect_, &QAbstractButton::clicked, this, [this] {
+        send_(disconnects_ ? WebSocketViewMessage(m::Disconnect{}) : WebSocketViewMessage(m::Connect{}));
+    });
+    connect(send_button_, &QAbstractButton::clicked, this, [this] { send_(m::SendText{from_qt(composer_->text())}); });
+    connect(send_binary_, &QAbstractButton::clicked, this, [this] { send_(m::SendBinary{from_qt(hex_->text())}); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { send_(m::SendClose{from_qt(composer_->text())}); });
+}
+
+void WebSocketTab::render_headers(const WebSocketView& view) {
+    if (shown_headers_ == view.headers) return;
+    while (QLayoutItem* item = header_lines_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (std::size_t i = 0; i < view.headers.size(); ++i) {
+        auto* line = new QWidget(header_lines_->parentWidget());
+        auto* line_row = row(line, 8);
+        line_row->addWidget(make_label(to_qt(view.headers[i].first + ": " + view.headers[i].second), 12, line));
+        auto* remove = glyph_button("x", 11, line);
+        remove->setStyleSheet(primary_button_style());
+        connect(remove, &QAbstractButton::clicked, this, [this, i] { send_(m::RemoveHeader{i}); });
+        line_row->addWidget(remove);
+        line_row->addStretch(1);
+        header_lines_->addWidget(line);
+    }
+    shown_headers_ = view.headers;
+}
+
+void WebSocketTab::render(const WebSocketView& view) {
+    const bool connected = std::holds_alternative<connection_state::Connected>(view.connection_state);
+    show_text(auto_reconnect_, check(view.auto_reconnect, "Auto-reconnect"));
+    show_text(advanced_, fold(view.show_advanced, "Advanced"));
+    show_text(tls_, fold(view.show_tls_options, "TLS"));
+    headers_toggle_->show_content(view.show_headers ? GlyphLabel{"panel-left-close", " Hide Headers"}
+                                                    : GlyphLabel{"panel-left-open", " Show Headers"});
+    show_enabled(clear_, !view.message_log.empty());
+
+    show_visible(reconnect_row_, view.auto_reconnect);
+    show_text(delay_, QString::number(view.reconnect_delay_ms));
+    show_text(max_attempts_, QString::number(view.max_reconnect_attempts));
+    show_text(retry_, view.reconnect_attempts != 0
+                          ? QStringLiteral("Retry %1/%2").arg(view.reconnect_attempts).arg(view.max_reconnect_attempts)
+                          : QString());
+    show_visible(advanced_row_, view.show_advanced);
+    show_text(connect_timeout_, QString::number(view.config.connect_timeout_ms));
+    show_text(ping_interval_, QString::number(view.config.ping_interval_ms));
+    show_visible(tls_box_, view.show_tls_options);
+    show_text(skip_verify_, check(view.config.tls.skip_verify, "Skip certificate verification"));
+    show_text(tls_statistics_, connected ? to_qt(tls_statistics_line(view)) : QString());
+
+    show_text(url_, to_qt(view.url));
+    show_text(subprotocol_, to_qt(view.subprotocol));
+    const ConnectControls controls = connect_controls(view.connection_state);
+    connect_->show_content(controls.button);
+    show_enabled(connect_, controls.pressable);
+    disconnects_ = controls.disconnects;
+    show_text(state_, to_qt(controls.state_label));
+    show_style(state_, 13, controls.state_color);
+    show_visible(warning_, shows_plaintext_warning(view.url));
+
+    show_visible(headers_box_, view.show_headers);
+    if (view.show_headers) render_headers(view);
+    show_text(header_name_, to_qt(view.header_name_input));
+    show_text(header_value_, to_qt(view.header_value_input));
+
+    show_visible(statistics_, connected);
+    if (connected) show_text(statistics_, to_qt(connected_statistics_line(view)));
+
+    show_text(search_, to_qt(view.log_search));
+    for (std::size_t i = 0; i < kFilters.size(); ++i) {
+        const bool selected = kFilters[i] == view.log_filter;
+        const QString sheet = selected ? secondary_button_style() : primary_button_style();
+        if (filters_[i]->styleSheet() != sheet) filters_[i]->setStyleSheet(sheet);
+    }
+
+    model_->follow(view);
+    const int kept = model_->rowCount();
+    show_text(count_, to_qt(log_count_line(static_cast<std::size_t>(kept), view.message_log.size())));
+    if (kept == 0) {
+        show_text(empty_, to_qt(empty_log_text(view)));
+        if (log_area_->currentWidget() != empty_) log_area_->setCurrentWidget(empty_);
+    } else if (log_area_->currentWidget() != log_) {
+        log_area_->setCurrentWidget(log_);
+    }
+
+    show_text(composer_, to_qt(view.message_composer));
+    show_text(close_reason_, to_qt(view.message_composer));
+    show_text(hex_, to_qt(view.hex_input));
+    for (QWidget* button : std::initializer_list<QWidget*>{send_button_, send_binary_, ping_, close_})
+        show_enabled(button, connected);
+}
+
+}  // namespace brimlet::gui

@@ -1,0 +1,151 @@
+// WebSocket sessions through the real window loop against the npm `ws` peer on loopback.
+
+#include <chrono>
+#include <filesystem>
+
+#include <QListView>
+
+#include <nlohmann/json.hpp>
+
+#include "gui_fixture.hpp"
+#include "storage/history.hpp"
+#include "support/ws_peer.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = websocket_message;
+using namespace std::chrono_literals;
+
+struct WebSocketSession : test::HostFixture {
+    test::WsPeer peer;
+
+    const WebSocketView& view() { return host->app().websocket_view; }
+
+    // Runs the event loop until `done` holds; false when `limit` passed first.
+    template <class Pred>
+    bool wait_until(Pred done, std::chrono::milliseconds limit = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+    bool connected() { return std::holds_alternative<connection_state::Connected>(view().connection_state); }
+    bool disconnected() { return std::holds_alternative<connection_state::Disconnected>(view().connection_state); }
+
+    void connect() {
+        host->dispatch(m::UrlChanged{peer.url("/chat")});
+        host->dispatch(m::PingIntervalChanged{"0"});
+        host->dispatch(m::Connect{});
+        ASSERT_TRUE(wait_until([&] { return connected(); }));
+    }
+    std::vector<HistoryRecord> rows() {
+        auto& db = const_cast<App&>(host->app()).db;
+        auto listed = list_history(db);
+        return listed ? *listed : std::vector<HistoryRecord>{};
+    }
+};
+
+TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
+    start();
+    connect();
+    host->dispatch(m::SendText{"hello"});
+    host->dispatch(m::SendBinary{"de ad be ef"});
+    ASSERT_TRUE(wait_until([&] { return view().messages_received >= 2 && view().messages_sent >= 2; }));
+    EXPECT_EQ(view().bytes_received, 9u);  // payloads: 5 text bytes and 4 binary bytes
+    EXPECT_EQ(view().bytes_sent, 9u);
+    host->dispatch(m::SendText{"close:4001:going away"});
+    ASSERT_TRUE(wait_until([&] { return disconnected(); }));
+    ASSERT_TRUE(peer.wait_for_line("CLOSE 4001"));
+    EXPECT_FALSE(host->app().websocket_events);
+
+    auto history = rows();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].method, "WS");
+    EXPECT_EQ(history[0].url, peer.url("/chat"));
+    EXPECT_EQ(history[0].status, 1);
+    ASSERT_TRUE(history[0].response_data);
+    const auto entries = nlohmann::json::parse(*history[0].response_data);
+    ASSERT_GE(entries.size(), 5u);
+    EXPECT_EQ(entries[0]["data"], "hello");
+    EXPECT_EQ(entries.back()["message_type"], "Close");
+    EXPECT_EQ(host->app().history_panel.entries.size(), 1u);
+}
+
+TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
+    start();
+    host->dispatch(m::ToggleAutoReconnect{});
+    host->dispatch(m::ReconnectDelayChanged{"50"});
+    connect();
+    const auto first = host->app().websocket_connection_generation;
+    host->dispatch(m::SendText{"close:1001:restart"});
+    ASSERT_TRUE(wait_until([&] { return host->app().websocket_connection_generation != first && connected(); }));
+    EXPECT_EQ(view().reconnect_attempts, 0u);
+    // The new connection's events arrive through its own subscription.
+    host->dispatch(m::SendText{"again"});
+    ASSERT_TRUE(wait_until([&] { return !view().message_log.empty() && view().message_log.back().data == "again" &&
+                                        view().message_log.back().direction == "<"; }));
+    host->dispatch(m::Disconnect{});
+    ASSERT_TRUE(peer.wait_for_line("CLOSE 1000"));
+    EXPECT_EQ(rows().size(), 2u);  // the dropped session and the one ended by the user
+}
+
+TEST_F(WebSocketSession, DisconnectWhileConnectingClosesTheLateConnection) {
+    start();
+    host->dispatch(m::UrlChanged{peer.url("/late")});
+    host->dispatch(m::Connect{});
+    host->dispatch(m::Disconnect{});  // before the attempt's result can arrive
+    EXPECT_TRUE(disconnected());
+    // The attempt's connection arrives through the loop and is closed with 1000 there.
+    ASSERT_TRUE(wait_until([&] { return peer.output().find("CLOSE 1000") != std::string::npos; })) << peer.output();
+    EXPECT_TRUE(disconnected());
+    EXPECT_FALSE(view().command_sender);
+    EXPECT_TRUE(rows().empty());
+}
+
+}  // namespace
+}  // namespace brimlet
+
+namespace brimlet {
+namespace {
+
+// The tab with a session's log in both themes, for a look by eye; the log follows the state row by row.
+TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
+    App app = test::boot_in_memory(secrets.store);
+    app.mode = RequestKind::WebSocket;
+    start(std::move(app));
+    host->dispatch(m::ToggleAutoReconnect{});
+    host->dispatch(m::ToggleHeaders{});
+    host->dispatch(m::HeaderNameChanged{"X-Trace"});
+    host->dispatch(m::HeaderValueChanged{"abc"});
+    host->dispatch(m::AddHeader{});
+    connect();
+    host->dispatch(m::SendText{R"({"hello":"world","n":1})"});
+    host->dispatch(m::SendBinary{"48 65 6c 6c 6f"});
+    host->dispatch(m::SendPing{});
+    host->dispatch(m::SendText{"ping:abc"});
+    ASSERT_TRUE(wait_until([&] { return view().message_log.size() >= 9; }));
+    host->dispatch(m::ComposerChanged{"next message"});
+    auto* log = find<QListView>("websocketLog");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->model()->rowCount(), static_cast<int>(view().message_log.size()));
+    host->dispatch(m::LogFilterSelected{LogFilter::Text});
+    EXPECT_EQ(log->model()->rowCount(), 3);  // the two texts sent and the echo of the first
+    host->dispatch(m::LogFilterSelected{LogFilter::All});
+
+    const std::filesystem::path folder = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    for (bool dark : {true, false}) {
+        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        QTest::qWait(50);
+        const auto file = folder / (dark ? "websocket_tab_dark.png" : "websocket_tab_light.png");
+        ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
+    }
+    host->dispatch(m::Disconnect{});
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,290 @@
+// The WebSocket tab's messages applied to the state, without a peer: text fields, numbers, toggles, headers,
+// sends on a channel the test reads, events and generations.
+
+#include <gtest/gtest.h>
+
+#include "protocols/websocket/ws_connection.hpp"
+#include "protocols/websocket/ws_log.hpp"
+#include "storage/history.hpp"
+#include "support/captured_log.hpp"
+#include "support/fake_secret_store.hpp"
+#include "ui/app_fixture.hpp"
+#include "ui/handlers/websocket.hpp"
+#include "ui/handlers/websocket_session.hpp"
+
+namespace brimlet {
+namespace {
+
+namespace m = websocket_message;
+
+class WebSocketUpdate : public ::testing::Test {
+protected:
+    test::FakeSecretStore secrets;
+    App app = test::boot_in_memory(secrets.store);
+    WebSocketView& view = app.websocket_view;
+    test::CapturedLog log{websocket_log_target};
+
+    AppTask update(WebSocketViewMessage message) { return handle_websocket_message(app, std::move(message)); }
+
+    // Installs a connection whose command channel the test reads, as the current attempt's.
+    runtime::Receiver<WsCommand> install() {
+        auto [commands, command_receiver] = runtime::make_channel<WsCommand>();
+        auto [events, event_receiver] = runtime::make_channel<WsEvent>();
+        auto [shutdown, shutdown_receiver] = runtime::make_channel<WsStop>();
+        stop_receiver.emplace(std::move(shutdown_receiver));
+        event_sender.emplace(std::move(events));
+        auto connection = std::make_shared<WsConnection>(WsConnection{std::move(event_receiver), std::move(commands),
+                                                                      runtime::new_abort_handle(),
+                                                                      runtime::new_abort_handle(),
+                                                                      std::move(shutdown), std::nullopt});
+        handle_websocket_connected(app, ++app.websocket_attempt, connection);
+        return std::move(command_receiver);
+    }
+
+    std::optional<runtime::Receiver<WsStop>> stop_receiver;
+    std::optional<runtime::Sender<WsEvent>> event_sender;
+};
+
+TEST_F(WebSocketUpdate, TextFieldsTakeTheTextAsTyped) {
+    update(m::UrlChanged{" ws://x "});
+    update(m::HeaderNameChanged{" A"});
+    update(m::HeaderValueChanged{"b "});
+    update(m::ComposerChanged{"hi"});
+    update(m::HexInputChanged{"de ad"});
+    update(m::LogSearchChanged{"q"});
+    update(m::SubprotocolChanged{"chat"});
+    EXPECT_EQ(view.url, " ws://x ");
+    EXPECT_EQ(view.header_name_input, " A");
+    EXPECT_EQ(view.header_value_input, "b ");
+    EXPECT_EQ(view.message_composer, "hi");
+    EXPECT_EQ(view.hex_input, "de ad");
+    EXPECT_EQ(view.log_search, "q");
+    EXPECT_EQ(view.subprotocol, "chat");
+}
+
+TEST_F(WebSocketUpdate, NumberFieldsTakeOnlyWhatReads) {
+    struct Case {
+        std::string text;
+        std::uint64_t expected;
+    };
+    const std::vector<Case> delays{{"", 3000},      {"+", 3000},  {"-5", 3000}, {"1e3", 3000},
+                                   {" 5", 3000},    {"18446744073709551616", 3000},
+                                   {"+250", 250},   {"18446744073709551615", 18446744073709551615ull}};
+    for (const auto& c : delays) {
+        view.reconnect_delay_ms = 3000;
+        update(m::ReconnectDelayChanged{c.text});
+        EXPECT_EQ(view.reconnect_delay_ms, c.expected) << c.text;
+    }
+    update(m::MaxReconnectAttemptsChanged{"4294967296"});
+    EXPECT_EQ(view.max_reconnect_attempts, 5u);
+    update(m::MaxReconnectAttemptsChanged{"4294967295"});
+    EXPECT_EQ(view.max_reconnect_attempts, 4294967295u);
+    update(m::ConnectTimeoutChanged{"500"});
+    update(m::PingIntervalChanged{"x"});
+    EXPECT_EQ(view.config.connect_timeout_ms, 500u);
+    EXPECT_EQ(view.config.ping_interval_ms, 30000u);
+}
+
+TEST_F(WebSocketUpdate, TogglesFlipAndAutoReconnectIsLogged) {
+    update(m::ToggleHeaders{});
+    update(m::ToggleTlsOptions{});
+    update(m::ToggleAdvanced{});
+    update(m::ToggleSkipVerify{});
+    update(m::LogFilterSelected{LogFilter::Pong});
+    EXPECT_TRUE(view.show_headers && view.show_tls_options && view.show_advanced && view.config.tls.skip_verify);
+    EXPECT_EQ(view.log_filter, LogFilter::Pong);
+    update(m::ToggleAutoReconnect{});
+    update(m::ToggleAutoReconnect{});
+    EXPECT_EQ(log.texts(spdlog::level::info),
+              (std::vector<std::string>{"WebSocket auto-reconnect enabled", "WebSocket auto-reconnect disabled"}));
+}
+
+TEST_F(WebSocketUpdate, HeadersAreAddedAndRemovedByPosition) {
+    update(m::AddHeader{});
+    EXPECT_TRUE(view.headers.empty());
+    update(m::HeaderValueChanged{"v"});
+    update(m::AddHeader{});
+    EXPECT_EQ(view.header_value_input, "v");  // no name: both inputs stay
+    update(m::HeaderNameChanged{"A"});
+    update(m::HeaderValueChanged{""});
+    update(m::AddHeader{});
+    update(m::HeaderNameChanged{"B"});
+    update(m::HeaderValueChanged{"2"});
+    update(m::AddHeader{});
+    EXPECT_TRUE(view.header_name_input.empty() && view.header_value_input.empty());
+    update(m::RemoveHeader{2});
+    ASSERT_EQ(view.headers.size(), 2u);
+    update(m::RemoveHeader{0});
+    EXPECT_EQ(view.headers, (std::vector<std::pair<std::string, std::string>>{{"B", "2"}}));
+}
+
+TEST_F(WebSocketUpdate, ConnectNeedsAUrlAndStartsAFreshPeriod) {
+    EXPECT_FALSE(update(m::Connect{}));
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"URL is required"}));
+    view.messages_sent = view.bytes_received = 7;
+    view.reconnect_attempts = 2;
+    push_log_entry(view.message_log, view.max_log_entries, outgoing_log_entry("kept"));
+    update(m::UrlChanged{"   "});
+    EXPECT_TRUE(update(m::Connect{}));
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
+    EXPECT_EQ(view.messages_sent + view.bytes_received + view.reconnect_attempts, 0u);
+    EXPECT_EQ(view.message_log.size(), 1u);
+    EXPECT_EQ(log.texts(spdlog::level::info), std::vector<std::string>{"Connecting to WebSocket:    "});
+}
+
+TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
+    update(m::ComposerChanged{"hello"});
+    update(m::SendText{"hello"});
+    update(m::SendBinary{"de"});
+    update(m::SendPing{});
+    EXPECT_EQ(view.message_composer, "hello");
+    EXPECT_TRUE(view.message_log.empty());
+
+    auto commands = install();
+    update(m::SendText{""});
+    update(m::SendText{"héllo"});
+    EXPECT_TRUE(view.message_composer.empty());
+    update(m::HexInputChanged{"zz"});
+    update(m::SendBinary{"zz"});
+    EXPECT_EQ(view.hex_input, "zz");  // no byte: nothing sent
+    update(m::SendBinary{"de ad"});
+    EXPECT_TRUE(view.hex_input.empty());
+    update(m::SendPing{});
+    EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Text{"héllo"}));
+    EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Binary{{0xde, 0xad}}));
+    EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Ping{{'p', 'i', 'n', 'g'}, false}));
+    ASSERT_EQ(view.message_log.size(), 3u);
+    EXPECT_EQ(view.message_log[1].data, "DE AD");
+    EXPECT_EQ(view.message_log[2].data, "manual ping");
+
+    // Counted when the writer reports the frame written: bytes, not characters; a ping adds no bytes.
+    for (WsEvent sent : {WsEvent(ws_event::Sent{WsMessageType::Text, 6}), WsEvent(ws_event::Sent{WsMessageType::Binary, 2}),
+                         WsEvent(ws_event::Sent{WsMessageType::Ping, 4})}) {
+        update(m::WebSocketEvent{app.websocket_connection_generation, sent});
+    }
+    EXPECT_EQ(view.messages_sent, 3u);
+    EXPECT_EQ(view.bytes_sent, 8u);
+}
+
+TEST_F(WebSocketUpdate, EnterSendsOnlyInWebSocketModeWhileConnected) {
+    auto commands = install();
+    update(m::ComposerChanged{"x"});
+    update(m::WebSocketSendComposer{});  // HTTP mode
+    EXPECT_FALSE(commands.try_recv());
+    app.mode = RequestKind::WebSocket;
+    update(m::WebSocketSendComposer{});
+    EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Text{"x"}));
+}
+
+TEST_F(WebSocketUpdate, ReceivedEntriesCountPayloadsButNotOurOwnFrames) {
+    install();
+    const auto gen = app.websocket_connection_generation;
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Binary, "dead"), 2}});
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Ping, "4 bytes"), 4}});
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply"), 4, true}});
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry(">", WsMessageType::Ping, "auto-ping"), 4}});
+    EXPECT_EQ(view.messages_received, 2u);
+    EXPECT_EQ(view.bytes_received, 6u);
+    EXPECT_EQ(view.message_log.size(), 4u);
+    // Counters saturate.
+    view.bytes_received = UINT64_MAX - 1;
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "abc"), 3}});
+    EXPECT_EQ(view.bytes_received, UINT64_MAX);
+    // An older connection's events are dropped.
+    update(m::WebSocketEvent{gen - 1, ws_event::Closed{"Connection closed"}});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connected{}));
+}
+
+TEST_F(WebSocketUpdate, AConnectionOfACancelledAttemptIsClosedNotInstalled) {
+    update(m::UrlChanged{"ws://127.0.0.1:9/"});
+    update(m::Connect{});
+    const auto cancelled = app.websocket_attempt;
+    update(m::Disconnect{});
+    auto [commands, command_receiver] = runtime::make_channel<WsCommand>();
+    auto [events, event_receiver] = runtime::make_channel<WsEvent>();
+    auto [shutdown, shutdown_receiver] = runtime::make_channel<WsStop>();
+    auto reader = runtime::new_abort_handle();
+    handle_websocket_message(app, m::WebSocketConnected{cancelled, std::make_shared<WsConnection>(WsConnection{
+                                                                       std::move(event_receiver), std::move(commands),
+                                                                       runtime::new_abort_handle(), reader,
+                                                                       std::move(shutdown), std::nullopt})});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+    EXPECT_FALSE(view.command_sender);
+    EXPECT_TRUE(shutdown_receiver.try_recv());  // the writer is told to close with 1000
+    EXPECT_TRUE(reader.is_aborted());
+    // The cancelled attempt's failure would not start anything either.
+    EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", cancelled}));
+}
+
+TEST_F(WebSocketUpdate, SendCloseQueuesGoodbyeThenDisconnects) {
+    auto commands = install();
+    update(m::SendClose{""});
+    EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Close{WsCloseFrame{1000, "Goodbye"}}));
+    EXPECT_EQ(view.message_log.back().data, "Close sent: Goodbye");
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+    EXPECT_TRUE(stop_receiver->try_recv());
+    EXPECT_FALSE(app.websocket_events);
+}
+
+TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
+    HttpRequestView& tab = app.tabs[0];
+    OAuth2Config oauth;
+    oauth.access_token = "secret-token";
+    tab.document.auth = auth::OAuth2{oauth};
+    view.headers = {{"Authorization", "Bearer secret-token"}, {"X-Other", "secret-token"}};
+    view.url = "ws://h/";
+    push_log_entry(view.message_log, view.max_log_entries, outgoing_log_entry("earlier session"));
+    install();
+    const auto gen = app.websocket_connection_generation;
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "one"), 3}});
+    update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
+    auto rows = list_history(app.db);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    const HistoryRecord& row = rows->front();
+    EXPECT_EQ(row.method, "WS");
+    EXPECT_EQ(row.status, 1);
+    ASSERT_TRUE(row.response_data);
+    EXPECT_NE(row.response_data->find("\"one\""), std::string::npos);
+    EXPECT_EQ(row.response_data->find("earlier session"), std::string::npos);
+    ASSERT_TRUE(row.request_data);
+    EXPECT_EQ(*row.request_data,
+              R"({"config":{"connect_timeout_ms":10000,"ping_interval_ms":30000,"tls":{"ca_cert_pem":null,)"
+              R"("client_cert_pem":null,"client_key_pem":null,"skip_verify":false}},"headers":[["Authorization",)"
+              R"("Bearer "],["X-Other","secret-token"]],"subprotocol":"","url":"ws://h/"})");
+    EXPECT_EQ(app.history_panel.entries.size(), 1u);
+    // A failed attempt afterwards exchanged nothing: no second row.
+    update(m::Connect{});
+    update(m::ConnectionClosed{"WebSocket error: refused", app.websocket_attempt});
+    EXPECT_EQ(list_history(app.db)->size(), 1u);
+    EXPECT_EQ(log.texts(spdlog::level::warn), std::vector<std::string>{"WebSocket disconnected: WebSocket error: refused"});
+}
+
+TEST_F(WebSocketUpdate, ADisconnectRecordsTheSessionAndAnEmptyOneWritesNothing) {
+    install();
+    update(m::Disconnect{});
+    EXPECT_TRUE(list_history(app.db)->empty());
+    install();
+    update(m::SendPing{});
+    update(m::Disconnect{});
+    EXPECT_EQ(list_history(app.db)->size(), 1u);
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+}
+
+TEST_F(WebSocketUpdate, AnErrorWithReconnectionAllowedClosesAndReconnects) {
+    view.url = "ws://127.0.0.1:9/";
+    view.auto_reconnect = true;
+    view.max_reconnect_attempts = 1;
+    install();
+    const auto gen = app.websocket_connection_generation;
+    EXPECT_TRUE(update(m::WebSocketEvent{gen, ws_event::Error{"Read error: reset"}}));
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
+    EXPECT_EQ(view.reconnect_attempts, 1u);
+    EXPECT_TRUE(stop_receiver->try_recv());
+    // No more attempts: the next failure stays.
+    EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", app.websocket_attempt}));
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,81 @@
+// What the WebSocket tab shows, from its state.
+
+#include <gtest/gtest.h>
+
+#include "ui/views/websocket_view_model.hpp"
+
+namespace brimlet {
+namespace {
+
+WsLogEntry entry(std::string direction, WsMessageType type, std::string data, std::string timestamp = "1700000042") {
+    return WsLogEntry{std::move(direction), type, std::move(data), std::move(timestamp)};
+}
+
+TEST(WebSocketViewModel, ConnectControlsFollowTheState) {
+    const auto connecting = connect_controls(connection_state::Connecting{});
+    EXPECT_EQ(connecting.button, (GlyphLabel{"loader", " Connecting..."}));
+    EXPECT_FALSE(connecting.pressable);
+    EXPECT_EQ(connecting.state_label, "Connecting...");
+    const auto error = connect_controls(connection_state::Error{"URL is required"});
+    EXPECT_EQ(error.state_label, "Error: URL is required");
+    EXPECT_EQ(error.state_color, websocket_colors::error);
+    EXPECT_EQ(error.button.label, " Connect");
+    const auto connected = connect_controls(connection_state::Connected{});
+    EXPECT_TRUE(connected.disconnects);
+    EXPECT_EQ(connected.button, (GlyphLabel{"plug-zap", " Disconnect"}));
+}
+
+TEST(WebSocketViewModel, DurationsAndSizes) {
+    const std::vector<std::pair<std::uint64_t, std::string>> durations{
+        {59, "59s"}, {60, "1m 0s"}, {3599, "59m 59s"}, {3600, "1h 0m"}, {90061, "25h 1m"}};
+    for (const auto& [seconds, text] : durations) EXPECT_EQ(duration_label_seconds(seconds), text);
+    EXPECT_EQ(connection_duration_label(std::nullopt), "-");
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(connection_duration_label(now + std::chrono::seconds(5), now), "0s");
+    EXPECT_EQ(statistics_byte_size(1023), "1023 B");
+    EXPECT_EQ(statistics_byte_size(1024), "1.0 KB");
+    EXPECT_EQ(statistics_byte_size(1048576), "1.0 MB");
+    EXPECT_EQ(log_size_text(1023), "1023B");
+    EXPECT_EQ(log_size_text(2048), "2.0KB");
+    EXPECT_EQ(log_time_text("1700000042"), "170000:42");
+    EXPECT_EQ(log_time_text("123"), "123");
+}
+
+TEST(WebSocketViewModel, WarningCountAndEmptyTexts) {
+    EXPECT_TRUE(shows_plaintext_warning("ws://host"));
+    for (const char* url : {"wss://host", "WS://host", " ws://host"}) EXPECT_FALSE(shows_plaintext_warning(url)) << url;
+    EXPECT_EQ(log_count_line(3, 10), "Showing 3/10 messages");
+    EXPECT_EQ(log_count_line(10, 10), "10 messages");
+    EXPECT_EQ(log_count_line(0, 0), "");
+    WebSocketView view;
+    EXPECT_EQ(empty_log_text(view), "No messages yet. Enter a WebSocket URL and click Connect.");
+    view.connection_state = connection_state::Connecting{};
+    EXPECT_EQ(empty_log_text(view), "Connecting...");
+    view.connection_state = connection_state::Connected{};
+    EXPECT_EQ(empty_log_text(view), "Connected. Send a message to begin.");
+    view.message_log.push_back(entry("<", WsMessageType::Text, "x"));
+    EXPECT_EQ(empty_log_text(view), "No messages match the current filter.");
+}
+
+TEST(WebSocketViewModel, EntryBodies) {
+    EXPECT_EQ(log_entry_body(entry("<", WsMessageType::Text, R"({"a":1})")), "{\n  \"a\": 1\n}");
+    EXPECT_EQ(log_entry_body(entry("<", WsMessageType::Text, "hello")), "hello");
+    EXPECT_EQ(log_entry_body(entry("<", WsMessageType::Text, std::string(300, 'a'))), std::string(200, 'a') + "...");
+    std::string wide;
+    for (int i = 0; i < 150; ++i) wide += "é";
+    EXPECT_EQ(log_entry_body(entry("<", WsMessageType::Text, wide)), wide + "...");
+    EXPECT_EQ(log_entry_body(entry(">", WsMessageType::Binary, "48 65 6C 6C 6F")),
+              "Hex (5 bytes):\n48 65 6C 6C 6F\n\nUTF-8: Hello");
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += (i ? " " : "") + std::string("41");
+    const std::string body = log_entry_body(entry(">", WsMessageType::Binary, twenty + " 00"));
+    EXPECT_EQ(body.find("UTF-8"), std::string::npos);
+    EXPECT_NE(body.find("41 41 41 41\n41"), std::string::npos);
+    const LogEntryLine line = log_entry_line(entry(">", WsMessageType::Ping, "manual ping"));
+    EXPECT_EQ(line.badge, "PING");
+    EXPECT_EQ(line.direction_color, websocket_colors::sent);
+    EXPECT_EQ(line.info, "  170000:42 - 11B");
+}
+
+}  // namespace
+}  // namespace brimlet
