@@ -1,35 +1,11 @@
 #include "import/shell_words.hpp"
 
+#include "util/hex_digit.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The line break after a backslash at `pos`: its length (LF or CR LF), or 0.
 std::size_t line_break_at(std::string_view text, std::size_t pos) {
@@ -184,7 +160,7 @@ private:
     long hex_number(std::size_t max) {
         long value = -1;
         for (std::size_t k = 0; k < max && pos_ < text_.size(); ++k) {
-            int digit = hex_digit(text_[pos_]);
+            int digit = hex_digit_value(text_[pos_]);
             if (digit < 0) break;
             value = (value < 0 ? 0 : value * 16) + digit;
             ++pos_;
@@ -218,9 +194,8 @@ private:
                     byte(value);
                 } else if (value == 0) {
                     ended = true;
-                } else if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-                    out += "\xEF\xBF\xBD";
                 } else {
+                    // A surrogate or a value beyond U+10FFFF becomes U+FFFD.
                     append_utf8(out, static_cast<char32_t>(value));
                 }
                 return;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "util/url_encoding.hpp"
+
 namespace brimlet::openapi {
 
 using json::Content;
@@ -42,31 +44,6 @@ std::optional<std::string> ValueView::text() const {
 
 namespace {
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex_digit(text[i + 1]);
-            const int low = hex_digit(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 std::string unescaped_token(std::string_view token) {
     std::string out;
     for (std::size_t i = 0; i < token.size(); ++i) {
@@ -82,7 +59,7 @@ std::string unescaped_token(std::string_view token) {
 
 std::optional<ValueView> follow_pointer(ValueView root, std::string_view reference) {
     if (!reference.starts_with('#')) return std::nullopt;  // another file
-    const std::string pointer = percent_decoded(reference.substr(1));
+    const std::string pointer = percent_decode(reference.substr(1));
     if (!pointer.empty() && pointer.front() != '/') return std::nullopt;
     ValueView node = root;
     std::size_t start = 1;

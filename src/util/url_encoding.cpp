@@ -1,5 +1,8 @@
 #include "util/url_encoding.hpp"
 
+#include <algorithm>
+
+#include "util/hex_digit.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -10,29 +13,27 @@ bool is_unreserved(unsigned char c) {
            c == '_' || c == '~';
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
-std::string form_decode_component(std::string_view text) {
+std::string percent_decode(std::string_view text) {
     std::string bytes;
+    bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            bytes += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && hex_digit_value(text[i + 1]) >= 0 &&
+            hex_digit_value(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2]));
             i += 2;
         } else {
-            bytes += c;
+            bytes += text[i];
         }
     }
-    return utf8_lossy(bytes);
+    return bytes;
+}
+
+std::string form_decode_component(std::string_view text) {
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    return utf8_lossy(percent_decode(spaced));
 }
 
 std::string percent_encode_component(std::string_view text) {

@@ -21,6 +21,9 @@ std::string form_urlencoded_serialize(const NameValuePairs& pairs);
 // split at the first "=", "+" read as a space, percent escapes decoded, invalid UTF-8 replaced by U+FFFD.
 NameValuePairs parse_form_urlencoded(std::string_view text);
 
+// Percent escapes (%XX) decoded to their bytes; a "%" without two hex digits after it stays as it is.
+std::string percent_decode(std::string_view text);
+
 // One name or value of such a form: "+" read as a space, percent escapes decoded, invalid UTF-8 replaced.
 std::string form_decode_component(std::string_view text);
 

@@ -2,18 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "util/hex_digit.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
-
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // One token as an unsigned 8-bit number in base 16 ("+7f", "0041"); -1 when it does not read.
 int read_hex_byte(std::string_view token) {
