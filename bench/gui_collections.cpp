@@ -18,6 +18,7 @@
 
 #include "gui/collections/collections_sidebar_view.hpp"
 #include "gui/icon_font.hpp"
+#include "gui_bench_app.hpp"
 #include "median_reporter.hpp"
 #include "storage/collection_import.hpp"
 #include "support/fake_secret_store.hpp"
@@ -252,11 +253,7 @@ BENCHMARK(BM_OpenOneFolder)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    auto application = brimlet::bench::start_gui_benchmark_app(argc, argv);
     gui::register_icon_font();
 
     brimlet::bench::initialize_benchmarks(argc, argv, 5, false);

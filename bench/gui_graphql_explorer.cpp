@@ -18,6 +18,7 @@
 
 #include "github_schema.hpp"
 #include "gui/graphql_tab/graphql_tab_view.hpp"
+#include "gui_bench_app.hpp"
 #include "median_reporter.hpp"
 #include "ui/handlers/graphql_introspection.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
@@ -139,11 +140,7 @@ BENCHMARK(BM_SelectMutation_Tab)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
     brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     fmt::print("GitHub schema: {} types\n", github_schema().types.size());

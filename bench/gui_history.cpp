@@ -20,6 +20,7 @@
 
 #include "data/json_forms.hpp"
 #include "gui/history_panel.hpp"
+#include "gui_bench_app.hpp"
 #include "median_reporter.hpp"
 #include "runtime/runtime.hpp"
 #include "storage/history.hpp"
@@ -262,11 +263,7 @@ BENCHMARK(BM_Export500_App)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    auto qt = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
     brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     fixture();

@@ -17,6 +17,7 @@
 #include "gui/http_tab/http_tab_view.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "ui/views/common/response_display.hpp"
+#include "gui_bench_app.hpp"
 #include "median_reporter.hpp"
 
 namespace {
@@ -160,11 +161,7 @@ BENCHMARK(BM_Keystroke5MB_BareQt)->Unit(benchmark::kMillisecond)->Iterations(50)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
     brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     brimlet::bench::MedianReporter reporter;

@@ -22,6 +22,7 @@
 
 #include "gui/app_host.hpp"
 #include "gui/websocket/websocket_tab.hpp"
+#include "gui_bench_app.hpp"
 #include "median_reporter.hpp"
 #include "protocols/websocket/ws_connection.hpp"
 #include "protocols/websocket/ws_log.hpp"
@@ -176,18 +177,9 @@ BENCHMARK(BM_SearchKeystroke10k_Tab)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    brimlet::bench::initialize_benchmarks(argc, argv, 3, false);
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     fmt::print("flood of {} x 64 B through the window: {:.0f} ms, bare receiver {:.0f} ms, window beyond bare {:.0f} ms "
