@@ -105,8 +105,8 @@ bool is_input_row(const SidebarRow& row);
 // Colours of the panel.
 namespace sidebar_colors {
 inline constexpr ViewColor request_name{0.6f, 0.75f, 1.0f};
-inline constexpr ViewColor delete_red{0.8f, 0.2f, 0.2f};
-inline constexpr ViewColor empty_text{0.5f, 0.5f, 0.5f};
+inline constexpr ViewColor delete_red = view_colors::red;
+inline constexpr ViewColor empty_text = view_colors::grey;
 inline constexpr ViewColor cancel_text{0.6f, 0.6f, 0.6f};
 inline constexpr ViewColor menu_background{0.16f, 0.16f, 0.2f};
 inline constexpr ViewColor menu_separator{0.25f, 0.45f, 0.8f};

@@ -18,7 +18,7 @@ namespace brimlet {
 inline constexpr std::array<std::string_view, 7> history_filter_methods = {"GET",    "POST", "PUT",    "PATCH",
                                                                            "DELETE", "HEAD", "OPTIONS"};
 inline constexpr ViewColor history_warning_red{0.9f, 0.3f, 0.3f};
-inline constexpr ViewColor history_count_grey{0.5f, 0.5f, 0.5f};
+inline constexpr ViewColor history_count_grey = view_colors::grey;
 inline constexpr ViewColor history_time_grey{0.4f, 0.4f, 0.4f};
 inline constexpr ViewColor history_label_grey{0.6f, 0.6f, 0.6f};
 inline constexpr ViewColor history_header_name{0.5f, 0.7f, 0.9f};

@@ -14,15 +14,15 @@
 namespace brimlet {
 
 namespace websocket_colors {
-inline constexpr ViewColor disconnected{0.5f, 0.5f, 0.5f};
+inline constexpr ViewColor disconnected = view_colors::grey;
 inline constexpr ViewColor connecting{0.8f, 0.7f, 0.1f};
-inline constexpr ViewColor connected{0.2f, 0.7f, 0.3f};
-inline constexpr ViewColor error{0.8f, 0.2f, 0.2f};
+inline constexpr ViewColor connected = view_colors::green;
+inline constexpr ViewColor error = view_colors::red;
 inline constexpr ViewColor statistics{0.4f, 0.4f, 0.4f};
-inline constexpr ViewColor count{0.5f, 0.5f, 0.5f};
+inline constexpr ViewColor count = view_colors::grey;
 inline constexpr ViewColor sent{0.2f, 0.4f, 0.8f};
-inline constexpr ViewColor received{0.2f, 0.7f, 0.3f};
-inline constexpr ViewColor warning{1.0f, 0.8f, 0.0f};
+inline constexpr ViewColor received = view_colors::green;
+inline constexpr ViewColor warning = view_colors::amber;
 }  // namespace websocket_colors
 
 struct ConnectControls {

@@ -27,9 +27,9 @@ inline constexpr std::string_view type_not_found_text = "Type not found";
 namespace explorer_colors {
 inline constexpr ViewColor heading{0.2f, 0.6f, 0.9f};  // the details' kind label and the root lines
 inline constexpr ViewColor description{0.6f, 0.6f, 0.6f};
-inline constexpr ViewColor section{0.5f, 0.5f, 0.5f};  // headings, field descriptions, defaults, the no-schema hint
+inline constexpr ViewColor section = view_colors::grey;  // headings, field descriptions, defaults, the no-schema hint
 inline constexpr ViewColor field_name{0.2f, 0.8f, 0.9f};
-inline constexpr ViewColor separator{0.5f, 0.5f, 0.5f};
+inline constexpr ViewColor separator = view_colors::grey;
 inline constexpr ViewColor type_text{0.2f, 0.6f, 0.9f};
 inline constexpr ViewColor argument_name{0.7f, 0.5f, 0.9f};
 inline constexpr ViewColor deprecated{0.8f, 0.4f, 0.1f};
