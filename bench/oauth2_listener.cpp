@@ -24,6 +24,7 @@
 #include "data/oauth2/callback_listener.hpp"
 #include "median_reporter.hpp"
 #include "runtime/runtime.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -34,25 +35,12 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kState = "0123456789abcdef0123456789abcdef";
 constexpr int kCrowd = 20;
 
-int connect_to(std::uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Sends the callback and reads until the server closes; the seconds that took, or a negative value on failure.
 double timed_callback(std::uint16_t port) {
     const std::string request =
         fmt::format("GET /callback?code=bench-code&state={} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", kState);
     auto start = Clock::now();
-    int fd = connect_to(port);
+    int fd = brimlet::test::connect_to_loopback(port);
     if (fd < 0) return -1;
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
@@ -87,7 +75,7 @@ void BM_Listener_BehindTwentyIdleConnections(benchmark::State& state) {
                                          });
         std::vector<int> crowd;
         for (int i = 0; i < kCrowd; ++i) {
-            int fd = connect_to(port);
+            int fd = brimlet::test::connect_to_loopback(port);
             if (i % 2 == 1) ::send(fd, "GET /callback?junk=", 19, MSG_NOSIGNAL);
             crowd.push_back(fd);
         }

@@ -74,6 +74,9 @@ std::uint16_t unused_loopback_port();
 // A socket listening on 127.0.0.1 at a port the system picks, which `port` receives; throws when it cannot listen.
 int listen_on_loopback(std::uint16_t& port);
 
+// A socket connected to 127.0.0.1:port, or -1 when nothing accepts there.
+int connect_to_loopback(std::uint16_t port);
+
 // Tries to connect to 127.0.0.1:port until it succeeds or the time is up.
 bool wait_for_loopback_port(std::uint16_t port, std::chrono::milliseconds limit);
 

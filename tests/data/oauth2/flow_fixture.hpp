@@ -13,6 +13,7 @@
 
 #include "data/oauth2/authorization_flow.hpp"
 #include "runtime/async.hpp"
+#include "support/process.hpp"
 
 namespace brimlet::test {
 
@@ -20,18 +21,11 @@ namespace brimlet::test {
 struct RawConnection {
     int fd = -1;
     explicit RawConnection(std::uint16_t port, std::chrono::milliseconds receive_limit = std::chrono::seconds(5)) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd = connect_to_loopback(port);
+        if (fd < 0) return;
         timeval limit{static_cast<time_t>(receive_limit.count() / 1000),
                       static_cast<suseconds_t>(receive_limit.count() % 1000 * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
     }
     ~RawConnection() {
         if (fd >= 0) ::close(fd);
