@@ -60,4 +60,13 @@ std::size_t utf8_floor_boundary(std::string_view text, std::size_t limit) {
     return limit;
 }
 
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts_character && seen++ == count) return i;
+    }
+    return text.size();
+}
+
 }  // namespace brimlet

@@ -110,4 +110,7 @@ std::string_view trim_unicode_space(std::string_view text);
 // The largest prefix length <= limit that does not split a UTF-8 sequence.
 std::size_t utf8_floor_boundary(std::string_view text, std::size_t limit);
 
+// Bytes taken by the first `count` characters of UTF-8 text (the whole text when it has fewer).
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count);
+
 }  // namespace brimlet

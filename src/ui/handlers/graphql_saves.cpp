@@ -10,22 +10,13 @@
 #include "ui/views/graphql_view/request_body.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/overloaded.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
 
 constexpr std::size_t name_endpoint_chars = 50;
-
-// The first `count` characters (not bytes) of the text.
-std::string first_chars(const std::string& text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t chars = 0; end < text.size() && chars < count; ++chars) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return text.substr(0, end);
-}
 
 std::optional<std::int64_t> whole_millis(const std::optional<Duration>& elapsed) {
     if (!elapsed) return std::nullopt;
@@ -39,7 +30,7 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
     NewSavedRequest saved;
     saved.collection_id = collection_id;
     saved.folder_id = folder_id;
-    saved.name = "GraphQL Request - " + first_chars(view.endpoint, name_endpoint_chars);
+    saved.name = "GraphQL Request - " + view.endpoint.substr(0, utf8_prefix_bytes(view.endpoint, name_endpoint_chars));
     saved.method = "POST";
     saved.url = view.endpoint;
     for (const KeyValueRow& row : view.headers.rows) {

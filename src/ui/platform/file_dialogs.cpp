@@ -1,6 +1,7 @@
 #include "ui/platform/file_dialogs.hpp"
 
 #include "util/url_encoding.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
@@ -29,10 +30,7 @@ std::string safe_file_name(std::string_view name, std::string_view extension, st
     while (start < cleaned.size() && trimmed_at_edge(cleaned[start])) ++start;
     cleaned.erase(0, start);
     if (cleaned.size() > max_name_bytes) {
-        std::size_t cut = max_name_bytes;
-        // Back to the first byte of a character.
-        while (cut > 0 && (static_cast<unsigned char>(cleaned[cut]) & 0xC0) == 0x80) --cut;
-        cleaned.resize(cut);
+        cleaned.resize(utf8_floor_boundary(cleaned, max_name_bytes));
     }
     while (!cleaned.empty() && trimmed_at_edge(cleaned.back())) cleaned.pop_back();
     if (cleaned.empty()) cleaned = std::string(fallback);

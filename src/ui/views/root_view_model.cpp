@@ -2,21 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet {
 
 namespace {
 
 constexpr std::size_t tab_url_limit = 25;
-
-// Bytes taken by the first `count` characters of UTF-8 text.
-std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (starts_character && seen++ == count) return i;
-    }
-    return text.size();
-}
 
 std::vector<EnvironmentOption> options_of(const std::vector<EnvironmentRecord>& environments) {
     std::vector<EnvironmentOption> options;
