@@ -87,35 +87,6 @@ struct TextIfText {
     }
 };
 
-// A list whose elements are read with `Element`.
-template <class T, class Element>
-struct ListOf {
-    struct Visitor {
-        using value_type = std::vector<T>;
-        static std::string_view expecting() { return "a sequence"; }
-        template <class A>
-        Expected<std::vector<T>> visit_seq(A& seq) {
-            std::vector<T> out;
-            while (true) {
-                auto item = seq.next([](auto& s) { return Element::read(s); });
-                if (!item) return fail(std::move(item.error()));
-                if (!*item) return out;
-                out.push_back(std::move(**item));
-            }
-        }
-    };
-    template <class S>
-    static Expected<std::vector<T>> read(S& source) {
-        Visitor visitor;
-        return source.read_seq(visitor);
-    }
-    static nlohmann::ordered_json write(const std::vector<T>& value) {
-        nlohmann::ordered_json out = nlohmann::ordered_json::array();
-        for (const T& item : value) out.push_back(Element::write(item));
-        return out;
-    }
-};
-
 // A list that must be a list when present (null fails) and is absent when missing.
 template <class T>
 struct PresentList {

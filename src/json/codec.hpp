@@ -138,8 +138,9 @@ struct Codec<std::optional<T>> {
     }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
+// A list whose elements are read and written with `Element`.
+template <class T, class Element>
+struct ListOf {
     struct Visitor {
         using value_type = std::vector<T>;
         static std::string_view expecting() { return "a sequence"; }
@@ -147,7 +148,7 @@ struct Codec<std::vector<T>> {
         Expected<std::vector<T>> visit_seq(A& seq) {
             std::vector<T> out;
             while (true) {
-                auto item = seq.next([](auto& s) { return Codec<T>::read(s); });
+                auto item = seq.next([](auto& s) { return Element::read(s); });
                 if (!item) return fail(std::move(item.error()));
                 if (!*item) return out;
                 out.push_back(std::move(**item));
@@ -161,10 +162,13 @@ struct Codec<std::vector<T>> {
     }
     static nlohmann::ordered_json write(const std::vector<T>& value) {
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
-        for (const T& item : value) out.push_back(Codec<T>::write(item));
+        for (const T& item : value) out.push_back(Element::write(item));
         return out;
     }
 };
+
+template <class T>
+struct Codec<std::vector<T>> : ListOf<T, Codec<T>> {};
 
 // A pair is a two-element array.
 template <class A, class B>
