@@ -4,6 +4,7 @@
 
 #include "import/curl_options.hpp"
 #include "util/ascii.hpp"
+#include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -16,21 +17,10 @@ std::string trimmed(std::string_view text) { return std::string(trim_unicode_spa
 
 // curl's --data-urlencode: letters, digits and -._~ stay, a space becomes "+", every other byte %XX.
 std::string form_encode(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += ch;
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
+    // Percent escapes only ever start at a "%", so each "%20" is an encoded space.
+    std::string out = percent_encode_component(text);
+    for (std::size_t at = out.find("%20"); at != std::string::npos; at = out.find("%20", at + 1)) {
+        out.replace(at, 3, "+");
     }
     return out;
 }
