@@ -1,14 +1,12 @@
 #include "gui/first_paint_probe.hpp"
 
 #include <cstdio>
-#include <time.h>
+#include <cstdlib>
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QWidget>
-#include <QPixmap>
 
 namespace brimlet::gui {
 
@@ -22,14 +20,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true; if (qEnvironmentVariableIsSet("HS_GRAB")) QMetaObject::invokeMethod(this,[w=static_cast<QWidget*>(watched)]{w->grab().save("/tmp/hs_grab.png");},Qt::QueuedConnection);{timespec t; clock_gettime(CLOCK_MONOTONIC,&t); fprintf(stderr,"MARK paintev %.3f\n",t.tv_sec*1e3+t.tv_nsec/1e6);}
-            // Queued: runs once the whole paint pass has gone to the screen.
+            seen_ = true;
+            // Queued: runs once the whole paint pass has gone to the screen. The teardown is not what is
+            // measured, so the process ends at once.
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    std::fputs("first paint\n", stdout);{timespec t; clock_gettime(CLOCK_MONOTONIC,&t); fprintf(stderr,"MARK painted %.3f\n",t.tv_sec*1e3+t.tv_nsec/1e6);}
+                    std::fputs("first paint\n", stdout);
                     std::fflush(stdout);
-                    QCoreApplication::quit();
+                    std::_Exit(0);
                 },
                 Qt::QueuedConnection);
         }

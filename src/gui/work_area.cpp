@@ -14,16 +14,10 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
       send_(std::move(send)),
       http_(new QWidget(this)),
       tab_bar_(new QTabBar(http_)),
-      pages_(new QStackedWidget(http_)),
-      websocket_(new WebSocketTab([this](WebSocketViewMessage message) { send_(message::WebSocket{std::move(message)}); },
-                                  this)),
-      graphql_(new graphql_tab::GraphQLTabView(
-          [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this)) {
+      pages_(new QStackedWidget(http_)) {
     setObjectName(QStringLiteral("workArea"));
     http_->setObjectName(QStringLiteral("httpArea"));
     tab_bar_->setObjectName(QStringLiteral("tabBar"));
-    websocket_->setObjectName(QStringLiteral("websocketArea"));
-    graphql_->setObjectName(QStringLiteral("graphqlArea"));
     tab_bar_->setExpanding(false);
     tab_bar_->setElideMode(Qt::ElideNone);
     tab_bar_->setUsesScrollButtons(true);
@@ -33,24 +27,47 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
     column->addWidget(tab_bar_);
     column->addWidget(pages_, 1);
     addWidget(http_);
-    addWidget(websocket_);
-    addWidget(graphql_);
     connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0) send_(shell_message::SelectTab{static_cast<std::size_t>(index)});
     });
+}
+
+// The WebSocket and GraphQL views are built the first time their mode is chosen: most sessions start, and many
+// stay, in the HTTP tabs.
+WebSocketTab* WorkArea::websocket_view() {
+    if (websocket_ == nullptr) {
+        websocket_ = new WebSocketTab(
+            [this](WebSocketViewMessage message) { send_(message::WebSocket{std::move(message)}); }, this);
+        websocket_->setObjectName(QStringLiteral("websocketArea"));
+        addWidget(websocket_);
+    }
+    return websocket_;
+}
+
+graphql_tab::GraphQLTabView* WorkArea::graphql_view() {
+    if (graphql_ == nullptr) {
+        graphql_ = new graphql_tab::GraphQLTabView(
+            [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this);
+        graphql_->setObjectName(QStringLiteral("graphqlArea"));
+        addWidget(graphql_);
+    }
+    return graphql_;
 }
 
 void WorkArea::render(const App& app) {
     const WorkAreaModel model = work_area_model(app);
     switch (model.mode) {
         case RequestKind::Http: setCurrentWidget(http_); break;
-        case RequestKind::WebSocket:
-            websocket_->render(app.websocket_view);
-            setCurrentWidget(websocket_);
+        case RequestKind::WebSocket: {
+            WebSocketTab* view = websocket_view();
+            view->render(app.websocket_view);
+            setCurrentWidget(view);
             return;
+        }
         case RequestKind::GraphQL: {
-            graphql_->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
-            setCurrentWidget(graphql_);
+            graphql_tab::GraphQLTabView* view = graphql_view();
+            view->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
+            setCurrentWidget(view);
             return;
         }
     }

@@ -24,14 +24,17 @@ public:
     QTabBar* tab_bar() const { return tab_bar_; }
 
 private:
+    WebSocketTab* websocket_view();
+    graphql_tab::GraphQLTabView* graphql_view();
+
     Emit send_;
     QWidget* http_;
     QTabBar* tab_bar_;
     QStackedWidget* pages_;
     std::vector<http_tab::HttpTabView*> views_;
     std::vector<std::uint64_t> tab_ids_;  // of the tab each page shows
-    WebSocketTab* websocket_;
-    graphql_tab::GraphQLTabView* graphql_;
+    WebSocketTab* websocket_ = nullptr;  // built on first use
+    graphql_tab::GraphQLTabView* graphql_ = nullptr;
 };
 
 }  // namespace brimlet::gui
