@@ -16,12 +16,13 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
 add_library(brimlet_deps INTERFACE)
 add_library(brimlet::deps ALIAS brimlet_deps)
-# libcurl's and libsecret's headers only: each is loaded when first used (see http_client/curl_library.hpp and
-# services/secret_library.hpp). GLib itself is linked; the toolkit loads it anyway.
+# libcurl's, libsecret's and OpenSSL's headers only: each is loaded when first used (see
+# http_client/curl_library.hpp, services/secret_library.hpp and util/openssl_library.cpp). GLib itself is linked;
+# the toolkit loads it anyway.
 target_include_directories(brimlet_deps INTERFACE $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>
-  $<TARGET_PROPERTY:PkgConfig::LIBSECRET,INTERFACE_INCLUDE_DIRECTORIES>)
+  $<TARGET_PROPERTY:PkgConfig::LIBSECRET,INTERFACE_INCLUDE_DIRECTORIES> ${OPENSSL_INCLUDE_DIR})
 target_link_libraries(brimlet_deps INTERFACE
-  Threads::Threads ${CMAKE_DL_LIBS} OpenSSL::SSL OpenSSL::Crypto
+  Threads::Threads ${CMAKE_DL_LIBS}
   Boost::headers Boost::url SQLiteCpp nlohmann_json::nlohmann_json yaml-cpp
   fmt::fmt spdlog::spdlog ICU::uc ICU::i18n ICU::data PkgConfig::GLIB)
 target_compile_definitions(brimlet_deps INTERFACE SPDLOG_FMT_EXTERNAL BOOST_ASIO_NO_DEPRECATED)

@@ -25,10 +25,25 @@ void show_visible(QWidget* widget, bool visible) {
     if (widget->isHidden() == visible) widget->setVisible(visible);
 }
 
+// A font and a palette colour rather than a style sheet: a style sheet puts the label under the style-sheet
+// style, which is paid again at every polish, size hint and paint.
 void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color) {
-    QString sheet = QStringLiteral("font-size: %1px;").arg(pixel_size);
-    if (color) sheet += QStringLiteral(" color: %1;").arg(css_color(*color));
-    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+    if (label->font().pixelSize() != pixel_size) {
+        QFont font = label->font();
+        font.setPixelSize(pixel_size);
+        label->setFont(font);
+    }
+    if (color) {
+        const QColor wanted = qt_color(*color);
+        if (label->palette().color(QPalette::WindowText) != wanted || label->palette().resolveMask() == 0) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, wanted);
+            label->setPalette(palette);
+        }
+    } else if (label->palette().resolveMask() != 0) {
+        // Back to the window's text colour, following the theme.
+        label->setPalette(QPalette());
+    }
 }
 
 void refit_scroll_area(QWidget* inside) {

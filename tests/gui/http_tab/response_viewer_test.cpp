@@ -31,7 +31,8 @@ struct ResponseViewerTest : ::testing::Test {
 TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     viewer.render(new_http_tab(1));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseMethod")), "GET");
-    EXPECT_TRUE(find<QLabel>(&viewer, "responseMethod")->styleSheet().contains("rgba(51, 179, 77"));
+    EXPECT_EQ(find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText).rgb(),
+              QColor(51, 179, 77).rgb());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "");
     EXPECT_TRUE(find<QLabel>(&viewer, "contentTypeBadge")->isHidden());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");

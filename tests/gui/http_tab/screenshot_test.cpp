@@ -103,7 +103,7 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
     view.show();
     QCoreApplication::processEvents();
     auto* warning = find<QLabel>(&view, "plaintextWarningText");
-    EXPECT_TRUE(warning->styleSheet().contains("rgba(255, 204, 0, 1)"));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText).rgb(), QColor(255, 204, 0).rgb());
     apply_theme(false);
     // The palette change arrives as a posted event, and the widgets are polished again after it.
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -113,7 +113,7 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
         EXPECT_EQ(label->palette().color(QPalette::WindowText), text) << name;
     }
     // Amber text on the pale amber box would be unreadable on white: a dark amber there.
-    EXPECT_TRUE(warning->styleSheet().contains("rgba(140, 102, 0, 1)")) << warning->styleSheet().toStdString();
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText).rgb(), QColor(140, 102, 0).rgb());
     auto* method = find<QComboBox>(&view, "methodPicker");
     EXPECT_EQ(method->palette().color(QPalette::PlaceholderText), text);
     EXPECT_EQ(method->palette().color(QPalette::Window), light_palette().color(QPalette::Window));
