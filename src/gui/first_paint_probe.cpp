@@ -1,8 +1,8 @@
 #include "gui/first_paint_probe.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
@@ -21,14 +21,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            // Queued: runs once the whole paint pass has gone to the screen. The teardown is not what is
-            // measured, so the process ends at once.
+            // Queued: runs once the whole paint pass has gone to the screen. The program then ends as on any quit,
+            // so that what it leaves on disk is what the next start finds after a normal session.
             QMetaObject::invokeMethod(
                 this,
                 [] {
                     std::fputs("first paint\n", stdout);
                     std::fflush(stdout);
-                    std::_Exit(0);
+                    QCoreApplication::quit();
                 },
                 Qt::QueuedConnection);
         }

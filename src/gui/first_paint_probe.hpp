@@ -9,7 +9,7 @@ namespace brimlet::gui {
 inline constexpr char first_paint_probe_variable[] = "BRIMLET_EXIT_AFTER_FIRST_PAINT";
 
 // When the variable above is set: once `window` has painted for the first time, prints "first paint" on the
-// standard output and ends the process at once (no teardown). Otherwise does nothing.
+// standard output and quits the event loop. Otherwise does nothing.
 void watch_first_paint(QWidget* window);
 
 }  // namespace brimlet::gui

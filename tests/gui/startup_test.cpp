@@ -20,7 +20,7 @@ TEST(Startup, WithoutADisplayItReportsTheErrorAndExitsWithOne) {
     EXPECT_TRUE(std::filesystem::is_empty(data.path));
 }
 
-// The start-up benchmark's hook: the first painted window is reported and the program ends with success.
+// The start-up benchmark's hook: the first painted window is reported and the program ends normally.
 TEST(Startup, AskedToItReportsItsFirstPaintAndQuits) {
     test::TempDir data;
     test::SpawnOptions options;
