@@ -34,5 +34,21 @@ TEST(Startup, AskedToItReportsItsFirstPaintAndQuits) {
     EXPECT_TRUE(std::filesystem::exists(data.path / "tovrelund" / "client" / "data" / "tovrelund.db"));
 }
 
+// The libraries needed only to send, to store a secret or to speak TLS are loaded when first used, not at start.
+TEST(Startup, LoadsNeitherCurlNorOpenSslNorTheKeyringLibraryToShowItsWindow) {
+    test::TempDir data;
+    test::SpawnOptions options;
+    options.environment = {{"XDG_DATA_HOME", data.path.string()},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"BRIMLET_EXIT_AFTER_FIRST_PAINT", "1"},
+                           {"LD_DEBUG", "files"}};
+    auto result = test::run_process({BRIMLET_CLIENT_BINARY}, std::chrono::seconds(60), options);
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    ASSERT_NE(result.output.find("file=libQt6Widgets.so"), std::string::npos);  // the loader's report is there
+    for (const char* library : {"file=libcurl.so", "file=libssl.so", "file=libcrypto.so", "file=libsecret-1.so"}) {
+        EXPECT_EQ(result.output.find(library), std::string::npos) << library;
+    }
+}
+
 }  // namespace
 }  // namespace brimlet

@@ -84,6 +84,9 @@ TEST_F(HostFixture, ModePickListSwitchesTheWorkArea) {
     EXPECT_EQ(mode->itemText(0), QStringLiteral("HTTP"));
     EXPECT_EQ(mode->itemText(1), QStringLiteral("WebSocket"));
     EXPECT_EQ(mode->itemText(2), QStringLiteral("GraphQL"));
+    // Built when their mode is first chosen, not at start-up.
+    EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("graphqlArea")), nullptr);
+    EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("websocketArea")), nullptr);
     Q_EMIT mode->activated(2);
     EXPECT_EQ(host->app().mode, RequestKind::GraphQL);
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("graphqlArea"));
