@@ -84,9 +84,6 @@ void apply_base_style() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont font = QApplication::font();
     font.setPixelSize(default_text_size);
-    // Latin text needs no OpenType shaping (scripts that do are still shaped): shaping every label's text was a
-    // tenth of the work before the first window is painted.
-    font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 }
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextLayout>
 
 #include "gui_fixture.hpp"
 #include "gui/environment_manager.hpp"
@@ -13,6 +14,18 @@ namespace brimlet {
 namespace {
 
 using test::HostFixture;
+
+// Text is shaped: an emoji with a skin tone, typed in a field or received in a body, is one picture, not two.
+TEST(InterfaceFont, ShapesEmojiSequencesIntoOneGlyph) {
+    test::qt_application();
+    QTextLayout layout(QString::fromUtf8("\U0001F44D\U0001F3FD"), QApplication::font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+    EXPECT_EQ(glyphs, 1);
+}
 
 TEST_F(HostFixture, TitleAndSize) {
     start();
