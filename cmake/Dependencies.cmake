@@ -31,5 +31,9 @@ target_include_directories(brimlet_deps INTERFACE $<TARGET_PROPERTY:CURL::libcur
 target_link_libraries(brimlet_deps INTERFACE
   Threads::Threads ${CMAKE_DL_LIBS}
   Boost::headers Boost::url SQLiteCpp nlohmann_json::nlohmann_json ${BRIMLET_YAML_CPP_ARCHIVE}
-  fmt::fmt spdlog::spdlog ICU::uc ICU::i18n ICU::data PkgConfig::GLIB)
-target_compile_definitions(brimlet_deps INTERFACE SPDLOG_FMT_EXTERNAL BOOST_ASIO_NO_DEPRECATED)
+  ICU::uc ICU::i18n ICU::data PkgConfig::GLIB)
+# fmt and spdlog: their headers here, their compiled part built once into the core (util/log_library.cpp), so
+# that no shared library of theirs is loaded at start.
+target_include_directories(brimlet_deps INTERFACE $<TARGET_PROPERTY:fmt::fmt,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:spdlog::spdlog,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(brimlet_deps INTERFACE SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL BOOST_ASIO_NO_DEPRECATED)
