@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "gui/icon_font.hpp"
+#include "gui/kit/wrapped_label.hpp"
 #include "gui/widgets.hpp"
 
 namespace brimlet::gui {
@@ -21,7 +22,7 @@ constexpr int max_toast_count = 5;
 
 }  // namespace
 
-ToastWidget::ToastWidget(QWidget* parent) : QFrame(parent), icon_(new QLabel(this)), text_(new QLabel(this)) {
+ToastWidget::ToastWidget(QWidget* parent) : QFrame(parent), icon_(new QLabel(this)), text_(new WrappedLabel(QString(), this)) {
     setObjectName(QStringLiteral("toast"));
     setMaximumWidth(400);
     auto* row = new QHBoxLayout(this);
@@ -32,7 +33,6 @@ ToastWidget::ToastWidget(QWidget* parent) : QFrame(parent), icon_(new QLabel(thi
     text_font.setPixelSize(13);
     text_->setFont(text_font);
     text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
     text_->setObjectName(QStringLiteral("toastText"));
     row->addWidget(icon_, 0, Qt::AlignVCenter);
     row->addWidget(text_, 1, Qt::AlignVCenter);

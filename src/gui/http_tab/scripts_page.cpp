@@ -40,9 +40,8 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(make_label(QStringLiteral("Scripts"), 16, this));
-    QLabel* help = make_label(to_qt(scripts_help_text), 11, this);
+    QLabel* help = make_wrapped_label(to_qt(scripts_help_text), 11, this);
     show_style(help, 11, view_colors::grey);
-    help->setWordWrap(true);
     column->addWidget(help);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(5);

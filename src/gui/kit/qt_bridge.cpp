@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/kit/wrapped_label.hpp"
+
 namespace brimlet::gui {
 
 std::string from_qt(const QString& text) { return text.toStdString(); }
@@ -68,6 +70,13 @@ QVBoxLayout* scroll_page_column(QScrollArea* area) {
 
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    show_style(label, pixel_size);
+    return label;
+}
+
+QLabel* make_wrapped_label(const QString& text, int pixel_size, QWidget* parent) {
+    auto* label = new WrappedLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     show_style(label, pixel_size);
     return label;

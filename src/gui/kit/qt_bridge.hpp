@@ -45,6 +45,8 @@ void refit_scroll_area(QWidget* inside);
 QVBoxLayout* scroll_page_column(QScrollArea* area);
 
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent = nullptr);
+// The same for text that wraps at word boundaries (a WrappedLabel).
+QLabel* make_wrapped_label(const QString& text, int pixel_size, QWidget* parent = nullptr);
 // A horizontal or vertical line `thickness` pixels tall or wide.
 QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent = nullptr);
 

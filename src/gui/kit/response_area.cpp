@@ -19,9 +19,8 @@ namespace m = http_request_message;
 namespace {
 
 QLabel* centred(const QString& text, int size, QWidget* parent) {
-    QLabel* label = make_label(text, size, parent);
+    QLabel* label = make_wrapped_label(text, size, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -276,9 +275,8 @@ void ResponseArea::render_headers(const ResponsePane& pane) {
             row->setSpacing(8);
             QLabel* name = make_label(to_qt(line.name), 14);
             show_style(name, 14, view_colors::header_name);
-            QLabel* value = make_label(to_qt(line.value), 14);
+            QLabel* value = make_wrapped_label(to_qt(line.value), 14);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            value->setWordWrap(true);
             row->addWidget(name, 0, Qt::AlignTop);
             row->addWidget(value, 1, Qt::AlignTop);
             header_rows_->insertLayout(header_rows_->count() - 1, row);

@@ -127,9 +127,8 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     column->addLayout(labelled_row(QStringLiteral("Highlight Theme:"), theme_, content));
     rule();
     heading(QStringLiteral("Security"), 16);
-    QLabel* info = make_label(to_qt(keychain_info_text), 12, content);
+    QLabel* info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
     show_style(info, 12, view_colors::grey);
-    info->setWordWrap(true);
     column->addWidget(info);
     left(clear_keychain_);
     rule();
