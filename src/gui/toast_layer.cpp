@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "gui/icon_font.hpp"
-#include "gui/kit/wrapped_label.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 
 namespace brimlet::gui {
@@ -22,17 +22,14 @@ constexpr int max_toast_count = 5;
 
 }  // namespace
 
-ToastWidget::ToastWidget(QWidget* parent) : QFrame(parent), icon_(new QLabel(this)), text_(new WrappedLabel(QString(), this)) {
+ToastWidget::ToastWidget(QWidget* parent)
+    : QFrame(parent), icon_(new QLabel(this)), text_(make_wrapped_label(QString(), 13, this)) {
     setObjectName(QStringLiteral("toast"));
     setMaximumWidth(400);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
     icon_->setFont(icon_font(16));
-    QFont text_font = text_->font();
-    text_font.setPixelSize(13);
-    text_->setFont(text_font);
-    text_->setTextFormat(Qt::PlainText);
     text_->setObjectName(QStringLiteral("toastText"));
     row->addWidget(icon_, 0, Qt::AlignVCenter);
     row->addWidget(text_, 1, Qt::AlignVCenter);
