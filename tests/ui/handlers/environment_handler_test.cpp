@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "scripted_file_dialogs.hpp"
 #include "send_fixture.hpp"
 #include "storage/environments.hpp"
 
@@ -16,16 +17,7 @@ struct EnvironmentHandler : test::SendFixture {
     std::vector<std::string> names_seen;
 
     void fake_dialogs() {
-        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter> filters, std::string name,
-                                                     DialogAnswer answer) {
-            filters_seen.push_back(std::move(filters));
-            names_seen.push_back(std::move(name));
-            answer(dialog_path);
-        };
-        app.platform.file_dialogs.open_file = [this](std::vector<FileFilter> filters, DialogAnswer answer) {
-            filters_seen.push_back(std::move(filters));
-            answer(dialog_path);
-        };
+        app.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
     }
 
     void create(const std::string& name) {

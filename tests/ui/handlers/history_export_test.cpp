@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scripted_file_dialogs.hpp"
 #include "send_fixture.hpp"
 #include "storage/history.hpp"
 #include "support/process.hpp"
@@ -69,13 +70,10 @@ TEST(HistoryExportForms, TheFormatComesFromTheLastPartsExtension) {
 struct HistoryExport : test::SendFixture {
     std::optional<std::string> dialog_path;
     std::vector<std::vector<FileFilter>> filters_seen;
+    std::vector<std::string> names_seen;
 
     void SetUp() override {
-        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter> filters, std::string,
-                                                     DialogAnswer answer) {
-            filters_seen.push_back(std::move(filters));
-            answer(dialog_path);
-        };
+        app.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
     }
     // Applies results until the export reports; returns how many steps it took.
     int run_export() {

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scripted_file_dialogs.hpp"
 #include "send_fixture.hpp"
 #include "storage/collections.hpp"
 
@@ -71,16 +72,7 @@ struct PostmanTransfer : test::SendFixture {
     std::vector<std::string> names_seen;
 
     PostmanTransfer() {
-        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter> filters, std::string name,
-                                                     DialogAnswer answer) {
-            filters_seen.push_back(std::move(filters));
-            names_seen.push_back(std::move(name));
-            answer(dialog_path);
-        };
-        app.platform.file_dialogs.open_file = [this](std::vector<FileFilter> filters, DialogAnswer answer) {
-            filters_seen.push_back(std::move(filters));
-            answer(dialog_path);
-        };
+        app.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
     }
 
     std::filesystem::path write_file(const std::string& name, const std::string& text) {
