@@ -18,12 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::connect_now;
 using test::error_text;
+using test::shared_runtime;
 using test::ws_request;
-
-runtime::Runtime& shared_runtime() {
-    static runtime::Runtime runtime({.io_threads = 2, .blocking_threads = 2});
-    return runtime;
-}
 
 std::string text_reply(WsConnection& connection, std::string text) {
     connection.command_sender.send(ws_command::Text{std::move(text)});

@@ -14,14 +14,10 @@ namespace {
 using namespace std::chrono_literals;
 using test::connect_now;
 using test::error_text;
+using test::shared_runtime;
 using test::next_entry;
 using test::next_event;
 using test::ws_request;
-
-runtime::Runtime& shared_runtime() {
-    static runtime::Runtime runtime({.io_threads = 2, .blocking_threads = 2});
-    return runtime;
-}
 
 struct Session {
     test::WsPeer peer;

@@ -13,12 +13,8 @@ namespace {
 
 using test::connect_now;
 using test::error_text;
+using test::shared_runtime;
 using test::ws_request;
-
-runtime::Runtime& shared_runtime() {
-    static runtime::Runtime runtime({.io_threads = 2, .blocking_threads = 2});
-    return runtime;
-}
 
 const test::TestCertificates& certs() { return test::shared_test_certificates(); }
 

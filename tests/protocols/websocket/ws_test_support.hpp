@@ -21,6 +21,12 @@
 
 namespace brimlet::test {
 
+// One runtime for the connections of a test program.
+inline runtime::Runtime& shared_runtime() {
+    static runtime::Runtime runtime({.io_threads = 2, .blocking_threads = 2});
+    return runtime;
+}
+
 inline WsConnectRequest ws_request(std::string url, WsConfig config = {.connect_timeout_ms = 10000,
                                                                       .ping_interval_ms = 0,
                                                                       .tls = {}}) {
