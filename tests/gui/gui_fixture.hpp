@@ -15,6 +15,7 @@
 #include "gui/theme.hpp"
 #include "storage/database.hpp"
 #include "support/fake_secret_store.hpp"
+#include "ui/app_fixture.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::test {
@@ -42,16 +43,6 @@ inline ::testing::AssertionResult save_screenshot(QWidget& widget, const std::st
     if (!widget.grab().save(QString::fromStdString(file.string()))) return ::testing::AssertionFailure() << file;
     if (std::filesystem::file_size(file) <= 1000u) return ::testing::AssertionFailure() << file << " is nearly empty";
     return ::testing::AssertionSuccess();
-}
-
-inline App boot_in_memory(const SecretStore& store) {
-    auto app = app_from_database(OpenedDatabase{open_memory_database(), false}, store);
-    if (!app) throw std::runtime_error(app_error_display(app.error()));
-    return std::move(*app);
-}
-
-inline EnvironmentRecord environment(std::int32_t id, std::string name, StoredPairs variables = {}) {
-    return EnvironmentRecord{id, std::move(name), std::move(variables), std::nullopt, {}};
 }
 
 // A host with its window shown, recording every message it applies.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,15 @@ inline App boot_in_memory(const SecretStore& store) {
     auto app = app_from_database(OpenedDatabase{open_memory_database(), false}, store);
     if (!app) throw std::runtime_error(app_error_display(app.error()));
     return std::move(*app);
+}
+
+// Boot on a database file in `data_folder`, made there when missing.
+inline App boot_on_file(const std::filesystem::path& data_folder, const SecretStore& store) {
+    auto db = open_file_database(data_folder);
+    if (!db) throw std::runtime_error(app_error_display(db.error()));
+    auto booted = app_from_database(OpenedDatabase{std::move(*db), true}, store);
+    if (!booted) throw std::runtime_error(app_error_display(booted.error()));
+    return std::move(*booted);
 }
 
 inline EnvironmentRecord environment(std::int32_t id, std::string name, StoredPairs variables = {},

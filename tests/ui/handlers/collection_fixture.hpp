@@ -10,6 +10,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app.hpp"
+#include "ui/app_fixture.hpp"
 #include "ui/app_update.hpp"
 #include "ui/message.hpp"
 
@@ -19,15 +20,7 @@ namespace brimlet::test {
 struct CollectionFixture : ::testing::Test {
     TempDir temp;
     FakeSecretStore secrets = make_fake_secret_store();
-    App app = boot_on_file();
-
-    App boot_on_file() {
-        auto db = open_file_database(temp.path);
-        if (!db) throw std::runtime_error(app_error_display(db.error()));
-        auto booted = app_from_database(OpenedDatabase{std::move(*db), true}, secrets.store);
-        if (!booted) throw std::runtime_error(app_error_display(booted.error()));
-        return std::move(*booted);
-    }
+    App app = boot_on_file(temp.path, secrets.store);
 
     void send(CollectionMessage message) { EXPECT_FALSE(app_update(app, message::Collection{std::move(message)})); }
 

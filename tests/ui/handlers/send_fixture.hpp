@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/runtime.hpp"
+#include "ui/app_fixture.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
@@ -94,18 +95,10 @@ struct TabPeer {
 struct SendFixture : ::testing::Test {
     TempDir temp;
     FakeSecretStore secrets = make_fake_secret_store();
-    App app = boot_on_file();
+    App app = boot_on_file(temp.path, secrets.store);
     runtime::Runtime runtime{runtime::RuntimeOptions{.io_threads = 1, .blocking_threads = 4}};
     UiQueue<Message> ui;
     TabPeer peer;
-
-    App boot_on_file() {
-        auto db = open_file_database(temp.path);
-        if (!db) throw std::runtime_error(app_error_display(db.error()));
-        auto booted = app_from_database(OpenedDatabase{std::move(*db), true}, secrets.store);
-        if (!booted) throw std::runtime_error(app_error_display(booted.error()));
-        return std::move(*booted);
-    }
 
     // One message through the update step; its task, if any, starts on the runtime.
     bool dispatch(Message message) {
