@@ -60,6 +60,8 @@ QFont icon_font(int pixel_size) {
     font.setWeight(QFont::Normal);
     font.setStretch(QFont::Unstretched);
     font.setStyle(QFont::StyleNormal);
+    // Outlines drawn as designed: hinting only nudges an icon's strokes, and costs a pass over the whole font.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

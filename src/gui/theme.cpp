@@ -84,6 +84,9 @@ void apply_base_style() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QFont font = QApplication::font();
     font.setPixelSize(default_text_size);
+    // Unhinted text looks the same at these sizes and spares FreeType's auto-hinter its pass over every font
+    // the window uses.
+    font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
 }
 

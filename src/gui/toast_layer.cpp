@@ -18,8 +18,6 @@ QString css(const ViewColor& colour) {
     return QStringLiteral("rgb(%1, %2, %3)").arg(channel(colour.r)).arg(channel(colour.g)).arg(channel(colour.b));
 }
 
-constexpr int max_toast_count = 5;
-
 }  // namespace
 
 ToastWidget::ToastWidget(QWidget* parent)
@@ -66,16 +64,11 @@ ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(8);
     column->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    for (int i = 0; i < max_toast_count; ++i) {
-        auto* toast = new ToastWidget(this);
-        toast->setVisible(false);
-        column->addWidget(toast, 0, Qt::AlignRight);
-    }
 }
 
 void ToastLayer::render(const std::vector<ToastAppearance>& toasts) {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    // Keep one widget per toast; the list never holds more than its maximum, but stay safe if it does.
+    // One widget per toast, made the first time that many show at once and kept for later toasts.
     while (column->count() < static_cast<int>(toasts.size())) column->addWidget(new ToastWidget(this), 0, Qt::AlignRight);
     toasts_.clear();
     for (int i = 0; i < column->count(); ++i) {

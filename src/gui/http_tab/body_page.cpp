@@ -39,11 +39,8 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
     column->addLayout(mode_row);
     column->addWidget(pages_, 1);
 
-    pages_->addWidget(make_text_page());
-    pages_->addWidget(make_rows_page(QStringLiteral("Multipart/Form-Data Fields"), QStringLiteral("multipartPage"),
-                                     multipart_rows_, m::AddMultipartField{}));
-    pages_->addWidget(make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"),
-                                     form_rows_, m::AddFormField{}));
+    text_page_ = make_text_page();
+    pages_->addWidget(text_page_);
 
     connect(mode_, &QComboBox::activated, this, [this](int index) {
         if (auto choice = choice_at(all_body_modes, index)) send_(m::BodyModeSelected{*choice});
@@ -214,13 +211,40 @@ void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
     }
 }
 
+// The rows pages are made the first time their mode is chosen: most requests never use them, and a stack measures
+// even its hidden pages.
+QWidget* BodyPage::page_for(BodyMode mode) {
+    switch (mode) {
+        case BodyMode::Text:
+            return text_page_;
+        case BodyMode::Multipart:
+            if (!multipart_page_) {
+                multipart_page_ = make_rows_page(QStringLiteral("Multipart/Form-Data Fields"),
+                                                 QStringLiteral("multipartPage"), multipart_rows_,
+                                                 m::AddMultipartField{});
+                pages_->addWidget(multipart_page_);
+            }
+            return multipart_page_;
+        case BodyMode::FormUrlEncoded:
+            if (!form_page_) {
+                form_page_ = make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"),
+                                            form_rows_, m::AddFormField{});
+                pages_->addWidget(form_page_);
+            }
+            return form_page_;
+    }
+    return text_page_;
+}
+
 void BodyPage::render(const RequestBody& body, HighlightTheme theme) {
     show_index(mode_, static_cast<int>(body.body_mode));
-    if (pages_->currentIndex() != static_cast<int>(body.body_mode)) pages_->setCurrentIndex(static_cast<int>(body.body_mode));
+    QWidget* page = page_for(body.body_mode);
+    if (pages_->currentWidget() != page) pages_->setCurrentWidget(page);
     show_index(raw_type_, static_cast<int>(body.raw_body_type));
     editor_->render(body.body_editor, raw_body_type_language(body.raw_body_type), static_cast<std::size_t>(theme));
-    render_multipart(body.multipart_rows);
-    render_form(body.form_rows);
+    // A page not made yet gets all its rows when it is.
+    if (multipart_page_) render_multipart(body.multipart_rows);
+    if (form_page_) render_form(body.form_rows);
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -41,6 +41,7 @@ private:
         QLineEdit* key = nullptr;
         QLineEdit* value = nullptr;
     };
+    QWidget* page_for(BodyMode mode);
     QWidget* make_text_page();
     QWidget* make_rows_page(const QString& title, const QString& object_name, QVBoxLayout*& rows,
                             HttpRequestMessage add_message);
@@ -52,6 +53,9 @@ private:
     SendMessage send_;
     QComboBox* mode_;
     QStackedWidget* pages_;
+    QWidget* text_page_ = nullptr;
+    QWidget* multipart_page_ = nullptr;  // made on first use
+    QWidget* form_page_ = nullptr;       // made on first use
     QComboBox* raw_type_;
     CodeEditor* editor_;
     QVBoxLayout* multipart_rows_ = nullptr;

@@ -48,7 +48,6 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
     EXPECT_EQ(find<QTabBar>(&view, "requestTabs")->tabText(3), "Authorization");
     EXPECT_EQ(find<QComboBox>(&view, "bodyModePicker")->currentText(), "Text");
     EXPECT_EQ(find<QComboBox>(&view, "bodyTypePicker")->currentText(), "JSON");
-    // The multipart and form pages exist but are not the page shown.
     auto* text_page = find<QWidget>(&view, "textBodyPage");
     auto* stack = qobject_cast<QStackedWidget*>(text_page->parentWidget());
     ASSERT_NE(stack, nullptr);
@@ -85,6 +84,23 @@ TEST_F(RequestEditorTest, HiddenPartsAreBuiltWhenFirstShown) {
     view.render(tab);
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("headersTable")), headers);
     EXPECT_TRUE(view.code_panel()->isHidden());
+
+    // The body's rows pages too; rows added while another mode was shown are there when the page is made.
+    tab.document.body.form_rows = {{"a", "1", 3, false}};
+    view.render(tab);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("multipartPage")), nullptr);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("formPage")), nullptr);
+    tab.document.body.body_mode = BodyMode::FormUrlEncoded;
+    view.render(tab);
+    auto* form_page = find<QWidget>(&view, "formPage");
+    EXPECT_TRUE(form_page->isVisibleTo(&view));
+    ASSERT_EQ(form_page->findChildren<QWidget*>(QStringLiteral("formRow")).size(), 1);
+    EXPECT_EQ(text_of(find<QLineEdit>(form_page, "formKey")), "a");
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("multipartPage")), nullptr);
+    tab.document.body.body_mode = BodyMode::Text;
+    view.render(tab);
+    EXPECT_TRUE(find<QWidget>(&view, "textBodyPage")->isVisibleTo(&view));
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("formPage")), form_page);
 }
 
 TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
