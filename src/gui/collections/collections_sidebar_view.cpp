@@ -138,13 +138,8 @@ void CollectionsSidebarView::render_move_dialog(const std::optional<std::vector<
     for (const MoveDialogEntry& entry : *entries) {
         auto* button = new GlyphButton(entry.glyph, to_qt(entry.label), 11, 11, move_entries_);
         // Full width with the content at the start: the sub-folder mark first, then the glyph and the name.
-        auto* line = static_cast<QHBoxLayout*>(button->layout());
-        if (!entry.prefix.empty()) {
-            auto* prefix = make_label(to_qt(entry.prefix), 10, button);
-            prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
-            line->insertWidget(0, prefix);
-        }
-        line->addStretch(1);
+        button->set_prefix(to_qt(entry.prefix), 10);
+        button->keep_content_at_start();
         button->setObjectName(entry.message.folder_id ? QStringLiteral("moveToFolder_%1").arg(*entry.message.folder_id)
                                                       : QStringLiteral("moveToRoot"));
         button->setStyleSheet(default_button_style());
