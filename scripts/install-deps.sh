@@ -13,6 +13,8 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev
   nlohmann-json3-dev libyaml-cpp-dev libspdlog-dev libfmt-dev libicu-dev
   libsecret-1-dev libglib2.0-dev
+  # Build time only: the icon font is cut down to the glyphs in use.
+  libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   tinyproxy nghttp2-server gnome-keyring dbus dbus-x11 libsecret-tools
   # The snippet tests run the generated code: curl under bash, Python with requests, Node's fetch.

@@ -49,6 +49,9 @@ TEST_F(HostFixture, IconsComeFromTheLucideFontByGlyphName) {
         ASSERT_NE(code, 0u) << glyph;
         EXPECT_TRUE(metrics.inFontUcs4(code)) << glyph;
     }
+    // Only the glyphs the program names are embedded: this one is in the full font, never on screen.
+    EXPECT_EQ(gui::icon_code_point("a-arrow-down"), 0u);
+    EXPECT_FALSE(metrics.inFontUcs4(0xE58A));
 }
 
 TEST_F(HostFixture, TabsOpenSwitchAndClose) {
