@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
 #include <optional>
+
+#include "gui/kit/panel_style.hpp"
 
 namespace brimlet::gui {
 
@@ -81,7 +82,7 @@ QPalette light_palette() {
 }
 
 void apply_base_style() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(make_application_style());
     QFont font = QApplication::font();
     font.setPixelSize(default_text_size);
     // Unhinted text looks the same at these sizes and spares FreeType's auto-hinter its pass over every font

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextLayout>
@@ -32,7 +33,10 @@ TEST_F(HostFixture, TitleAndSize) {
     EXPECT_EQ(host->window().windowTitle(), QStringLiteral("Brimlet Client"));
     EXPECT_EQ(host->window().size(), QSize(1024, 768));
     EXPECT_EQ(QApplication::font().pixelSize(), 16);
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    // Fusion, behind the proxy that stretches its button panels.
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
 }
 
 TEST_F(HostFixture, IconsComeFromTheLucideFontByGlyphName) {

@@ -1,0 +1,88 @@
+#include "gui/kit/panel_style.hpp"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace brimlet::gui {
+
+namespace {
+
+// Columns kept as drawn at each end: the rounded corner, its outline and their anti-aliasing fit well inside.
+constexpr int end_width = 8;
+// The panel drawn once: both ends and one middle column.
+constexpr int drawn_width = 2 * end_width + 1;
+
+class SlicedPanelStyle : public QProxyStyle {
+public:
+    SlicedPanelStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelButtonCommand && option->rect.width() > drawn_width &&
+            painter->transform().type() <= QTransform::TxTranslate) {
+            draw_sliced_panel(option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    QPixmap drawn_panel(const QStyleOption* option, int height, qreal ratio, const QWidget* widget) const {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const QString key = QStringLiteral("brimlet-panel-%1-%2-%3-%4-%5-%6")
+                                .arg(static_cast<quint32>(option->state))
+                                .arg(option->palette.cacheKey())
+                                .arg(height)
+                                .arg(ratio)
+                                .arg(button ? static_cast<int>(button->features) : -1)
+                                .arg(static_cast<int>(option->direction));
+        QPixmap panel;
+        if (QPixmapCache::find(key, &panel)) return panel;
+        panel = QPixmap(QSize(drawn_width, height) * ratio);
+        panel.setDevicePixelRatio(ratio);
+        panel.fill(Qt::transparent);
+        QPainter painter(&panel);
+        const QRect rect(0, 0, drawn_width, height);
+        if (button) {
+            QStyleOptionButton copy(*button);
+            copy.rect = rect;
+            QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &copy, &painter, widget);
+        } else {
+            QStyleOption copy(*option);
+            copy.rect = rect;
+            QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &copy, &painter, widget);
+        }
+        painter.end();
+        QPixmapCache::insert(key, panel);
+        return panel;
+    }
+
+    void draw_sliced_panel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+        const QRect rect = option->rect;
+        const qreal ratio = painter->device()->devicePixelRatio();
+        const QPixmap panel = drawn_panel(option, rect.height(), ratio, widget);
+        const auto source = [&](int x, int width) {
+            return QRectF(x * ratio, 0, width * ratio, rect.height() * ratio);
+        };
+        // Copied, not filtered: a smoothed stretch would blend the middle column with its neighbours.
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->drawPixmap(QRectF(rect.left(), rect.top(), end_width, rect.height()), panel, source(0, end_width));
+        painter->drawPixmap(QRectF(rect.left() + end_width, rect.top(), rect.width() - 2 * end_width, rect.height()),
+                            panel, source(end_width, 1));
+        painter->drawPixmap(QRectF(rect.left() + rect.width() - end_width, rect.top(), end_width, rect.height()),
+                            panel, source(end_width + 1, end_width));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+QStyle* make_application_style() { return new SlicedPanelStyle(); }
+
+}  // namespace brimlet::gui
