@@ -1,4 +1,6 @@
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <SQLiteCpp/Exception.h>
@@ -53,12 +55,28 @@ constexpr std::array<SchemaStatement, 15> schema_statements = {{
     {"CREATE TABLE IF NOT EXISTS app_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)", false},
 }};
 
+// The statements' fingerprint, kept as the database's user version once they have all run: later starts find it
+// and skip them (parsing them and failing the ALTERs that already took effect was most of opening the file). Any
+// change to the list changes it, and the statements run again.
+constexpr int schema_fingerprint() {
+    std::uint32_t hash = 2166136261u;
+    for (const SchemaStatement& statement : schema_statements) {
+        for (char c : statement.sql) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 16777619u;
+        }
+    }
+    hash &= 0x7fffffffu;
+    return hash == 0 ? 1 : static_cast<int>(hash);
+}
+
 }  // namespace
 
 // One transaction for the whole schema: one commit (and one sync) instead of one per statement, and a schema
 // that fails half-way is not left half-made.
 Result<void> init_schema(Database& db) {
     try {
+        if (db.connection.execAndGet("PRAGMA user_version").getInt() == schema_fingerprint()) return {};
         SQLite::Transaction transaction(db.connection);
         for (const SchemaStatement& statement : schema_statements) {
             try {
@@ -67,6 +85,7 @@ Result<void> init_schema(Database& db) {
                 if (!statement.may_fail) return fail(storage_detail::engine_error(error));
             }
         }
+        db.connection.exec("PRAGMA user_version = " + std::to_string(schema_fingerprint()));
         transaction.commit();
     } catch (const std::exception& error) {
         return fail(storage_detail::engine_error(error));

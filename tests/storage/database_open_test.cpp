@@ -173,6 +173,23 @@ TEST_F(StorageTest, OlderLayoutGainsItsColumnsAndKeepsItsRows) {
     ASSERT_EQ(history->size(), 1u);
     EXPECT_EQ((*history)[0].request_data, std::nullopt);
     EXPECT_EQ((*history)[0].status, 200);
+    // The layout is marked current, so later starts need not run the statements again.
+    EXPECT_NE(pragma_text(upgraded, "user_version"), "0");
+}
+
+// A database marked by another list of statements (an older or newer program) has them run again.
+TEST_F(StorageTest, ADatabaseMarkedByOtherStatementsHasThemRunAgain) {
+    const std::string current = pragma_text(*db, "user_version");
+    ASSERT_NE(current, "0");
+    db.reset();
+    {
+        SQLite::Database other(database_file().string(), SQLite::OPEN_READWRITE);
+        other.exec("ALTER TABLE collection_requests DROP COLUMN scripts; PRAGMA user_version = 12345;");
+    }
+    OpenedDatabase opened = open_database();
+    ASSERT_TRUE(opened.is_file);
+    EXPECT_EQ(column_names(opened.database, "collection_requests").back(), "scripts");
+    EXPECT_EQ(pragma_text(opened.database, "user_version"), current);
 }
 
 TEST_F(StorageTest, SettingsAreReplacedAndMissingOrUnreadableOnesReadAsNothing) {
