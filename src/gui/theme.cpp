@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "gui/kit/panel_style.hpp"
+#include "gui/kit/application_style.hpp"
 
 namespace brimlet::gui {
 

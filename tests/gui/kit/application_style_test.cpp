@@ -5,10 +5,11 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include "gui/kit/panel_style.hpp"
+#include "gui/kit/application_style.hpp"
 #include "gui/theme.hpp"
 #include "gui/gui_fixture.hpp"
 
@@ -29,7 +30,7 @@ QImage widget_drawn_with(QStyle& style, QWidget& widget) {
 }
 
 // A panel stretched from one drawn at another width has Fusion's own pixels, in every state and both themes.
-TEST(PanelStyle, StretchedPanelsMatchFusionPixelForPixel) {
+TEST(ApplicationStyle, StretchedPanelsMatchFusionPixelForPixel) {
     test::qt_application();
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     std::unique_ptr<QStyle> sliced(make_application_style());
@@ -61,7 +62,7 @@ TEST(PanelStyle, StretchedPanelsMatchFusionPixelForPixel) {
 }
 
 // Whole widgets too: a push button and a combo box, which draws the same panel inside its own.
-TEST(PanelStyle, ButtonsAndComboBoxesLookAsUnderFusion) {
+TEST(ApplicationStyle, ButtonsAndComboBoxesLookAsUnderFusion) {
     test::qt_application();
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     std::unique_ptr<QStyle> sliced(make_application_style());
@@ -76,6 +77,32 @@ TEST(PanelStyle, ButtonsAndComboBoxesLookAsUnderFusion) {
         QPixmapCache::clear();
         const QImage with_sliced = widget_drawn_with(*sliced, *widget);
         EXPECT_EQ(with_sliced, with_fusion) << widget->metaObject()->className();
+    }
+}
+
+// Scroll bars drawn in bands have Fusion's pixels, tall or short, at either end, hovered or not.
+TEST(ApplicationStyle, ScrollBarsLookAsUnderFusion) {
+    test::qt_application();
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    std::unique_ptr<QStyle> banded(make_application_style());
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int value;
+    };
+    for (const Case& c : {Case{Qt::Vertical, {15, 700}, 0}, Case{Qt::Vertical, {15, 700}, 640},
+                          Case{Qt::Vertical, {15, 89}, 30}, Case{Qt::Vertical, {15, 181}, 55},
+                          Case{Qt::Horizontal, {500, 15}, 200}}) {
+        QScrollBar bar(c.orientation);
+        bar.setRange(0, 1000);
+        bar.setPageStep(300);
+        bar.setValue(c.value);
+        bar.resize(c.size);
+        QPixmapCache::clear();
+        const QImage with_fusion = widget_drawn_with(*fusion, bar);
+        QPixmapCache::clear();
+        EXPECT_EQ(widget_drawn_with(*banded, bar), with_fusion)
+            << c.size.width() << "x" << c.size.height() << " at " << c.value;
     }
 }
 

@@ -1,5 +1,8 @@
-#include "gui/kit/panel_style.hpp"
+#include "gui/kit/application_style.hpp"
 
+#include <algorithm>
+
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -16,9 +19,9 @@ constexpr int end_width = 8;
 // The panel drawn once: both ends and one middle column.
 constexpr int drawn_width = 2 * end_width + 1;
 
-class SlicedPanelStyle : public QProxyStyle {
+class ApplicationStyle : public QProxyStyle {
 public:
-    SlicedPanelStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    ApplicationStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
@@ -30,7 +33,39 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control == CC_ScrollBar && slider && slider->orientation == Qt::Vertical &&
+            painter->transform().type() <= QTransform::TxTranslate) {
+            draw_in_bands(option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
 private:
+    // Fewer rows than the fills Qt spreads over its threads (96).
+    static constexpr int band_height = 90;
+
+    // Each band is drawn whole into an image of its own, so that the clips Fusion sets while drawing stay inside
+    // it, and then copied.
+    void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
+        const QRect rect = option->rect;
+        const qreal ratio = painter->device()->devicePixelRatio();
+        for (int top = rect.top(); top <= rect.bottom(); top += band_height) {
+            const QRect band(rect.left(), top, rect.width(), std::min(band_height, rect.bottom() + 1 - top));
+            QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter band_painter(&image);
+            band_painter.translate(-band.topLeft());
+            QProxyStyle::drawComplexControl(CC_ScrollBar, option, &band_painter, widget);
+            band_painter.end();
+            painter->drawImage(band.topLeft(), image);
+        }
+    }
+
     QPixmap drawn_panel(const QStyleOption* option, int height, qreal ratio, const QWidget* widget) const {
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         const QString key = QStringLiteral("brimlet-panel-%1-%2-%3-%4-%5-%6")
@@ -83,6 +118,6 @@ private:
 
 }  // namespace
 
-QStyle* make_application_style() { return new SlicedPanelStyle(); }
+QStyle* make_application_style() { return new ApplicationStyle(); }
 
 }  // namespace brimlet::gui

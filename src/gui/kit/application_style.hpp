@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStyle>
+
+namespace brimlet::gui {
+
+// The application's style: Fusion, drawing the same pixels with less work where the first window showed it
+// doing the most.
+// - Button panels (push buttons, combo boxes) are drawn once per height, state and palette and stretched to
+//   each width: Fusion paints every panel of a new size anew with three anti-aliased rounded rectangles, and a
+//   panel's columns between its rounded ends are all alike.
+// - Vertical scroll bars are drawn in bands: Qt hands any fill of 96 rows or more to its pool of painting
+//   threads, and a scroll bar's gradients run its whole height; for fills this simple the hand-offs cost more
+//   than the fills, and the first one starts the threads.
+QStyle* make_application_style();
+
+}  // namespace brimlet::gui
