@@ -1,6 +1,7 @@
 #include "gui/kit/application_style.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QImage>
 #include <QPainter>
@@ -36,23 +37,25 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        if (control == CC_ScrollBar && slider && slider->orientation == Qt::Vertical &&
+        const qreal ratio = painter->device()->devicePixelRatio();
+        // At a fractional scale the bands would not meet on whole device rows.
+        if (control == CC_ScrollBar && slider && slider->orientation == Qt::Vertical && ratio == std::floor(ratio) &&
             painter->transform().type() <= QTransform::TxTranslate) {
-            draw_in_bands(option, painter, widget);
+            draw_in_bands(option, painter, widget, static_cast<int>(ratio));
             return;
         }
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
-    // Fewer rows than the fills Qt spreads over its threads (96).
-    static constexpr int band_height = 90;
+    // Fewer device rows than the fills Qt spreads over its threads (96).
+    static constexpr int band_rows = 90;
 
     // Each band is drawn whole into an image of its own, so that the clips Fusion sets while drawing stay inside
     // it, and then copied.
-    void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
+    void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget, int ratio) const {
         const QRect rect = option->rect;
-        const qreal ratio = painter->device()->devicePixelRatio();
+        const int band_height = band_rows / ratio;
         for (int top = rect.top(); top <= rect.bottom(); top += band_height) {
             const QRect band(rect.left(), top, rect.width(), std::min(band_height, rect.bottom() + 1 - top));
             QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
