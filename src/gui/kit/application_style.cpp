@@ -1,7 +1,6 @@
 #include "gui/kit/application_style.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QImage>
 #include <QPainter>
@@ -26,8 +25,7 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        if (element == PE_PanelButtonCommand && option->rect.width() > drawn_width &&
-            painter->transform().type() <= QTransform::TxTranslate) {
+        if (element == PE_PanelButtonCommand && option->rect.width() > drawn_width && unscaled(painter)) {
             draw_sliced_panel(option, painter, widget);
             return;
         }
@@ -37,29 +35,31 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        const qreal ratio = painter->device()->devicePixelRatio();
-        // At a fractional scale the bands would not meet on whole device rows.
-        if (control == CC_ScrollBar && slider && slider->orientation == Qt::Vertical && ratio == std::floor(ratio) &&
-            painter->transform().type() <= QTransform::TxTranslate) {
-            draw_in_bands(option, painter, widget, static_cast<int>(ratio));
+        if (control == CC_ScrollBar && slider && slider->orientation == Qt::Vertical && unscaled(painter)) {
+            draw_in_bands(option, painter, widget);
             return;
         }
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 
 private:
-    // Fewer device rows than the fills Qt spreads over its threads (96).
-    static constexpr int band_rows = 90;
+    // One pixel drawn is one device pixel: there the shortcuts give Fusion's pixels. Scaled painting (a
+    // high-density screen, a scaled view) is left to Fusion.
+    static bool unscaled(const QPainter* painter) {
+        return painter->deviceTransform().type() <= QTransform::TxTranslate &&
+               painter->device()->devicePixelRatio() == 1.0;
+    }
+
+    // Fewer rows than the fills Qt spreads over its threads (96).
+    static constexpr int band_height = 90;
 
     // Each band is drawn whole into an image of its own, so that the clips Fusion sets while drawing stay inside
     // it, and then copied.
-    void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget, int ratio) const {
+    void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
         const QRect rect = option->rect;
-        const int band_height = band_rows / ratio;
         for (int top = rect.top(); top <= rect.bottom(); top += band_height) {
             const QRect band(rect.left(), top, rect.width(), std::min(band_height, rect.bottom() + 1 - top));
-            QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
+            QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter band_painter(&image);
             band_painter.translate(-band.topLeft());
@@ -69,19 +69,17 @@ private:
         }
     }
 
-    QPixmap drawn_panel(const QStyleOption* option, int height, qreal ratio, const QWidget* widget) const {
+    QPixmap drawn_panel(const QStyleOption* option, int height, const QWidget* widget) const {
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-        const QString key = QStringLiteral("brimlet-panel-%1-%2-%3-%4-%5-%6")
+        const QString key = QStringLiteral("brimlet-panel-%1-%2-%3-%4-%5")
                                 .arg(static_cast<quint32>(option->state))
                                 .arg(option->palette.cacheKey())
                                 .arg(height)
-                                .arg(ratio)
                                 .arg(button ? static_cast<int>(button->features) : -1)
                                 .arg(static_cast<int>(option->direction));
         QPixmap panel;
         if (QPixmapCache::find(key, &panel)) return panel;
-        panel = QPixmap(QSize(drawn_width, height) * ratio);
-        panel.setDevicePixelRatio(ratio);
+        panel = QPixmap(drawn_width, height);
         panel.fill(Qt::transparent);
         QPainter painter(&panel);
         const QRect rect(0, 0, drawn_width, height);
@@ -101,19 +99,16 @@ private:
 
     void draw_sliced_panel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
         const QRect rect = option->rect;
-        const qreal ratio = painter->device()->devicePixelRatio();
-        const QPixmap panel = drawn_panel(option, rect.height(), ratio, widget);
-        const auto source = [&](int x, int width) {
-            return QRectF(x * ratio, 0, width * ratio, rect.height() * ratio);
-        };
+        const QPixmap panel = drawn_panel(option, rect.height(), widget);
+        const auto source = [&](int x, int width) { return QRect(x, 0, width, rect.height()); };
         // Copied, not filtered: a smoothed stretch would blend the middle column with its neighbours.
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->drawPixmap(QRectF(rect.left(), rect.top(), end_width, rect.height()), panel, source(0, end_width));
-        painter->drawPixmap(QRectF(rect.left() + end_width, rect.top(), rect.width() - 2 * end_width, rect.height()),
+        painter->drawPixmap(QRect(rect.left(), rect.top(), end_width, rect.height()), panel, source(0, end_width));
+        painter->drawPixmap(QRect(rect.left() + end_width, rect.top(), rect.width() - 2 * end_width, rect.height()),
                             panel, source(end_width, 1));
-        painter->drawPixmap(QRectF(rect.left() + rect.width() - end_width, rect.top(), end_width, rect.height()),
+        painter->drawPixmap(QRect(rect.left() + rect.width() - end_width, rect.top(), end_width, rect.height()),
                             panel, source(end_width + 1, end_width));
         painter->restore();
     }

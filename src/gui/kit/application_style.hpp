@@ -12,6 +12,7 @@ namespace brimlet::gui {
 // - Vertical scroll bars are drawn in bands: Qt hands any fill of 96 rows or more to its pool of painting
 //   threads, and a scroll bar's gradients run its whole height; for fills this simple the hand-offs cost more
 //   than the fills, and the first one starts the threads.
+// Both only where one pixel drawn is one device pixel; scaled painting (high-density screens) is Fusion's own.
 QStyle* make_application_style();
 
 }  // namespace brimlet::gui

@@ -1,4 +1,7 @@
 #include <memory>
+#include <string>
+
+#include <fmt/format.h>
 
 #include <QComboBox>
 #include <QImage>
@@ -27,6 +30,28 @@ QImage panel_drawn_by(QStyle& style, const QStyleOptionButton& option) {
 QImage widget_drawn_with(QStyle& style, QWidget& widget) {
     widget.setStyle(&style);
     return widget.grab().toImage();
+}
+
+// The widget drawn at twice the pixels, as on a high-density screen.
+QImage widget_drawn_at_double_scale(QStyle& style, QWidget& widget) {
+    widget.setStyle(&style);
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+// Drawn by both styles at one and at two device pixels per pixel, each time with empty pixmap caches.
+void expect_same_pixels(QStyle& fusion, QStyle& ours, QWidget& widget, const std::string& what) {
+    using Draw = QImage (*)(QStyle&, QWidget&);
+    for (Draw draw : {Draw{widget_drawn_with}, Draw{widget_drawn_at_double_scale}}) {
+        QPixmapCache::clear();
+        const QImage with_fusion = draw(fusion, widget);
+        QPixmapCache::clear();
+        EXPECT_EQ(draw(ours, widget), with_fusion)
+            << what << (draw == Draw{widget_drawn_with} ? "" : ", double scale");
+    }
 }
 
 // A panel stretched from one drawn at another width has Fusion's own pixels, in every state and both themes.
@@ -72,11 +97,7 @@ TEST(ApplicationStyle, ButtonsAndComboBoxesLookAsUnderFusion) {
     combo.addItems({QStringLiteral("HTTP"), QStringLiteral("WebSocket")});
     combo.resize(118, 26);
     for (QWidget* widget : std::initializer_list<QWidget*>{&button, &combo}) {
-        QPixmapCache::clear();
-        const QImage with_fusion = widget_drawn_with(*fusion, *widget);
-        QPixmapCache::clear();
-        const QImage with_sliced = widget_drawn_with(*sliced, *widget);
-        EXPECT_EQ(with_sliced, with_fusion) << widget->metaObject()->className();
+        expect_same_pixels(*fusion, *sliced, *widget, widget->metaObject()->className());
     }
 }
 
@@ -98,11 +119,8 @@ TEST(ApplicationStyle, ScrollBarsLookAsUnderFusion) {
         bar.setPageStep(300);
         bar.setValue(c.value);
         bar.resize(c.size);
-        QPixmapCache::clear();
-        const QImage with_fusion = widget_drawn_with(*fusion, bar);
-        QPixmapCache::clear();
-        EXPECT_EQ(widget_drawn_with(*banded, bar), with_fusion)
-            << c.size.width() << "x" << c.size.height() << " at " << c.value;
+        expect_same_pixels(*fusion, *banded, bar,
+                           fmt::format("{}x{} at {}", c.size.width(), c.size.height(), c.value));
     }
 }
 
