@@ -53,19 +53,19 @@ private:
     // Fewer rows than the fills Qt spreads over its threads (96).
     static constexpr int band_height = 90;
 
-    // Each band is drawn whole into an image of its own, so that the clips Fusion sets while drawing stay inside
-    // it, and then copied.
+    // Each band is drawn whole into an image the band's height, so that the clips Fusion sets while drawing stay
+    // inside it, and then copied; one image serves every band.
     void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
         const QRect rect = option->rect;
+        QImage image(rect.width(), std::min(band_height, rect.height()), QImage::Format_ARGB32_Premultiplied);
         for (int top = rect.top(); top <= rect.bottom(); top += band_height) {
-            const QRect band(rect.left(), top, rect.width(), std::min(band_height, rect.bottom() + 1 - top));
-            QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
+            const int height = std::min(band_height, rect.bottom() + 1 - top);
             image.fill(Qt::transparent);
             QPainter band_painter(&image);
-            band_painter.translate(-band.topLeft());
+            band_painter.translate(-rect.left(), -top);
             QProxyStyle::drawComplexControl(CC_ScrollBar, option, &band_painter, widget);
             band_painter.end();
-            painter->drawImage(band.topLeft(), image);
+            painter->drawImage(QPoint(rect.left(), top), image, QRect(0, 0, rect.width(), height));
         }
     }
 
@@ -82,15 +82,14 @@ private:
         panel = QPixmap(drawn_width, height);
         panel.fill(Qt::transparent);
         QPainter painter(&panel);
-        const QRect rect(0, 0, drawn_width, height);
+        const auto draw_narrow = [&](auto copy) {
+            copy.rect = QRect(0, 0, drawn_width, height);
+            QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &copy, &painter, widget);
+        };
         if (button) {
-            QStyleOptionButton copy(*button);
-            copy.rect = rect;
-            QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &copy, &painter, widget);
+            draw_narrow(QStyleOptionButton(*button));
         } else {
-            QStyleOption copy(*option);
-            copy.rect = rect;
-            QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &copy, &painter, widget);
+            draw_narrow(QStyleOption(*option));
         }
         painter.end();
         QPixmapCache::insert(key, panel);

@@ -30,27 +30,24 @@ GlyphButton::GlyphButton(std::string_view glyph, const QString& label, int glyph
 GlyphButton::GlyphButton(const GlyphLabel& content, int glyph_size, int label_size, QWidget* parent)
     : GlyphButton(content.glyph, to_qt(content.label), glyph_size, label_size, parent) {}
 
-void GlyphButton::set_part(std::size_t index, const QString& text) {
+void GlyphButton::set_part(std::size_t index, const QString& text, int pixel_size) {
     Part& part = parts_[index];
-    if (part.text == text) return;
+    if (part.text == text && part.pixel_size == pixel_size) return;
     part.text = text;
+    part.pixel_size = pixel_size;
     part.extent = QSize();
     updateGeometry();
     update();
 }
 
 void GlyphButton::set_content(std::string_view glyph, const QString& label) {
-    set_part(glyph_part, icon_text(glyph));
-    set_part(label_part, label);
+    set_part(glyph_part, icon_text(glyph), parts_[glyph_part].pixel_size);
+    set_part(label_part, label, parts_[label_part].pixel_size);
 }
 
 void GlyphButton::show_content(const GlyphLabel& content) { set_content(content.glyph, to_qt(content.label)); }
 
-void GlyphButton::set_prefix(const QString& text, int pixel_size) {
-    parts_[prefix_part].pixel_size = pixel_size;
-    parts_[prefix_part].extent = QSize();
-    set_part(prefix_part, text);
-}
+void GlyphButton::set_prefix(const QString& text, int pixel_size) { set_part(prefix_part, text, pixel_size); }
 
 void GlyphButton::keep_content_at_start() {
     content_at_start_ = true;
@@ -105,8 +102,7 @@ void GlyphButton::paintEvent(QPaintEvent* event) {
     if (shown == 0) return;
     // Room beyond the content's own width is shared by the parts, each drawn at the left of its share, as a row
     // of labels would lay it out; or it is left after the content.
-    const int extra = content_at_start_ ? 0 : std::max(0, content.width() - sizeHint().width() + padding.left() +
-                                                               padding.right()) / shown;
+    const int extra = content_at_start_ ? 0 : std::max(0, width() - sizeHint().width()) / shown;
     QPainter painter(this);
     int x = content.left();
     for (const Part& part : parts_) {

@@ -50,7 +50,7 @@ private:
 
     QFont part_font(const Part& part) const;
     QSize part_extent(const Part& part) const;
-    void set_part(std::size_t index, const QString& text);
+    void set_part(std::size_t index, const QString& text, int pixel_size);
 
     std::array<Part, 3> parts_;
     QFont glyph_font_;
