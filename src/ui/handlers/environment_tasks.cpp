@@ -1,36 +1,20 @@
 #include "ui/handlers/environment_tasks.hpp"
 
-#include "http_client/file_bytes.hpp"
 #include "import/env_file.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
+#include "ui/handlers/text_file_task.hpp"
 #include "ui/message.hpp"
-#include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace m = environment_message;
 
-namespace {
-
-m::EnvFileLoaded read_env_file(const std::string& path) {
-    auto bytes = http::read_file_bytes(path);
-    if (!bytes) return {std::nullopt, "Failed to read .env file: " + bytes.error().message()};
-    if (!is_valid_utf8(*bytes)) return {std::nullopt, "Failed to read .env file: not UTF-8 text"};
-    return {parse_env_text(*bytes), std::nullopt};
-}
-
-}  // namespace
-
 AppTask pick_env_file_task(FileDialogs dialogs) {
-    return {[dialogs = std::move(dialogs)](runtime::TaskEnv<Message> env) {
-        auto answer = [env](std::optional<std::string> path) {
-            if (!path) return env.complete(Message(m::EnvFileLoaded{}));
-            if (env.abort.is_aborted()) return env.complete(std::nullopt);
-            env.runtime->post_blocking([env, path = std::move(*path)] { env.complete(Message(read_env_file(path))); });
-        };
-        if (!dialogs.open_file) return answer(std::nullopt);
-        dialogs.open_file({}, std::move(answer));
-    }};
+    return pick_text_file_task(std::move(dialogs), {}, [](ChosenText chosen) {
+        if (!chosen) return Message(m::EnvFileLoaded{});
+        if (!*chosen) return Message(m::EnvFileLoaded{std::nullopt, "Failed to read .env file: " + chosen->error()});
+        return Message(m::EnvFileLoaded{parse_env_text(**chosen), std::nullopt});
+    });
 }
 
 AppTask save_env_file_task(FileDialogs dialogs, std::string environment_name, std::string text) {
