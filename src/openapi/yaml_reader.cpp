@@ -105,8 +105,9 @@ std::optional<Content> resolve_plain(std::string_view text) {
 
 constexpr std::string_view text_tag = "tag:yaml.org,2002:str";
 
-[[noreturn]] void refuse(const YAML::Mark& mark, std::string message) {
-    throw YAML::ParserException(mark, std::move(message));
+std::string error_text(const YAML::Mark& mark, const std::string& message) {
+    if (mark.is_null()) return message;
+    return fmt::format("{} at line {} column {}", message, mark.line + 1, mark.column + 1);
 }
 
 // Nodes and text bytes of a value: what copying it costs.
@@ -128,13 +129,18 @@ public:
 
     bool has_root() const { return root_.has_value(); }
     YamlDocument take() { return std::move(*root_); }
+    // The first refusal, reported once the parser returns: an exception thrown from these callbacks would have to
+    // unwind through the parser library's own frames, which it does not promise to allow.
+    const std::optional<std::string>& refusal() const { return refusal_; }
 
     void OnDocumentStart(const YAML::Mark& mark) override {
+        if (refusal_) return;
         if (documents_++ > 0) refuse(mark, "the text holds more than one document");
     }
     void OnDocumentEnd() override {}
 
     void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        if (refusal_) return;
         if (expecting_key()) {
             add_key(null_spelling(mark), mark);
             remember_scalar(anchor, Content{}, Content{}, std::string(null_spelling(mark)));
@@ -146,6 +152,7 @@ public:
 
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                   const std::string& value) override {
+        if (refusal_) return;
         Content resolved{value};
         Content literal;
         if (tag != "!" && tag != text_tag) {
@@ -163,31 +170,36 @@ public:
     }
 
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-        if (open_anchors_.contains(anchor)) refuse(mark, "an alias refers to a node that contains it");
+        if (refusal_) return;
+        if (open_anchors_.contains(anchor)) return refuse(mark, "an alias refers to a node that contains it");
         auto found = anchors_.find(anchor);
-        if (found == anchors_.end()) refuse(mark, "an alias refers to an unknown anchor");
+        if (found == anchors_.end()) return refuse(mark, "an alias refers to an unknown anchor");
         const Anchored& node = found->second;
         if (expecting_key()) {
-            if (!node.key_text) refuse(mark, "a key must be a scalar");
+            if (!node.key_text) return refuse(mark, "a key must be a scalar");
             add_key(*node.key_text, mark);
             return;
         }
-        if (node.cost > alias_budget_) refuse(mark, "aliases expand the document beyond its limit");
+        if (node.cost > alias_budget_) return refuse(mark, "aliases expand the document beyond its limit");
         alias_budget_ -= node.cost;
         add(node.value, node.literal);
     }
 
     void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                          YAML::EmitterStyle::value) override {
-        open(mark, anchor, false);
+        if (!refusal_) open(mark, anchor, false);
     }
-    void OnSequenceEnd() override { close(); }
+    void OnSequenceEnd() override {
+        if (!refusal_) close();
+    }
 
     void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                     YAML::EmitterStyle::value) override {
-        open(mark, anchor, true);
+        if (!refusal_) open(mark, anchor, true);
     }
-    void OnMapEnd() override { close(); }
+    void OnMapEnd() override {
+        if (!refusal_) close();
+    }
 
 private:
     struct Frame {
@@ -238,9 +250,13 @@ private:
         frame.literals.push_back(std::move(literal));
     }
 
+    void refuse(const YAML::Mark& mark, std::string message) {
+        if (!refusal_) refusal_ = error_text(mark, message);
+    }
+
     void open(const YAML::Mark& mark, YAML::anchor_t anchor, bool is_map) {
-        if (expecting_key()) refuse(mark, "a key must be a scalar");
-        if (stack_.size() >= max_depth) refuse(mark, fmt::format("nesting deeper than {} levels", max_depth));
+        if (expecting_key()) return refuse(mark, "a key must be a scalar");
+        if (stack_.size() >= max_depth) return refuse(mark, fmt::format("nesting deeper than {} levels", max_depth));
         if (anchor != 0) open_anchors_.insert(anchor);
         stack_.push_back(Frame{is_map, anchor, {}, {}, {}, false});
     }
@@ -298,12 +314,8 @@ private:
     std::unordered_set<YAML::anchor_t> open_anchors_;
     std::size_t alias_budget_;
     int documents_ = 0;
+    std::optional<std::string> refusal_;
 };
-
-std::string error_text(const YAML::Exception& error) {
-    if (error.mark.is_null()) return error.msg;
-    return fmt::format("{} at line {} column {}", error.msg, error.mark.line + 1, error.mark.column + 1);
-}
 
 }  // namespace
 
@@ -313,12 +325,13 @@ std::expected<YamlDocument, std::string> read_yaml(std::string_view text) {
     Builder builder(text);
     try {
         YAML::Parser parser(stream);
-        if (!parser.HandleNextDocument(builder) || !builder.has_root()) {
-            return std::unexpected(std::string("the text holds no document"));
-        }
+        const bool any = parser.HandleNextDocument(builder);
+        if (builder.refusal()) return std::unexpected(*builder.refusal());
+        if (!any || !builder.has_root()) return std::unexpected(std::string("the text holds no document"));
         parser.HandleNextDocument(builder);
+        if (builder.refusal()) return std::unexpected(*builder.refusal());
     } catch (const YAML::Exception& error) {
-        return std::unexpected(error_text(error));
+        return std::unexpected(error_text(error.mark, error.msg));
     }
     return builder.take();
 }

@@ -1,0 +1,169 @@
+#pragma once
+
+// Input as a user gives it: mouse clicks and key presses delivered to the widgets (and to a picker's popup or a
+// context menu), never a widget's signal emitted by hand. Every wait is bounded.
+
+#include <chrono>
+#include <functional>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace brimlet::test {
+
+// Runs the event loop until the condition holds or the limit passes; says whether it held.
+inline bool wait_for(const std::function<bool()>& condition,
+                     std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return condition();
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Lets posted events, queued messages and deferred deletions run.
+inline void settle_events() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A left click in the middle of the widget, as the user makes it; the widget must be on screen and enabled.
+inline ::testing::AssertionResult click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
+                                        Qt::KeyboardModifiers modifiers = {}, QPoint at = QPoint(-1, -1)) {
+    if (widget == nullptr) return ::testing::AssertionFailure() << "no widget to click";
+    if (!widget->isVisible()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
+    if (!widget->isEnabled()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is disabled";
+    QTest::mouseClick(widget, button, modifiers, at.x() < 0 ? widget->rect().center() : at);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// Clicks into a text field, selects what it holds and types the text over it.
+inline ::testing::AssertionResult type_into(QWidget* input, const QString& text) {
+    if (auto result = click(input); !result) return result;
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(input, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(input, text);
+    }
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// Puts the text on the clipboard and pastes it over what the field holds, as a user pastes a long text.
+inline ::testing::AssertionResult paste_into(QWidget* input, const QString& text) {
+    if (auto result = click(input); !result) return result;
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+inline void press_key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(widget, key, modifiers);
+    settle_events();
+}
+
+// Opens the picker with a click and clicks the entry in its popup list.
+inline ::testing::AssertionResult choose(QComboBox* combo, int index) {
+    if (auto result = click(combo); !result) return result;
+    QAbstractItemView* view = combo->view();
+    if (!wait_for([&] { return view->isVisible(); }, std::chrono::milliseconds(2000))) {
+        return ::testing::AssertionFailure() << combo->objectName().toStdString() << ": the popup did not open";
+    }
+    if (index < 0 || index >= combo->count()) {
+        combo->hidePopup();
+        return ::testing::AssertionFailure() << combo->objectName().toStdString() << " has no entry " << index;
+    }
+    const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    view->scrollTo(item);
+    const QPoint at = view->visualRect(item).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    settle_events();
+    if (view->isVisible()) {
+        return ::testing::AssertionFailure() << "the popup of " << combo->objectName().toStdString()
+                                             << " stayed open after the click";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult choose(QComboBox* combo, const QString& text) {
+    if (combo == nullptr) return ::testing::AssertionFailure() << "no picker";
+    const int index = combo->findText(text);
+    if (index < 0) return ::testing::AssertionFailure() << combo->objectName().toStdString() << " has no \"" << text.toStdString() << '"';
+    return choose(combo, index);
+}
+
+// The same choice made with the keyboard: focus, open the list with Alt+Down, move to the entry, Enter.
+inline ::testing::AssertionResult choose_with_keys(QComboBox* combo, int index) {
+    if (combo == nullptr) return ::testing::AssertionFailure() << "no picker";
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* view = combo->view();
+    if (!wait_for([&] { return view->isVisible(); }, std::chrono::milliseconds(2000))) {
+        return ::testing::AssertionFailure() << combo->objectName().toStdString() << ": the popup did not open";
+    }
+    const int from = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
+    for (int i = from; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
+    for (int i = from; i > index; --i) QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// The context menu that is open now, if any.
+inline QMenu* open_menu() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) return menu;
+    }
+    return nullptr;
+}
+
+// Clicks the entry of the open context menu whose text is the given one (ignoring "&" marks).
+inline ::testing::AssertionResult choose_menu_item(const QString& text) {
+    QMenu* menu = nullptr;
+    if (!wait_for([&] { return (menu = open_menu()) != nullptr; }, std::chrono::milliseconds(2000))) {
+        return ::testing::AssertionFailure() << "no context menu is open";
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')) != text) continue;
+        if (!action->isEnabled()) return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" is disabled";
+        const QPoint at = menu->actionGeometry(action).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        settle_events();
+        return ::testing::AssertionSuccess();
+    }
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    menu->close();
+    return ::testing::AssertionFailure() << "the menu has no \"" << text.toStdString() << "\" (it has: "
+                                         << texts.join(QStringLiteral(", ")).toStdString() << ')';
+}
+
+// The texts of the open context menu's entries.
+inline QStringList menu_texts() {
+    QStringList texts;
+    if (QMenu* menu = open_menu()) {
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) texts << action->text().remove(QLatin1Char('&'));
+        }
+    }
+    return texts;
+}
+
+}  // namespace brimlet::test
