@@ -1,4 +1,5 @@
 #include "gui/work_area.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -85,7 +86,7 @@ void WorkArea::render(const App& app) {
     tab_ids_.clear();
     for (const HttpRequestView& tab : app.tabs) tab_ids_.push_back(tab.id);
     while (views_.size() > app.tabs.size()) {
-        delete views_.back();
+        retire_widget(views_.back());
         views_.pop_back();
     }
     while (views_.size() < app.tabs.size()) {

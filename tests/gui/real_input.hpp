@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,10 +92,15 @@ inline ::testing::AssertionResult choose(QComboBox* combo, int index) {
     const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
     view->scrollTo(item);
     const QPoint at = view->visualRect(item).center();
+    // The popup ignores a release close to where it was opened until the pointer has moved away, as a hand does.
+    QTest::mouseMove(view->viewport(), QPoint(1, 1));
+    QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 2, view->viewport()->height() - 2));
     QTest::mouseMove(view->viewport(), at);
+    QPointer<QAbstractItemView> alive(view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     settle_events();
-    if (view->isVisible()) {
+    // The choice may have rebuilt the form the picker sat in, picker and popup with it.
+    if (alive && alive->isVisible()) {
         return ::testing::AssertionFailure() << "the popup of " << combo->objectName().toStdString()
                                              << " stayed open after the click";
     }
@@ -120,8 +126,13 @@ inline ::testing::AssertionResult choose_with_keys(QComboBox* combo, int index) 
     const int from = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
     for (int i = from; i < index; ++i) QTest::keyClick(view, Qt::Key_Down);
     for (int i = from; i > index; --i) QTest::keyClick(view, Qt::Key_Up);
+    QPointer<QAbstractItemView> alive(view);
     QTest::keyClick(view, Qt::Key_Return);
     settle_events();
+    if (alive && alive->isVisible()) {
+        return ::testing::AssertionFailure() << "the popup of " << combo->objectName().toStdString()
+                                             << " stayed open after Enter";
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -1,4 +1,5 @@
 #include "gui/collections/collections_sidebar_view.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -131,10 +132,7 @@ void CollectionsSidebarView::render_move_dialog(const std::optional<std::vector<
     if (!entries || *entries == shown_move_entries_) return;
     shown_move_entries_ = *entries;
     auto* column = static_cast<QVBoxLayout*>(move_entries_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    retire_layout_items(column);
     for (const MoveDialogEntry& entry : *entries) {
         auto* button = new GlyphButton(entry.glyph, to_qt(entry.label), 11, 11, move_entries_);
         // Full width with the content at the start: the sub-folder mark first, then the glyph and the name.

@@ -1,4 +1,5 @@
 #include "gui/graphql_tab/query_page.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <QPushButton>
 
@@ -59,10 +60,7 @@ void QueryPage::render(const GraphQLView& view) {
     editor_->render(view.query_editor, highlight::Language::GraphQL, static_cast<std::size_t>(view.highlight_theme));
     show_visible(suggestions_box_, !view.suggestions.empty());
     if (view.suggestions == suggestions_shown_) return;
-    while (QLayoutItem* item = suggestion_rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    retire_layout_items(suggestion_rows_);
     for (const std::string& suggestion : view.suggestions) {
         auto* button = new QPushButton(to_qt(suggestion));
         button->setObjectName(QStringLiteral("suggestionButton"));

@@ -118,7 +118,12 @@ void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::Schema
     document->setDefaultFont(old->defaultFont());
     document->setDocumentMargin(old->documentMargin());
     write_details(document, details, palette().color(QPalette::Button));
-    details_->setDocument(document);  // deletes the previous one it owned
+    // The previous document may be the one whose link was just clicked: it goes once the click has returned.
+    if (old->parent() == details_) {
+        old->setParent(this);
+        old->deleteLater();
+    }
+    details_->setDocument(document);
     details_shown_ = std::move(details);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/http_tab/body_page.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +175,7 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
 
 void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
     if (!same_ids(multipart_lines_, rows)) {
-        for (MultipartLine& line : multipart_lines_) delete line.widget;
+        for (MultipartLine& line : multipart_lines_) retire_widget(line.widget);
         multipart_lines_.clear();
         for (const MultipartRow& row : rows) {
             multipart_lines_.push_back(make_multipart_line(row.id));
@@ -197,7 +198,7 @@ void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
 
 void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
     if (!same_ids(form_lines_, rows)) {
-        for (FormLine& line : form_lines_) delete line.widget;
+        for (FormLine& line : form_lines_) retire_widget(line.widget);
         form_lines_.clear();
         for (const KeyValueRow& row : rows) {
             form_lines_.push_back(make_form_line(row.id));

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/retire.hpp"
 #include "gui/kit/styles.hpp"
 #include "util/overloaded.hpp"
 
@@ -203,9 +204,9 @@ void AuthPage::render(AuthFormModel model) {
     keys.push_back(std::to_string(model.kind_index));
     parts_ = std::move(model.parts);
     if (keys != keys_) {
-        for (PartWidgets& widgets : widgets_) delete widgets.root;
+        for (PartWidgets& widgets : widgets_) retire_widget(widgets.root);
         widgets_.clear();
-        delete device_box_;
+        retire_widget(device_box_);
         device_box_ = nullptr;
         for (std::size_t i = 0; i < parts_.size(); ++i) {
             widgets_.push_back(make_part(i, parts_[i]));

@@ -1,4 +1,5 @@
 #include "gui/kit/key_value_table_widget.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <QGlyphRun>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
 
 void KeyValueTableWidget::render(const KeyValueTable& table) {
     if (!same_ids(lines_, table.rows)) {
-        for (Line& line : lines_) delete line.widget;
+        for (Line& line : lines_) retire_widget(line.widget);
         lines_.clear();
         for (const KeyValueRow& row : table.rows) {
             lines_.push_back(make_line(row.id));

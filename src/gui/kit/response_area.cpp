@@ -1,4 +1,5 @@
 #include "gui/kit/response_area.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <algorithm>
 
@@ -43,17 +44,9 @@ QStackedWidget* rows_page(const QString& empty_text, int spacing, QVBoxLayout*& 
 
 // Everything but the first `kept` items and the trailing stretch.
 void clear_rows(QVBoxLayout* rows, int kept = 0) {
-    while (rows->count() > kept + 1) {
-        QLayoutItem* item = rows->takeAt(kept);
-        if (QWidget* widget = item->widget()) delete widget;
-        if (QLayout* layout = item->layout()) {
-            while (QLayoutItem* inner = layout->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    QLayoutItem* stretch = rows->takeAt(rows->count() - 1);
+    retire_layout_items(rows, kept);
+    if (stretch != nullptr) rows->addItem(stretch);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "gui/websocket/websocket_tab.hpp"
+#include "gui/kit/retire.hpp"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -283,10 +284,7 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
 
 void WebSocketTab::render_headers(const WebSocketView& view) {
     if (shown_headers_ == view.headers) return;
-    while (QLayoutItem* item = header_lines_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    retire_layout_items(header_lines_);
     for (std::size_t i = 0; i < view.headers.size(); ++i) {
         auto* line = new QWidget(header_lines_->parentWidget());
         auto* line_row = row(line, 8);

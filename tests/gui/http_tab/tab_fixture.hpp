@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "gui/gui_fixture.hpp"
 #include "gui/http_tab/http_tab_view.hpp"
 #include "gui/kit/auth_page.hpp"
 #include "gui/kit/response_area.hpp"
@@ -24,19 +25,7 @@
 
 namespace brimlet::gui::http_tab::testing {
 
-inline QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_gui_http_tab";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);
-        apply_base_style();
-        register_icon_font();
-        return created;
-    }();
-    return *app;
-}
+inline QApplication& application() { return test::qt_application(); }
 
 // Collects what a widget sends.
 struct Sent {
