@@ -110,7 +110,12 @@ inline ::testing::AssertionResult choose(QComboBox* combo, int index) {
 inline ::testing::AssertionResult choose(QComboBox* combo, const QString& text) {
     if (combo == nullptr) return ::testing::AssertionFailure() << "no picker";
     const int index = combo->findText(text);
-    if (index < 0) return ::testing::AssertionFailure() << combo->objectName().toStdString() << " has no \"" << text.toStdString() << '"';
+    if (index < 0) {
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+        return ::testing::AssertionFailure() << combo->objectName().toStdString() << " has no \"" << text.toStdString()
+                                             << "\" (it has: " << entries.join(QStringLiteral(", ")).toStdString() << ')';
+    }
     return choose(combo, index);
 }
 
