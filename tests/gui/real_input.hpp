@@ -43,6 +43,8 @@ inline void settle_events() {
 inline ::testing::AssertionResult click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
                                         Qt::KeyboardModifiers modifiers = {}, QPoint at = QPoint(-1, -1)) {
     if (widget == nullptr) return ::testing::AssertionFailure() << "no widget to click";
+    // A control just added to a shown layout appears on the next turn of the event loop.
+    if (!widget->isVisible()) wait_for([&] { return widget->isVisible(); }, std::chrono::milliseconds(500));
     if (!widget->isVisible()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
     if (!widget->isEnabled()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is disabled";
     QTest::mouseClick(widget, button, modifiers, at.x() < 0 ? widget->rect().center() : at);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTest>
 
 #include "gui/app_host.hpp"
@@ -16,6 +17,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/oidc_peer.hpp"
 #include "support/temp_dir.hpp"
+#include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
 #include "ui/message.hpp"
 
@@ -83,30 +85,28 @@ struct OAuthWindow : ::testing::Test {
         return condition();
     }
     void type(const char* name, const std::string& text) {
-        QLineEdit* input = widget<QLineEdit>(name);
-        ASSERT_NE(input, nullptr) << name;
-        input->setFocus();
-        input->selectAll();
-        QTest::keyClick(input, Qt::Key_Delete);
-        QTest::keyClicks(input, QString::fromStdString(text));
+        ASSERT_TRUE(test::type_into(widget<QLineEdit>(name), QString::fromStdString(text))) << name;
     }
-    void choose_oauth2(int grant_index) {
-        const std::uint64_t tab = host->app().tabs[0].id;
-        host->dispatch(message::HttpTab{tab, http_request_message::RequestTabSelected{RequestTab::Authorization}});
-        Q_EMIT widget<QComboBox>("authKindPicker")->activated(5);
-        QTest::qWait(20);
-        choose_grant(grant_index);
+    void choose_oauth2(const char* grant) {
+        auto* tabs = widget<QTabBar>("requestTabs");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QStringLiteral("Authorization")) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            }
+        }
+        ASSERT_TRUE(test::choose(widget<QComboBox>("authKindPicker"), QStringLiteral("OAuth 2.0")));
+        choose_grant(grant);
     }
     // The grant type alone: the tokens stay.
-    void choose_grant(int grant_index) {
-        Q_EMIT widget<QComboBox>("grantTypePicker")->activated(grant_index);
-        QTest::qWait(20);
+    void choose_grant(const char* grant) {
+        ASSERT_TRUE(test::choose(widget<QComboBox>("grantTypePicker"), QString::fromLatin1(grant)));
     }
     // Sends the tab's request to the provider's userinfo endpoint, which accepts only a token it issued.
     std::uint16_t send_to_userinfo() {
         type("urlInput", provider.url("/me"));
         const std::size_t before = host->app().history_panel.entries.size();
-        widget<GlyphButton>("sendButton")->click();
+        EXPECT_TRUE(test::click(widget<GlyphButton>("sendButton")));
         EXPECT_TRUE(wait_until([&] { return host->app().history_panel.entries.size() > before; }, 10s));
         const auto& response = host->app().tabs[0].response_pane.response;
         if (response && response->status != 200) ADD_FAILURE() << response->body;
@@ -128,15 +128,15 @@ struct OAuthWindow : ::testing::Test {
 };
 
 TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
-    choose_oauth2(0);
+    choose_oauth2("Authorization Code");
     type("authInput_client_id", "native-app");
     type("authInput_auth_url", provider.url("/auth"));
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
-    widget<QPushButton>("pkceButton")->click();
+    ASSERT_TRUE(test::click(widget<QPushButton>("pkceButton")));
     QTest::qWait(20);
     EXPECT_EQ(widget<QPushButton>("pkceButton")->text(), "ON");
-    widget<GlyphButton>("authAction_get_authorization")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
 
     ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); })) << browser_output.size();
     const std::string first = config().access_token;
@@ -149,20 +149,20 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
     EXPECT_EQ(send_to_userinfo(), 200);
 
     // Refresh: the " Get Token" button, with the refresh token the flow brought.
-    choose_grant(1);
+    choose_grant("Client Credentials");
     EXPECT_EQ(config().access_token, first);
-    widget<GlyphButton>("authAction_get_token")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     ASSERT_TRUE(wait_until([&] { return !config().access_token.empty() && config().access_token != first; }));
     EXPECT_EQ(send_to_userinfo(), 200);
 }
 
 TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
-    choose_oauth2(3);
+    choose_oauth2("Device Code");
     type("authInput_client_id", "native-app");
     type("authInput_device_auth_url", provider.url("/device/auth"));
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
-    widget<GlyphButton>("authAction_start_device")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
     ASSERT_TRUE(wait_until([&] { return host->app().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
     ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
     EXPECT_EQ(widget<QWidget>("authPart_polling_text")->findChild<QLabel*>()->text(), "Polling...");
