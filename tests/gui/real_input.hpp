@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,20 @@ inline ::testing::AssertionResult click(QWidget* widget, Qt::MouseButton button 
     if (!widget->isVisible()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
     if (!widget->isEnabled()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is disabled";
     QTest::mouseClick(widget, button, modifiers, at.x() < 0 ? widget->rect().center() : at);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// A right click through the window, as the platform delivers it: the toolkit turns it into the context menu
+// request the widget answers.
+inline ::testing::AssertionResult right_click(QWidget* widget, QPoint at) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "nothing to right-click";
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (window == nullptr) return ::testing::AssertionFailure() << "the widget has no window";
+    const QPoint in_window = widget->mapTo(top, at);
+    QTest::mouseMove(window, in_window);
+    QTest::mouseClick(window, Qt::RightButton, {}, in_window);
     settle_events();
     return ::testing::AssertionSuccess();
 }
