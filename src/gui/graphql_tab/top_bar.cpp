@@ -22,6 +22,7 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     endpoint_->setObjectName(QStringLiteral("graphqlEndpointInput"));
     timeout_->setObjectName(QStringLiteral("graphqlTimeoutInput"));
     theme_->setObjectName(QStringLiteral("graphqlThemePicker"));
+    theme_->setAccessibleName(QStringLiteral("Highlight Theme"));
     endpoint_->setPlaceholderText(to_qt(graphql_endpoint_placeholder));
     endpoint_->setTextMargins(6, 6, 6, 6);
     timeout_->setPlaceholderText(to_qt(graphql_timeout_placeholder));
