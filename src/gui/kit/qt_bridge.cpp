@@ -78,14 +78,17 @@ void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color, T
         font.setPixelSize(pixel_size);
         label->setFont(font);
     }
+    // Properties are set only when they change: each setting sends the label an event.
+    const auto keep = [label](const char* name, const QVariant& value) {
+        if (label->property(name) != value) label->setProperty(name, value);
+    };
     if (color) {
-        label->setProperty(named_color_property, qt_color(*color));
-        label->setProperty(background_role_property, static_cast<int>(background.role));
-        label->setProperty(background_tint_property,
-                           background.tint ? QVariant(qt_color(*background.tint)) : QVariant());
+        keep(named_color_property, qt_color(*color));
+        keep(background_role_property, static_cast<int>(background.role));
+        keep(background_tint_property, background.tint ? QVariant(qt_color(*background.tint)) : QVariant());
         show_text_color(label, readable_color(*color, QApplication::palette(), background));
     } else {
-        label->setProperty(named_color_property, QVariant());
+        keep(named_color_property, QVariant());
         // Back to the window's text colour, following the theme.
         if (label->palette().resolveMask() != 0) label->setPalette(QPalette());
     }

@@ -6,6 +6,7 @@
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/flow_layout.hpp"
 #include "gui/kit/styles.hpp"
 #include "gui/websocket/ws_log_delegate.hpp"
 #include "protocols/websocket/ws_log.hpp"
@@ -75,7 +76,8 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     settings_column->setContentsMargins(0, 0, 0, 0);
     settings_column->setSpacing(4);
     auto* toolbar = new QWidget(settings);
-    auto* toolbar_row = row(toolbar, 10);
+    // Beside the side panels the toolbar goes on to a second line instead of squeezing its buttons' captions.
+    auto* toolbar_row = new FlowLayout(toolbar, 10);
     toolbar_row->addWidget(make_label(QStringLiteral("WebSocket"), 16, toolbar));
     auto_reconnect_ = text_button("autoReconnect", 12, toolbar);
     advanced_ = text_button("advancedToggle", 12, toolbar);
@@ -84,7 +86,6 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     clear_ = glyph_text_button("clearLog", {"trash", " Clear"}, 14, 16, toolbar);
     for (QWidget* w : std::initializer_list<QWidget*>{auto_reconnect_, advanced_, tls_, headers_toggle_, clear_})
         toolbar_row->addWidget(w);
-    toolbar_row->addStretch(1);
     settings_column->addWidget(toolbar);
 
     reconnect_row_ = new QWidget(settings);
@@ -149,7 +150,7 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     warning_icon->setFont(glyph_font(14));
     warning_icon->setObjectName(QStringLiteral("websocketWarningGlyph"));
     show_style(warning_icon, 14, websocket_colors::warning, warning_banner_background());
-    auto* warning_text = make_label(
+    auto* warning_text = make_wrapped_label(
         QStringLiteral("Warning: Using plaintext WebSocket (ws://). Use wss:// for secure connections."), 12, warning_);
     warning_text->setObjectName(QStringLiteral("websocketWarningText"));
     show_style(warning_text, 12, websocket_colors::warning, warning_banner_background());

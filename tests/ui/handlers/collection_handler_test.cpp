@@ -47,8 +47,11 @@ TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
     send(m::ToggleCollection{c});  // opening again loads again
     EXPECT_THAT(request_names(sub, false), ElementsAre("deep"));
 
-    // Opening a folder reloads its collection; closing it does not.
+    // Opening a folder reloads its collection; closing it does not. (Creating "Sub" in it opened it.)
+    ASSERT_TRUE(sidebar().expanded_folders.contains(top));
+    send(m::ToggleFolder{top});
     ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
+    EXPECT_THAT(request_names(), ElementsAre("deep"));
     send(m::ToggleFolder{top});
     EXPECT_THAT(request_names(), ElementsAre("root", "deep"));
     EXPECT_EQ(sidebar().selection, SidebarSelection(sidebar_selection::Folder{top}));
