@@ -495,6 +495,26 @@ TEST_F(Readability, SchemaExplorerTakesTheRoom) {
     }
 }
 
+// Beside both side panels the GraphQL tab has half the window: its buttons go on to a second line instead of
+// being cut, and the endpoint keeps a usable width.
+TEST_F(Readability, GraphQLTopBarBesideBothPanels) {
+    App app = app_in(true);
+    app.show_history = true;
+    app.show_collections = true;
+    start(std::move(app));
+    host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+    test::settle_events();
+    QTest::qWait(20);
+    for (const char* name : {"graphqlSendButton", "graphqlIntrospectButton", "graphqlPrettifyButton", "graphqlSaveButton"}) {
+        auto* button = find<QPushButton>(name);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        const QRect on_bar(button->mapTo(find<QWidget>("graphqlTopBar"), QPoint()), button->size());
+        EXPECT_TRUE(find<QWidget>("graphqlTopBar")->rect().contains(on_bar)) << name;
+    }
+    EXPECT_GE(find<QWidget>("graphqlEndpointInput")->width(), 150);
+    ASSERT_TRUE(save_screenshot(*find<QWidget>("graphqlArea"), "graphql_beside_panels_dark"));
+}
+
 // 8. The OAuth 2.0 page once filled: every field keeps a label, and each grant type shows the fields its flow
 // uses.
 TEST_F(Readability, OAuthPageLabelsEveryField) {
