@@ -3,6 +3,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     auto* header = new FlowLayout(header_box, 8);
     header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
     auto* create = header_button("plus", QString(), "createCollectionButton", header_box);
+    create->setToolTip(QStringLiteral("New Collection"));
     auto* import_postman = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
     auto* import_openapi = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
     header->addWidget(create);
@@ -68,6 +70,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     column->addWidget(new_collection_);
     connect(new_collection_, &QLineEdit::textEdited, this,
             [this](const QString& text) { emit_collection(m::NewCollectionNameChanged{from_qt(text)}); });
+    // Enter creates the collection, as the header's plus button does; Escape empties the input.
+    connect(new_collection_, &QLineEdit::returnPressed, this, [this] { emit_collection(m::CreateCollection{}); });
+    new_collection_->installEventFilter(this);
 
     save_request_->setObjectName(QStringLiteral("saveRequestButton"));
     save_request_->setStyleSheet(default_button_style());
@@ -109,6 +114,8 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree_->viewport()->installEventFilter(this);
     column->addWidget(tree_, 1);
+    // With no tree, the empty text stays under the inputs at the top, as the tree would.
+    column->addStretch(0);
     connect(rows_, &QAbstractItemModel::rowsInserted, this, [this] { sync_input_rows(); });
     connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { sync_input_rows(); });
 }
@@ -169,8 +176,10 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     edit->setText(to_qt(row.text));
     auto* confirm = glyph_button("check", parts.glyph_size, box);
     confirm->setObjectName(QStringLiteral("sidebarInputConfirm"));
+    confirm->setToolTip(QStringLiteral("Confirm"));
     auto* cancel = glyph_button("x", parts.glyph_size, box);
     cancel->setObjectName(QStringLiteral("sidebarInputCancel"));
+    cancel->setToolTip(QStringLiteral("Cancel"));
     line->addWidget(edit, 1);
     line->addWidget(confirm);
     line->addWidget(cancel);
@@ -188,6 +197,11 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     connect(cancel, &QPushButton::clicked, this, [this, current] {
         if (const SidebarRow* now = current()) emit_collection(sidebar_input_cancelled(*now));
     });
+    // Enter confirms and Escape cancels, as the check and x buttons beside the input do.
+    connect(edit, &QLineEdit::returnPressed, this, [this, current] {
+        if (const SidebarRow* now = current()) emit_collection(sidebar_input_confirmed(*now));
+    });
+    edit->installEventFilter(this);
     return box;
 }
 
@@ -261,6 +275,24 @@ void CollectionsSidebarView::click_at(const QPoint& point) {
 }
 
 bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (watched == new_collection_) {
+            if (new_collection_->text().isEmpty()) return false;
+            emit_collection(m::NewCollectionNameChanged{});
+            return true;
+        }
+        if (watched->objectName() == QStringLiteral("sidebarInput")) {
+            // The row whose widget holds the input.
+            const auto& rows = rows_->rows();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (!is_input_row(rows[i])) continue;
+                QWidget* box = tree_->indexWidget(rows_->index(static_cast<int>(i)));
+                if (box == nullptr || !box->isAncestorOf(static_cast<QWidget*>(watched))) continue;
+                emit_collection(sidebar_input_cancelled(rows[i]));
+                return true;
+            }
+        }
+    }
     if (watched == tree_->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);

@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "gui/kit/accessible_name.hpp"
+
 namespace brimlet::gui {
 
 namespace {
@@ -22,6 +24,13 @@ constexpr int drawn_width = 2 * end_width + 1;
 class ApplicationStyle : public QProxyStyle {
 public:
     ApplicationStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        name_for_screen_readers(widget);
+    }
+    // Qt's other overloads of polish stay visible.
+    using QProxyStyle::polish;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {

@@ -48,6 +48,19 @@ void toggle_folder(App& app, m::ToggleFolder msg) {
     if (folder && sidebar.expanded_folders.contains(msg.folder_id)) load_collection_contents(app, folder->collection_id);
 }
 
+// The new folder's input stands under its parent, which is opened (and its contents loaded) so that it shows.
+void start_new_folder(App& app, m::StartNewFolder msg) {
+    CollectionsSidebar& sidebar = app.collections_sidebar;
+    collections_sidebar_update(sidebar, msg);
+    if (!find_collection(sidebar, msg.collection_id)) return;
+    const bool collection_was_open = sidebar.expanded_collections.contains(msg.collection_id);
+    sidebar.expanded_collections.insert(msg.collection_id);
+    if (msg.parent_folder_id && find_folder(sidebar, *msg.parent_folder_id)) {
+        sidebar.expanded_folders.insert(*msg.parent_folder_id);
+    }
+    if (!collection_was_open) load_collection_contents(app, msg.collection_id);
+}
+
 void create_collection_from_input(App& app) {
     CollectionsSidebar& sidebar = app.collections_sidebar;
     if (sidebar.new_collection_name.empty()) return;
@@ -185,7 +198,7 @@ AppTask handle_collection_message(App& app, CollectionMessage message) {
                 return then_step([&, id = msg.collection_id] { delete_collection_by_id(app, id); });
             },
             [&](m::CancelDeleteCollection& msg) { return step_only(msg); },
-            [&](m::StartNewFolder& msg) { return step_only(msg); },
+            [&](m::StartNewFolder& msg) { return start_new_folder(app, msg), AppTask{}; },
             [&](m::CancelNewFolder& msg) { return step_only(msg); },
             [&](m::NewFolderNameChanged& msg) { return step_only(msg); },
             [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(app); }); },

@@ -5,6 +5,7 @@
 #include "gui/kit/settings_page.hpp"
 #include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
+#include "ui/views/common/view_contrast.hpp"
 
 namespace brimlet::gui::http_tab {
 namespace {
@@ -77,7 +78,10 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     OAuth2Config config = default_oauth2_config();
     config.pkce_enabled = false;
     tab.document.auth = auth::OAuth2{config};
+    auth.resize(600, 900);
     auth.render(tab);
+    auth.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&auth));
     auto* grant = find<QComboBox>(&auth, "grantTypePicker");
     EXPECT_EQ(grant->currentText(), "Authorization Code");
     EXPECT_EQ(input("client_secret")->echoMode(), QLineEdit::Password);
@@ -86,6 +90,8 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     EXPECT_EQ(input("auth_url")->echoMode(), QLineEdit::Normal);
     ASSERT_NE(input("scopes"), nullptr);  // the flow sends the scopes it asks for
     EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
+    // No flow reads the redirect URI: the browser comes back to the loopback listener.
+    EXPECT_EQ(input("redirect_uri"), nullptr);
     auto* pkce = find<QPushButton>(&auth, "pkceButton");
     EXPECT_EQ(pkce->text(), "OFF");
     ASSERT_TRUE(test::click(pkce));
@@ -97,20 +103,75 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     ASSERT_TRUE(test::choose(grant, 1));
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
 
+    // Client credentials: " Get Token" refreshes at the token URL, and asks for no scopes.
     config.grant_type = GrantType::ClientCredentials;
     config.access_token = "acc";
     config.status = oauth2_status::Error{"denied"};
     tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
-    EXPECT_NE(input("scopes"), nullptr);
-    EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
+    test::settle_events();
+    EXPECT_EQ(input("scopes"), nullptr);
+    EXPECT_NE(input("token_url"), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_get_token")));
     EXPECT_NE(sent.last<m::GetToken>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authCopy_access_token")));
     EXPECT_EQ(sent.last<m::CopyAccessToken>()->text, "acc");
     auto* status = find<QWidget>(&auth, "authPart_status")->findChild<QLabel*>();
     EXPECT_EQ(text_of(status), "Error: denied");
-    EXPECT_TRUE(status->styleSheet().contains("rgba(204, 51, 51"));
+    // Red, in a shade that reads on the page.
+    const QColor shown = status->palette().color(QPalette::WindowText);
+    EXPECT_GT(shown.red(), shown.green() + 40);
+    EXPECT_GE(contrast_ratio(view_color_hex(shown.rgb() & 0xFFFFFF),
+                             view_color_hex(auth.palette().color(QPalette::Window).rgb() & 0xFFFFFF)),
+              readable_contrast);
+
+    // Implicit runs the same browser flow as the authorization code.
+    config.grant_type = GrantType::Implicit;
+    tab.document.auth = auth::OAuth2{config};
+    auth.render(tab);
+    test::settle_events();
+    for (const char* key : {"auth_url", "token_url", "scopes"}) EXPECT_NE(input(key), nullptr) << key;
+    EXPECT_NE(auth.findChild<QPushButton*>(QStringLiteral("pkceButton")), nullptr);
+    EXPECT_EQ(input("redirect_uri"), nullptr);
+}
+
+// Every field of the form is labelled above its input, so that a filled field still says what it holds.
+TEST_F(AuthTabTest, EveryOAuthFieldHasALabel) {
+    OAuth2Config config = default_oauth2_config();
+    config.client_id = "my-app";
+    config.client_secret = "s3cret";
+    for (GrantType grant : all_grant_types) {
+        config.grant_type = grant;
+        tab.document.auth = auth::OAuth2{config};
+        auth.render(tab);
+        test::settle_events();
+        int inputs = 0;
+        for (QLineEdit* edit : auth.findChildren<QLineEdit*>()) {
+            if (!edit->objectName().startsWith(QStringLiteral("authInput_"))) continue;
+            ++inputs;
+            QLabel* label = nullptr;
+            for (QLabel* candidate : auth.findChildren<QLabel*>()) {
+                if (candidate->buddy() == edit) label = candidate;
+            }
+            ASSERT_NE(label, nullptr) << edit->objectName().toStdString();
+            EXPECT_FALSE(label->text().isEmpty());
+            EXPECT_TRUE(label->isVisibleTo(&auth));
+        }
+        EXPECT_GE(inputs, 5);
+    }
+    config.grant_type = GrantType::AuthorizationCode;
+    tab.document.auth = auth::OAuth2{config};
+    auth.render(tab);
+    auto label_of = [&](const char* key) {
+        for (QLabel* candidate : auth.findChildren<QLabel*>()) {
+            if (candidate->buddy() == input(key)) return candidate->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(label_of("client_id"), "Client ID");
+    EXPECT_EQ(label_of("client_secret"), "Client Secret");
+    EXPECT_EQ(label_of("scopes"), "Scopes");
+    EXPECT_EQ(label_of("refresh_token"), "Refresh Token");
 }
 
 TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {

@@ -4,7 +4,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/real_input.hpp"
+#include "gui/theme.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -33,8 +35,10 @@ struct ResponseViewerTest : ::testing::Test {
 TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     viewer.render(new_http_tab(1));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseMethod")), "GET");
-    EXPECT_EQ(find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText).rgb(),
-              QColor(51, 179, 77).rgb());
+    // The method's green, in the shade that reads on the theme's window: as named, (0.2, 0.7, 0.3), on the dark one.
+    const QColor method_colour = find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText);
+    EXPECT_EQ(method_colour.rgb(), readable_color(view_colors::green, QApplication::palette()).rgb());
+    if (theme_applied(true)) EXPECT_EQ(method_colour.rgb(), QColor(51, 179, 77).rgb());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "");
     EXPECT_TRUE(find<QLabel>(&viewer, "contentTypeBadge")->isHidden());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");

@@ -47,8 +47,11 @@ TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
     send(m::ToggleCollection{c});  // opening again loads again
     EXPECT_THAT(request_names(sub, false), ElementsAre("deep"));
 
-    // Opening a folder reloads its collection; closing it does not.
+    // Opening a folder reloads its collection; closing it does not. (Creating "Sub" in it opened it.)
+    ASSERT_TRUE(sidebar().expanded_folders.contains(top));
+    send(m::ToggleFolder{top});
     ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
+    EXPECT_THAT(request_names(), ElementsAre("deep"));
     send(m::ToggleFolder{top});
     EXPECT_THAT(request_names(), ElementsAre("root", "deep"));
     EXPECT_EQ(sidebar().selection, SidebarSelection(sidebar_selection::Folder{top}));
@@ -264,6 +267,32 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
     save_url(*this, "https://api.test/refused");
     EXPECT_THAT(toast_texts(), ElementsAre(HasSubstr("Failed to save request: ")));
 }
+
+// A new folder's input stands under its parent: "New Folder" on a closed collection, and "New Sub-folder" on a
+// closed folder, open them (loading the collection's contents) so that the input shows.
+TEST_F(CollectionHandler, StartingANewFolderOpensItsParent) {
+    const std::int32_t c = create("C");
+    const std::int32_t folder = create_folder(c, std::nullopt, "F");
+    // Both closed, nothing loaded.
+    if (sidebar().expanded_collections.contains(c)) send(m::ToggleCollection{c});
+    if (sidebar().expanded_folders.contains(folder)) send(m::ToggleFolder{folder});
+    sidebar().folders.clear();
+    ASSERT_FALSE(sidebar().expanded_collections.contains(c));
+
+    send(m::StartNewFolder{c, std::nullopt});
+    EXPECT_TRUE(sidebar().expanded_collections.contains(c));
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"F"});
+    send(m::CancelNewFolder{});
+
+    send(m::StartNewFolder{c, folder});
+    EXPECT_TRUE(sidebar().expanded_folders.contains(folder));
+    ASSERT_TRUE(sidebar().new_folder_target.has_value());
+    EXPECT_EQ(sidebar().new_folder_target->parent_folder_id, folder);
+    // Starting again on an open parent leaves it open.
+    send(m::StartNewFolder{c, std::nullopt});
+    EXPECT_TRUE(sidebar().expanded_collections.contains(c));
+}
+
 
 }  // namespace
 }  // namespace brimlet::test
