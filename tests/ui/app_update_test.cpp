@@ -37,6 +37,27 @@ TEST_F(AppUpdate, EveryMessagePrunesExpiredToastsFirst) {
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"young"});
 }
 
+// Tab commands (the header's buttons and the shortcuts) act only on tabs the user can see.
+TEST_F(AppUpdate, TabCommandsLeaveHiddenTabsAlone) {
+    open_tabs(3);
+    update(shell_message::SelectTab{1});
+    for (RequestKind kind : {RequestKind::GraphQL, RequestKind::WebSocket}) {
+        update(shell_message::SetMode{kind});
+        for (Message message : {Message(shell_message::NewTab{}), Message(shell_message::CloseActiveTab{}),
+                                Message(shell_message::CloseTab{1}), Message(shell_message::SelectTab{0}),
+                                Message(shell_message::PreviousTab{}), Message(shell_message::NextTab{})}) {
+            update(message);
+            EXPECT_EQ(app.tabs.size(), 3u);
+            EXPECT_EQ(app.active_tab, 1u);
+        }
+    }
+    update(shell_message::SetMode{RequestKind::Http});
+    update(shell_message::CloseActiveTab{});
+    EXPECT_EQ(app.tabs.size(), 2u);
+    update(shell_message::NewTab{});
+    EXPECT_EQ(app.tabs.size(), 3u);
+}
+
 TEST_F(AppUpdate, TheSixthToastDropsTheFirst) {
     for (int i = 1; i <= 6; ++i) update(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
     ASSERT_EQ(app.toasts.items.size(), 5u);
