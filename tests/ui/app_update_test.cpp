@@ -17,7 +17,8 @@ struct AppUpdate : testing::Test {
 
     AppTask update(Message message) { return app_update(app, std::move(message)); }
     void open_tabs(std::size_t count) {
-        while (app.tabs.size() < count) update(shell_message::NewTab{});
+        // New tabs open only while the HTTP tabs show; bounded either way.
+        for (std::size_t i = 0; i < count && app.tabs.size() < count; ++i) update(shell_message::NewTab{});
     }
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
@@ -346,8 +347,8 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
-    open_tabs(2);
     app.mode = RequestKind::Http;
+    open_tabs(2);
     EXPECT_TRUE(update(shell_message::SendCurrent{}));
     EXPECT_EQ(app.tabs[1].response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
