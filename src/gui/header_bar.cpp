@@ -69,6 +69,7 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
 
 void HeaderBar::render(const HeaderModel& model) {
     close_message_ = model.close_tab;
+    new_tab_->setEnabled(model.new_tab);
     close_tab_->setEnabled(model.close_tab.has_value());
     theme_->show_content(model.theme_button);
 

@@ -1,5 +1,6 @@
 #include "import/env_file.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "util/utf8.hpp"
@@ -120,8 +121,17 @@ std::string_view without_export(std::string_view key) {
 
 }  // namespace
 
+bool env_key_reads_back(std::string_view key) {
+    if (trim_unicode_space(key).size() != key.size()) return false;
+    if (key.starts_with('#') || key.find_first_of("=\r\n") != std::string_view::npos) return false;
+    return without_export(key) == key;
+}
+
 std::string env_file_text(const EnvironmentRecord& environment) {
-    std::string text = "# Environment: " + environment.name + "\n";
+    // A line break in the name would end the comment and start a line of its own.
+    std::string name = environment.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::string text = "# Environment: " + name + "\n";
     if (environment.default_endpoint) text += "BASE_URL=" + written_value(*environment.default_endpoint) + "\n";
     text += "\n";
     for (const auto& [name, value] : environment.variables) text += name + "=" + written_value(value) + "\n";
@@ -131,6 +141,8 @@ std::string env_file_text(const EnvironmentRecord& environment) {
 std::vector<std::pair<std::string, std::string>> parse_env_text(std::string_view bytes) {
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!is_valid_utf8(bytes)) return pairs;
+    // Editors on some systems start the file with a byte-order mark; left there it would become part of a key.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const std::vector<std::string_view> lines = split_lines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = trim_unicode_space(lines[i]);

@@ -1,6 +1,7 @@
 #include "util/unicode_case.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include <unicode/locid.h>
@@ -58,9 +59,18 @@ std::string unicode_upper(std::string_view text) {
 
 namespace {
 
+// Eight bytes at a time: a search looks through megabytes of stored text for every keystroke.
 bool is_ascii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    const char* data = text.data();
+    std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & high_bits) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
     }
     return true;
 }

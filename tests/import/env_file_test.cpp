@@ -76,6 +76,34 @@ TEST(EnvFile, EveryValueReadsBackAsWritten) {
     EXPECT_EQ(parse_env_text(env_file_text(env("rare", rare))), (Pairs(rare.begin(), rare.end())));
 }
 
+// Written by an editor that starts its files with a byte-order mark: the first key is the key, not the mark.
+TEST(EnvFile, ALeadingByteOrderMarkIsNoPartOfTheFirstKey) {
+    EXPECT_EQ(parse_env_text("\xEF\xBB\xBF" "baseUrl=http://127.0.0.1\nB=2\n"),
+              (Pairs{{"baseUrl", "http://127.0.0.1"}, {"B", "2"}}));
+    EXPECT_EQ(parse_env_text("\xEF\xBB\xBF# comment\nA=1\n"), (Pairs{{"A", "1"}}));
+    // Only at the very start: elsewhere it is a character of the text.
+    EXPECT_EQ(parse_env_text("A=1\n\xEF\xBB\xBF" "B=2\n").back().first, "\xEF\xBB\xBF" "B");
+}
+
+// A key reads back as itself, or the export refuses it: nothing is renamed or lost on the way.
+TEST(EnvFile, KeysThatWouldNotReadBackAreKnown) {
+    const std::pair<std::string, bool> cases[] = {
+        {"API_KEY", true},       {"", true},          {"a.b-c", true},       {"export", true},
+        {"exported", true},      {"caf\xc3\xa9", true}, {"#token", false},    {"a=b", false},
+        {" padded", false},      {"padded ", false},  {"export TOKEN", false}, {"export\tTOKEN", false},
+        {"two\nlines", false},  {"cr\r", false},
+    };
+    for (const auto& [key, reads_back] : cases) {
+        EXPECT_EQ(env_key_reads_back(key), reads_back) << key;
+        if (!reads_back) continue;
+        const auto pairs = parse_env_text(env_file_text(env("k", {{key, "v"}})));
+        ASSERT_EQ(pairs.size(), 1u) << key;
+        EXPECT_EQ(pairs[0].first, key);
+    }
+    // A name with a line break stays inside its comment.
+    EXPECT_EQ(parse_env_text(env_file_text(env("dev\nX=1", {{"A", "1"}}))), (Pairs{{"A", "1"}}));
+}
+
 TEST(EnvFile, DotenvReadsOurFileToTheSamePairs) {
     test::TempDir folder;
     const auto path = folder.path / "round.env";

@@ -33,6 +33,16 @@ TEST(UnicodeCase, LowerContainsMatchesWhatFullLowerCasingWouldFind) {
     for (const auto& c : cases) EXPECT_EQ(lower_contains(c.text, c.needle), c.found) << c.text << " / " << c.needle;
 }
 
+// A non-ASCII needle is found wherever its other case stands in a long ASCII text, word boundaries included.
+TEST(UnicodeCase, ANonAsciiNeedleIsFoundAtEveryPlace) {
+    for (std::size_t at : {0u, 7u, 8u, 31u, 32u, 33u, 63u, 100u}) {
+        std::string text(100, 'a');
+        text.insert(at, "\xc3\x89");  // É
+        EXPECT_TRUE(lower_contains(text, "\xc3\xa9")) << at;
+        EXPECT_FALSE(lower_contains(std::string(at + 40, 'e'), "\xc3\xa9")) << at;
+    }
+}
+
 TEST(UnicodeCase, LongTextsWithManyNearMissesStayLinear) {
     std::string text(1 << 20, 'a');
     text += "ab";

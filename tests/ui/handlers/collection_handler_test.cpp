@@ -164,6 +164,41 @@ TEST_F(CollectionHandler, OpeningMakesTheLastTabActive) {
     EXPECT_NE(app.tabs.back().id, app.tabs.front().id);
 }
 
+// A saved GraphQL request opens in the GraphQL view with its endpoint, query, variables, headers and auth, and
+// the mode switches there; an HTTP one opened from the GraphQL mode brings the HTTP tabs back.
+TEST_F(CollectionHandler, ASavedGraphQLRequestOpensInTheGraphQLView) {
+    const std::int32_t c = create("C");
+    open(c);
+    ASSERT_TRUE(insert_request(
+        app.db, NewSavedRequest{.collection_id = c, .name = "g", .method = "POST", .url = "https://g.test/graphql",
+                                .headers = {{"X-Team", "blue"}},
+                                .body = R"({"query":"{ me { id } }","variables":{"n":1}})",
+                                .body_type = BodyType::GraphQL, .auth_type = AuthKind::Bearer,
+                                .auth_data = R"({"BearerToken":"tok"})"}));
+    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "h", .method = "GET",
+                                                       .url = "https://api.test/h"}));
+    send(m::ToggleCollection{c});
+    send(m::ToggleCollection{c});
+    const std::size_t tabs_before = app.tabs.size();
+    ASSERT_EQ(sidebar().requests.size(), 2u);
+
+    send(m::OpenSavedRequest{sidebar().requests.front().id});
+    EXPECT_EQ(app.tabs.size(), tabs_before);
+    EXPECT_EQ(app.mode, RequestKind::GraphQL);
+    const GraphQLView& view = app.graphql_view;
+    EXPECT_EQ(view.endpoint, "https://g.test/graphql");
+    EXPECT_EQ(view.query_editor.text, "{ me { id } }");
+    EXPECT_EQ(view.variables_editor.text, "{\n  \"n\": 1\n}");
+    ASSERT_EQ(view.headers.rows.size(), 1u);
+    EXPECT_EQ(view.headers.rows[0].key, "X-Team");
+    EXPECT_EQ(view.auth, Auth(auth::BearerToken{"tok"}));
+
+    send(m::OpenSavedRequest{sidebar().requests.back().id});
+    EXPECT_EQ(app.mode, RequestKind::Http);
+    ASSERT_EQ(app.tabs.size(), tabs_before + 1);
+    EXPECT_EQ(app.tabs.back().document.url, "https://api.test/h");
+}
+
 TEST_F(CollectionHandler, FoldersAndRequestsAreRenamedMovedAndDeleted) {
     const std::int32_t c = create("C");
     open(c);
