@@ -373,7 +373,14 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
             } else if (!events_gone) {
                 events.send(ws_event::Error{fmt::format("Read error: {}", error.message())});
             }
-            if (!events_gone) events.send(ws_event::Closed{"Connection closed"});
+            if (!events_gone) {
+                ws_event::Closed closed{"Connection closed"};
+                if (peer_closed) {
+                    closed.peer_code = static_cast<std::uint16_t>(ws.reason().code);
+                    closed.peer_reason = std::string(ws.reason().reason.data(), ws.reason().reason.size());
+                }
+                events.send(std::move(closed));
+            }
             break;
         }
         const auto data = buffer.cdata();
