@@ -1,8 +1,10 @@
 #include "gui/kit/application_style.hpp"
+#include "gui/kit/text_limits.hpp"
 
 #include <algorithm>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -22,6 +24,13 @@ constexpr int drawn_width = 2 * end_width + 1;
 class ApplicationStyle : public QProxyStyle {
 public:
     ApplicationStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    // Every widget comes here before it is first shown, whatever its style sheet.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) lift_length_limit(edit);
+    }
+    using QProxyStyle::polish;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
