@@ -29,18 +29,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A loopback port nothing listens on: connecting is refused.
-std::string refused_url() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return "ws://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-}
+// A loopback port held bound without listening: connecting is refused, and no other program takes the port meanwhile.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
 
 struct WebSocketTabOnScreen : test::HostFixture {
     void SetUp() override {
@@ -150,7 +160,8 @@ TEST_F(WebSocketTabOnScreen, ASilentServerCanBeGivenUpWhileConnecting) {
 TEST_F(WebSocketTabOnScreen, TheWaitBeforeAReconnectionCanBeGivenUp) {
     ASSERT_TRUE(click(find<QPushButton>("autoReconnect")));
     ASSERT_TRUE(test::type_into(field("reconnectDelay"), QStringLiteral("60000")));
-    ASSERT_TRUE(connect_to(refused_url()));
+    RefusingPort refusing;
+    ASSERT_TRUE(connect_to(refusing.url()));
     ASSERT_TRUE(test::wait_for([&] { return view().reconnect_attempts == 1; }));
     EXPECT_TRUE(state_line().startsWith(QStringLiteral("Connecting... (WebSocket connection failed: ")))
         << state_line().toStdString();
@@ -170,6 +181,7 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
                          .tls_key = test::shared_test_certificates().server_key});
     test::RawWsServer silent(std::nullopt);
     test::RawWsServer dropping(std::string{});  // answers the upgrade, then drops the TCP connection
+    RefusingPort refusing;
     ASSERT_TRUE(test::type_into(field("connectTimeout"), QStringLiteral("400")));
 
     struct Case {
@@ -178,7 +190,7 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
         QString expected;  // a part of the state line
     };
     const std::vector<Case> cases{
-        {refused_url(), "", QStringLiteral("refused")},
+        {refusing.url(), "", QStringLiteral("refused")},
         {silent.url(), "", QStringLiteral("Error: Connection timed out after 400ms")},
         {guarded.url(), "", QStringLiteral("401")},
         {plain.url(), "chat", QStringLiteral("Error: WebSocket connection failed: WebSocket protocol error: Server sent no subprotocol")},
