@@ -1,7 +1,9 @@
 #include "gui/app_host.hpp"
 
 #include <chrono>
+#include <thread>
 
+#include <QEvent>
 #include <QMetaObject>
 
 #include "gui/theme.hpp"
@@ -19,7 +21,31 @@ AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* pa
     Emit send = [this](Message message) { dispatch(std::move(message)); };
     window_ = std::make_unique<MainWindow>(send);
     shortcuts_ = std::make_unique<ShortcutFilter>(window_.get(), send);
+    window_->installEventFilter(this);
     refresh();
+}
+
+bool AppHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() && event->type() == QEvent::Close) close_websocket_session();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppHost::close_websocket_session() {
+    // The writer sends the close frame on the runtime; the runtime must not stop before it has.
+    std::shared_ptr<WsTaskSlot> writer = app_.websocket_writer_handle;
+    dispatch(Message(message::WebSocket{websocket_message::WindowClosing{}}));
+    if (!writer) return;
+    std::optional<runtime::AbortHandle> handle;
+    {
+        std::lock_guard lock(writer->mutex);
+        handle = writer->handle;
+    }
+    if (!handle) return;
+    // Bounded: a peer that never answers the close costs the exit at most this long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!handle->is_finished() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 AppHost::~AppHost() {

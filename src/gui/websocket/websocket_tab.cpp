@@ -133,6 +133,10 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     connect_ = glyph_text_button("connectButton", {"plug", " Connect"}, 14, 16, url_row_widget);
     state_ = make_label(QString(), 13, url_row_widget);
     state_->setObjectName(QStringLiteral("connectionState"));
+    // A failure's whole text shows, over several lines when it is long, without widening the window.
+    state_->setWordWrap(true);
+    state_->setMaximumWidth(360);
+    state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     url_row->addWidget(url_, 1);
     url_row->addWidget(subprotocol_);
     url_row->addWidget(connect_);
@@ -267,6 +271,9 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     edits(composer_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
     edits(hex_, [](std::string t) { return WebSocketViewMessage(m::HexInputChanged{std::move(t)}); });
     edits(close_reason_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
+    // A click on these leaves the keyboard where the user was typing (the URL, the composer); Tab still reaches them.
+    for (QWidget* button : std::initializer_list<QWidget*>{connect_, send_button_, send_binary_, ping_, close_})
+        button->setFocusPolicy(Qt::TabFocus);
     const auto clicks = [this](QAbstractButton* button, WebSocketViewMessage message) {
         connect(button, &QAbstractButton::clicked, this, [this, message] { send_(message); });
     };
@@ -334,7 +341,7 @@ void WebSocketTab::render(const WebSocketView& view) {
 
     show_text(url_, to_qt(view.url));
     show_text(subprotocol_, to_qt(view.subprotocol));
-    const ConnectControls controls = connect_controls(view.connection_state);
+    const ConnectControls controls = connect_controls(view.connection_state, view.ended_reason);
     connect_->show_content(controls.button);
     show_enabled(connect_, controls.pressable);
     disconnects_ = controls.disconnects;
