@@ -68,7 +68,10 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     auto* status_line = new QHBoxLayout(import_status_);
     status_line->setContentsMargins(0, 0, 0, 0);
     status_line->setSpacing(6);
+    // As tall as its text: the panel's spare height belongs to the tree.
+    import_status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     import_status_text_->setObjectName(QStringLiteral("importStatusText"));
+    import_status_text_->setWordWrap(true);
     show_style(import_status_text_, 12, sidebar_colors::cancel_text);
     auto* cancel_import = new QPushButton(QStringLiteral("Cancel"), import_status_);
     cancel_import->setObjectName(QStringLiteral("cancelImportButton"));
