@@ -74,7 +74,8 @@ std::string postman_text() {
         ordered_json items = ordered_json::array();
         for (int i = 0; i < 100; ++i, ++n) {
             items.push_back(postman_item(n));
-            bytes += items.back().dump(2).size() + 16;
+            // An item's own dump leaves out the indent it gets two levels down in the document.
+            bytes += items.back().dump(2).size() * 7 / 5;
         }
         folders.push_back({{"name", fmt::format("Folder {}", folder)}, {"item", std::move(items)}});
     }
@@ -106,7 +107,7 @@ std::string openapi_text() {
     std::size_t bytes = 0;
     for (int n = 0; bytes < kFileBytes; ++n) {
         ordered_json path = openapi_path(n);
-        bytes += path.dump(2).size() + 32;
+        bytes += path.dump(2).size() * 6 / 5;  // with the indent it gets under `paths`
         paths[fmt::format("/v1/group{}/items{}/{{id}}", n % 40, n)] = std::move(path);
     }
     ordered_json item = {{"type", "object"},
