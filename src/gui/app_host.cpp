@@ -14,6 +14,17 @@
 
 namespace brimlet::gui {
 
+namespace {
+
+// The storage of a batch of deliveries, kept from one flush to the next (only the UI thread flushes): a flood's
+// batches are large, and memory newly taken from the system for each of them costs a page fault per page.
+std::vector<runtime::Delivery<Message>>& spare_batch() {
+    static std::vector<runtime::Delivery<Message>> spare;
+    return spare;
+}
+
+}  // namespace
+
 AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent)
     : QObject(parent), app_(std::move(app)), inbox_(std::make_shared<Inbox>()), runtime_(std::move(runtime)) {
     // The theme goes on before the widgets exist, so that none has to be polished again for it.
@@ -73,12 +84,17 @@ void AppHost::flush_inbox() {
     // A time budget per turn keeps input and painting responsive under a flood; the rest waits for the next turn.
     constexpr auto budget = std::chrono::milliseconds(12);
     const auto started = std::chrono::steady_clock::now();
-    std::vector<runtime::Delivery<Message>> taken;
+    std::vector<runtime::Delivery<Message>> taken = std::move(spare_batch());
+    taken.clear();
     {
         std::lock_guard lock(inbox_->mutex);
-        taken.swap(inbox_->items);
+        taken.swap(inbox_->items);  // the inbox goes on in the spare storage
     }
-    if (taken.empty()) return;
+    const auto keep_storage = [&taken] {
+        taken.clear();
+        spare_batch() = std::move(taken);
+    };
+    if (taken.empty()) return keep_storage();
     updating_ = true;
     std::size_t applied = 0;
     for (; applied < taken.size(); ++applied) {
@@ -93,6 +109,7 @@ void AppHost::flush_inbox() {
         inbox_->items.insert(inbox_->items.begin(), std::make_move_iterator(taken.begin() + applied),
                              std::make_move_iterator(taken.end()));
     }
+    keep_storage();
     refresh();
     updating_ = false;
     if (post_again) QMetaObject::invokeMethod(this, [this] { flush_inbox(); }, Qt::QueuedConnection);

@@ -34,6 +34,8 @@ void fit_width(QLineEdit* edit) { edit->setMinimumWidth(40); }
 CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
+      import_status_(new QWidget(this)),
+      import_status_text_(make_label(QString(), 12, import_status_)),
       new_collection_(new QLineEdit(this)),
       save_request_(new GlyphButton("save", QStringLiteral(" Save Request"), 13, 12, this)),
       move_dialog_(new QFrame(this)),
@@ -53,15 +55,34 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
     auto* create = header_button("plus", QString(), "createCollectionButton", header_box);
     create->setToolTip(QStringLiteral("New Collection"));
-    auto* import_postman = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
-    auto* import_openapi = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
+    import_postman_ = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
+    import_openapi_ = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
     header->addWidget(create);
-    header->addWidget(import_postman);
-    header->addWidget(import_openapi);
+    header->addWidget(import_postman_);
+    header->addWidget(import_openapi_);
     column->addWidget(header_box);
     connect(create, &QPushButton::clicked, this, [this] { emit_collection(m::CreateCollection{}); });
-    connect(import_postman, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
-    connect(import_openapi, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
+    connect(import_postman_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
+    connect(import_openapi_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
+
+    // A running import: what it is and a way to stop it; the window goes on meanwhile.
+    import_status_->setObjectName(QStringLiteral("importStatus"));
+    auto* status_line = new QHBoxLayout(import_status_);
+    status_line->setContentsMargins(0, 0, 0, 0);
+    status_line->setSpacing(6);
+    // As tall as its text: the panel's spare height belongs to the tree.
+    import_status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    import_status_text_->setObjectName(QStringLiteral("importStatusText"));
+    import_status_text_->setWordWrap(true);
+    show_style(import_status_text_, 12, sidebar_colors::cancel_text);
+    auto* cancel_import = new QPushButton(QStringLiteral("Cancel"), import_status_);
+    cancel_import->setObjectName(QStringLiteral("cancelImportButton"));
+    cancel_import->setStyleSheet(default_button_style() + QStringLiteral(" QPushButton { font-size: 11px; }"));
+    status_line->addWidget(import_status_text_, 1);
+    status_line->addWidget(cancel_import);
+    connect(cancel_import, &QPushButton::clicked, this, [this] { emit_collection(m::CancelImport{}); });
+    import_status_->hide();
+    column->addWidget(import_status_);
 
     new_collection_->setObjectName(QStringLiteral("newCollectionInput"));
     new_collection_->setPlaceholderText(QStringLiteral("New collection..."));
@@ -128,6 +149,11 @@ void CollectionsSidebarView::render(const CollectionsSidebar& sidebar) {
     SidebarModel model = collections_sidebar_model(sidebar);
     show_text(new_collection_, to_qt(model.new_collection_name));
     if (save_request_->isEnabled() != model.save_enabled) save_request_->setEnabled(model.save_enabled);
+    show_visible(import_status_, model.import_status.has_value());
+    if (model.import_status) show_text(import_status_text_, to_qt(*model.import_status));
+    for (GlyphButton* button : {import_postman_, import_openapi_}) {
+        if (button->isEnabled() != model.import_enabled) button->setEnabled(model.import_enabled);
+    }
     render_move_dialog(model.move_dialog);
     show_visible(empty_, model.rows.empty());
     show_visible(tree_, !model.rows.empty());

@@ -465,7 +465,9 @@ Awaitable<Result<WsConnection>> connect_websocket(runtime::Runtime& runtime, WsC
     if (!secure && !ascii_iequals(built->scheme, "ws")) co_return fail(connection_failed("URL error: URL scheme not supported"));
     if (built->host.empty()) co_return fail(connection_failed("URL error: No host name in the URL"));
 
-    const auto strand = runtime::make_strand(runtime);
+    // The connection's own work runs on the connections' thread, where each frame's handler follows the last
+    // without waking another worker.
+    const runtime::Strand strand = asio::make_strand(runtime.connection_io());
     if (secure) {
         // Takes its own reference: OpenSSL counts the context's users.
         SSL_CTX_up_ref(context.get());

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "storage/collections.hpp"
+#include "ui/handlers/collection_import.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/collection_tasks.hpp"
 #include "ui/handlers/openapi_import.hpp"
@@ -164,15 +165,6 @@ void move_request_into_folder(App& app, m::MoveRequestToFolder msg) {
     reload_if_loaded(app, request_collection(app, msg.request_id));
 }
 
-void openapi_file_loaded(App& app, const m::OpenApiFileLoaded& msg) {
-    if (msg.error) {
-        logger("brimlet_client::ui::handlers::collection")->error("Error reading OpenAPI spec: {}", *msg.error);
-        push_error_toast(app.toasts, fmt::format("Import failed: {}", *msg.error));
-        return;
-    }
-    if (msg.text) import_openapi_text(app, *msg.text);
-}
-
 }  // namespace
 
 AppTask handle_collection_message(App& app, CollectionMessage message) {
@@ -230,16 +222,29 @@ AppTask handle_collection_message(App& app, CollectionMessage message) {
             [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
             [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(app, msg), AppTask{}; },
             [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
+            // One import at a time: the buttons wait while one runs.
             [&](m::ImportPostman& msg) {
                 step_only(msg);
+                if (app.collections_sidebar.running_import) return AppTask{};
                 return pick_postman_file_task(app.platform.file_dialogs);
             },
-            [&](m::PostmanFileLoaded& msg) { return then_step([&] { postman_file_loaded(app, msg); }); },
+            [&](m::PostmanFileLoaded& msg) {
+                AppTask task = postman_file_loaded(app, std::move(msg));
+                step_only(msg);
+                return task;
+            },
             [&](m::ImportOpenApi& msg) {
                 step_only(msg);
+                if (app.collections_sidebar.running_import) return AppTask{};
                 return pick_openapi_file_task(app.platform.file_dialogs);
             },
-            [&](m::OpenApiFileLoaded& msg) { return then_step([&] { openapi_file_loaded(app, msg); }); },
+            [&](m::OpenApiFileLoaded& msg) {
+                AppTask task = openapi_file_loaded(app, std::move(msg));
+                step_only(msg);
+                return task;
+            },
+            [&](m::ImportFinished& msg) { return then_step([&] { finish_import(app, std::move(msg)); }); },
+            [&](m::CancelImport&) { return then_step([&] { cancel_import(app); }); },
             [&](m::ExportCollection& msg) {
                 AppTask task = export_postman_file(app, msg.collection_id);
                 step_only(msg);

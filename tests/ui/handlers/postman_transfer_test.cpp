@@ -85,11 +85,13 @@ struct PostmanTransfer : test::SendFixture {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // The import as the user runs it: the button, the dialog answered with the file, the file's text handled.
+    // The import as the user runs it: the button, the dialog answered with the file, the file's text handled,
+    // then the import's outcome.
     void import_file(const std::filesystem::path& path) {
         dialog_path = path.string();
         ASSERT_TRUE(dispatch(message::Collection{m::ImportPostman{}}));
         apply_results();
+        if (app.collections_sidebar.running_import) apply_results();
     }
     void export_collection(std::int32_t id, std::optional<std::filesystem::path> path) {
         dialog_path = path ? std::optional(path->string()) : std::nullopt;
