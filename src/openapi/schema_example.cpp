@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -83,9 +84,12 @@ std::string_view string_example(const std::optional<std::string>& format) {
 }
 
 // Writes the pretty JSON text of an example as it goes, two spaces of indent per level.
+// Each schema visited takes a node from both budgets; a value a schema gives as its example takes its own size
+// (nodes and text bytes) from the description's, as a shared schema copies it into every example that uses it.
 struct ExampleWriter {
     const SchemaMap* schemas;
-    std::size_t budget;
+    std::size_t body_nodes;         // left for this example
+    std::size_t description_nodes;  // left for the whole description
     std::vector<const Schema*> expanding;  // the referenced schemas on the way down
     std::string out;
 
@@ -93,9 +97,13 @@ struct ExampleWriter {
 
     // Appends the example of `schema` at nesting `level`; false, with nothing appended, when it has none.
     bool write(const Schema& schema, int depth, int level) {
-        if (budget == 0 || depth > max_depth) return false;
-        --budget;
+        if (body_nodes == 0 || description_nodes == 0 || depth > max_depth) return false;
+        --body_nodes;
+        --description_nodes;
         if (schema.example) {
+            const std::size_t cost = json::copy_cost(*schema.example);
+            if (cost > description_nodes) return false;
+            description_nodes -= cost;
             append_sorted(out, *schema.example, level);
             return true;
         }
@@ -179,17 +187,16 @@ ExampleBudget example_budget_for(const json::Content& description) {
 }
 
 std::optional<std::string> example_from_schema(const Schema& schema, const SchemaMap* schemas, ExampleBudget& budget) {
-    ExampleWriter writer{schemas, std::min(node_budget, budget.nodes), {}, {}};
-    const std::size_t before = writer.budget;
+    ExampleWriter writer{schemas, node_budget, budget.nodes, {}, {}};
     const bool written = writer.write(schema, 0, 0);
-    budget.nodes -= before - writer.budget;
+    budget.nodes = writer.description_nodes;
     if (!written) return std::nullopt;
     return std::move(writer.out);
 }
 
 std::optional<std::string> example_from_schema(const Schema& schema, const SchemaMap* schemas) {
-    ExampleBudget budget{node_budget};
-    return example_from_schema(schema, schemas, budget);
+    ExampleBudget unbounded{std::numeric_limits<std::size_t>::max()};
+    return example_from_schema(schema, schemas, unbounded);
 }
 
 std::string example_json_text(const json::Content& example) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/app_error.hpp"
@@ -333,6 +334,23 @@ TEST(OpenApiImport, TheExamplesOfADescriptionShareOneBudget) {
         for (const OpenApiEndpoint& endpoint : spec.endpoints) total += endpoint.body_example.value_or("").size();
         EXPECT_LT(total, 40 * text.size()) << count;
     }
+    // A shared schema's own example counts its size in each example that uses it.
+    std::string big = R"("Big": {"example": [0)";
+    for (int i = 1; i < 20'000; ++i) big += ",0";
+    big += "]}";
+    std::string paths;
+    for (int i = 0; i < 1'000; ++i) {
+        paths += fmt::format(R"({}"/o{}": {{"post": {{"requestBody": {{"content": {{"application/json": {{
+            "schema": {{"$ref": "#/components/schemas/Big"}}}}}}}}}}}})", i ? "," : "", i);
+    }
+    const std::string text = document(paths, R"("components": {"schemas": {)" + big + "}}");
+    const ConvertedSpec spec = converted(text);
+    ASSERT_EQ(spec.endpoints.size(), 1'000u);
+    EXPECT_EQ(std::count(spec.endpoints[0].body_example.value().begin(), spec.endpoints[0].body_example->end(), '0'),
+              20'000);
+    std::size_t total = 0;
+    for (const OpenApiEndpoint& endpoint : spec.endpoints) total += endpoint.body_example.value_or("").size();
+    EXPECT_LT(total, 40 * text.size());
 }
 
 TEST(OpenApiImport, CapitalizeFirst) {
