@@ -53,16 +53,19 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-// Where the quote that closes a value opened by `quote` stands in `text`; escaped quotes count only in double
-// quotes.
-std::size_t closing_quote(std::string_view text, char quote) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+// Where the quote that closes a value opened by `quote` stands in `text`, looking from `from` on; escaped quotes
+// count only in double quotes. `from` moves past what was looked at, so that a text that grows is looked at once.
+std::size_t closing_quote(std::string_view text, char quote, std::size_t& from) {
+    std::size_t i = from;
+    for (; i < text.size(); ++i) {
         if (quote == '"' && text[i] == '\\') {
             ++i;
         } else if (text[i] == quote) {
+            from = i;
             return i;
         }
     }
+    from = i;  // past the end when the last character escapes the next one
     return std::string_view::npos;
 }
 
@@ -97,8 +100,9 @@ std::optional<QuotedValue> quoted_value(std::string_view first, const std::vecto
     const char quote = first.front();
     std::string buffer(first.substr(1));
     std::size_t extra = 0;
+    std::size_t looked_at = 0;
     while (true) {
-        if (std::size_t close = closing_quote(buffer, quote); close != std::string::npos) {
+        if (std::size_t close = closing_quote(buffer, quote, looked_at); close != std::string::npos) {
             std::string_view rest = trim_unicode_space(std::string_view(buffer).substr(close + 1));
             if (!rest.empty() && rest.front() != '#') return std::nullopt;
             std::string_view inner = std::string_view(buffer).substr(0, close);

@@ -65,6 +65,31 @@ TEST(EnvFile, QuotesAndEscapesAreUndone) {
     EXPECT_EQ(parse_env_text("A='one\n two'\nB=3\n"), (Pairs{{"A", "one\n two"}, {"B", "3"}}));
 }
 
+// A quote that never closes, or closes only after many lines, is looked for once through the lines after it:
+// 80,000 lines after an open quote took 4.6 s when each line looked through all of them again.
+TEST(EnvFile, OpenQuotesAreReadInLinearTime) {
+    std::string unterminated = "A=\"";
+    std::string late_close = "A='";
+    std::string escapes = "A=\"";
+    for (int i = 0; i < 80'000; ++i) {
+        unterminated += "\nline";
+        late_close += "\nline";
+        escapes += "\n\\\"";
+    }
+    late_close += "'\nB=2";
+    escapes += "\"\nB=2";
+    EXPECT_EQ(parse_env_text(unterminated), (Pairs{{"A", "\""}}));
+    const Pairs late = parse_env_text(late_close);
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].second.size(), 80'000u * 5);
+    EXPECT_EQ(late[1], (std::pair<std::string, std::string>{"B", "2"}));
+    const Pairs escaped = parse_env_text(escapes);
+    ASSERT_EQ(escaped.size(), 2u);
+    EXPECT_EQ(escaped[0].second.size(), 80'000u * 2);
+    // A line that ends in a backslash escapes the line break after it, also when the value goes on later.
+    EXPECT_EQ(parse_env_text("A=\"x\\\n\"\nB=2\n"), (Pairs{{"A", "x\\\n"}, {"B", "2"}}));
+}
+
 TEST(EnvFile, EveryValueReadsBackAsWritten) {
     const EnvironmentRecord environment = env("round", tricky_values, "https://h/base");
     Pairs expected{{"BASE_URL", "https://h/base"}};
