@@ -21,7 +21,7 @@
 #include <boost/asio/write.hpp>
 #include <fmt/format.h>
 
-#include "data/oauth2/callback_listener.hpp"
+#include "protocols/oauth2/callback_listener.hpp"
 #include "median_reporter.hpp"
 #include "runtime/runtime.hpp"
 #include "support/process.hpp"

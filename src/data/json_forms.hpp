@@ -8,7 +8,7 @@
 #include "data/auth.hpp"
 #include "data/http_request.hpp"
 #include "data/request_config.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

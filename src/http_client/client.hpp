@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "data/request_config.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

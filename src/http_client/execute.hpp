@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/http_request.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "http_client/client.hpp"
 #include "http_client/response_headers.hpp"
 #include "runtime/abort_handle.hpp"

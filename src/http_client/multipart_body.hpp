@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/http_request.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet::http {
 

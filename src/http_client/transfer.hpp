@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "data/http_request.hpp"
 #include "http_client/body_reader.hpp"
 #include "http_client/response_headers.hpp"

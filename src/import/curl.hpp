@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "import/curl_form.hpp"
 #include "import/shell_words.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 
 namespace brimlet::json {
 

@@ -82,7 +82,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "json/codec.hpp"
 #include "json/content.hpp"
 #include "json/content_reader.hpp"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "openapi/converted_spec.hpp"
 #include "openapi/schema_example.hpp"
 #include "openapi/spec_model.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "openapi/converted_spec.hpp"
 #include "openapi/value_view.hpp"
 

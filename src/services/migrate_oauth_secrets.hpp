@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "services/secret_store.hpp"
 #include "storage/database.hpp"
 

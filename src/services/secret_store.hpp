@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "storage/database.hpp"
 #include "storage/records.hpp"
 

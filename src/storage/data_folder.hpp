@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

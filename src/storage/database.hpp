@@ -7,7 +7,7 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

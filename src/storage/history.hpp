@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "storage/database.hpp"
 #include "storage/records.hpp"
 

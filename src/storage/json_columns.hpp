@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "json/error.hpp"
 #include "storage/records.hpp"
 

@@ -13,7 +13,7 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 
 namespace brimlet::storage_detail {
 

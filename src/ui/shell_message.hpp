@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "ui/request_kind.hpp"
 
 namespace brimlet {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "import/postman.hpp"
 #include "import/postman_url.hpp"
 

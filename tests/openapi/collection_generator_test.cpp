@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "openapi/collection_generator.hpp"
 #include "openapi/convert.hpp"
 #include "openapi/parse.hpp"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
 #include "support/openapi_peer.hpp"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/http_request.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "protocols/scripts/script_action.hpp"
 #include "protocols/scripts/script_context.hpp"
 

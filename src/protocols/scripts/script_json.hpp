@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "json/json.hpp"
 #include "protocols/scripts/script_action.hpp"
 

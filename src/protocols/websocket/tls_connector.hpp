@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "protocols/websocket/ws_config.hpp"
 
 struct ssl_ctx_st;

@@ -10,7 +10,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "protocols/websocket/ws_command.hpp"
 #include "protocols/websocket/ws_config.hpp"
 #include "protocols/websocket/ws_event.hpp"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "json/error.hpp"
 #include "ui/views/graphql_view/schema_model.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "data/http_request.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "http_client/client.hpp"
 #include "ui/app_task.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"

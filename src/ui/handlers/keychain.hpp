@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <expected>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
 

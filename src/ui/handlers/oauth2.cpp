@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "data/oauth2/token_expiry.hpp"
+#include "protocols/oauth2/token_expiry.hpp"
 #include "ui/handlers/http_request.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/oauth2_tasks.hpp"

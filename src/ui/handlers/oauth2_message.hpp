@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-#include "data/app_error.hpp"
-#include "data/oauth2/authorization_grant.hpp"
-#include "data/oauth2/responses.hpp"
+#include "util/app_error.hpp"
+#include "protocols/oauth2/authorization_grant.hpp"
+#include "protocols/oauth2/responses.hpp"
 
 namespace brimlet {
 

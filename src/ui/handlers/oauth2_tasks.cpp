@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "data/oauth2/device_requests.hpp"
-#include "data/oauth2/token_requests.hpp"
+#include "protocols/oauth2/device_requests.hpp"
+#include "protocols/oauth2/token_requests.hpp"
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
 #include "ui/message.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "data/oauth2/authorization_flow.hpp"
+#include "protocols/oauth2/authorization_flow.hpp"
 #include "http_client/client.hpp"
 #include "runtime/subscription.hpp"
 #include "ui/app_task.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/http_request.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "http_client/client.hpp"
 #include "protocols/scripts/script_action.hpp"
 #include "runtime/task.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
 #include "ui/views/websocket_view.hpp"

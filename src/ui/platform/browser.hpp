@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

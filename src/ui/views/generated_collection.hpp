@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "storage/collection_import.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "import/postman.hpp"
 #include "storage/records.hpp"
 #include "ui/views/generated_collection.hpp"

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "data/app_error.hpp"
-#include "data/result.hpp"
+#include "util/app_error.hpp"
+#include "util/result.hpp"
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/request_settings.hpp"

@@ -8,7 +8,7 @@
 #include "data/auth.hpp"
 #include "data/http_request.hpp"
 #include "data/request_config.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "json/value.hpp"
 #include "storage/records.hpp"
 #include "ui/views/graphql_view/graphql_view.hpp"

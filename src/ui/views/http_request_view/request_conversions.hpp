@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "data/http_request.hpp"
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "import/curl.hpp"
 #include "import/postman.hpp"
 #include "storage/records.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "data/http_request.hpp"
 #include "runtime/abort_handle.hpp"
 #include "ui/platform/clipboard.hpp"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "data/oauth2/authorization_grant.hpp"
-#include "data/oauth2/callback_listener.hpp"
-#include "data/oauth2/pkce.hpp"
-#include "data/result.hpp"
+#include "protocols/oauth2/authorization_grant.hpp"
+#include "protocols/oauth2/callback_listener.hpp"
+#include "protocols/oauth2/pkce.hpp"
+#include "util/result.hpp"
 #include "runtime/async.hpp"
 
 namespace brimlet {

@@ -1,4 +1,4 @@
-#include "data/oauth2/token_expiry.hpp"
+#include "protocols/oauth2/token_expiry.hpp"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,10 @@
-#include "data/oauth2/authorization_flow.hpp"
+#include "protocols/oauth2/authorization_flow.hpp"
 
 #include <variant>
 
 #include <fmt/format.h>
 
-#include "data/oauth2/authorization_url.hpp"
+#include "protocols/oauth2/authorization_url.hpp"
 #include "runtime/channel.hpp"
 #include "util/overloaded.hpp"
 

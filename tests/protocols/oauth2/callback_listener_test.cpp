@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/oauth2/callback_listener.hpp"
+#include "protocols/oauth2/callback_listener.hpp"
 #include "flow_fixture.hpp"
 
 namespace brimlet {

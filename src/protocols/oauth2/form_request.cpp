@@ -1,8 +1,8 @@
-#include "data/oauth2/form_request.hpp"
+#include "protocols/oauth2/form_request.hpp"
 
 #include <fmt/format.h>
 
-#include "data/oauth2/responses.hpp"
+#include "protocols/oauth2/responses.hpp"
 #include "http_client/execute.hpp"
 
 namespace brimlet {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/result.hpp"
+#include "util/result.hpp"
 #include "http_client/client.hpp"
 #include "runtime/abort_handle.hpp"
 #include "util/url_encoding.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "data/json_forms.hpp"
 
 namespace brimlet {

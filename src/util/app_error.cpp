@@ -1,4 +1,4 @@
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 
 #include <array>
 

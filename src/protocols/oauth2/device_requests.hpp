@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "data/oauth2/responses.hpp"
-#include "data/result.hpp"
+#include "protocols/oauth2/responses.hpp"
+#include "util/result.hpp"
 #include "http_client/client.hpp"
 #include "runtime/abort_handle.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/oauth2/pkce.hpp"
+#include "protocols/oauth2/pkce.hpp"
 
 namespace brimlet {
 

@@ -2,7 +2,7 @@
 
 #include <expected>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 
 namespace brimlet {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/oauth2/authorization_url.hpp"
-#include "data/oauth2/pkce.hpp"
+#include "protocols/oauth2/authorization_url.hpp"
+#include "protocols/oauth2/pkce.hpp"
 #include "util/base64.hpp"
 #include "util/url_encoding.hpp"
 

@@ -1,4 +1,4 @@
-#include "data/oauth2/responses.hpp"
+#include "protocols/oauth2/responses.hpp"
 
 #include <tuple>
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "data/oauth2/authorization_flow.hpp"
+#include "protocols/oauth2/authorization_flow.hpp"
 #include "runtime/async.hpp"
 #include "support/process.hpp"
 

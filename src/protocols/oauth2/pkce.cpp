@@ -1,4 +1,4 @@
-#include "data/oauth2/pkce.hpp"
+#include "protocols/oauth2/pkce.hpp"
 
 #include <array>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "data/oauth2/device_requests.hpp"
+#include "protocols/oauth2/device_requests.hpp"
 
 #include <fmt/format.h>
 
-#include "data/oauth2/form_request.hpp"
+#include "protocols/oauth2/form_request.hpp"
 
 namespace brimlet {
 

@@ -1,4 +1,4 @@
-#include "data/oauth2/callback_listener.hpp"
+#include "protocols/oauth2/callback_listener.hpp"
 
 // Asio frees its coroutine frames with the deallocation that matches its aligned allocation; GCC 12 cannot follow
 // that through the frame recycling and warns on every coroutine spawned here.

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "data/oauth2/device_requests.hpp"
-#include "data/oauth2/responses.hpp"
-#include "data/oauth2/token_expiry.hpp"
-#include "data/oauth2/token_requests.hpp"
+#include "protocols/oauth2/device_requests.hpp"
+#include "protocols/oauth2/responses.hpp"
+#include "protocols/oauth2/token_expiry.hpp"
+#include "protocols/oauth2/token_requests.hpp"
 #include "support/http_server.hpp"
 
 namespace brimlet {

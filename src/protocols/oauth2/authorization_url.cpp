@@ -1,4 +1,4 @@
-#include "data/oauth2/authorization_url.hpp"
+#include "protocols/oauth2/authorization_url.hpp"
 
 #include <fmt/format.h>
 
