@@ -5,6 +5,7 @@
 # Readers: yaml openapi_json postman env curl graphql_query ws_log_search (all by default); 180 seconds each by
 # default. Builds in build-fuzz/ (BUILD_DIR overrides) with clang 16 from Debian, which it installs when missing.
 # Findings (crash-*, oom-*, timeout-*, slow-unit-*) and each reader's corpus stay in the build folder.
+# bench/fuzz/scale.py then grows each corpus unit to several sizes and lists the readers' slower-than-linear ones.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
