@@ -1,16 +1,22 @@
 // The OAuth 2.0 flows on the real window against oidc-provider on 127.0.0.1: authorization code with PKCE into the
 // token fields, a send that the provider's userinfo endpoint accepts with that token, a refresh, and the device flow
-// with automatic polling; a scripted browser signs in.
+// with automatic polling; a scripted browser signs in (or denies). Failures of the device flow show in the tab's
+// status line and as toasts.
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include <QComboBox>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTest>
 
 #include "gui/app_host.hpp"
 #include "gui/qt_platform.hpp"
+#include "gui/real_input.hpp"
+#include "gui/toast_layer.hpp"
+#include "http_client/raw_response_server.hpp"
 #include "runtime/runtime.hpp"
 #include "storage/database.hpp"
 #include "support/fake_secret_store.hpp"
@@ -25,8 +31,12 @@ namespace {
 using namespace testing;
 using namespace std::chrono_literals;
 
+// What the scripted browser does on the pages it is sent to.
+enum class Browser { SignIn, Deny, Ignore };
+
 struct OAuthWindow : ::testing::Test {
     QApplication& qt = application();
+    std::atomic<Browser> browser{Browser::SignIn};
     test::TempDir data;
     test::FakeSecretStore secrets = test::make_fake_secret_store();
     test::OidcPeer provider;
@@ -45,6 +55,8 @@ struct OAuthWindow : ::testing::Test {
         app->platform.browser.open_url = [this](std::string url, std::function<void(bool)> done) {
             std::vector<std::string> args;
             if (host && url.ends_with("/device")) args = {"--user-code", config().user_code};
+            if (browser == Browser::Deny) args.push_back("--abort");
+            if (browser == Browser::Ignore) return done(true);
             std::lock_guard lock(browser_mutex);
             browsers.emplace_back([this, url, args] {
                 std::string output = test::play_browser(url, args);
@@ -85,28 +97,39 @@ struct OAuthWindow : ::testing::Test {
     void type(const char* name, const std::string& text) {
         QLineEdit* input = widget<QLineEdit>(name);
         ASSERT_NE(input, nullptr) << name;
-        input->setFocus();
-        input->selectAll();
-        QTest::keyClick(input, Qt::Key_Delete);
-        QTest::keyClicks(input, QString::fromStdString(text));
+        ASSERT_TRUE(test::type_into(input, QString::fromStdString(text)));
     }
     void choose_oauth2(int grant_index) {
-        const std::uint64_t tab = host->app().tabs[0].id;
-        host->dispatch(message::HttpTab{tab, http_request_message::RequestTabSelected{RequestTab::Authorization}});
-        Q_EMIT widget<QComboBox>("authKindPicker")->activated(5);
-        QTest::qWait(20);
+        auto* tabs = widget<QTabBar>("requestTabs");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_TRUE(test::click(tabs, Qt::LeftButton, {}, tabs->tabRect(static_cast<int>(RequestTab::Authorization)).center()));
+        ASSERT_TRUE(test::choose(widget<QComboBox>("authKindPicker"), QStringLiteral("OAuth 2.0")));
         choose_grant(grant_index);
     }
     // The grant type alone: the tokens stay.
-    void choose_grant(int grant_index) {
-        Q_EMIT widget<QComboBox>("grantTypePicker")->activated(grant_index);
-        QTest::qWait(20);
+    void choose_grant(int grant_index) { ASSERT_TRUE(test::choose(widget<QComboBox>("grantTypePicker"), grant_index)); }
+    // The tab's OAuth 2.0 status line, empty while it has none.
+    QString status_line() {
+        auto* part = widget_or_null("authPart_status");
+        auto* label = part ? part->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    }
+    QWidget* widget_or_null(const char* name) {
+        return host->window().findChild<QWidget*>("httpArea")->findChild<QWidget*>(QString::fromLatin1(name));
+    }
+    // The texts of the toasts on screen.
+    QStringList toasts_shown() {
+        QStringList texts;
+        for (auto* toast : host->window().findChildren<ToastWidget*>()) {
+            if (toast->isVisible()) texts << toast->text();
+        }
+        return texts;
     }
     // Sends the tab's request to the provider's userinfo endpoint, which accepts only a token it issued.
     std::uint16_t send_to_userinfo() {
         type("urlInput", provider.url("/me"));
         const std::size_t before = host->app().history_panel.entries.size();
-        widget<GlyphButton>("sendButton")->click();
+        EXPECT_TRUE(test::click(widget<GlyphButton>("sendButton")));
         EXPECT_TRUE(wait_until([&] { return host->app().history_panel.entries.size() > before; }, 10s));
         const auto& response = host->app().tabs[0].response_pane.response;
         if (response && response->status != 200) ADD_FAILURE() << response->body;
@@ -116,7 +139,7 @@ struct OAuthWindow : ::testing::Test {
         const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         for (bool dark : {true, false}) {
-            if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+            if (host->app().dark_mode != dark) ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
             QTest::qWait(50);
             const auto file = folder / fmt::format("{}_{}.png", name, dark ? "dark" : "light");
             // The whole Authorization page, as the user scrolls through it.
@@ -133,10 +156,9 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
     type("authInput_auth_url", provider.url("/auth"));
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
-    widget<QPushButton>("pkceButton")->click();
-    QTest::qWait(20);
+    ASSERT_TRUE(test::click(widget<QPushButton>("pkceButton")));
     EXPECT_EQ(widget<QPushButton>("pkceButton")->text(), "ON");
-    widget<GlyphButton>("authAction_get_authorization")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
 
     ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); })) << browser_output.size();
     const std::string first = config().access_token;
@@ -151,7 +173,7 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
     // Refresh: the " Get Token" button, with the refresh token the flow brought.
     choose_grant(1);
     EXPECT_EQ(config().access_token, first);
-    widget<GlyphButton>("authAction_get_token")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     ASSERT_TRUE(wait_until([&] { return !config().access_token.empty() && config().access_token != first; }));
     EXPECT_EQ(send_to_userinfo(), 200);
 }
@@ -162,8 +184,9 @@ TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
     type("authInput_device_auth_url", provider.url("/device/auth"));
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
-    widget<GlyphButton>("authAction_start_device")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
     ASSERT_TRUE(wait_until([&] { return host->app().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
+    EXPECT_EQ(status_line(), QStringLiteral("Awaiting authorization..."));
     ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
     EXPECT_EQ(widget<QWidget>("authPart_polling_text")->findChild<QLabel*>()->text(), "Polling...");
     screenshots("oauth2_device_code");
@@ -173,7 +196,62 @@ TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
     EXPECT_TRUE(config().device_code.empty());
     EXPECT_FALSE(config().auto_polling);
     EXPECT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") == nullptr; }));
+    EXPECT_EQ(status_line(), QStringLiteral("Device token received successfully"));
     EXPECT_EQ(send_to_userinfo(), 200);
+}
+
+TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
+    choose_oauth2(3);
+    type("authInput_client_id", "no-such-client");
+    type("authInput_device_auth_url", provider.url("/device/auth"));
+    type("authInput_token_url", provider.url("/token"));
+    type("authInput_scopes", "openid");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
+    ASSERT_TRUE(wait_until([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s)) << status_line().toStdString();
+    const QString bad_client = status_line().mid(7);
+    EXPECT_TRUE(bad_client.startsWith(QStringLiteral(
+        "Device authorization failed: OAuth2 error: Device authorization failed: invalid_client - ")))
+        << bad_client.toStdString();
+    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(bad_client); })) << toasts_shown().join("|").toStdString();
+    EXPECT_TRUE(config().device_code.empty());
+
+    // The user denies the device in the browser: the next poll ends the flow.
+    browser = Browser::Deny;
+    type("authInput_client_id", "native-app");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
+    ASSERT_TRUE(wait_until([&] { return !config().user_code.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return status_line().contains(QStringLiteral("access_denied")); }, 25s))
+        << status_line().toStdString();
+    const QString denied = status_line().mid(7);
+    EXPECT_EQ(denied, QStringLiteral("Device token error: access_denied"));
+    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(denied); })) << toasts_shown().join("|").toStdString();
+    EXPECT_FALSE(config().auto_polling);
+    screenshots("oauth2_device_denied");
+
+    // A code that expires before anyone enters it.
+    browser = Browser::Ignore;
+    type("authInput_client_id", "short-device");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
+    ASSERT_TRUE(wait_until([&] { return status_line().contains(QStringLiteral("expired_token")); }, 25s))
+        << status_line().toStdString();
+    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(status_line().mid(7)); }));
+    EXPECT_FALSE(config().auto_polling);
+}
+
+// A token endpoint whose answer breaks off inside its body: the refresh says the body could not be read.
+TEST_F(OAuthWindow, ABodyThatBreaksOffIsReportedAsUnreadable) {
+    test::RawResponseServer endpoint(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
+        "{\"access_token\":");
+    choose_oauth2(1);
+    type("authInput_client_id", "native-app");
+    type("authInput_token_url", endpoint.url("/token"));
+    type("authInput_refresh_token", "a-refresh-token");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    const QString expected = QStringLiteral(
+        "OAuth2 token exchange failed: OAuth2 error: Failed to read response body: request or response body error: "
+        "the connection closed before the whole body arrived");
+    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(expected); }, 10s)) << toasts_shown().join("|").toStdString();
 }
 
 }  // namespace
