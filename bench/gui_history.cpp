@@ -1,7 +1,7 @@
 // The history with 500 rows of 1 MiB responses on a database file, against bare SQLite and bare Qt in the same run:
 //   one recording (insert, trim, list refresh; wanted <= 50 ms),
-//   one search keystroke (wanted <= 1.5x a raw LIKE scan that selects only ids), for a text in no row and for one
-//   at the end of every response,
+//   one search keystroke (wanted <= 1.5x a raw LIKE scan that selects only ids), for a text in no row (ASCII and
+//   not) and for one at the end of every response,
 //   rebuilding the panel for 200 new rows (render + paint; wanted <= 16 ms),
 //   an export of the 500 rows, whose longest hold of the UI thread is reported (wanted <= 16 ms).
 #include <benchmark/benchmark.h>
@@ -146,6 +146,8 @@ void bare_like_ids(benchmark::State& state, const std::string& text) {
 
 void BM_SearchMiss_App(benchmark::State& state) { search_keystroke(state, "zqxj"); }
 void BM_SearchMiss_BareLike(benchmark::State& state) { bare_like_ids(state, "zqxj"); }
+void BM_SearchMissUnicode_App(benchmark::State& state) { search_keystroke(state, "zq\xc3\xa9x"); }
+void BM_SearchMissUnicode_BareLike(benchmark::State& state) { bare_like_ids(state, "zq\xc3\xa9x"); }
 void BM_SearchDeep_App(benchmark::State& state) { search_keystroke(state, "endmark"); }
 void BM_SearchDeep_BareLike(benchmark::State& state) { bare_like_ids(state, "endmark"); }
 
@@ -253,6 +255,8 @@ BENCHMARK(BM_Record_BareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Record_App)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMiss_BareLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchMiss_App)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchMissUnicode_BareLike)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchMissUnicode_App)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchDeep_BareLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchDeep_App)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelRebuild_BareQt)->Unit(benchmark::kMillisecond);
@@ -276,6 +280,8 @@ int main(int argc, char** argv) {
     };
     report("BM_Record_App", "BM_Record_BareSqlite", "one recording", "<= 50 ms");
     report("BM_SearchMiss_App", "BM_SearchMiss_BareLike", "search keystroke, text in no row", "ratio <= 1.5");
+    report("BM_SearchMissUnicode_App", "BM_SearchMissUnicode_BareLike",
+           "search keystroke, a non-ASCII text in no row", "ratio <= 1.5");
     report("BM_SearchDeep_App", "BM_SearchDeep_BareLike", "search keystroke, text at the end of every response",
            "ratio <= 1.5");
     report("BM_PanelRebuild_App", "BM_PanelRebuild_BareQt", "panel rebuilt for 200 new rows", "<= 16 ms");

@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   libboost1.81-dev libboost-url1.81-dev
   libsqlite3-dev libsqlitecpp-dev
-  nlohmann-json3-dev libyaml-cpp-dev libspdlog-dev libfmt-dev libicu-dev
+  nlohmann-json3-dev libyaml-dev libspdlog-dev libfmt-dev libicu-dev
   libsecret-1-dev libglib2.0-dev
   # Build time only: the icon font is cut down to the glyphs in use.
   libharfbuzz-dev

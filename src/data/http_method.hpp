@@ -10,12 +10,12 @@ enum class HttpMethodKind : std::uint8_t { GET, POST, PUT, DELETE, PATCH, HEAD, 
 
 struct HttpMethod {
     HttpMethodKind kind = HttpMethodKind::GET;
-    std::string custom;  // the upper-cased text, for Custom only
+    std::string custom;  // the text as written, for Custom only
 
     bool operator==(const HttpMethod&) const = default;
 };
 
-// Upper-cases with full Unicode case mapping, then matches the nine names exactly.
+// Case-sensitive: the nine upper-case standard names, else a custom method as written ("get", "purge" included).
 HttpMethod parse_http_method(std::string_view text);
 std::string http_method_to_string(const HttpMethod& method);
 

@@ -1,7 +1,9 @@
 #include "gui/app_host.hpp"
 
 #include <chrono>
+#include <thread>
 
+#include <QEvent>
 #include <QMetaObject>
 
 #include "gui/theme.hpp"
@@ -12,6 +14,17 @@
 
 namespace brimlet::gui {
 
+namespace {
+
+// The storage of a batch of deliveries, kept from one flush to the next (only the UI thread flushes): a flood's
+// batches are large, and memory newly taken from the system for each of them costs a page fault per page.
+std::vector<runtime::Delivery<Message>>& spare_batch() {
+    static std::vector<runtime::Delivery<Message>> spare;
+    return spare;
+}
+
+}  // namespace
+
 AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent)
     : QObject(parent), app_(std::move(app)), inbox_(std::make_shared<Inbox>()), runtime_(std::move(runtime)) {
     // The theme goes on before the widgets exist, so that none has to be polished again for it.
@@ -19,7 +32,31 @@ AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* pa
     Emit send = [this](Message message) { dispatch(std::move(message)); };
     window_ = std::make_unique<MainWindow>(send);
     shortcuts_ = std::make_unique<ShortcutFilter>(window_.get(), send);
+    window_->installEventFilter(this);
     refresh();
+}
+
+bool AppHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() && event->type() == QEvent::Close) close_websocket_session();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppHost::close_websocket_session() {
+    // The writer sends the close frame on the runtime; the runtime must not stop before it has.
+    std::shared_ptr<WsTaskSlot> writer = app_.websocket_writer_handle;
+    dispatch(Message(message::WebSocket{websocket_message::WindowClosing{}}));
+    if (!writer) return;
+    std::optional<runtime::AbortHandle> handle;
+    {
+        std::lock_guard lock(writer->mutex);
+        handle = writer->handle;
+    }
+    if (!handle) return;
+    // Bounded: a peer that never answers the close costs the exit at most this long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!handle->is_finished() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 AppHost::~AppHost() {
@@ -47,12 +84,17 @@ void AppHost::flush_inbox() {
     // A time budget per turn keeps input and painting responsive under a flood; the rest waits for the next turn.
     constexpr auto budget = std::chrono::milliseconds(12);
     const auto started = std::chrono::steady_clock::now();
-    std::vector<runtime::Delivery<Message>> taken;
+    std::vector<runtime::Delivery<Message>> taken = std::move(spare_batch());
+    taken.clear();
     {
         std::lock_guard lock(inbox_->mutex);
-        taken.swap(inbox_->items);
+        taken.swap(inbox_->items);  // the inbox goes on in the spare storage
     }
-    if (taken.empty()) return;
+    const auto keep_storage = [&taken] {
+        taken.clear();
+        spare_batch() = std::move(taken);
+    };
+    if (taken.empty()) return keep_storage();
     updating_ = true;
     std::size_t applied = 0;
     for (; applied < taken.size(); ++applied) {
@@ -67,6 +109,7 @@ void AppHost::flush_inbox() {
         inbox_->items.insert(inbox_->items.begin(), std::make_move_iterator(taken.begin() + applied),
                              std::make_move_iterator(taken.end()));
     }
+    keep_storage();
     refresh();
     updating_ = false;
     if (post_again) QMetaObject::invokeMethod(this, [this] { flush_inbox(); }, Qt::QueuedConnection);

@@ -32,7 +32,13 @@ public:
     // Sees every message right before it is applied (tests).
     void set_observer(std::function<void(const Message&)> observer) { observer_ = std::move(observer); }
 
+protected:
+    // Sees the window's close: a WebSocket session ends as on Disconnect (1000, its row) before the loop stops.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void close_websocket_session();
+
     // Task results and subscription items wait here; one queued call per batch applies them all, then renders once.
     struct Inbox {
         std::mutex mutex;

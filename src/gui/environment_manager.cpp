@@ -29,6 +29,7 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
       close_(new GlyphButton("x", QStringLiteral(" Close"), 14, 16, this)) {
     setObjectName(QStringLiteral("environmentManager"));
     picker_->setObjectName(QStringLiteral("editedEnvironmentPickList"));
+    picker_->setAccessibleName(QStringLiteral("Environments"));
     name_->setObjectName(QStringLiteral("environmentNameInput"));
     endpoint_->setObjectName(QStringLiteral("defaultEndpointInput"));
     variables_->setObjectName(QStringLiteral("environmentVariables"));
@@ -74,6 +75,7 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     confirm_delete->setFont(small);
     confirm_delete->setStyleSheet(QStringLiteral("color: rgb(204, 51, 51);"));
     auto* cancel_delete = glyph_button("x", 14, confirm_);
+    cancel_delete->setToolTip(QStringLiteral("Cancel"));
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
     confirm_row->addWidget(confirm_delete);
     confirm_row->addWidget(cancel_delete);

@@ -20,6 +20,8 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
       environment_(new QComboBox(this)),
       manage_environments_(new GlyphButton("settings", QStringLiteral(" Manage Environments"), 14, 16, this)),
       help_(new GlyphButton("chevron-right", QStringLiteral(" Help"), 12, 12, this)) {
+    new_tab_->setToolTip(QStringLiteral("New Tab"));
+    close_tab_->setToolTip(QStringLiteral("Close Tab"));
     setObjectName(QStringLiteral("header"));
     new_tab_->setObjectName(QStringLiteral("newTabButton"));
     close_tab_->setObjectName(QStringLiteral("closeTabButton"));
@@ -28,6 +30,8 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
     theme_->setObjectName(QStringLiteral("themeButton"));
     mode_->setObjectName(QStringLiteral("modePickList"));
     environment_->setObjectName(QStringLiteral("environmentPickList"));
+    mode_->setAccessibleName(QStringLiteral("Mode"));
+    environment_->setAccessibleName(QStringLiteral("Environment"));
     manage_environments_->setObjectName(QStringLiteral("manageEnvironmentsButton"));
     help_->setObjectName(QStringLiteral("helpButton"));
 
@@ -65,6 +69,7 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
 
 void HeaderBar::render(const HeaderModel& model) {
     close_message_ = model.close_tab;
+    new_tab_->setEnabled(model.new_tab);
     close_tab_->setEnabled(model.close_tab.has_value());
     theme_->show_content(model.theme_button);
 

@@ -10,6 +10,7 @@
 #include "gui/flow_layout.hpp"
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/split_line.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/message.hpp"
 
@@ -112,8 +113,56 @@ HistoryRowDelegate::HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, 
     : QStyledItemDelegate(parent), send_(std::move(send)), rows_(rows) {}
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // Two lines of text (see history_row_texts) within the button's padding.
     const int text = QFontMetrics(sized(option.font, 12)).height();
-    return {200, text + 2 * row_padding_v + 2};
+    return {200, 2 * text + 2 + 2 * row_padding_v + 2};
+}
+
+std::vector<HistoryRowText> history_row_texts(const QRect& open, const HistoryRowModel& model, const QFont& font) {
+    const QRect content = open.adjusted(row_padding_h, row_padding_v, -row_padding_h, -row_padding_v);
+    const QFont text_font = sized(font, 12);
+    const QFont small_font = sized(font, 10);
+    const int line_height = QFontMetrics(text_font).height();
+    // The method and the URL on the first line; the outcome (status, duration), the badges and the time on the
+    // second, so that in a narrow panel the URL keeps the width of the row.
+    const QRect first(content.left(), content.top(), content.width(), line_height);
+    const QRect second(content.left(), content.bottom() + 1 - line_height, content.width(), line_height);
+
+    std::vector<HistoryRowText> texts;
+    auto put = [&](const QRect& line, int& x, const QString& text, const QFont& text_font_, int width,
+                   std::optional<ViewColor> color) {
+        texts.push_back({QRect(x, line.top(), std::max(0, width), line.height()), text, text_font_, color});
+        x += std::max(0, width) + content_spacing;
+    };
+
+    int x = first.left();
+    const QString method = to_qt(model.method);
+    put(first, x, method, text_font, text_width(text_font, method), model.method_color);
+    const int room = std::max(0, first.right() + 1 - x);
+    const QString url = QFontMetrics(text_font).elidedText(to_qt(model.url), Qt::ElideRight, room);
+    put(first, x, url, text_font, std::min(room, text_width(text_font, url)), std::nullopt);
+
+    x = second.left();
+    const QString status = to_qt(model.status);
+    const QString duration = to_qt(model.duration);
+    put(second, x, status, text_font, text_width(text_font, status), model.status_color);
+    put(second, x, duration, text_font, text_width(text_font, duration), view_colors::grey);
+    // The badges and the time follow while they fit whole.
+    int badges_width = 0;
+    for (const auto& badge : model.badges) badges_width += text_width(small_font, to_qt(badge.text)) + row_spacing;
+    if (!model.badges.empty() && x + badges_width - row_spacing <= second.right() + 1) {
+        for (const auto& badge : model.badges) {
+            const QString text = to_qt(badge.text);
+            put(second, x, text, small_font, text_width(small_font, text), badge.color);
+            x -= content_spacing - row_spacing;
+        }
+        x += content_spacing - row_spacing;
+    }
+    const QString time = to_qt(model.time);
+    if (!time.isEmpty() && x + text_width(small_font, time) <= second.right() + 1) {
+        put(second, x, time, small_font, text_width(small_font, time), history_time_grey);
+    }
+    return texts;
 }
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -123,36 +172,22 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect rect = option.rect.adjusted(0, 1, 0, -1);
     const HistoryRowGeometry geometry = history_row_geometry(rect, *row, option.font);
     const QPalette& palette = option.palette;
+    const QColor button_face = palette.color(QPalette::Button);
 
     draw_button(painter, option, geometry.open);
     painter->setClipRect(geometry.open.adjusted(row_padding_h, 0, -row_padding_h, 0));
-    int x = geometry.open.left() + row_padding_h;
-    auto put = [&](const QString& text, int size, std::optional<QColor> color) {
-        const QFont font = sized(option.font, size);
-        const int width = text_width(font, text);
-        draw_text(painter, QRect(x, geometry.open.top(), width, geometry.open.height()), font, text, color, palette,
-                  Qt::AlignLeft);
-        x += width + content_spacing;
-    };
-    put(to_qt(row->method), 12, qt_color(row->method_color));
-    put(to_qt(row->url), 12, std::nullopt);
-    if (!row->badges.empty()) {
-        for (const auto& badge : row->badges) {
-            put(to_qt(badge.text), 10, qt_color(badge.color));
-            x -= content_spacing - row_spacing;
-        }
-        x += content_spacing - row_spacing;
+    for (const HistoryRowText& text : history_row_texts(geometry.open, *row, option.font)) {
+        draw_text(painter, text.rect, text.font, text.text,
+                  text.color ? std::optional<QColor>(readable_color(*text.color, button_face)) : std::nullopt,
+                  palette, Qt::AlignLeft);
     }
-    put(to_qt(row->status), 12, qt_color(row->status_color));
-    put(to_qt(row->duration), 12, qt_color(view_colors::grey));
-    put(to_qt(row->time), 10, qt_color(history_time_grey));
     painter->setClipping(false);
 
     draw_button(painter, option, geometry.details);
     draw_text(painter, geometry.details, glyph(12), glyph_text("eye"), std::nullopt, palette);
     if (row->confirming_delete) {
         draw_text(painter, geometry.ask_delete, sized(option.font, 10), QStringLiteral("Del?"),
-                  qt_color(history_warning_red), palette);
+                  readable_color(history_warning_red, palette.color(QPalette::Window)), palette);
         draw_button(painter, option, geometry.confirm_delete);
         draw_text(painter, geometry.confirm_delete, sized(option.font, 10), QStringLiteral("Yes"), std::nullopt, palette);
         draw_button(painter, option, geometry.cancel_delete);
@@ -213,6 +248,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
       details_body_(new QPlainTextEdit(details_response_)),
       no_results_(make_label(QString(), 13, this)),
       list_(new QListView(this)),
+      body_(make_split_line(Qt::Vertical, 9, this)),
       rows_(new HistoryRowsModel(this)) {
     setObjectName(QStringLiteral("historyPanel"));
     clear_->setObjectName(QStringLiteral("historyClearButton"));
@@ -225,6 +261,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     details_summary_->setObjectName(QStringLiteral("historyDetailsSummary"));
     details_body_label_->setObjectName(QStringLiteral("historyDetailsBodyLabel"));
     details_body_->setObjectName(QStringLiteral("historyDetailsBody"));
+    details_body_->setAccessibleName(QStringLiteral("Response Body"));
     details_headers_->setObjectName(QStringLiteral("historyDetailsHeaders"));
     no_results_->setObjectName(QStringLiteral("historyNoResults"));
     list_->setObjectName(QStringLiteral("historyList"));
@@ -248,6 +285,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     clear_yes->setFont(sized(clear_yes->font(), 11));
     clear_yes->setStyleSheet(default_button_style());
     auto* clear_cancel = glyph_button("x", 10, confirm_clear_);
+    clear_cancel->setToolTip(QStringLiteral("Cancel"));
     clear_cancel->setObjectName(QStringLiteral("historyCancelClearButton"));
     confirm_row->addWidget(clear_question);
     confirm_row->addWidget(clear_yes);
@@ -292,21 +330,23 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     auto* details_column = new QVBoxLayout(details_);
     details_column->setContentsMargins(10, 10, 10, 10);
     details_column->setSpacing(6);
-    auto* details_header = new QHBoxLayout();
-    details_header->setSpacing(8);
+    // In a narrow panel the summary and "Close" go on to a second line instead of cutting the title.
+    auto* details_header_box = new QWidget(details_);
+    auto* details_header = new FlowLayout(details_header_box, 8);
+    details_title_->setParent(details_header_box);
+    details_summary_->setParent(details_header_box);
     details_header->addWidget(details_title_);
     details_header->addWidget(details_summary_);
-    details_header->addStretch(1);
-    auto* details_close = new QPushButton(QStringLiteral("Close"), details_);
+    auto* details_close = new QPushButton(QStringLiteral("Close"), details_header_box);
     details_close->setObjectName(QStringLiteral("historyDetailsClose"));
     details_close->setFont(sized(details_close->font(), 11));
     details_close->setStyleSheet(default_button_style());
     details_header->addWidget(details_close);
-    details_column->addLayout(details_header);
+    details_column->addWidget(details_header_box);
     auto* response_column = new QVBoxLayout(details_response_);
     response_column->setContentsMargins(0, 0, 0, 0);
     response_column->setSpacing(6);
-    show_style(details_headers_label_, 12, history_label_grey);
+    show_style(details_headers_label_, 12, history_label_grey, TextBackground{QPalette::Button});
     response_column->addWidget(details_headers_label_);
     details_headers_->setTextFormat(Qt::RichText);
     details_headers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -314,23 +354,32 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     details_headers_area_->setWidget(details_headers_);
     details_headers_area_->setWidgetResizable(true);
     details_headers_area_->setFrameShape(QFrame::NoFrame);
-    details_headers_area_->setFixedHeight(120);
+    // Up to 120 high; less when the user gives the details a smaller share of the panel.
+    details_headers_area_->setMinimumHeight(36);
+    details_headers_area_->setMaximumHeight(120);
     // The texts sit on the box's own colour.
     details_headers_area_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     response_column->addWidget(details_headers_area_);
     response_column->addWidget(details_body_label_);
     details_body_->setReadOnly(true);
     details_body_->setFrameShape(QFrame::NoFrame);
-    details_body_->setFixedHeight(200);
+    details_body_->setMinimumHeight(48);
     details_body_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: palette(button-text); }"));
     details_headers_->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: palette(button-text); }"));
     details_body_->setFont(sized(details_body_->font(), 11));
     response_column->addWidget(details_body_);
-    details_column->addWidget(details_response_);
-    column->addWidget(details_);
+    details_column->addWidget(details_response_, 1);
 
+    // The details and the list share the rest of the panel; the user moves the line between them.
+    body_->setObjectName(QStringLiteral("historyBody"));
+    body_->addWidget(details_);
+    auto* list_box = new QWidget(body_);
+    auto* list_column = new QVBoxLayout(list_box);
+    list_column->setContentsMargins(0, 0, 0, 0);
+    list_column->setSpacing(8);
     show_style(no_results_, 13, history_count_grey);
-    column->addWidget(no_results_);
+    no_results_->setParent(list_box);
+    list_column->addWidget(no_results_);
     list_->setModel(rows_);
     list_->setItemDelegate(new HistoryRowDelegate(
         [this](Message message) { send_(std::move(message)); }, rows_, list_));
@@ -341,8 +390,14 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     list_->setSpacing(1);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->viewport()->setAutoFillBackground(false);
-    column->addWidget(list_, 1);
-    column->addStretch(0);
+    list_->setParent(list_box);
+    list_column->addWidget(list_, 1);
+    list_column->addStretch(0);
+    body_->addWidget(list_box);
+    body_->setStretchFactor(0, 1);
+    body_->setStretchFactor(1, 1);
+    column->addWidget(body_, 1);
+    connect(body_, &QSplitter::splitterMoved, this, [this] { split_moved_ = true; });
 
     connect(clear_, &QPushButton::clicked, this, [this] { send_history(hm::AskClearHistory{}); });
     connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(hm::ConfirmClearHistory{}); });
@@ -365,8 +420,7 @@ void HistoryPanelView::render(const HistoryPanel& panel) {
     show_visible(empty_text_, model.empty);
     show_visible(filters_, !model.empty);
     for (std::size_t i = 0; i < model.filters.size() && i < filter_buttons_.size(); ++i) {
-        const QString style = model.filters[i].selected ? secondary_button_style() : default_button_style();
-        if (filter_buttons_[i]->styleSheet() != style) filter_buttons_[i]->setStyleSheet(style);
+        show_button_style(filter_buttons_[i], selected_or(model.filters[i].selected, default_button_style()));
     }
     show_text(count_, to_qt(model.count));
     render_details(model.empty ? std::nullopt : model.details);
@@ -378,11 +432,38 @@ void HistoryPanelView::render(const HistoryPanel& panel) {
 
 void HistoryPanelView::render_details(const std::optional<HistoryDetailsModel>& details) {
     show_visible(details_rule_, details.has_value());
+    const bool opening = details.has_value() && details_->isHidden();
     show_visible(details_, details.has_value());
+    if (opening && !split_moved_) place_split();
     if (details == shown_details_) return;
     shown_details_ = details;
-    if (!details) return;
-    show_style(details_title_, 14, details->title_color);
+    if (details) fill_details(*details);
+}
+
+// The details take two fifths of the room they share with the list, so that rows stay in view beside them.
+void HistoryPanelView::place_split() {
+    // The splitter's own height: its children may not have been laid out yet.
+    const int room = body_->height() - body_->handleWidth();
+    if (room <= 0) return;
+    body_->setSizes({room * 2 / 5, room - room * 2 / 5});
+}
+
+void HistoryPanelView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!split_moved_ && !details_->isHidden()) place_split();
+}
+
+void HistoryPanelView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The header names' colour is written into their text for the theme it was filled in.
+    if (event->type() == QEvent::PaletteChange && shown_details_) fill_details(*shown_details_);
+}
+
+void HistoryPanelView::fill_details(const HistoryDetailsModel& model) {
+    const HistoryDetailsModel* details = &model;
+    // The texts of the box stand on the theme's button colour.
+    const TextBackground on_box{QPalette::Button};
+    show_style(details_title_, 14, details->title_color, on_box);
     show_text(details_summary_, to_qt(details->summary));
     const bool response = details->kind == HistoryDetailsKind::Response;
     const bool raw = details->kind == HistoryDetailsKind::Raw;
@@ -391,16 +472,15 @@ void HistoryPanelView::render_details(const std::optional<HistoryDetailsModel>& 
     QString headers;
     for (const auto& [name, value] : details->headers) {
         headers += QStringLiteral("<div style=\"font-size: 11px;\"><span style=\"color: %1;\">%2</span> %3</div>")
-                       .arg(css_color(history_header_name), to_qt(name).toHtmlEscaped(), to_qt(value).toHtmlEscaped());
+                       .arg(readable_color(history_header_name, palette().color(QPalette::Button)).name(), to_qt(name).toHtmlEscaped(), to_qt(value).toHtmlEscaped());
     }
     details_headers_->setText(headers);
-    details_body_label_->setStyleSheet(raw ? QString() : QStringLiteral("color: %1;").arg(css_color(history_label_grey)));
     if (details->kind == HistoryDetailsKind::NoResponse) {
         show_text(details_body_label_, QStringLiteral("No response data stored"));
-        show_style(details_body_label_, 12, history_count_grey);
+        show_style(details_body_label_, 12, history_count_grey, on_box);
     } else {
         show_text(details_body_label_, raw ? QStringLiteral("Response data (raw):") : to_qt(details->body_label));
-        show_style(details_body_label_, 12, raw ? std::nullopt : std::optional<ViewColor>(history_label_grey));
+        show_style(details_body_label_, 12, raw ? std::nullopt : std::optional<ViewColor>(history_label_grey), on_box);
     }
     show_visible(details_body_, details->kind != HistoryDetailsKind::NoResponse);
     details_body_->setPlainText(to_qt(raw ? details->raw : details->body));

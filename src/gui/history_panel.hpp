@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -31,6 +32,18 @@ struct HistoryRowGeometry {
 };
 
 HistoryRowGeometry history_row_geometry(const QRect& row, const HistoryRowModel& model, const QFont& font);
+
+// One text of a row's open button as drawn: where, what (elided when cut), in which font and named colour
+// (absent: the button's text colour).
+struct HistoryRowText {
+    QRect rect;
+    QString text;
+    QFont font;
+    std::optional<ViewColor> color;
+};
+// The texts inside the open button, on two lines: the method and the URL, cut with an ellipsis where the row
+// ends; then the status and the duration, followed by the badges and the time while they fit.
+std::vector<HistoryRowText> history_row_texts(const QRect& open, const HistoryRowModel& model, const QFont& font);
 
 // The rows of the list as an item model: replaced whole when the ids change, else changed in place.
 class HistoryRowsModel : public QAbstractListModel {
@@ -72,6 +85,10 @@ public:
 private:
     void send_history(HistoryMessage message);
     void render_details(const std::optional<HistoryDetailsModel>& details);
+    void fill_details(const HistoryDetailsModel& details);
+    void place_split();
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     Emit send_;
     GlyphButton* clear_;
@@ -94,6 +111,8 @@ private:
     QPlainTextEdit* details_body_;
     QLabel* no_results_;
     QListView* list_;
+    QSplitter* body_;
+    bool split_moved_ = false;  // once the user moves the line, it stays where they left it
     HistoryRowsModel* rows_;
     std::optional<HistoryDetailsModel> shown_details_;
 };

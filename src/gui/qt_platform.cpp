@@ -1,5 +1,7 @@
 #include "gui/qt_platform.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -41,6 +43,18 @@ void open_dialog(QFileDialog::AcceptMode mode, const std::vector<FileFilter>& fi
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!filters.empty()) dialog->setNameFilters(name_filters(filters));
+    if (mode == QFileDialog::AcceptSave && !filters.empty()) {
+        // A name typed without an extension takes the chosen filter's, so the file is what the filter said.
+        auto suffix_of = [filters](const QString& chosen) {
+            const QStringList names = name_filters(filters);
+            const auto at = static_cast<std::size_t>(std::max<qsizetype>(0, names.indexOf(chosen)));
+            return at < filters.size() && !filters[at].extensions.empty() ? to_qt(filters[at].extensions.front())
+                                                                          : QString();
+        };
+        dialog->setDefaultSuffix(suffix_of(dialog->selectedNameFilter()));
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                         [dialog, suffix_of](const QString& chosen) { dialog->setDefaultSuffix(suffix_of(chosen)); });
+    }
     if (!suggested_name.isEmpty()) dialog->selectFile(suggested_name);
     // Exactly one answer, whether a file is chosen or the dialog is closed another way.
     auto answered = std::make_shared<bool>(false);

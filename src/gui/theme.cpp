@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gui/kit/application_style.hpp"
+#include "gui/kit/qt_bridge.hpp"
 
 namespace brimlet::gui {
 
@@ -36,13 +37,17 @@ QPalette dark_palette() {
     set_both(palette, QPalette::Base, QColor(0x2b, 0x2d, 0x31), QColor(0x26, 0x28, 0x2b));
     set_both(palette, QPalette::AlternateBase, QColor(0x30, 0x32, 0x36), QColor(0x2b, 0x2d, 0x31));
     set_both(palette, QPalette::Text, text, dim);
-    set_both(palette, QPalette::PlaceholderText, QColor(0x8a, 0x8c, 0x90), QColor(0x60, 0x60, 0x60));
+    // Placeholders and disabled buttons' text: dim, and still 4.5:1 on the window and on the inputs' base.
+    set_both(palette, QPalette::PlaceholderText, QColor(0x9c, 0x9e, 0xa2), QColor(0x60, 0x60, 0x60));
     set_both(palette, QPalette::Button, QColor(0x36, 0x39, 0x3f), QColor(0x2b, 0x2d, 0x31));
     set_both(palette, QPalette::ButtonText, text, dim);
     set_both(palette, QPalette::BrightText, QColor(Qt::white), QColor(Qt::white));
     set_both(palette, QPalette::Highlight, primary, QColor(0x40, 0x44, 0x70));
     set_both(palette, QPalette::HighlightedText, QColor(Qt::white), dim);
     set_both(palette, QPalette::Link, QColor(0x7a, 0x85, 0xf5), dim);
+    // No visited links are shown anywhere: the role holds the dim grey of disabled buttons, which style sheets can
+    // name (they cannot name the placeholder colour). 4.5:1 on the window.
+    set_both(palette, QPalette::LinkVisited, QColor(0x9c, 0x9e, 0xa2), QColor(0x9c, 0x9e, 0xa2));
     set_both(palette, QPalette::ToolTipBase, QColor(0x2b, 0x2d, 0x31), QColor(0x2b, 0x2d, 0x31));
     set_both(palette, QPalette::ToolTipText, text, dim);
     set_both(palette, QPalette::Light, QColor(0x48, 0x4b, 0x52), QColor(0x40, 0x40, 0x40));
@@ -64,13 +69,14 @@ QPalette light_palette() {
     set_both(palette, QPalette::Base, QColor(Qt::white), QColor(0xf4, 0xf4, 0xf4));
     set_both(palette, QPalette::AlternateBase, QColor(0xf2, 0xf3, 0xf5), QColor(0xf2, 0xf2, 0xf2));
     set_both(palette, QPalette::Text, text, dim);
-    set_both(palette, QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80), QColor(0xb0, 0xb0, 0xb0));
+    set_both(palette, QPalette::PlaceholderText, QColor(0x70, 0x70, 0x70), QColor(0xb0, 0xb0, 0xb0));
     set_both(palette, QPalette::Button, QColor(0xe8, 0xea, 0xee), QColor(0xf0, 0xf0, 0xf0));
     set_both(palette, QPalette::ButtonText, text, dim);
     set_both(palette, QPalette::BrightText, QColor(Qt::white), QColor(Qt::white));
     set_both(palette, QPalette::Highlight, primary, QColor(0xb8, 0xbd, 0xf5));
     set_both(palette, QPalette::HighlightedText, QColor(Qt::white), QColor(Qt::white));
     set_both(palette, QPalette::Link, primary, dim);
+    set_both(palette, QPalette::LinkVisited, QColor(0x70, 0x70, 0x70), QColor(0x70, 0x70, 0x70));
     set_both(palette, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xe0), QColor(0xff, 0xff, 0xe0));
     set_both(palette, QPalette::ToolTipText, text, dim);
     set_both(palette, QPalette::Light, QColor(Qt::white), QColor(Qt::white));
@@ -98,15 +104,18 @@ void apply_theme(bool dark_mode) {
     applied_dark_mode = dark_mode;
     // Before the first widget, nothing has been polished yet.
     if (QApplication::allWidgets().isEmpty()) return;
-    // Widgets with a style sheet keep the palette they were polished with; once the new palette has reached every
-    // widget, they are polished again so that the colours their sheet does not name follow the theme.
+    // Widgets under a style sheet (their own or an ancestor's) keep the palette they were polished with; once the
+    // new palette has reached every widget, they are polished again so that the colours their sheet does not name,
+    // and the palette() colours it does, follow the theme.
     QTimer::singleShot(0, qApp, [] {
+        QStyle* plain = QApplication::style();
         for (QWidget* widget : QApplication::allWidgets()) {
-            if (widget->styleSheet().isEmpty()) continue;
+            if (widget->styleSheet().isEmpty() && widget->style() == plain) continue;
             widget->style()->unpolish(widget);
             widget->style()->polish(widget);
             widget->update();
         }
+        recolour_named_texts();
     });
 }
 

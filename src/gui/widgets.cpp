@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "gui/kit/text_limits.hpp"
+
 namespace brimlet::gui {
 
 QString to_qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -11,6 +13,8 @@ QColor qt_color(ViewColor color) { return QColor::fromRgbF(color.r, color.g, col
 void show_text(QLineEdit* edit, const QString& text) {
     if (edit->text() == text) return;
     QSignalBlocker quiet(edit);
+    // A field shown before the style first polished it still has the default limit.
+    if (text.size() > edit->maxLength()) lift_length_limit(edit);
     edit->setText(text);
 }
 

@@ -17,10 +17,15 @@ std::string trimmed(std::string_view text) { return std::string(trim_unicode_spa
 
 // curl's --data-urlencode: letters, digits and -._~ stay, a space becomes "+", every other byte %XX.
 std::string form_encode(std::string_view text) {
-    // Percent escapes only ever start at a "%", so each "%20" is an encoded space.
-    std::string out = percent_encode_component(text);
-    for (std::size_t at = out.find("%20"); at != std::string::npos; at = out.find("%20", at + 1)) {
-        out.replace(at, 3, "+");
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t space = std::min(text.find(' ', start), text.size());
+        out += percent_encode_component(text.substr(start, space - start));
+        if (space == text.size()) break;
+        out += '+';
+        start = space + 1;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "import/env_file.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "util/utf8.hpp"
@@ -52,16 +53,19 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-// Where the quote that closes a value opened by `quote` stands in `text`; escaped quotes count only in double
-// quotes.
-std::size_t closing_quote(std::string_view text, char quote) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+// Where the quote that closes a value opened by `quote` stands in `text`, looking from `from` on; escaped quotes
+// count only in double quotes. `from` moves past what was looked at, so that a text that grows is looked at once.
+std::size_t closing_quote(std::string_view text, char quote, std::size_t& from) {
+    std::size_t i = from;
+    for (; i < text.size(); ++i) {
         if (quote == '"' && text[i] == '\\') {
             ++i;
         } else if (text[i] == quote) {
+            from = i;
             return i;
         }
     }
+    from = i;  // past the end when the last character escapes the next one
     return std::string_view::npos;
 }
 
@@ -96,8 +100,9 @@ std::optional<QuotedValue> quoted_value(std::string_view first, const std::vecto
     const char quote = first.front();
     std::string buffer(first.substr(1));
     std::size_t extra = 0;
+    std::size_t looked_at = 0;
     while (true) {
-        if (std::size_t close = closing_quote(buffer, quote); close != std::string::npos) {
+        if (std::size_t close = closing_quote(buffer, quote, looked_at); close != std::string::npos) {
             std::string_view rest = trim_unicode_space(std::string_view(buffer).substr(close + 1));
             if (!rest.empty() && rest.front() != '#') return std::nullopt;
             std::string_view inner = std::string_view(buffer).substr(0, close);
@@ -120,8 +125,17 @@ std::string_view without_export(std::string_view key) {
 
 }  // namespace
 
+bool env_key_reads_back(std::string_view key) {
+    if (trim_unicode_space(key).size() != key.size()) return false;
+    if (key.starts_with('#') || key.find_first_of("=\r\n") != std::string_view::npos) return false;
+    return without_export(key) == key;
+}
+
 std::string env_file_text(const EnvironmentRecord& environment) {
-    std::string text = "# Environment: " + environment.name + "\n";
+    // A line break in the name would end the comment and start a line of its own.
+    std::string name = environment.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::string text = "# Environment: " + name + "\n";
     if (environment.default_endpoint) text += "BASE_URL=" + written_value(*environment.default_endpoint) + "\n";
     text += "\n";
     for (const auto& [name, value] : environment.variables) text += name + "=" + written_value(value) + "\n";
@@ -131,6 +145,8 @@ std::string env_file_text(const EnvironmentRecord& environment) {
 std::vector<std::pair<std::string, std::string>> parse_env_text(std::string_view bytes) {
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!is_valid_utf8(bytes)) return pairs;
+    // Editors on some systems start the file with a byte-order mark; left there it would become part of a key.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const std::vector<std::string_view> lines = split_lines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = trim_unicode_space(lines[i]);

@@ -16,7 +16,12 @@ namespace brimlet {
 // \n and \r escapes.
 std::string env_file_text(const EnvironmentRecord& environment);
 
-// The (key, value) pairs of a .env file in file order; bytes that are not UTF-8 give none. Lines are trimmed;
+// Whether a variable name reads back from the .env text as itself: not one with blanks at its ends, a leading "#",
+// an "=", a line break, or a leading "export " (which the reader takes for the shell's keyword).
+bool env_key_reads_back(std::string_view key);
+
+// The (key, value) pairs of a .env file in file order; bytes that are not UTF-8 give none, a leading byte-order
+// mark is no part of the text. Lines are trimmed;
 // empty lines, "#" lines and lines without "=" are skipped; an "export " before the key is dropped. A value in
 // matching quotes (which may span lines) loses them, and in double quotes its escapes are undone; any other
 // value is kept as written.

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include "import/postman_json.hpp"
+#include "json/text_reader.hpp"
 #include "util/ascii.hpp"
 
 namespace brimlet {
+
+static_assert(2 + 2 * postman_deepest_folder_level + 5 == json::recursion_limit - 1);
 
 namespace {
 

@@ -118,6 +118,10 @@ struct PostmanCollection {
     bool operator==(const PostmanCollection&) const = default;
 };
 
+// The deepest folder level whose items read back: the reader takes 127 nested arrays and objects, of which the
+// document and its item list take two, each folder two (itself and its item list) and a request item up to five.
+inline constexpr int postman_deepest_folder_level = 60;
+
 inline constexpr std::string_view postman_schema_url =
     "https://schema.getpostman.com/json/collection/v2.1.0/collection.json";
 

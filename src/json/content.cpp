@@ -19,6 +19,18 @@ std::string describe(const Content& content) {
                       content.value);
 }
 
+std::size_t copy_cost(const Content& content) {
+    std::size_t cost = 1;
+    if (const auto* text = std::get_if<std::string>(&content.value)) {
+        cost += text->size();
+    } else if (const auto* items = std::get_if<Content::Array>(&content.value)) {
+        for (const Content& item : *items) cost += copy_cost(item);
+    } else if (const auto* entries = std::get_if<Content::Object>(&content.value)) {
+        for (const ContentEntry& entry : *entries) cost += entry.key.size() + copy_cost(entry.value);
+    }
+    return cost;
+}
+
 namespace {
 
 template <class J>

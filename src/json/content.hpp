@@ -39,6 +39,9 @@ inline bool Content::operator==(const Content& other) const { return value == ot
 // How the value is named in an "invalid type" message.
 std::string describe(const Content& content);
 
+// Its nodes and text bytes (strings and member keys): what copying it costs.
+std::size_t copy_cost(const Content& content);
+
 // Objects keep the last of duplicate members, at the place of the first.
 nlohmann::ordered_json to_ordered_json(const Content& content);
 nlohmann::json to_json(const Content& content);

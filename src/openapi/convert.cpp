@@ -63,13 +63,13 @@ std::vector<EndpointParameter> endpoint_parameters(const std::vector<Parameter>&
 }
 
 std::optional<std::string> body_example(const Operation& operation, const std::vector<Parameter>& path_parameters,
-                                        const SchemaMap* schemas) {
+                                        const SchemaMap* schemas, ExampleBudget& examples) {
     if (operation.request_body) {
         const auto& content = operation.request_body->content;
         auto json = content.find("application/json");
         if (json == content.end()) return std::nullopt;
         if (json->second.example) return example_json_text(*json->second.example);
-        if (json->second.schema) return example_from_schema(*json->second.schema, schemas);
+        if (json->second.schema) return example_from_schema(*json->second.schema, schemas, examples);
         return std::nullopt;
     }
     // Swagger 2 carries the body as a parameter.
@@ -77,7 +77,7 @@ std::optional<std::string> body_example(const Operation& operation, const std::v
         for (const Parameter& parameter : *list) {
             if (parameter.in != "body") continue;
             if (parameter.example) return example_json_text(*parameter.example);
-            if (parameter.schema) return example_from_schema(*parameter.schema, schemas);
+            if (parameter.schema) return example_from_schema(*parameter.schema, schemas, examples);
             return std::nullopt;
         }
     }
@@ -92,9 +92,10 @@ Result<ConvertedSpec> convert(ValueView document, const SchemaMap* (*schema_map)
     out.title = spec->info.title;
     out.base_url = address(*spec, document);
     const SchemaMap* schemas = schema_map(*spec);
+    ExampleBudget examples = example_budget_for(*document.value);
     for (const auto& [path, item] : spec->paths) {
         for (const auto& [method, operation] : path_item_operations(item)) {
-            out.endpoints.push_back(build_openapi_endpoint(path, method, *operation, item.parameters, schemas));
+            out.endpoints.push_back(build_openapi_endpoint(path, method, *operation, item.parameters, schemas, examples));
         }
     }
     return out;
@@ -151,7 +152,8 @@ std::vector<std::pair<std::string_view, const Operation*>> path_item_operations(
 }
 
 OpenApiEndpoint build_openapi_endpoint(const std::string& path, std::string_view method, const Operation& operation,
-                                       const std::vector<Parameter>& path_parameters, const SchemaMap* schemas) {
+                                       const std::vector<Parameter>& path_parameters, const SchemaMap* schemas,
+                                       ExampleBudget& examples) {
     OpenApiEndpoint endpoint;
     endpoint.path = path;
     endpoint.method = std::string(method);
@@ -159,7 +161,7 @@ OpenApiEndpoint build_openapi_endpoint(const std::string& path, std::string_view
     endpoint.parameters = endpoint_parameters(path_parameters, operation.parameters);
     endpoint.operation_id = operation.operation_id;
     endpoint.summary = operation.summary;
-    endpoint.body_example = body_example(operation, path_parameters, schemas);
+    endpoint.body_example = body_example(operation, path_parameters, schemas, examples);
     return endpoint;
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/result.hpp"
 #include "openapi/converted_spec.hpp"
+#include "openapi/schema_example.hpp"
 #include "openapi/spec_model.hpp"
 #include "openapi/value_view.hpp"
 
@@ -26,8 +27,10 @@ std::vector<std::pair<std::string_view, const Operation*>> path_item_operations(
 
 // One operation as an endpoint: the path item's parameters apply unless the operation has one of the same name
 // and location; the body example comes from the JSON request body, or from a Swagger 2 body parameter.
+// The body example's nodes are taken from `examples`, the budget of the whole description.
 OpenApiEndpoint build_openapi_endpoint(const std::string& path, std::string_view method, const Operation& operation,
-                                       const std::vector<Parameter>& path_parameters, const SchemaMap* schemas);
+                                       const std::vector<Parameter>& path_parameters, const SchemaMap* schemas,
+                                       ExampleBudget& examples);
 
 // The first server's URL with its variables' defaults put in; a relative one behind the base URL placeholder.
 std::string openapi3_base_url(const std::string& url, ValueView variables);

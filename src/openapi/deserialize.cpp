@@ -11,10 +11,29 @@ json::Expected<std::shared_ptr<const Schema>> SchemaBoxCodec::read(SpecReader& s
     return std::make_shared<const Schema>(std::move(*schema));
 }
 
+ReferenceBook::ReferenceBook(const json::Content& document)
+    : remaining(2 * json::copy_cost(document) + 250'000) {}
+
+bool ReferenceBook::charge(const json::Content& target) {
+    if (exhausted) return false;
+    auto [known, added] = target_costs.try_emplace(&target, 0);
+    if (added) known->second = json::copy_cost(target);
+    if (known->second > remaining) {
+        exhausted = true;
+        return false;
+    }
+    remaining -= known->second;
+    return true;
+}
+
 json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document) {
     if (!document.value) return json::fail(json::invalid_type(json::unexpected::null, "struct OpenApiSpec"));
-    SpecReader reader(document, document);
-    return json::Codec<OpenApiSpec>::read(reader);
+    ReferenceBook book(*document.value);
+    SpecReader reader(document, document, &book);
+    auto spec = json::Codec<OpenApiSpec>::read(reader);
+    // Members read leniently drop a failure, but a spent budget fails the whole description.
+    if (book.exhausted) return json::fail(json::custom(std::string(references_beyond_limit)));
+    return spec;
 }
 
 }  // namespace brimlet::openapi

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "json/codec.hpp"
@@ -18,9 +19,27 @@ namespace brimlet::openapi {
 
 class SpecReader;
 
+// What reading one description shares: where its references point, and what copies of their targets may still
+// cost. The model holds a copy of a target for every reference to it, so each reference followed is charged by its
+// target's size (nodes and text bytes) against one budget that grows with the description itself.
+struct ReferenceBook {
+    ReferenceCache cache;
+    std::unordered_map<const json::Content*, std::size_t> target_costs;
+    std::size_t remaining = 0;
+    bool exhausted = false;
+
+    // Two copies of the whole description, and a quarter of a million nodes and bytes besides.
+    explicit ReferenceBook(const json::Content& document);
+    // False once the budget is spent; it stays spent.
+    bool charge(const json::Content& target);
+};
+
+inline constexpr std::string_view references_beyond_limit = "references expand the description beyond its limit";
+
 class SpecSeqAccess {
 public:
-    SpecSeqAccess(ValueView node, ValueView root) : node_(node), root_(root), size_(node.array()->size()) {}
+    SpecSeqAccess(ValueView node, ValueView root, ReferenceBook* book)
+        : node_(node), root_(root), book_(book), size_(node.array()->size()) {}
 
     template <class F>
     auto next(F&& read) -> json::Expected<std::optional<typename decltype(read(std::declval<SpecReader&>()))::value_type>>;
@@ -31,13 +50,14 @@ public:
 private:
     ValueView node_;
     ValueView root_;
+    ReferenceBook* book_;
     std::size_t size_;
     std::size_t next_ = 0;
 };
 
 class SpecMapAccess {
 public:
-    SpecMapAccess(ValueView node, ValueView root) : node_(node), root_(root) {}
+    SpecMapAccess(ValueView node, ValueView root, ReferenceBook* book) : node_(node), root_(root), book_(book) {}
 
     json::Expected<std::optional<std::string>> next_key() {
         const auto& entries = *node_.object();
@@ -53,16 +73,26 @@ public:
 private:
     ValueView node_;
     ValueView root_;
+    ReferenceBook* book_;
     std::size_t next_ = 0;
 };
 
 class SpecReader {
 public:
-    SpecReader(ValueView node, ValueView root) : node_(node), root_(root) {}
+    SpecReader(ValueView node, ValueView root, ReferenceBook* book = nullptr) : node_(node), root_(root), book_(book) {}
 
     ValueView node() const { return node_; }
     ValueView root() const { return root_; }
+    ReferenceBook* book() const { return book_; }
     const json::Content& content() const { return *node_.value; }
+
+    // The node itself, or the target of the reference object it is; none when the reference leads nowhere.
+    json::Expected<std::optional<ValueView>> follow_reference() const {
+        auto target = resolve_reference(node_, root_, book_ ? &book_->cache : nullptr);
+        if (!target || !book_ || target->value == node_.value) return target;
+        if (!book_->charge(*target->value)) return json::fail(json::custom(std::string(references_beyond_limit)));
+        return target;
+    }
 
     json::Expected<std::string> read_string(std::string_view expecting) {
         if (auto text = node_.text()) return std::move(*text);
@@ -90,7 +120,7 @@ public:
     json::Expected<typename V::value_type> read_struct(V& visitor) {
         if (node_.array()) return visit_array(visitor);
         if (node_.object()) {
-            SpecMapAccess map(node_, root_);
+            SpecMapAccess map(node_, root_, book_);
             return visitor.visit_map(map);
         }
         return json::fail(json::invalid_type(json::describe(content()), visitor.expecting()));
@@ -105,7 +135,7 @@ public:
     template <class V>
     json::Expected<typename V::value_type> read_map(V& visitor) {
         if (node_.object()) {
-            SpecMapAccess map(node_, root_);
+            SpecMapAccess map(node_, root_, book_);
             return visitor.visit_map(map);
         }
         return json::fail(json::invalid_type(json::describe(content()), visitor.expecting()));
@@ -114,7 +144,7 @@ public:
 private:
     template <class V>
     json::Expected<typename V::value_type> visit_array(V& visitor) {
-        SpecSeqAccess seq(node_, root_);
+        SpecSeqAccess seq(node_, root_, book_);
         auto value = visitor.visit_seq(seq);
         if (!value) return value;
         if (seq.remaining() != 0) {
@@ -125,6 +155,7 @@ private:
 
     ValueView node_;
     ValueView root_;
+    ReferenceBook* book_;
 };
 
 template <class F>
@@ -132,7 +163,7 @@ auto SpecSeqAccess::next(F&& read)
     -> json::Expected<std::optional<typename decltype(read(std::declval<SpecReader&>()))::value_type>> {
     using T = typename decltype(read(std::declval<SpecReader&>()))::value_type;
     if (next_ >= size_) return std::optional<T>();
-    SpecReader element(node_.child(next_++), root_);
+    SpecReader element(node_.child(next_++), root_, book_);
     auto value = read(element);
     if (!value) return json::fail(std::move(value.error()));
     return std::optional<T>(std::move(*value));
@@ -140,7 +171,7 @@ auto SpecSeqAccess::next(F&& read)
 
 template <class F>
 auto SpecMapAccess::value(F&& read) -> decltype(read(std::declval<SpecReader&>())) {
-    SpecReader value(node_.child(next_ - 1), root_);
+    SpecReader value(node_.child(next_ - 1), root_, book_);
     return read(value);
 }
 

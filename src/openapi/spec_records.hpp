@@ -50,9 +50,10 @@ struct OrderedMapCodec {
 // Reads a T from the target of a reference object (or from the value itself); none when the reference leads nowhere.
 template <class T>
 json::Expected<std::optional<T>> read_resolved(const SpecReader& source) {
-    auto target = resolve_reference(source.node(), source.root());
-    if (!target) return std::optional<T>();
-    SpecReader reader(*target, source.root());
+    auto target = source.follow_reference();
+    if (!target) return json::fail(std::move(target.error()));
+    if (!*target) return std::optional<T>();
+    SpecReader reader(**target, source.root(), source.book());
     auto value = json::Codec<T>::read(reader);
     if (!value) return json::fail(std::move(value.error()));
     return std::optional<T>(std::move(*value));

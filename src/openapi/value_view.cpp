@@ -57,7 +57,22 @@ std::string unescaped_token(std::string_view token) {
     return out;
 }
 
-std::optional<ValueView> follow_pointer(ValueView root, std::string_view reference) {
+// Objects this large are looked up through an index once a reference passes through them.
+constexpr std::size_t indexed_object_size = 16;
+
+ValueView member_of(ValueView node, const std::string& key, ReferenceCache* cache) {
+    const auto* entries = node.object();
+    if (!cache || entries->size() < indexed_object_size) return node.member(key);
+    auto [index, added] = cache->members.try_emplace(entries);
+    if (added) {
+        index->second.reserve(entries->size());
+        for (std::size_t i = 0; i < entries->size(); ++i) index->second.insert_or_assign((*entries)[i].key, i);
+    }
+    const auto found = index->second.find(key);
+    return found == index->second.end() ? ValueView() : node.child(found->second);
+}
+
+std::optional<ValueView> follow_pointer(ValueView root, std::string_view reference, ReferenceCache* cache) {
     if (!reference.starts_with('#')) return std::nullopt;  // another file
     const std::string pointer = percent_decode(reference.substr(1));
     if (!pointer.empty() && pointer.front() != '/') return std::nullopt;
@@ -68,7 +83,7 @@ std::optional<ValueView> follow_pointer(ValueView root, std::string_view referen
         if (end == std::string::npos) end = pointer.size();
         const std::string token = unescaped_token(std::string_view(pointer).substr(start, end - start));
         if (node.object()) {
-            node = node.member(token);
+            node = member_of(node, token, cache);
         } else if (const auto* items = node.array()) {
             std::size_t index = 0;
             bool digits = !token.empty();
@@ -91,7 +106,7 @@ std::optional<ValueView> follow_pointer(ValueView root, std::string_view referen
 
 }  // namespace
 
-std::optional<ValueView> resolve_reference(ValueView node, ValueView root) {
+std::optional<ValueView> resolve_reference(ValueView node, ValueView root, ReferenceCache* cache) {
     // Longer chains than this are taken for a loop.
     constexpr int max_hops = 32;
     for (int hop = 0; hop <= max_hops; ++hop) {
@@ -99,7 +114,15 @@ std::optional<ValueView> resolve_reference(ValueView node, ValueView root) {
         const ValueView ref = node.member("$ref");
         const std::string* target = ref.string();
         if (!target) return node;
-        auto next = follow_pointer(root, *target);
+        std::optional<ValueView> next;
+        if (!cache) {
+            next = follow_pointer(root, *target, nullptr);
+        } else if (auto known = cache->targets.find(*target); known != cache->targets.end()) {
+            next = known->second;
+        } else {
+            next = follow_pointer(root, *target, cache);
+            cache->targets.emplace(*target, next);
+        }
         if (!next) return std::nullopt;
         node = *next;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "json/content.hpp"
 
@@ -35,10 +36,17 @@ struct ValueView {
     std::optional<std::string> text() const;
 };
 
+// Where the references of one document point, and an index of each large object they pass through: following many
+// references then costs time in proportion to their number, not to their number times the objects' sizes.
+struct ReferenceCache {
+    std::unordered_map<std::string, std::optional<ValueView>> targets;
+    std::unordered_map<const json::Content::Object*, std::unordered_map<std::string_view, std::size_t>> members;
+};
+
 // A reference object's target within `root`: follows "$ref" members that point into the document ("#/a/b", with
 // the JSON pointer escapes ~0 and ~1 and percent-encoding) until a node that is no reference. None when a reference
-// leaves the document, points nowhere or goes round in circles.
-std::optional<ValueView> resolve_reference(ValueView node, ValueView root);
+// leaves the document, points nowhere or goes round in circles. The cache, when given, must be used with one root.
+std::optional<ValueView> resolve_reference(ValueView node, ValueView root, ReferenceCache* cache = nullptr);
 
 // Objects keep one member per key: the last of a repeated key, at the place of the first.
 void keep_last_members(json::Content& content);

@@ -1,35 +1,26 @@
 #include "openapi/yaml_reader.hpp"
 
+#include <yaml.h>
+
 #include <charconv>
 #include <cmath>
-#include <istream>
+#include <cstring>
 #include <limits>
 #include <optional>
-#include <streambuf>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
-#include <yaml-cpp/eventhandler.h>
-#include <yaml-cpp/exceptions.h>
-#include <yaml-cpp/parser.h>
 
 namespace brimlet::openapi {
 
 using json::Content;
+using json::copy_cost;
 
 namespace {
 
 constexpr std::size_t max_depth = 128;
-
-// An input stream over the text without copying it.
-struct TextBuffer : std::streambuf {
-    explicit TextBuffer(std::string_view text) {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
+constexpr std::size_t no_anchor = std::numeric_limits<std::size_t>::max();
 
 bool all_of(std::string_view text, bool (*accept)(char)) {
     if (text.empty()) return false;
@@ -105,163 +96,119 @@ std::optional<Content> resolve_plain(std::string_view text) {
 
 constexpr std::string_view text_tag = "tag:yaml.org,2002:str";
 
-std::string error_text(const YAML::Mark& mark, const std::string& message) {
-    if (mark.is_null()) return message;
+std::string_view text_of(const yaml_char_t* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+std::string error_text(const yaml_mark_t& mark, std::string_view message) {
     return fmt::format("{} at line {} column {}", message, mark.line + 1, mark.column + 1);
 }
 
-// Nodes and text bytes of a value: what copying it costs.
-std::size_t cost_of(const Content& content) {
-    std::size_t cost = 1;
-    if (const auto* text = std::get_if<std::string>(&content.value)) {
-        cost += text->size();
-    } else if (const auto* items = std::get_if<Content::Array>(&content.value)) {
-        for (const auto& item : *items) cost += cost_of(item);
-    } else if (const auto* entries = std::get_if<Content::Object>(&content.value)) {
-        for (const auto& entry : *entries) cost += entry.key.size() + cost_of(entry.value);
+std::string parser_error(const yaml_parser_t& parser) {
+    const std::string_view problem = parser.problem ? parser.problem : "the text cannot be read as YAML";
+    switch (parser.error) {
+        case YAML_MEMORY_ERROR: return "not enough memory to read the text";
+        case YAML_READER_ERROR: return fmt::format("{} at byte {}", problem, parser.problem_offset);
+        default: break;
     }
-    return cost;
+    std::string text = error_text(parser.problem_mark, problem);
+    if (parser.context) {
+        text += fmt::format(" ({} at line {} column {})", parser.context, parser.context_mark.line + 1,
+                            parser.context_mark.column + 1);
+    }
+    return text;
 }
 
-class Builder : public YAML::EventHandler {
+struct Parser {
+    yaml_parser_t parser{};
+    bool ready = false;
+
+    explicit Parser(std::string_view text) {
+        ready = yaml_parser_initialize(&parser) != 0;
+        if (ready) {
+            yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        }
+    }
+    ~Parser() {
+        if (ready) yaml_parser_delete(&parser);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+};
+
+struct Event {
+    yaml_event_t event{};
+    ~Event() { yaml_event_delete(&event); }
+};
+
+// Builds the value from the parser's events. Every anchor and every alias is charged by what it copies, keys
+// included, against one budget that grows with the text.
+class Builder {
 public:
-    explicit Builder(std::string_view text) : text_(text), alias_budget_(text.size() + 1'000'000) {}
+    explicit Builder(std::string_view text) : copy_budget_(2 * text.size() + 1'000'000) {}
 
     bool has_root() const { return root_.has_value(); }
     YamlDocument take() { return std::move(*root_); }
-    // The first refusal, reported once the parser returns: an exception thrown from these callbacks would have to
-    // unwind through the parser library's own frames, which it does not promise to allow.
     const std::optional<std::string>& refusal() const { return refusal_; }
 
-    void OnDocumentStart(const YAML::Mark& mark) override {
-        if (refusal_) return;
-        if (documents_++ > 0) refuse(mark, "the text holds more than one document");
-    }
-    void OnDocumentEnd() override {}
-
-    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-        if (refusal_) return;
-        if (expecting_key()) {
-            add_key(null_spelling(mark), mark);
-            remember_scalar(anchor, Content{}, Content{}, std::string(null_spelling(mark)));
+    void scalar(const yaml_event_t& event) {
+        const auto& data = event.data.scalar;
+        const std::string_view text(reinterpret_cast<const char*>(data.value), data.length);
+        const std::size_t anchor = define_anchor(data.anchor);
+        if (expecting_key() && anchor == no_anchor) {
+            add_key(std::string(text));
             return;
         }
-        remember_scalar(anchor, Content{}, Content{}, std::string(null_spelling(mark)));
-        add(Content{}, Content{});
-    }
-
-    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
-                  const std::string& value) override {
-        if (refusal_) return;
-        Content resolved{value};
+        Content resolved{std::string(text)};
         Content literal;
-        if (tag != "!" && tag != text_tag) {
-            if (auto plain = resolve_plain(value)) {
+        const std::string_view tag = text_of(data.tag);
+        const bool resolvable = data.tag ? tag != "!" && tag != text_tag : data.style == YAML_PLAIN_SCALAR_STYLE;
+        if (resolvable) {
+            if (auto plain = resolve_plain(text)) {
                 resolved = std::move(*plain);
-                if (!std::holds_alternative<Content::Null>(resolved.value)) literal.value = value;
+                if (!std::holds_alternative<Content::Null>(resolved.value)) literal.value = std::string(text);
             }
         }
-        remember_scalar(anchor, resolved, literal, value);
+        if (anchor != no_anchor) {
+            Anchored& node = anchored_[anchor];
+            const std::size_t cost = copy_cost(resolved) + copy_cost(literal);
+            node = Anchored{false, resolved, literal, std::string(text), cost};
+            if (!charge(node.cost, event.start_mark)) return;
+        }
         if (expecting_key()) {
-            add_key(value, mark);
+            add_key(std::string(text));
             return;
         }
         add(std::move(resolved), std::move(literal));
     }
 
-    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-        if (refusal_) return;
-        if (open_anchors_.contains(anchor)) return refuse(mark, "an alias refers to a node that contains it");
-        auto found = anchors_.find(anchor);
-        if (found == anchors_.end()) return refuse(mark, "an alias refers to an unknown anchor");
-        const Anchored& node = found->second;
+    void alias(const yaml_event_t& event) {
+        const auto found = anchor_ids_.find(std::string(text_of(event.data.alias.anchor)));
+        if (found != anchor_ids_.end() && anchored_[found->second].open) {
+            return refuse(event.start_mark, "an alias refers to a node that contains it");
+        }
+        if (found == anchor_ids_.end()) return refuse(event.start_mark, "an alias refers to an unknown anchor");
+        const Anchored& node = anchored_[found->second];
         if (expecting_key()) {
-            if (!node.key_text) return refuse(mark, "a key must be a scalar");
-            add_key(*node.key_text, mark);
+            if (!node.key_text) return refuse(event.start_mark, "a key must be a scalar");
+            if (!charge(node.key_text->size() + 1, event.start_mark)) return;
+            add_key(*node.key_text);
             return;
         }
-        if (node.cost > alias_budget_) return refuse(mark, "aliases expand the document beyond its limit");
-        alias_budget_ -= node.cost;
+        if (!charge(node.cost, event.start_mark)) return;
         add(node.value, node.literal);
     }
 
-    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                         YAML::EmitterStyle::value) override {
-        if (!refusal_) open(mark, anchor, false);
-    }
-    void OnSequenceEnd() override {
-        if (!refusal_) close();
-    }
-
-    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                    YAML::EmitterStyle::value) override {
-        if (!refusal_) open(mark, anchor, true);
-    }
-    void OnMapEnd() override {
-        if (!refusal_) close();
-    }
-
-private:
-    struct Frame {
-        bool is_map = false;
-        YAML::anchor_t anchor = 0;
-        std::vector<std::string> keys;
-        std::vector<Content> values;
-        std::vector<Content> literals;
-        bool any_literal = false;
-    };
-
-    struct Anchored {
-        Content value;
-        Content literal;
-        std::optional<std::string> key_text;  // a scalar's text, for use as a key
-        std::size_t cost = 0;
-    };
-
-    bool expecting_key() const {
-        return !stack_.empty() && stack_.back().is_map && stack_.back().keys.size() == stack_.back().values.size();
-    }
-
-    std::string_view null_spelling(const YAML::Mark& mark) const {
-        if (mark.pos >= 0) {
-            const std::string_view rest = text_.substr(std::min(text_.size(), static_cast<std::size_t>(mark.pos)));
-            for (std::string_view spelling : {"null", "Null", "NULL", "~"}) {
-                if (rest.starts_with(spelling)) return spelling;
-            }
+    void open(const yaml_event_t& event, const yaml_char_t* anchor_name, bool is_map) {
+        if (expecting_key()) return refuse(event.start_mark, "a key must be a scalar");
+        if (stack_.size() >= max_depth) {
+            return refuse(event.start_mark, fmt::format("nesting deeper than {} levels", max_depth));
         }
-        return "";
-    }
-
-    void add_key(std::string_view key, const YAML::Mark&) { stack_.back().keys.emplace_back(key); }
-
-    void remember_scalar(YAML::anchor_t anchor, const Content& value, const Content& literal, std::string text) {
-        if (anchor == 0) return;
-        anchors_[anchor] = Anchored{value, literal, std::move(text), cost_of(value)};
-    }
-
-    void add(Content value, Content literal) {
-        if (stack_.empty()) {
-            root_ = YamlDocument{std::move(value), std::move(literal)};
-            return;
-        }
-        Frame& frame = stack_.back();
-        if (!std::holds_alternative<Content::Null>(literal.value)) frame.any_literal = true;
-        frame.values.push_back(std::move(value));
-        frame.literals.push_back(std::move(literal));
-    }
-
-    void refuse(const YAML::Mark& mark, std::string message) {
-        if (!refusal_) refusal_ = error_text(mark, message);
-    }
-
-    void open(const YAML::Mark& mark, YAML::anchor_t anchor, bool is_map) {
-        if (expecting_key()) return refuse(mark, "a key must be a scalar");
-        if (stack_.size() >= max_depth) return refuse(mark, fmt::format("nesting deeper than {} levels", max_depth));
-        if (anchor != 0) open_anchors_.insert(anchor);
+        const std::size_t anchor = define_anchor(anchor_name);
         stack_.push_back(Frame{is_map, anchor, {}, {}, {}, false});
     }
 
-    void close() {
+    void close(const yaml_event_t& event) {
         Frame frame = std::move(stack_.back());
         stack_.pop_back();
         Content value;
@@ -278,11 +225,68 @@ private:
             value.value = std::move(frame.values);
         }
         if (frame.any_literal) literal.value = std::move(frame.literals);
-        if (frame.anchor != 0) {
-            open_anchors_.erase(frame.anchor);
-            anchors_[frame.anchor] = Anchored{value, literal, std::nullopt, cost_of(value)};
+        if (frame.anchor != no_anchor) {
+            const std::size_t cost = copy_cost(value) + copy_cost(literal);
+            if (!charge(cost, event.start_mark)) return;
+            anchored_[frame.anchor] = Anchored{false, value, literal, std::nullopt, cost};
         }
         add(std::move(value), std::move(literal));
+    }
+
+    void refuse(const yaml_mark_t& mark, std::string_view message) {
+        if (!refusal_) refusal_ = error_text(mark, message);
+    }
+
+private:
+    struct Frame {
+        bool is_map = false;
+        std::size_t anchor = no_anchor;
+        std::vector<std::string> keys;
+        std::vector<Content> values;
+        std::vector<Content> literals;
+        bool any_literal = false;
+    };
+
+    struct Anchored {
+        bool open = true;  // a collection whose end has not come yet
+        Content value;
+        Content literal;
+        std::optional<std::string> key_text;  // a scalar's text, for use as a key
+        std::size_t cost = 0;
+    };
+
+    bool expecting_key() const {
+        return !stack_.empty() && stack_.back().is_map && stack_.back().keys.size() == stack_.back().values.size();
+    }
+
+    // A later anchor of the same name hides the earlier one from the aliases that follow it.
+    std::size_t define_anchor(const yaml_char_t* name) {
+        if (!name) return no_anchor;
+        anchored_.emplace_back();
+        anchor_ids_[std::string(text_of(name))] = anchored_.size() - 1;
+        return anchored_.size() - 1;
+    }
+
+    bool charge(std::size_t cost, const yaml_mark_t& mark) {
+        if (cost > copy_budget_) {
+            refuse(mark, "aliases expand the document beyond its limit");
+            return false;
+        }
+        copy_budget_ -= cost;
+        return true;
+    }
+
+    void add_key(std::string key) { stack_.back().keys.push_back(std::move(key)); }
+
+    void add(Content value, Content literal) {
+        if (stack_.empty()) {
+            root_ = YamlDocument{std::move(value), std::move(literal)};
+            return;
+        }
+        Frame& frame = stack_.back();
+        if (!std::holds_alternative<Content::Null>(literal.value)) frame.any_literal = true;
+        frame.values.push_back(std::move(value));
+        frame.literals.push_back(std::move(literal));
     }
 
     // One member per key: the last value of a repeated key, at the place of the first.
@@ -307,33 +311,42 @@ private:
         frame = std::move(out);
     }
 
-    std::string_view text_;
     std::vector<Frame> stack_;
     std::optional<YamlDocument> root_;
-    std::unordered_map<YAML::anchor_t, Anchored> anchors_;
-    std::unordered_set<YAML::anchor_t> open_anchors_;
-    std::size_t alias_budget_;
-    int documents_ = 0;
+    std::unordered_map<std::string, std::size_t> anchor_ids_;
+    std::vector<Anchored> anchored_;
+    std::size_t copy_budget_;
     std::optional<std::string> refusal_;
 };
 
 }  // namespace
 
 std::expected<YamlDocument, std::string> read_yaml(std::string_view text) {
-    TextBuffer buffer(text);
-    std::istream stream(&buffer);
+    Parser parser(text);
+    if (!parser.ready) return std::unexpected(std::string("not enough memory to read the text"));
     Builder builder(text);
-    try {
-        YAML::Parser parser(stream);
-        const bool any = parser.HandleNextDocument(builder);
+    int documents = 0;
+    while (true) {
+        Event next;
+        if (!yaml_parser_parse(&parser.parser, &next.event)) return std::unexpected(parser_error(parser.parser));
+        const yaml_event_t& event = next.event;
+        switch (event.type) {
+            case YAML_DOCUMENT_START_EVENT:
+                if (documents++ > 0) builder.refuse(event.start_mark, "the text holds more than one document");
+                break;
+            case YAML_SCALAR_EVENT: builder.scalar(event); break;
+            case YAML_ALIAS_EVENT: builder.alias(event); break;
+            case YAML_SEQUENCE_START_EVENT: builder.open(event, event.data.sequence_start.anchor, false); break;
+            case YAML_MAPPING_START_EVENT: builder.open(event, event.data.mapping_start.anchor, true); break;
+            case YAML_SEQUENCE_END_EVENT:
+            case YAML_MAPPING_END_EVENT: builder.close(event); break;
+            case YAML_STREAM_END_EVENT:
+                if (!builder.has_root()) return std::unexpected(std::string("the text holds no document"));
+                return builder.take();
+            default: break;
+        }
         if (builder.refusal()) return std::unexpected(*builder.refusal());
-        if (!any || !builder.has_root()) return std::unexpected(std::string("the text holds no document"));
-        parser.HandleNextDocument(builder);
-        if (builder.refusal()) return std::unexpected(*builder.refusal());
-    } catch (const YAML::Exception& error) {
-        return std::unexpected(error_text(error.mark, error.msg));
     }
-    return builder.take();
 }
 
 }  // namespace brimlet::openapi

@@ -3,8 +3,8 @@
 // Reads a YAML text into the generic value of the JSON reader. Exactly one document; keys are their literal text
 // ("200:" is the key "200"); plain scalars are resolved by the YAML 1.2 core schema (true/false, null/~, numbers;
 // yes/no/on/off stay texts); the last of a repeated key wins, at the place of the first. Hostile input ends in an
-// error: aliases that contain themselves, aliases expanding far beyond the text, nesting beyond 128 levels, and
-// keys that are no scalars.
+// error: aliases that contain themselves, anchors and aliases (as keys or values) copying far beyond the text,
+// nesting beyond 128 levels, and keys that are no scalars. Read with libyaml's event parser.
 
 #include <expected>
 #include <string>

@@ -20,6 +20,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "runtime/parked_wait.hpp"
+
 namespace brimlet::runtime {
 
 namespace detail {
@@ -32,14 +34,16 @@ struct ChannelState {
     bool receiver_alive = true;
     bool blocked_receive = false;           // a recv_blocking sleeps on `ready`
     std::atomic<bool> maybe_ready{false};   // items queued or senders gone; read without the lock while spinning
-    // The one waiting asynchronous receive, resumed (without an item) when something changes.
-    std::move_only_function<void()> waiter;
+    // The one waiting asynchronous receive, resumed (without an item) when something changes. It holds no
+    // executor once woken or released, so the state may outlive the runtime (a sender kept in a message).
+    std::shared_ptr<ParkedWait> waiter;
 
-    // Called with the lock held; the waiter runs later on its own executor.
+    // Called with the lock held; the waiter resumes later on its own executor. A blocked receive sleeps only on an
+    // empty open channel, so it is woken once, by the first item or by the close, not by every item of a flood.
     void wake_locked() {
         maybe_ready.store(true, std::memory_order_release);
-        if (blocked_receive) ready.notify_all();
-        if (waiter) std::exchange(waiter, nullptr)();
+        if (blocked_receive && (items.size() <= 1 || senders == 0)) ready.notify_all();
+        if (waiter) std::exchange(waiter, nullptr)->wake();
     }
 };
 }  // namespace detail
@@ -170,26 +174,18 @@ private:
         namespace asio = boost::asio;
         auto state = state_;
         auto initiate = [state](auto handler) {
-            auto executor = asio::get_associated_executor(handler);
             auto slot = asio::get_associated_cancellation_slot(handler);
-            auto shared = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
-            auto resume = [shared, executor](boost::system::error_code error) {
-                asio::post(executor, [shared, error]() mutable {
-                    if (!*shared) return;
-                    auto handler = std::move(**shared);
-                    shared->reset();
-                    std::move(handler)(error);
-                });
-            };
+            auto wait = park(std::move(handler));
             std::lock_guard lock(state->mutex);
-            if (!state->items.empty() || state->senders == 0) return resume({});
-            state->waiter = [resume] { resume({}); };
+            if (!state->items.empty() || state->senders == 0) return wait->wake();
+            state->waiter = wait;
             if (slot.is_connected()) {
-                slot.assign([state, resume](asio::cancellation_type) {
+                slot.assign([state, weak = std::weak_ptr<ParkedWait>(wait)](asio::cancellation_type) {
+                    auto wait = weak.lock();
+                    if (!wait) return;  // already woken and gone
                     std::lock_guard lock(state->mutex);
-                    if (!state->waiter) return;  // already woken
-                    state->waiter = nullptr;
-                    resume(asio::error::operation_aborted);
+                    if (state->waiter == wait) state->waiter = nullptr;
+                    wait->wake(asio::error::operation_aborted);
                 });
             }
         };
@@ -218,37 +214,28 @@ boost::asio::awaitable<void> wait_for_either(Receiver<A>& first, Receiver<B>& se
     auto a = first.state_;
     auto b = second.state_;
     auto initiate = [a, b](auto handler) {
-        auto executor = asio::get_associated_executor(handler);
         auto slot = asio::get_associated_cancellation_slot(handler);
-        auto shared = std::make_shared<std::optional<decltype(handler)>>(std::move(handler));
-        auto fired = std::make_shared<std::atomic<bool>>(false);
-        // Runs once, whichever channel wakes first; a waiter left behind in the other channel then does nothing.
-        auto resume = [shared, executor, fired](boost::system::error_code error) {
-            if (fired->exchange(true)) return;
-            asio::post(executor, [shared, error]() mutable {
-                auto handler = std::move(**shared);
-                shared->reset();
-                std::move(handler)(error);
-            });
-        };
-        const auto arm = [&resume](auto& state) {
+        // One wait in both channels: whichever wakes it first resumes the coroutine, and the waiter left behind in
+        // the other channel does nothing.
+        auto wait = park(std::move(handler));
+        const auto arm = [&wait](auto& state) {
             std::lock_guard lock(state->mutex);
             if (!state->items.empty() || state->senders == 0) return true;
-            state->waiter = [resume] { resume({}); };
+            state->waiter = wait;
             return false;
         };
-        if (arm(a) || arm(b)) return resume({});
+        if (arm(a) || arm(b)) return wait->wake();
         if (slot.is_connected()) {
-            slot.assign([a, b, resume](asio::cancellation_type) {
-                {
-                    std::lock_guard lock(a->mutex);
-                    a->waiter = nullptr;
-                }
-                {
-                    std::lock_guard lock(b->mutex);
-                    b->waiter = nullptr;
-                }
-                resume(asio::error::operation_aborted);
+            slot.assign([a, b, weak = std::weak_ptr<ParkedWait>(wait)](asio::cancellation_type) {
+                auto wait = weak.lock();
+                if (!wait) return;
+                const auto disarm = [&wait](auto& state) {
+                    std::lock_guard lock(state->mutex);
+                    if (state->waiter == wait) state->waiter = nullptr;
+                };
+                disarm(a);
+                disarm(b);
+                wait->wake(asio::error::operation_aborted);
             });
         }
     };

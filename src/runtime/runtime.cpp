@@ -20,6 +20,11 @@ namespace asio = boost::asio;
 // The workers start with the first task that needs them: a program that has not sent anything yet has no use
 // for two dozen idle threads, and starting them was a good part of its start-up.
 struct Runtime::Impl {
+    // Destroyed after `io`: a coroutine of `io` still connecting holds a socket of this one.
+    asio::io_context connection_io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> connection_guard{connection_io.get_executor()};
+    std::once_flag connection_started;
+    std::jthread connection_thread;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work_guard{io.get_executor()};
     unsigned io_thread_count;
@@ -36,20 +41,20 @@ struct Runtime::Impl {
     Impl(unsigned io_threads, unsigned blocking_threads)
         : io_thread_count(io_threads), blocking_thread_count(blocking_threads) {}
 
-    void start_io_threads() {
-        for (unsigned i = 0; i < io_thread_count; ++i) {
-            io_threads.emplace_back([this] {
-                // A handler that throws must not take the worker down.
-                for (;;) {
-                    try {
-                        io.run();
-                        return;
-                    } catch (const std::exception& error) {
-                        logger("brimlet_client::runtime")->error("Task handler failed: {}", error.what());
-                    }
-                }
-            });
+    // A handler that throws must not take the worker down.
+    static void run(asio::io_context& context) {
+        for (;;) {
+            try {
+                context.run();
+                return;
+            } catch (const std::exception& error) {
+                logger("brimlet_client::runtime")->error("Task handler failed: {}", error.what());
+            }
         }
+    }
+
+    void start_io_threads() {
+        for (unsigned i = 0; i < io_thread_count; ++i) io_threads.emplace_back([this] { run(io); });
     }
 };
 
@@ -71,16 +76,27 @@ Runtime::~Runtime() {
     }
     // From here on nothing starts workers: work handed over now is dropped with the rest.
     std::call_once(impl_->io_started, [] {});
+    std::call_once(impl_->connection_started, [] {});
     std::call_once(impl_->blocking_started, [] {});
     impl_->work_guard.reset();
+    impl_->connection_guard.reset();
     impl_->io.stop();
+    impl_->connection_io.stop();
     impl_->io_threads.clear();  // joins
+    if (impl_->connection_thread.joinable()) impl_->connection_thread.join();
     if (impl_->blocking) impl_->blocking->join();
+    // The contexts go with `impl_`; each releases the coroutines still parked in it as it shuts down.
 }
 
 asio::io_context& Runtime::io() {
     std::call_once(impl_->io_started, [this] { impl_->start_io_threads(); });
     return impl_->io;
+}
+
+asio::io_context& Runtime::connection_io() {
+    std::call_once(impl_->connection_started,
+                   [this] { impl_->connection_thread = std::jthread([this] { Impl::run(impl_->connection_io); }); });
+    return impl_->connection_io;
 }
 
 void Runtime::post_blocking(std::move_only_function<void()> work) {

@@ -42,9 +42,19 @@ std::optional<AppError> check_references(const ImportedCollection& collection) {
 }  // namespace
 
 Result<StoredImport> store_imported_collection(Database& db, const ImportedCollection& collection) {
+    auto stored = store_imported_collection_unless(db, collection, [] { return true; });
+    if (!stored) return fail(std::move(stored.error()));
+    return std::move(**stored);
+}
+
+Result<std::optional<StoredImport>> store_imported_collection_unless(Database& db,
+                                                                     const ImportedCollection& collection,
+                                                                     const std::function<bool()>& may_commit) {
     if (auto mistake = check_references(collection)) return fail(std::move(*mistake));
     try {
-        SQLite::Transaction transaction(db.connection);
+        // The write lock from the start: a transaction that first reads and then writes fails at once, without
+        // waiting, when another connection has written in between.
+        SQLite::Transaction transaction(db.connection, SQLite::TransactionBehavior::IMMEDIATE);
         StoredImport stored;
 
         SQLite::Statement insert_collection(
@@ -108,6 +118,7 @@ Result<StoredImport> store_imported_collection(Database& db, const ImportedColle
             ++stored.requests;
         }
 
+        if (!may_commit()) return std::nullopt;  // the transaction rolls back as it goes
         transaction.commit();
         return stored;
     } catch (const std::exception& error) {

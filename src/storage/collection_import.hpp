@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,5 +46,10 @@ struct StoredImport {
 // Stores the collection after every existing one, then its folders (parents first), then its requests, in one
 // transaction, each linked by the ids the inserts gave. All of it or, with the first error, none of it.
 Result<StoredImport> store_imported_collection(Database& db, const ImportedCollection& collection);
+
+// The same, asking `may_commit` right before the commit: false rolls everything back and gives no import.
+Result<std::optional<StoredImport>> store_imported_collection_unless(Database& db,
+                                                                     const ImportedCollection& collection,
+                                                                     const std::function<bool()>& may_commit);
 
 }  // namespace brimlet

@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::string_view app_log_target = "brimlet_client::ui::app";
 
-Result<Database> open_connection(const std::string& file_name) {
+Result<Database> open_connection(const std::string& file_name, int flags = database_open_flags) {
     try {
-        return Database{SQLite::Database(file_name, database_open_flags, database_busy_timeout_ms)};
+        return Database{SQLite::Database(file_name, flags, database_busy_timeout_ms)};
     } catch (const std::exception& error) {
         return fail(storage_detail::engine_error(error));
     }
@@ -61,6 +61,26 @@ Database open_memory_database() {
         logger(app_log_target)->error("Failed to init in-memory schema: {}", app_error_display(schema.error()));
     }
     return db;
+}
+
+std::optional<std::string> database_file(const Database& db) {
+    const std::string& name = db.connection.getFilename();
+    if (name.empty() || name == ":memory:") return std::nullopt;
+    return name;
+}
+
+Result<Database> open_worker_connection(const std::string& file) {
+    // READWRITE | URI | NOMUTEX: the file must already be there.
+    constexpr int no_create = database_open_flags & ~0x4;
+    auto opened = open_connection(file, no_create);
+    if (!opened) return opened;
+    try {
+        // Foreign keys are a setting of the connection; the journal mode is the file's own.
+        opened->connection.exec("PRAGMA foreign_keys=ON;");
+    } catch (const std::exception& error) {
+        return fail(database_error(fmt::format("Failed to set pragmas: {}", error.what())));
+    }
+    return opened;
 }
 
 OpenedDatabase open_database() {

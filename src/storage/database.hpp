@@ -11,7 +11,7 @@
 
 namespace brimlet {
 
-// The one SQLite connection of the process; used on the main thread only.
+// The main thread's SQLite connection. A worker that stores a large import opens one of its own to the same file.
 struct Database {
     SQLite::Database connection;
 };
@@ -35,6 +35,14 @@ Result<Database> open_file_database(const std::filesystem::path& data_folder);
 
 // ":memory:" with foreign keys on and the schema; a failed schema step is logged and the database returned.
 Database open_memory_database();
+
+// The file another connection opens to reach the database of `db`; none for the in-memory database, which no
+// other connection reaches.
+std::optional<std::string> database_file(const Database& db);
+
+// A connection of its own to a database file already set up by open_file_database, with the same pragmas, for one
+// worker thread. The file is never created here.
+Result<Database> open_worker_connection(const std::string& file);
 
 // Creates missing tables and adds missing columns.
 Result<void> init_schema(Database& db);

@@ -86,8 +86,11 @@ Result<std::vector<HistoryEntry>> list_history_entries(Database& db, const std::
 Result<std::vector<HistoryEntry>> search_history_entries(Database& db, const std::string& search_text,
                                                          const std::string& method_filter,
                                                          const std::string& needle) {
+    // LIKE folds ASCII letters only; the lower-cased needle finds the rest (CAFÉ for café, the Kelvin sign for k).
     constexpr std::string_view text_clause =
-        "(url LIKE ?1 OR method LIKE ?1 OR request_data LIKE ?1 OR response_data LIKE ?1)";
+        "(url LIKE ?1 OR method LIKE ?1 OR request_data LIKE ?1 OR response_data LIKE ?1 "
+        "OR brimlet_lower_contains(url, ?9) OR brimlet_lower_contains(method, ?9) "
+        "OR brimlet_lower_contains(request_data, ?9) OR brimlet_lower_contains(response_data, ?9))";
     const std::string text_pattern = "%" + search_text + "%";
     const std::string method_pattern = "%" + method_filter + "%";
     std::string sql(entry_columns);

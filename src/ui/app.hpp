@@ -59,6 +59,8 @@ struct App {
     // connection's events are applied.
     std::uint64_t websocket_attempt = 0;
     std::uint64_t websocket_connection_generation = 0;
+    // Ends the latest connect or reconnect attempt while it waits (the user's cancel or disconnect).
+    std::optional<runtime::AbortHandle> websocket_attempt_abort;
 };
 
 // The id for a tab about to open; never given twice.

@@ -1,6 +1,7 @@
 #include "util/unicode_case.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include <unicode/locid.h>
@@ -9,6 +10,7 @@
 #include <unicode/unistr.h>
 
 #include "util/ascii.hpp"
+#include "util/text_search.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -58,9 +60,18 @@ std::string unicode_upper(std::string_view text) {
 
 namespace {
 
+// Eight bytes at a time: a search looks through megabytes of stored text for every keystroke.
 bool is_ascii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+    const char* data = text.data();
+    std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & high_bits) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
     }
     return true;
 }
@@ -71,39 +82,15 @@ bool lowers_into_ascii(std::string_view text) {
     return text.find("\xE2\x84\xAA") != std::string_view::npos || text.find("\xC4\xB0") != std::string_view::npos;
 }
 
-bool ascii_folded_contains(std::string_view text, std::string_view needle) {
-    if (needle.empty()) return true;
-    if (needle.size() > text.size()) return false;
-    const char first = needle.front();
-    const bool letter = first >= 'a' && first <= 'z';
-    const char upper = letter ? static_cast<char>(first - 32) : first;
-    const char* data = text.data();
-    const std::size_t end = text.size() - needle.size() + 1;  // candidate starts lie below
-    // The next place of the first byte in each case, found again only once passed.
-    auto next_of = [&](char c, std::size_t from) {
-        const void* hit = from < end ? std::memchr(data + from, c, end - from) : nullptr;
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : end;
-    };
-    std::size_t next_lower = next_of(first, 0);
-    std::size_t next_upper = letter ? next_of(upper, 0) : end;
-    while (true) {
-        const std::size_t i = std::min(next_lower, next_upper);
-        if (i >= end) return false;
-        std::size_t k = 1;
-        while (k < needle.size() && ascii_lower(data[i + k]) == needle[k]) ++k;
-        if (k == needle.size()) return true;
-        if (i == next_lower) next_lower = next_of(first, i + 1);
-        if (i == next_upper) next_upper = next_of(upper, i + 1);
-    }
-}
-
 }  // namespace
 
 bool lower_contains(std::string_view text, std::string_view needle_lower) {
-    if (is_ascii(needle_lower) && !lowers_into_ascii(text)) return ascii_folded_contains(text, needle_lower);
+    if (is_ascii(needle_lower) && !lowers_into_ascii(text)) {
+        return find_text_ascii_folded(text, needle_lower) != std::string_view::npos;
+    }
     // ASCII text lowers to ASCII text, which holds no other character.
     if (is_ascii(text)) return false;
-    return unicode_lower(text).find(needle_lower) != std::string::npos;
+    return find_text(unicode_lower(text), needle_lower) != std::string_view::npos;
 }
 
 }  // namespace brimlet

@@ -38,7 +38,7 @@ TEST(SnippetTools, CurlSnippetSendsExactlyTheRequest) {
     std::vector<test::CapturedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     const test::CapturedRequest& captured = requests.front();
-    EXPECT_EQ(captured.method, "X$HOME`ID`");
+    EXPECT_EQ(captured.method, "x$HOME`id`");  // a custom method goes out as written
     EXPECT_EQ(captured.target, "/it's?q=a'b");
     EXPECT_EQ(captured.body, *request.body);
     bool found_header = false;

@@ -6,22 +6,18 @@
 namespace brimlet {
 namespace {
 
-TEST(HttpMethod, ParsesNamedMethodsInAnyCase) {
-    for (const char* text : {"get", "Get", "GET"}) {
-        EXPECT_EQ(parse_http_method(text), (HttpMethod{HttpMethodKind::GET, {}})) << text;
-    }
-    EXPECT_EQ(parse_http_method("options").kind, HttpMethodKind::OPTIONS);
+// Methods are case-sensitive (RFC 9110): the standard ones are their upper-case names.
+TEST(HttpMethod, NamedMethodsAreTheirUpperCaseNames) {
+    EXPECT_EQ(parse_http_method("GET"), (HttpMethod{HttpMethodKind::GET, {}}));
+    EXPECT_EQ(parse_http_method("OPTIONS").kind, HttpMethodKind::OPTIONS);
+    EXPECT_EQ(parse_http_method("CONNECT").kind, HttpMethodKind::CONNECT);
 }
 
-TEST(HttpMethod, OtherTextsBecomeUpperCasedCustom) {
-    struct Case {
-        const char* input;
-        const char* text;
-    };
-    for (const Case& c : {Case{"purge", "PURGE"}, Case{"", ""}, Case{"straße", "STRASSE"}}) {
-        HttpMethod method = parse_http_method(c.input);
-        EXPECT_EQ(method.kind, HttpMethodKind::Custom) << c.input;
-        EXPECT_EQ(http_method_to_string(method), c.text);
+TEST(HttpMethod, EveryOtherTextIsACustomMethodAsWritten) {
+    for (const char* text : {"get", "Get", "post", "purge", "PURGE", "", "straße"}) {
+        HttpMethod method = parse_http_method(text);
+        EXPECT_EQ(method.kind, HttpMethodKind::Custom) << text;
+        EXPECT_EQ(http_method_to_string(method), text);
     }
 }
 

@@ -146,7 +146,7 @@ TEST(JsonForms, DefaultSettingsAreWrittenExactly) {
 
 TEST(JsonForms, FullRequestIsWrittenInDeclarationOrder) {
     HttpRequest request = full_request();
-    request.method = parse_http_method("post");
+    request.method = parse_http_method("POST");
     request.multipart_fields.resize(2);
     EXPECT_EQ(
         serialize_http_request(request),
@@ -198,7 +198,8 @@ TEST(JsonForms, RequestReadingEdgeCases) {
     auto without_body_and_auth = deserialize_http_request(
         R"({"method":"get","url":"u","headers":[],"config":)" + config + R"(,"multipart_fields":[],"params":[1]})");
     ASSERT_TRUE(without_body_and_auth) << error_of(without_body_and_auth);
-    EXPECT_EQ(without_body_and_auth->method.kind, HttpMethodKind::GET);
+    // Methods are case-sensitive: a stored lower-case name is a method of its own, kept as written.
+    EXPECT_EQ(without_body_and_auth->method, (HttpMethod{HttpMethodKind::Custom, "get"}));
     EXPECT_FALSE(without_body_and_auth->body);
     EXPECT_FALSE(without_body_and_auth->auth);
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,25 @@ inline void settle_events() {
 inline ::testing::AssertionResult click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton,
                                         Qt::KeyboardModifiers modifiers = {}, QPoint at = QPoint(-1, -1)) {
     if (widget == nullptr) return ::testing::AssertionFailure() << "no widget to click";
+    // A control just added to a shown layout appears on the next turn of the event loop.
+    if (!widget->isVisible()) wait_for([&] { return widget->isVisible(); }, std::chrono::milliseconds(500));
     if (!widget->isVisible()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
     if (!widget->isEnabled()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is disabled";
     QTest::mouseClick(widget, button, modifiers, at.x() < 0 ? widget->rect().center() : at);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// A right click through the window, as the platform delivers it: the toolkit turns it into the context menu
+// request the widget answers.
+inline ::testing::AssertionResult right_click(QWidget* widget, QPoint at) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "nothing to right-click";
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (window == nullptr) return ::testing::AssertionFailure() << "the widget has no window";
+    const QPoint in_window = widget->mapTo(top, at);
+    QTest::mouseMove(window, in_window);
+    QTest::mouseClick(window, Qt::RightButton, {}, in_window);
     settle_events();
     return ::testing::AssertionSuccess();
 }
@@ -110,7 +127,12 @@ inline ::testing::AssertionResult choose(QComboBox* combo, int index) {
 inline ::testing::AssertionResult choose(QComboBox* combo, const QString& text) {
     if (combo == nullptr) return ::testing::AssertionFailure() << "no picker";
     const int index = combo->findText(text);
-    if (index < 0) return ::testing::AssertionFailure() << combo->objectName().toStdString() << " has no \"" << text.toStdString() << '"';
+    if (index < 0) {
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+        return ::testing::AssertionFailure() << combo->objectName().toStdString() << " has no \"" << text.toStdString()
+                                             << "\" (it has: " << entries.join(QStringLiteral(", ")).toStdString() << ')';
+    }
     return choose(combo, index);
 }
 

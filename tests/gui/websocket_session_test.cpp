@@ -62,6 +62,8 @@ TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
     ASSERT_TRUE(peer.wait_for_line("CLOSE 4001"));
     EXPECT_FALSE(host->app().websocket_events);
 
+    // The row is made off the UI thread and written when it comes back.
+    ASSERT_TRUE(wait_until([&] { return rows().size() == 1; }));
     auto history = rows();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].method, "WS");
@@ -90,20 +92,24 @@ TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
                                         view().message_log.back().direction == "<"; }));
     host->dispatch(m::Disconnect{});
     ASSERT_TRUE(peer.wait_for_line("CLOSE 1000"));
-    EXPECT_EQ(rows().size(), 2u);  // the dropped session and the one ended by the user
+    // The dropped session and the one ended by the user.
+    EXPECT_TRUE(wait_until([&] { return rows().size() == 2; })) << rows().size();
 }
 
-TEST_F(WebSocketSession, DisconnectWhileConnectingClosesTheLateConnection) {
+TEST_F(WebSocketSession, DisconnectWhileConnectingGivesTheAttemptUp) {
     start();
     host->dispatch(m::UrlChanged{peer.url("/late")});
     host->dispatch(m::Connect{});
     host->dispatch(m::Disconnect{});  // before the attempt's result can arrive
     EXPECT_TRUE(disconnected());
-    // The attempt's connection arrives through the loop and is closed with 1000 there.
-    ASSERT_TRUE(wait_until([&] { return peer.output().find("CLOSE 1000") != std::string::npos; })) << peer.output();
+    // Whatever the attempt had reached, nothing is installed and the peer keeps no session open.
+    QTest::qWait(300);
     EXPECT_TRUE(disconnected());
     EXPECT_FALSE(view().command_sender);
     EXPECT_TRUE(rows().empty());
+    if (peer.output().find("CONNECTED /late") != std::string::npos) {
+        EXPECT_TRUE(wait_until([&] { return peer.output().find("CLOSE ") != std::string::npos; })) << peer.output();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include "gui_fixture.hpp"
+#include "real_input.hpp"
 #include "gui/environment_manager.hpp"
 #include "gui/help_panel.hpp"
 #include "gui/toast_layer.hpp"
@@ -73,7 +74,7 @@ TEST_F(HostFixture, TabsOpenSwitchAndClose) {
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_TRUE(close->isEnabled());
 
-    tabs->setCurrentIndex(0);  // as a click on the first tab does
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     EXPECT_EQ(host->app().active_tab, 0u);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(host->app().tabs.size(), 1u);
@@ -107,10 +108,13 @@ TEST_F(HostFixture, ModePickListSwitchesTheWorkArea) {
     // Built when their mode is first chosen, not at start-up.
     EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("graphqlArea")), nullptr);
     EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("websocketArea")), nullptr);
-    Q_EMIT mode->activated(2);
+    ASSERT_TRUE(test::choose(mode, 2));
     EXPECT_EQ(host->app().mode, RequestKind::GraphQL);
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("graphqlArea"));
-    Q_EMIT mode->activated(0);
+    ASSERT_TRUE(test::choose_with_keys(mode, 1));
+    EXPECT_EQ(host->app().mode, RequestKind::WebSocket);
+    EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("websocketArea"));
+    ASSERT_TRUE(test::choose(mode, 0));
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("httpArea"));
 }
 
@@ -126,7 +130,7 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
     EXPECT_EQ(picker->placeholderText(), QStringLiteral("No Environment"));
     EXPECT_FALSE(help_button->isVisible());
 
-    Q_EMIT picker->activated(0);
+    ASSERT_TRUE(test::choose(picker, 0));
     ASSERT_TRUE(host->app().active_environment);
     EXPECT_EQ(host->app().active_environment->id, 7);
     EXPECT_EQ(picker->currentText(), QStringLiteral("dev"));
@@ -138,7 +142,7 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), QStringLiteral("Available: host, token"));
 
-    Q_EMIT picker->activated(1);
+    ASSERT_TRUE(test::choose_with_keys(picker, 1));
     EXPECT_EQ(line->text(), QStringLiteral("This environment has no variables."));
     EXPECT_EQ(picker->currentIndex(), 1);
     EXPECT_EQ(picker->currentText(), QStringLiteral("prod"));
@@ -249,7 +253,7 @@ TEST_F(HostFixture, EnvironmentManagerFillsTheWindowUntilClosed) {
     ASSERT_TRUE(name);
     EXPECT_FALSE(name->isVisible());  // nothing edited yet
 
-    Q_EMIT find<QComboBox>("editedEnvironmentPickList")->activated(0);
+    ASSERT_TRUE(test::choose(find<QComboBox>("editedEnvironmentPickList"), 0));
     EXPECT_TRUE(name->isVisible());
     EXPECT_EQ(name->text(), QStringLiteral("staging"));
     for (const char* input : {"environmentNameInput", "defaultEndpointInput", "newEnvironmentNameInput"}) {

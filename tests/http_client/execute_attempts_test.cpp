@@ -176,7 +176,7 @@ TEST(ExecuteRequest, SendsMethodsHeadersAndBodiesAsGiven) {
         }
     }
     EXPECT_EQ(mine, (std::vector<std::string>{"x-repeat=1", "content-type=application/json", "x-repeat=2", "x-empty="}));
-    EXPECT_EQ(requests[1].method, "PURGE");
+    EXPECT_EQ(requests[1].method, "purge");  // methods are case-sensitive: a custom one goes out as written
     EXPECT_EQ(requests[2].method, "PUT");
     EXPECT_EQ(requests[2].body, "");
     // A text body gets no Content-Type the request did not carry, and no Expect.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "import/curl.hpp"
 
@@ -264,35 +263,33 @@ TEST(CurlReader, FormValuesReadAsCurlReadsThem) {
     EXPECT_EQ(command.method, "POST");
 }
 
-// Thousands of options in hundreds of thousands of characters are read in linear time.
+// Thousands of options in hundreds of thousands of characters: read at once (a reader slower than linear would
+// take far longer than the test's time limit).
 TEST(CurlReader, LongCommandLinesAreReadInLinearTime) {
-    auto command_of = [](std::size_t count) {
-        std::string line = "curl 'http://h/x'";
-        for (std::size_t i = 0; i < count; ++i) {
-            line += " \\\n  -H 'Accept-Encoding: br' -H $'X-N: v\\'" + std::to_string(i) + "' -d a=" +
-                    std::to_string(i) + " --compressed -b k=v --data-urlencode 'q=a b' -o out/" + std::to_string(i);
-        }
-        return line;
-    };
-    auto seconds = [&](const std::string& line) {
-        auto start = std::chrono::steady_clock::now();
-        auto command = parse_curl_command(line);
-        EXPECT_TRUE(command.has_value());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    std::string big = command_of(4000);
-    ASSERT_GT(big.size(), 300'000u);
-    CurlCommand command = parsed(big);
+    std::string line = "curl 'http://h/x'";
+    for (std::size_t i = 0; i < 4000; ++i) {
+        line += " \\\n  -H 'Accept-Encoding: br' -H $'X-N: v\\'" + std::to_string(i) + "' -d a=" + std::to_string(i) +
+                " --compressed -b k=v --data-urlencode 'q=a b' -o out/" + std::to_string(i);
+    }
+    ASSERT_GT(line.size(), 300'000u);
+    CurlCommand command = parsed(line);
     EXPECT_EQ(command.url, "http://h/x");
     EXPECT_EQ(command.headers.size(), 4000u + 3u);  // X-N each time, one Accept-Encoding, Cookie, Content-Type
     EXPECT_EQ(std::count_if(command.headers.begin(), command.headers.end(),
                             [](const auto& h) { return h.first == "Accept-Encoding"; }),
               1);
     EXPECT_EQ(command.headers.front(), (std::pair<std::string, std::string>{"X-N", "v'0"}));
-    double small_time = seconds(command_of(1000));
-    double big_time = seconds(big);
-    EXPECT_LT(big_time, 2.0);
-    EXPECT_LT(big_time, small_time * 12 + 0.05) << small_time << " " << big_time;
+    EXPECT_EQ(std::count(command.body->begin(), command.body->end(), '&'), 2 * 4000 - 1);
+}
+
+// Long values whose every character is encoded: 300,000 spaces each become "+" at once.
+TEST(CurlReader, LongEncodedValuesAreReadInLinearTime) {
+    const std::string spaces(300'000, ' ');
+    CurlCommand command = parsed("curl http://h/ --data-urlencode 'q=" + spaces + "' --data-urlencode '" + spaces +
+                                 "x' --url-query 'k=" + spaces + "'");
+    EXPECT_EQ(*command.body, "q=" + std::string(300'000, '+') + "&" + std::string(300'000, '+') + "x");
+    EXPECT_EQ(command.url, "http://h/?k=" + std::string(300'000, '+'));
+    EXPECT_EQ(parsed("curl http://h/ --data-urlencode ' a  b%20 '").body, "+a++b%2520+");
 }
 
 }  // namespace

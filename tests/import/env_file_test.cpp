@@ -65,6 +65,31 @@ TEST(EnvFile, QuotesAndEscapesAreUndone) {
     EXPECT_EQ(parse_env_text("A='one\n two'\nB=3\n"), (Pairs{{"A", "one\n two"}, {"B", "3"}}));
 }
 
+// A quote that never closes, or closes only after many lines, is looked for once through the lines after it:
+// 80,000 lines after an open quote took 4.6 s when each line looked through all of them again.
+TEST(EnvFile, OpenQuotesAreReadInLinearTime) {
+    std::string unterminated = "A=\"";
+    std::string late_close = "A='";
+    std::string escapes = "A=\"";
+    for (int i = 0; i < 80'000; ++i) {
+        unterminated += "\nline";
+        late_close += "\nline";
+        escapes += "\n\\\"";
+    }
+    late_close += "'\nB=2";
+    escapes += "\"\nB=2";
+    EXPECT_EQ(parse_env_text(unterminated), (Pairs{{"A", "\""}}));
+    const Pairs late = parse_env_text(late_close);
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].second.size(), 80'000u * 5);
+    EXPECT_EQ(late[1], (std::pair<std::string, std::string>{"B", "2"}));
+    const Pairs escaped = parse_env_text(escapes);
+    ASSERT_EQ(escaped.size(), 2u);
+    EXPECT_EQ(escaped[0].second.size(), 80'000u * 2);
+    // A line that ends in a backslash escapes the line break after it, also when the value goes on later.
+    EXPECT_EQ(parse_env_text("A=\"x\\\n\"\nB=2\n"), (Pairs{{"A", "x\\\n"}, {"B", "2"}}));
+}
+
 TEST(EnvFile, EveryValueReadsBackAsWritten) {
     const EnvironmentRecord environment = env("round", tricky_values, "https://h/base");
     Pairs expected{{"BASE_URL", "https://h/base"}};
@@ -74,6 +99,34 @@ TEST(EnvFile, EveryValueReadsBackAsWritten) {
     // The rarest form: a carriage return, or all three quote characters, in one value.
     const StoredPairs rare = {{"CR", "a\rb"}, {"ALL", "'\"`\\n"}};
     EXPECT_EQ(parse_env_text(env_file_text(env("rare", rare))), (Pairs(rare.begin(), rare.end())));
+}
+
+// Written by an editor that starts its files with a byte-order mark: the first key is the key, not the mark.
+TEST(EnvFile, ALeadingByteOrderMarkIsNoPartOfTheFirstKey) {
+    EXPECT_EQ(parse_env_text("\xEF\xBB\xBF" "baseUrl=http://127.0.0.1\nB=2\n"),
+              (Pairs{{"baseUrl", "http://127.0.0.1"}, {"B", "2"}}));
+    EXPECT_EQ(parse_env_text("\xEF\xBB\xBF# comment\nA=1\n"), (Pairs{{"A", "1"}}));
+    // Only at the very start: elsewhere it is a character of the text.
+    EXPECT_EQ(parse_env_text("A=1\n\xEF\xBB\xBF" "B=2\n").back().first, "\xEF\xBB\xBF" "B");
+}
+
+// A key reads back as itself, or the export refuses it: nothing is renamed or lost on the way.
+TEST(EnvFile, KeysThatWouldNotReadBackAreKnown) {
+    const std::pair<std::string, bool> cases[] = {
+        {"API_KEY", true},       {"", true},          {"a.b-c", true},       {"export", true},
+        {"exported", true},      {"caf\xc3\xa9", true}, {"#token", false},    {"a=b", false},
+        {" padded", false},      {"padded ", false},  {"export TOKEN", false}, {"export\tTOKEN", false},
+        {"two\nlines", false},  {"cr\r", false},
+    };
+    for (const auto& [key, reads_back] : cases) {
+        EXPECT_EQ(env_key_reads_back(key), reads_back) << key;
+        if (!reads_back) continue;
+        const auto pairs = parse_env_text(env_file_text(env("k", {{key, "v"}})));
+        ASSERT_EQ(pairs.size(), 1u) << key;
+        EXPECT_EQ(pairs[0].first, key);
+    }
+    // A name with a line break stays inside its comment.
+    EXPECT_EQ(parse_env_text(env_file_text(env("dev\nX=1", {{"A", "1"}}))), (Pairs{{"A", "1"}}));
 }
 
 TEST(EnvFile, DotenvReadsOurFileToTheSamePairs) {

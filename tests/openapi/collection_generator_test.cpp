@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/app_error.hpp"
@@ -256,6 +257,100 @@ TEST(OpenApiImport, WideSharedSchemasStaySmall) {
     ASSERT_TRUE(spec->endpoints.at(0).body_example.has_value());
     EXPECT_LT(spec->endpoints[0].body_example->size(), 2'000'000u);
     EXPECT_NE(spec->endpoints[0].body_example->find("\"p0\""), std::string::npos);
+}
+
+// Texts that hold one large target and many references to it. The model holds a copy of a target for each
+// reference; read without a bound, each of these took from hundreds of MB to more than 2 GB.
+TEST(OpenApiImport, ReferencesThatCopyFarBeyondTheDescriptionAreRefused) {
+    std::string big = "[0";
+    for (int i = 1; i < 20'000; ++i) big += ",0";
+    big += "]";
+    const auto operations = [](int count, std::string_view operation) {
+        std::string paths;
+        for (int i = 0; i < count; ++i) paths += fmt::format(R"({}"/o{}": {{"post": {}}})", i ? "," : "", i, operation);
+        return paths;
+    };
+    struct Shape {
+        std::string paths;
+        std::string components;
+    };
+    const Shape shapes[] = {
+        {operations(1'000, R"({"parameters": [{"$ref": "#/components/parameters/P"}]})"),
+         fmt::format(R"("parameters": {{"P": {{"name": "p", "in": "query", "example": {}}}}})", big)},
+        {operations(1'000, R"({"requestBody": {"$ref": "#/components/requestBodies/B"}})"),
+         fmt::format(R"("requestBodies": {{"B": {{"content": {{"text/plain": {{"example": {}}}}}}}}})", big)},
+        {operations(1'000, R"({"responses": {"200": {"$ref": "#/components/responses/R"}}})"),
+         fmt::format(R"("responses": {{"R": {{"content": {{"text/plain": {{"example": {}}}}}}}}})", big)},
+    };
+    std::string path_items = fmt::format(R"("/base": {{"get": {{"parameters": [{{"name": "p", "in": "query",
+        "example": {}}}]}}}})", big);
+    for (int i = 0; i < 1'000; ++i) path_items += fmt::format(R"(, "/p{}": {{"$ref": "#/paths/~1base"}})", i);
+    for (const Shape& shape : shapes) {
+        const std::string text = document(shape.paths, fmt::format(R"("components": {{{}}})", shape.components));
+        ASSERT_LT(text.size(), 200'000u);
+        EXPECT_EQ(error_of(text), "Parse error: Failed to parse spec: references expand the description beyond its limit");
+    }
+    EXPECT_EQ(error_of(document(path_items)),
+              "Parse error: Failed to parse spec: references expand the description beyond its limit");
+
+    // A few references to it, and a thousand to a small parameter, read.
+    std::string shared;
+    for (int i = 0; i < 1'000; ++i) {
+        shared += fmt::format(R"({}"/o{}": {{"post": {{"parameters": [{{"$ref": "#/components/parameters/{}"}},
+            {{"$ref": "#/components/parameters/Q"}}]}}}})", i ? "," : "", i, i < 10 ? "P" : "Q");
+    }
+    const ConvertedSpec read = converted(document(shared, fmt::format(R"("components": {{"parameters": {{
+        "P": {{"name": "p", "in": "query", "example": {}}}, "Q": {{"name": "q", "in": "query"}}}}}})", big)));
+    ASSERT_EQ(read.endpoints.size(), 1'000u);
+    EXPECT_EQ(read.endpoints[9].parameters.at(0).name, "p");
+    EXPECT_EQ(read.endpoints[999].parameters.at(0).name, "q");
+}
+
+// Operations whose body refers to a schema of 60 properties that each hold 60: the examples of the whole
+// description share one budget, so that what they take follows the size of the description, not the number of
+// its operations times the size of their schema. Unbounded, 800 of them took 405 MB and 3,000 did not end.
+TEST(OpenApiImport, TheExamplesOfADescriptionShareOneBudget) {
+    std::string leaf = R"("Leaf": {"type": "object", "properties": {)";
+    std::string wide = R"("Wide": {"type": "object", "properties": {)";
+    for (int i = 0; i < 60; ++i) {
+        leaf += fmt::format(R"({}"f{}": {{"type": "string"}})", i ? "," : "", i);
+        wide += fmt::format(R"({}"p{}": {{"$ref": "#/components/schemas/Leaf"}})", i ? "," : "", i);
+    }
+    const std::string schemas = R"("components": {"schemas": {)" + leaf + "}}, " + wide + "}}}}";
+    for (int count : {800, 3'000}) {
+        std::string paths;
+        for (int i = 0; i < count; ++i) {
+            paths += fmt::format(R"({}"/o{}": {{"post": {{"requestBody": {{"content": {{"application/json": {{
+                "schema": {{"$ref": "#/components/schemas/Wide"}}}}}}}}}}}})", i ? "," : "", i);
+        }
+        const std::string text = document(paths, schemas);
+        const ConvertedSpec spec = converted(text);
+        ASSERT_EQ(spec.endpoints.size(), static_cast<std::size_t>(count));
+        // The first operations get the whole example.
+        const std::string& first = spec.endpoints[0].body_example.value();
+        EXPECT_NE(first.find(R"("p59": {)"), std::string::npos);
+        EXPECT_NE(first.rfind(R"("f59": "string")"), std::string::npos);
+        std::size_t total = 0;
+        for (const OpenApiEndpoint& endpoint : spec.endpoints) total += endpoint.body_example.value_or("").size();
+        EXPECT_LT(total, 40 * text.size()) << count;
+    }
+    // A shared schema's own example counts its size in each example that uses it.
+    std::string big = R"("Big": {"example": [0)";
+    for (int i = 1; i < 20'000; ++i) big += ",0";
+    big += "]}";
+    std::string paths;
+    for (int i = 0; i < 1'000; ++i) {
+        paths += fmt::format(R"({}"/o{}": {{"post": {{"requestBody": {{"content": {{"application/json": {{
+            "schema": {{"$ref": "#/components/schemas/Big"}}}}}}}}}}}})", i ? "," : "", i);
+    }
+    const std::string text = document(paths, R"("components": {"schemas": {)" + big + "}}");
+    const ConvertedSpec spec = converted(text);
+    ASSERT_EQ(spec.endpoints.size(), 1'000u);
+    EXPECT_EQ(std::count(spec.endpoints[0].body_example.value().begin(), spec.endpoints[0].body_example->end(), '0'),
+              20'000);
+    std::size_t total = 0;
+    for (const OpenApiEndpoint& endpoint : spec.endpoints) total += endpoint.body_example.value_or("").size();
+    EXPECT_LT(total, 40 * text.size());
 }
 
 TEST(OpenApiImport, CapitalizeFirst) {

@@ -120,5 +120,60 @@ TEST(YamlReader, HostileTextsEndInAnError) {
     }
 }
 
+// Every alias is charged by what it brings, as a key or as a value, literal texts included; so is every anchor,
+// whose node is kept for the aliases. Each text is small; read without a bound, each would take hundreds of MB.
+TEST(YamlReader, AliasesAndAnchorsAreChargedByWhatTheyCopy) {
+    const std::string long_scalar(100'000, 'k');
+    const std::string long_number(100'000, '7');
+    std::string key_aliases = "k: &k " + long_scalar + "\nlist:\n";
+    std::string number_aliases = "n: &n " + long_number + "\nlist:\n";
+    for (int i = 0; i < 6'000; ++i) {
+        key_aliases += "  - *k : 1\n";
+        number_aliases += "  - *n\n";
+    }
+    // Anchors inside anchors, each level's node kept whole.
+    std::string nested_anchors;
+    for (int level = 0; level < 100; ++level) nested_anchors += fmt::format("&a{} [", level);
+    for (int i = 0; i < 50'000; ++i) nested_anchors += "1,";
+    nested_anchors += "1" + std::string(100, ']') + "\n";
+    for (const std::string& text : {key_aliases, number_aliases, nested_anchors}) {
+        ASSERT_LT(text.size(), 400'000u);
+        EXPECT_NE(error_of(text).find("aliases expand the document beyond its limit"), std::string::npos)
+            << text.substr(0, 40);
+    }
+    // A few such aliases read.
+    std::string few = "k: &k " + long_scalar + "\nn: &n " + long_number + "\nlist:\n";
+    for (int i = 0; i < 3; ++i) few += "  - *k : *n\n";
+    auto document = read_yaml(few);
+    ASSERT_TRUE(document.has_value()) << document.error();
+    const auto& list = std::get<Content::Array>(std::get<Content::Object>(document->value.value).at(2).value.value);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(std::get<Content::Object>(list[2].value).at(0).key, long_scalar);
+    // The number's own text stands beside it for each copy.
+    const auto& literal_list = std::get<Content::Array>(std::get<Content::Array>(document->literals.value).at(2).value);
+    EXPECT_EQ(std::get<Content::Array>(literal_list.at(2).value).at(0), Content{long_number});
+}
+
+TEST(YamlReader, ALaterAnchorOfTheSameNameHidesTheEarlierOne) {
+    EXPECT_EQ(as_json("a: &x 1\nb: &x [2]\nc: *x\nd: {e: *x}\n"), R"({"a":1,"b":[2],"c":[2],"d":{"e":[2]}})");
+    EXPECT_EQ(as_json("&x [&x 1, *x]\n"), "[1,1]");
+    EXPECT_NE(error_of("a: *nowhere\n").find("an alias refers to an unknown anchor"), std::string::npos);
+    EXPECT_NE(error_of("a: &x [*x]\n").find("an alias refers to a node that contains it"), std::string::npos);
+}
+
+TEST(YamlReader, ErrorsNameTheirPlace) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"a: 1\n---\nb: 2\n", "the text holds more than one document at line 2 column 1"},
+        {"? [a, b]\n: c\n", "a key must be a scalar at line 1 column 3"},
+        {"x: &s [1]\n*s : v\n", "a key must be a scalar at line 2 column 1"},
+        {"a: b: c\n", "mapping values are not allowed in this context at line 1 column 5"},
+        {"a: [1, 2\n", "line 2 column 1"},
+        {"a: \"x\\q\"\n", "line 1 column"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_NE(error_of(text).find(message), std::string::npos) << error_of(text);
+    EXPECT_EQ(error_of(nested(129)), "nesting deeper than 128 levels at line 1 column 129");
+    EXPECT_EQ(error_of("# nothing\n"), "the text holds no document");
+}
+
 }  // namespace
 }  // namespace brimlet::openapi

@@ -1,9 +1,11 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <boost/asio/detached.hpp>
 #include <gtest/gtest.h>
 
 #include "runtime/async.hpp"
@@ -117,6 +119,73 @@ TEST(Channel, AbortEndsAnAsyncReceiveWait) {
         EXPECT_TRUE(sender.is_closed());
     }
     EXPECT_TRUE(ui.drain().empty());
+}
+
+// Sets its flag when destroyed: the coroutine frame that holds it is gone.
+struct FrameGone {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~FrameGone() {
+        if (flag) *flag = true;
+    }
+};
+
+Awaitable<void> wait_forever(Receiver<int> receiver, [[maybe_unused]] FrameGone gone, std::promise<void>* parked) {
+    parked->set_value();
+    co_await receiver.recv();
+}
+
+Awaitable<void> wait_for_both(Receiver<int> first, Receiver<int> second, [[maybe_unused]] FrameGone gone, std::promise<void>* parked) {
+    parked->set_value();
+    co_await wait_for_either(first, second);
+}
+
+// A coroutine that owns the channel it waits on holds itself through the channel's waiter; the runtime's end
+// breaks that, whatever else still holds the channel's other end.
+TEST(RuntimeShutdown, ReleasesCoroutinesStillParkedOnTheirOwnChannels) {
+    auto [sender, receiver] = make_channel<int>();
+    auto [first_sender, first] = make_channel<int>();
+    auto [second_sender, second] = make_channel<int>();
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    auto both_gone = std::make_shared<std::atomic<bool>>(false);
+    {
+        Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+        std::promise<void> parked;
+        std::promise<void> both_parked;
+        // Started without a task handle, so that nothing aborts them on the way out.
+        asio::co_spawn(make_strand(runtime), wait_forever(std::move(receiver), FrameGone{gone}, &parked), asio::detached);
+        asio::co_spawn(make_strand(runtime),
+                       wait_for_both(std::move(first), std::move(second), FrameGone{both_gone}, &both_parked),
+                       asio::detached);
+        ASSERT_EQ(parked.get_future().wait_for(10s), std::future_status::ready);
+        ASSERT_EQ(both_parked.get_future().wait_for(10s), std::future_status::ready);
+        std::this_thread::sleep_for(20ms);  // into the wait
+    }
+    EXPECT_TRUE(*gone);
+    EXPECT_TRUE(*both_gone);
+    // The receivers went with their frames.
+    EXPECT_TRUE(sender.is_closed());
+    EXPECT_TRUE(first_sender.is_closed());
+    EXPECT_FALSE(sender.send(1));
+}
+
+// A wait on two channels leaves its waiter behind in the one that did not wake it. A sender of that channel that
+// outlives the runtime (kept in a message) may still be sent on and dropped.
+TEST(RuntimeShutdown, ASenderOutlivesTheRuntimeOfAWaitItOnceWoke) {
+    auto [first_sender, first] = make_channel<int>();
+    auto [second_sender, second] = make_channel<int>();
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    {
+        Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+        std::promise<void> parked;
+        asio::co_spawn(make_strand(runtime),
+                       wait_for_both(std::move(first), std::move(second), FrameGone{gone}, &parked), asio::detached);
+        ASSERT_EQ(parked.get_future().wait_for(10s), std::future_status::ready);
+        std::this_thread::sleep_for(20ms);
+        first_sender.send(1);  // wakes the wait; the coroutine ends
+        for (int i = 0; i < 1000 && !*gone; ++i) std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(*gone);
+    }
+    EXPECT_FALSE(second_sender.send(2));  // the receiver went with the frame; the sender goes after the runtime
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "storage/history.hpp"
 #include "storage/history_entries.hpp"
 #include "storage_fixture.hpp"
+#include "util/unicode_case.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -80,6 +81,36 @@ TEST_F(HistoryEntriesTest, TheTextMatchIsLiteralAndCaseFreeOverEveryField) {
     ASSERT_EQ(listed->size(), 3u);
     EXPECT_TRUE((*listed)[1].text_match);  // by its method
     EXPECT_FALSE((*listed)[0].text_match);
+}
+
+// A non-ASCII letter in another case is found: the database's LIKE alone folds ASCII letters only.
+TEST_F(HistoryEntriesTest, TheSearchFindsEveryUnicodeCase) {
+    ASSERT_TRUE(insert_history(*db, "GET", "https://h/CAF\xc3\x89", 200, 1, std::nullopt, std::nullopt));   // id 1
+    ASSERT_TRUE(insert_history(*db, "GET", "https://h/", 200, 1, std::nullopt,
+                               std::string("\xce\xa3\xce\x9f\xce\xa6\xce\x99\xce\x91")));  // id 2: ΣΟΦΙΑ
+    ASSERT_TRUE(insert_history(*db, "GET", "https://h/\xe2\x84\xaa" "elvin", 200, 1, std::nullopt, std::nullopt));  // id 3
+    ASSERT_TRUE(insert_history(*db, "GET", "https://h/cafe", 200, 1, std::nullopt, std::nullopt));  // id 4
+    struct Case {
+        std::string typed;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9", {1}},                 // café finds CAFÉ
+        {"CAF\xc3\x89", {1}},                 // and the other way round
+        {"\xcf\x83\xce\xbf\xcf\x86", {2}},  // σοφ in the response
+        {"kelvin", {3}},                       // the Kelvin sign lowers to k
+        {"zzz", {}},
+    };
+    for (const auto& c : cases) {
+        auto found = search_history_entries(*db, c.typed, "", unicode_lower(c.typed));
+        ASSERT_TRUE(found) << c.typed;
+        std::vector<std::int32_t> ids;
+        for (const auto& entry : *found) {
+            EXPECT_TRUE(entry.text_match) << c.typed;
+            ids.push_back(entry.id);
+        }
+        EXPECT_EQ(ids, c.ids) << c.typed;
+    }
 }
 
 TEST_F(HistoryEntriesTest, RowsCarryTheirPlainFields) {

@@ -17,7 +17,8 @@ struct AppUpdate : testing::Test {
 
     AppTask update(Message message) { return app_update(app, std::move(message)); }
     void open_tabs(std::size_t count) {
-        while (app.tabs.size() < count) update(shell_message::NewTab{});
+        // New tabs open only while the HTTP tabs show; bounded either way.
+        for (std::size_t i = 0; i < count && app.tabs.size() < count; ++i) update(shell_message::NewTab{});
     }
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
@@ -35,6 +36,27 @@ TEST_F(AppUpdate, EveryMessagePrunesExpiredToastsFirst) {
     push_toast(app.toasts, ToastKind::Info, "expired", ToastClock::now() - 10s);
     update(shell_message::SelectTab{9});  // changes nothing else
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"young"});
+}
+
+// Tab commands (the header's buttons and the shortcuts) act only on tabs the user can see.
+TEST_F(AppUpdate, TabCommandsLeaveHiddenTabsAlone) {
+    open_tabs(3);
+    update(shell_message::SelectTab{1});
+    for (RequestKind kind : {RequestKind::GraphQL, RequestKind::WebSocket}) {
+        update(shell_message::SetMode{kind});
+        for (Message message : {Message(shell_message::NewTab{}), Message(shell_message::CloseActiveTab{}),
+                                Message(shell_message::CloseTab{1}), Message(shell_message::SelectTab{0}),
+                                Message(shell_message::PreviousTab{}), Message(shell_message::NextTab{})}) {
+            update(message);
+            EXPECT_EQ(app.tabs.size(), 3u);
+            EXPECT_EQ(app.active_tab, 1u);
+        }
+    }
+    update(shell_message::SetMode{RequestKind::Http});
+    update(shell_message::CloseActiveTab{});
+    EXPECT_EQ(app.tabs.size(), 2u);
+    update(shell_message::NewTab{});
+    EXPECT_EQ(app.tabs.size(), 3u);
 }
 
 TEST_F(AppUpdate, TheSixthToastDropsTheFirst) {
@@ -325,8 +347,8 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
-    open_tabs(2);
     app.mode = RequestKind::Http;
+    open_tabs(2);
     EXPECT_TRUE(update(shell_message::SendCurrent{}));
     EXPECT_EQ(app.tabs[1].response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));

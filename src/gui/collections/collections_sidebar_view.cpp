@@ -3,6 +3,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -33,6 +34,8 @@ void fit_width(QLineEdit* edit) { edit->setMinimumWidth(40); }
 CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
+      import_status_(new QWidget(this)),
+      import_status_text_(make_label(QString(), 12, import_status_)),
       new_collection_(new QLineEdit(this)),
       save_request_(new GlyphButton("save", QStringLiteral(" Save Request"), 13, 12, this)),
       move_dialog_(new QFrame(this)),
@@ -51,15 +54,35 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     auto* header = new FlowLayout(header_box, 8);
     header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
     auto* create = header_button("plus", QString(), "createCollectionButton", header_box);
-    auto* import_postman = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
-    auto* import_openapi = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
+    create->setToolTip(QStringLiteral("New Collection"));
+    import_postman_ = header_button("upload", QStringLiteral(" Import"), "importPostmanButton", header_box);
+    import_openapi_ = header_button("file-code", QStringLiteral(" OpenAPI"), "importOpenApiButton", header_box);
     header->addWidget(create);
-    header->addWidget(import_postman);
-    header->addWidget(import_openapi);
+    header->addWidget(import_postman_);
+    header->addWidget(import_openapi_);
     column->addWidget(header_box);
     connect(create, &QPushButton::clicked, this, [this] { emit_collection(m::CreateCollection{}); });
-    connect(import_postman, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
-    connect(import_openapi, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
+    connect(import_postman_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
+    connect(import_openapi_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
+
+    // A running import: what it is and a way to stop it; the window goes on meanwhile.
+    import_status_->setObjectName(QStringLiteral("importStatus"));
+    auto* status_line = new QHBoxLayout(import_status_);
+    status_line->setContentsMargins(0, 0, 0, 0);
+    status_line->setSpacing(6);
+    // As tall as its text: the panel's spare height belongs to the tree.
+    import_status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    import_status_text_->setObjectName(QStringLiteral("importStatusText"));
+    import_status_text_->setWordWrap(true);
+    show_style(import_status_text_, 12, sidebar_colors::cancel_text);
+    auto* cancel_import = new QPushButton(QStringLiteral("Cancel"), import_status_);
+    cancel_import->setObjectName(QStringLiteral("cancelImportButton"));
+    cancel_import->setStyleSheet(default_button_style() + QStringLiteral(" QPushButton { font-size: 11px; }"));
+    status_line->addWidget(import_status_text_, 1);
+    status_line->addWidget(cancel_import);
+    connect(cancel_import, &QPushButton::clicked, this, [this] { emit_collection(m::CancelImport{}); });
+    import_status_->hide();
+    column->addWidget(import_status_);
 
     new_collection_->setObjectName(QStringLiteral("newCollectionInput"));
     new_collection_->setPlaceholderText(QStringLiteral("New collection..."));
@@ -68,6 +91,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     column->addWidget(new_collection_);
     connect(new_collection_, &QLineEdit::textEdited, this,
             [this](const QString& text) { emit_collection(m::NewCollectionNameChanged{from_qt(text)}); });
+    // Enter creates the collection, as the header's plus button does; Escape empties the input.
+    connect(new_collection_, &QLineEdit::returnPressed, this, [this] { emit_collection(m::CreateCollection{}); });
+    new_collection_->installEventFilter(this);
 
     save_request_->setObjectName(QStringLiteral("saveRequestButton"));
     save_request_->setStyleSheet(default_button_style());
@@ -109,6 +135,8 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree_->viewport()->installEventFilter(this);
     column->addWidget(tree_, 1);
+    // With no tree, the empty text stays under the inputs at the top, as the tree would.
+    column->addStretch(0);
     connect(rows_, &QAbstractItemModel::rowsInserted, this, [this] { sync_input_rows(); });
     connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { sync_input_rows(); });
 }
@@ -121,6 +149,11 @@ void CollectionsSidebarView::render(const CollectionsSidebar& sidebar) {
     SidebarModel model = collections_sidebar_model(sidebar);
     show_text(new_collection_, to_qt(model.new_collection_name));
     if (save_request_->isEnabled() != model.save_enabled) save_request_->setEnabled(model.save_enabled);
+    show_visible(import_status_, model.import_status.has_value());
+    if (model.import_status) show_text(import_status_text_, to_qt(*model.import_status));
+    for (GlyphButton* button : {import_postman_, import_openapi_}) {
+        if (button->isEnabled() != model.import_enabled) button->setEnabled(model.import_enabled);
+    }
     render_move_dialog(model.move_dialog);
     show_visible(empty_, model.rows.empty());
     show_visible(tree_, !model.rows.empty());
@@ -169,8 +202,10 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     edit->setText(to_qt(row.text));
     auto* confirm = glyph_button("check", parts.glyph_size, box);
     confirm->setObjectName(QStringLiteral("sidebarInputConfirm"));
+    confirm->setToolTip(QStringLiteral("Confirm"));
     auto* cancel = glyph_button("x", parts.glyph_size, box);
     cancel->setObjectName(QStringLiteral("sidebarInputCancel"));
+    cancel->setToolTip(QStringLiteral("Cancel"));
     line->addWidget(edit, 1);
     line->addWidget(confirm);
     line->addWidget(cancel);
@@ -188,6 +223,11 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     connect(cancel, &QPushButton::clicked, this, [this, current] {
         if (const SidebarRow* now = current()) emit_collection(sidebar_input_cancelled(*now));
     });
+    // Enter confirms and Escape cancels, as the check and x buttons beside the input do.
+    connect(edit, &QLineEdit::returnPressed, this, [this, current] {
+        if (const SidebarRow* now = current()) emit_collection(sidebar_input_confirmed(*now));
+    });
+    edit->installEventFilter(this);
     return box;
 }
 
@@ -261,6 +301,24 @@ void CollectionsSidebarView::click_at(const QPoint& point) {
 }
 
 bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (watched == new_collection_) {
+            if (new_collection_->text().isEmpty()) return false;
+            emit_collection(m::NewCollectionNameChanged{});
+            return true;
+        }
+        if (watched->objectName() == QStringLiteral("sidebarInput")) {
+            // The row whose widget holds the input.
+            const auto& rows = rows_->rows();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (!is_input_row(rows[i])) continue;
+                QWidget* box = tree_->indexWidget(rows_->index(static_cast<int>(i)));
+                if (box == nullptr || !box->isAncestorOf(static_cast<QWidget*>(watched))) continue;
+                emit_collection(sidebar_input_cancelled(rows[i]));
+                return true;
+            }
+        }
+    }
     if (watched == tree_->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);

@@ -19,7 +19,8 @@
 
 namespace brimlet::gui {
 
-// The collections side panel: the header with the import buttons, the new-collection input, Save Request, the
+// The collections side panel: the header with the import buttons, the running import's status line with its
+// Cancel, the new-collection input, Save Request, the
 // move dialog while it is open, and the tree of collections, folders and saved requests.
 class CollectionsSidebarView : public QWidget {
     Q_OBJECT
@@ -48,6 +49,10 @@ private:
     void click_at(const QPoint& point);
 
     Emit send_;
+    GlyphButton* import_postman_;
+    GlyphButton* import_openapi_;
+    QWidget* import_status_;
+    QLabel* import_status_text_;
     QLineEdit* new_collection_;
     GlyphButton* save_request_;
     QFrame* move_dialog_;

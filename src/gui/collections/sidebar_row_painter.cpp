@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
 
@@ -72,16 +73,22 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QPalette& palette = option.palette;
     const bool hovered = option.state & QStyle::State_MouseOver;
 
-    // Collections and folders look like the default button; requests have their own dark row.
-    QColor background = row->kind == SidebarRowKind::Request ? qt_color(sidebar_colors::request_row_background)
-                                                             : palette.color(QPalette::Button);
+    // Collections and folders look like the default button; requests have their own dark row in the dark theme,
+    // and a pale one in the light theme, where a dark bar among light rows would read as selected.
+    const bool light_theme = palette.color(QPalette::Window).lightness() > 128;
+    const bool request = row->kind == SidebarRowKind::Request;
+    QColor background = !request       ? palette.color(QPalette::Button)
+                        : light_theme ? palette.color(QPalette::AlternateBase)
+                                      : qt_color(sidebar_colors::request_row_background);
     // Request rows look the same in every state.
     if (hovered && row->kind != SidebarRowKind::Request) background = background.lighter(125);
     painter->setPen(Qt::NoPen);
     painter->setBrush(background);
     painter->drawRoundedRect(rect, 3, 3);
 
-    const QColor text = palette.color(row->kind == SidebarRowKind::Request ? QPalette::BrightText : QPalette::ButtonText);
+    const QColor text = request && !light_theme ? palette.color(QPalette::BrightText) : palette.color(QPalette::ButtonText);
+    // Named colours are shown as the row's background lets them be read.
+    const auto shown = [&](ViewColor named) { return readable_color(named, background); };
     const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
     const std::vector<QRect> rects = sidebar_button_rects(rect, buttons);
     const int limit = (rects.empty() ? rect.right() : rects.front().left()) - 4;
@@ -101,8 +108,8 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
             break;
         case SidebarRowKind::Request:
             x = draw_part(painter, rect, x, limit, to_qt(row->method), text_font(10, true),
-                          qt_color(method_badge_color(row->method)), 4);
-            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(11), qt_color(sidebar_colors::request_name),
+                          shown(method_badge_color(row->method)), 4);
+            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(11), shown(sidebar_colors::request_name),
                           4);
             break;
         default: break;
@@ -116,7 +123,8 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->drawRoundedRect(rects[i], 2, 2);
         }
         painter->setFont(button_font(button));
-        painter->setPen(button.color ? qt_color(*button.color) : text);
+        painter->setPen(button.color ? readable_color(*button.color, request ? background : palette.color(QPalette::Button))
+                                     : text);
         painter->drawText(rects[i], Qt::AlignCenter, button_text(button));
     }
     painter->restore();

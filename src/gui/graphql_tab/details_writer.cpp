@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 #include "util/overloaded.hpp"
 
@@ -19,6 +20,7 @@ struct Writer {
     QTextCursor cursor;
     QFont base;
     QColor button;
+    QColor page;
     bool first_line = true;
 
     // A new line, `top_margin` pixels below the previous one.
@@ -36,27 +38,29 @@ struct Writer {
     struct Made {
         std::optional<ViewColor> colour;
         int size = 0;
+        bool on_button = false;
         QTextCharFormat format;
     };
     std::vector<Made> made;
 
-    const QTextCharFormat& format(std::optional<ViewColor> colour, int size) {
+    // A named colour is shown readable on what it stands on: the page, or a field's button.
+    const QTextCharFormat& format(std::optional<ViewColor> colour, int size, bool on_button = false) {
         for (const Made& entry : made) {
-            if (entry.size == size && entry.colour == colour) return entry.format;
+            if (entry.size == size && entry.colour == colour && entry.on_button == on_button) return entry.format;
         }
         QTextCharFormat format;
         QFont font = base;
         font.setPixelSize(size);
         format.setFont(font);
-        if (colour) format.setForeground(qt_color(*colour));
-        made.push_back({colour, size, std::move(format)});
+        if (colour) format.setForeground(readable_color(*colour, on_button ? button : page));
+        made.push_back({colour, size, on_button, std::move(format)});
         return made.back().format;
     }
     void text(std::string_view text, std::optional<ViewColor> colour, int size) {
         cursor.insertText(to_qt(text), format(colour, size));
     }
     void link(std::string_view text, std::optional<ViewColor> colour, int size, const QString& href) {
-        QTextCharFormat linked = format(colour, size);
+        QTextCharFormat linked = format(colour, size, true);
         linked.setAnchor(true);
         linked.setAnchorHref(href);
         linked.setBackground(button);
@@ -141,9 +145,9 @@ struct Writer {
 
 }  // namespace
 
-void write_details(QTextDocument* document, const ExplorerDetails& details, const QColor& button) {
+void write_details(QTextDocument* document, const ExplorerDetails& details, const QColor& button, const QColor& page) {
     document->clear();
-    Writer writer{QTextCursor(document), document->defaultFont(), button, true, {}};
+    Writer writer{QTextCursor(document), document->defaultFont(), button, page, true, {}};
     writer.cursor.beginEditBlock();
     std::visit(overloaded{
                    [&](const explorer_details::NoQueryType&) {

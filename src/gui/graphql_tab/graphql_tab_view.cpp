@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "gui/kit/plaintext_warning.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/split_line.hpp"
 #include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -35,6 +37,7 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
           // The GraphQL tab has no OAuth 2.0 form, so no flow buttons.
           [](AuthAction) {}, request_pages_)),
       explorer_(new SchemaExplorer(send_, request_pages_)),
+      split_(make_split_line(Qt::Vertical, 10, this)),
       response_(new ResponseArea(
           [this](ResponseAreaMessage message) {
               if (auto own = graphql_response_message(message)) send_(std::move(*own));
@@ -49,6 +52,7 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     request_tabs_->setObjectName(QStringLiteral("graphqlRequestTabs"));
     request_pages_->setObjectName(QStringLiteral("graphqlRequestPages"));
     variables_->setObjectName(QStringLiteral("graphqlVariablesEditor"));
+    variables_->setAccessibleName(QStringLiteral("Variables"));
     headers_->setObjectName(QStringLiteral("graphqlHeadersTable"));
     auth_->setObjectName(QStringLiteral("graphqlAuthPage"));
     response_->setObjectName(QStringLiteral("graphqlResponse"));
@@ -80,7 +84,7 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     request_pages_->addWidget(explorer_);
     auto* request = new QWidget(this);
     request->setObjectName(QStringLiteral("graphqlRequest"));
-    request->setFixedHeight(250);
+    request->setMinimumHeight(120);
     auto* request_column = new QVBoxLayout(request);
     request_column->setContentsMargins(0, 0, 0, 0);
     request_column->setSpacing(0);
@@ -93,14 +97,41 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     column->addWidget(top_bar_);
     column->addWidget(warning_);
     column->addLayout(operation_row);
-    column->addWidget(request);
-    column->addWidget(make_rule(Qt::Horizontal, 10, this));
-    column->addWidget(response_, 1);
+    // The request and the response share the height; the line between them moves, and each kind of request page
+    // (the schema explorer, the others) keeps where the user left it for the rest of the run.
+    split_->setObjectName(QStringLiteral("graphqlSplit"));
+    response_->setMinimumHeight(100);
+    split_->addWidget(request);
+    split_->addWidget(response_);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    column->addWidget(split_, 1);
+    connect(split_, &QSplitter::splitterMoved, this, [this] { remember_split(); });
 
     connect(operation_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::OperationNameChanged{from_qt(text)}); });
     connect(request_tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(m::RequestTabSelected{*tab});
     });
+}
+
+// The request area's height for the page shown: where the user last left it for that kind of page, or else 250
+// for the editors and three quarters of the room for the schema explorer, whose lists want the height.
+void GraphQLTabView::place_split() {
+    // The splitter's own height: its children may not have been laid out yet.
+    const int room = split_->height() - split_->handleWidth();
+    if (room <= 0) return;
+    const std::optional<int> remembered = remembered_request_height_[schema_shown_ ? 1 : 0];
+    const int request = remembered ? *remembered : schema_shown_ ? std::max(250, room * 3 / 4) : 250;
+    const int shown = std::max(0, std::min(request, room - response_->minimumHeight()));
+    split_->setSizes({shown, room - shown});
+}
+
+void GraphQLTabView::remember_split() { remembered_request_height_[schema_shown_ ? 1 : 0] = split_->sizes().value(0); }
+
+void GraphQLTabView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Until the user moves the line, it follows the defaults as the window's height changes.
+    if (!remembered_request_height_[schema_shown_ ? 1 : 0]) place_split();
 }
 
 void GraphQLTabView::changeEvent(QEvent* event) {
@@ -128,6 +159,10 @@ void GraphQLTabView::render(const GraphQLView& view, std::optional<std::int32_t>
         request_tabs_->setCurrentIndex(tab);
     }
     if (request_pages_->currentIndex() != tab) request_pages_->setCurrentIndex(tab);
+    if (const bool schema = view.request_tab == GraphQLRequestTab::Schema; schema != schema_shown_) {
+        schema_shown_ = schema;
+        place_split();
+    }
     // Only the page on screen is brought up to date; it is rendered again before it is shown.
     const std::size_t theme = static_cast<std::size_t>(view.highlight_theme);
     switch (view.request_tab) {

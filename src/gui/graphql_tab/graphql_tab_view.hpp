@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
 #include <QLabel>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QWidget>
@@ -34,8 +36,11 @@ public:
     SchemaExplorer* schema_explorer() const { return explorer_; }
     ResponseArea* response_area() const { return response_; }
 
+    QSplitter* split() const { return split_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     SendGraphQL send_;
@@ -51,7 +56,14 @@ private:
     KeyValueTableWidget* headers_;
     AuthPage* auth_;
     SchemaExplorer* explorer_;
+    QSplitter* split_;
     ResponseArea* response_;
+    bool schema_shown_ = false;
+    // The request area's height as the user left it: for the editors' pages, then for the schema explorer.
+    std::array<std::optional<int>, 2> remembered_request_height_;
+
+    void place_split();
+    void remember_split();
 };
 
 }  // namespace brimlet::gui::graphql_tab

@@ -21,6 +21,7 @@ QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
       suggestions_scroll_(new QScrollArea(suggestions_box_)) {
     setObjectName(QStringLiteral("graphqlQueryPage"));
     editor_->setObjectName(QStringLiteral("graphqlQueryEditor"));
+    editor_->setAccessibleName(QStringLiteral("Query"));
     editor_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QMenu* menu = build_menu();

@@ -117,7 +117,7 @@ void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::Schema
     auto* document = new QTextDocument(details_);
     document->setDefaultFont(old->defaultFont());
     document->setDocumentMargin(old->documentMargin());
-    write_details(document, details, palette().color(QPalette::Button));
+    write_details(document, details, palette().color(QPalette::Button), details_->palette().color(QPalette::Base));
     // The previous document may be the one whose link was just clicked: it goes once the click has returned.
     if (old->parent() == details_) {
         old->setParent(this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     endpoint_->setObjectName(QStringLiteral("graphqlEndpointInput"));
     timeout_->setObjectName(QStringLiteral("graphqlTimeoutInput"));
     theme_->setObjectName(QStringLiteral("graphqlThemePicker"));
+    theme_->setAccessibleName(QStringLiteral("Highlight Theme"));
     endpoint_->setPlaceholderText(to_qt(graphql_endpoint_placeholder));
     endpoint_->setTextMargins(6, 6, 6, 6);
     timeout_->setPlaceholderText(to_qt(graphql_timeout_placeholder));
@@ -32,9 +34,17 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     post->setObjectName(QStringLiteral("graphqlPostLabel"));
     show_style(post, 14, graphql_colors::post_label);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
+    // The fields, then the buttons: on one line, or, where the width would cut the buttons (beside the side
+    // panels), the buttons on a second line (see resizeEvent).
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(10);
+    auto* row = new QHBoxLayout();
     row->setSpacing(10);
+    auto* button_row = new QHBoxLayout();
+    button_row->setSpacing(10);
+    outer->addLayout(row, 1);
+    outer->addLayout(button_row, 0);
     row->addWidget(post, 0, Qt::AlignVCenter);
     row->addWidget(endpoint_, 1, Qt::AlignVCenter);
     row->addWidget(timeout_, 0, Qt::AlignVCenter);
@@ -49,8 +59,9 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         buttons_.push_back(button);
         button_messages_.push_back(buttons[i].message);
         connect(button, &QPushButton::clicked, this, [this, i] { send_(button_messages_[i]); });
-        row->addWidget(button, 0, Qt::AlignVCenter);
+        button_row->addWidget(button, 0, Qt::AlignVCenter);
     }
+    button_row->addStretch(1);
     save_button_ = buttons_.back();
 
     // The save menu hangs under its button over what lies below, so opening it moves nothing.
@@ -114,6 +125,15 @@ void TopBar::place_save_menu() {
 
 void TopBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // One line while the endpoint keeps 200 pixels beside the other fields and the buttons.
+    auto* outer = static_cast<QBoxLayout*>(layout());
+    const QMargins margins = outer->contentsMargins();
+    int buttons = 0;
+    for (GlyphButton* button : buttons_) buttons += button->sizeHint().width() + outer->spacing();
+    const int one_line = margins.left() + margins.right() + outer->itemAt(0)->sizeHint().width() -
+                         endpoint_->sizeHint().width() + 200 + outer->spacing() + buttons;
+    const auto direction = width() >= one_line ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (outer->direction() != direction) outer->setDirection(direction);
     place_save_menu();
 }
 

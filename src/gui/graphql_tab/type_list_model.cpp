@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/graphql_view/schema_explorer_view_model.hpp"
 
@@ -111,7 +112,10 @@ void TypeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect inner = button.rect.adjusted(10, 5, -10, -5);
     painter->save();
     painter->setFont(tag_font);
-    painter->setPen(index.data(TypeListModel::ColourRole).value<QColor>());
+    const QColor named = index.data(TypeListModel::ColourRole).value<QColor>();
+    painter->setPen(readable_color({static_cast<float>(named.redF()), static_cast<float>(named.greenF()),
+                                    static_cast<float>(named.blueF())},
+                                   option.palette.color(QPalette::Button)));
     painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, tag);
     const int tag_width = QFontMetrics(tag_font).horizontalAdvance(tag);
     painter->setFont(name_font);

@@ -17,6 +17,7 @@ namespace {
 GlyphButton* remove_button(QWidget* parent) {
     auto* button = new GlyphButton({"x", ""}, 14, 14, parent);
     button->setObjectName(QStringLiteral("removeFieldButton"));
+    button->setToolTip(QStringLiteral("Remove Field"));
     button->setFixedWidth(35);
     return button;
 }
@@ -27,6 +28,7 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), mode_(new QComboBox(this)), pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("bodyPage"));
     mode_->setObjectName(QStringLiteral("bodyModePicker"));
+    mode_->setAccessibleName(QStringLiteral("Body Type"));
     for (BodyMode mode : all_body_modes) mode_->addItem(to_qt(body_mode_label(mode)));
 
     auto* column = new QVBoxLayout(this);
@@ -58,12 +60,14 @@ QWidget* BodyPage::make_text_page() {
     type_row->setSpacing(10);
     raw_type_ = new QComboBox(page);
     raw_type_->setObjectName(QStringLiteral("bodyTypePicker"));
+    raw_type_->setAccessibleName(QStringLiteral("Content-Type"));
     for (RawBodyType type : all_raw_body_types) raw_type_->addItem(to_qt(raw_body_type_label(type)));
     type_row->addWidget(make_label(QStringLiteral("Content-Type:"), 14, page));
     type_row->addWidget(raw_type_);
     type_row->addStretch(1);
     column->addLayout(type_row);
     editor_ = new CodeEditor([this](EditorAction action) { send_(m::BodyEditorAction{std::move(action)}); }, page);
+    editor_->setAccessibleName(QStringLiteral("Body"));
     editor_->setObjectName(QStringLiteral("bodyEditor"));
     column->addWidget(editor_, 1);
     connect(raw_type_, &QComboBox::activated, this, [this](int index) {
@@ -107,6 +111,7 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     row->setSpacing(8);
     line.kind = new QComboBox(line.widget);
     line.kind->setObjectName(QStringLiteral("multipartKind"));
+    line.kind->setAccessibleName(QStringLiteral("Field Kind"));
     line.kind->setFixedWidth(80);
     for (MultipartKind kind : all_multipart_kinds) line.kind->addItem(to_qt(multipart_kind_label(kind)));
     line.name = new QLineEdit(line.widget);

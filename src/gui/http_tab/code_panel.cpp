@@ -15,10 +15,13 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), language_(new QComboBox(this)), snippet_(new CodeEditor({}, this)) {
     setObjectName(QStringLiteral("codePanel"));
     language_->setObjectName(QStringLiteral("snippetLanguagePicker"));
+    language_->setAccessibleName(QStringLiteral("Snippet Language"));
+    snippet_->setAccessibleName(QStringLiteral("Code Snippet"));
     snippet_->setObjectName(QStringLiteral("snippetEditor"));
     for (SnippetLanguage language : all_snippet_languages) language_->addItem(to_qt(snippet_language_label(language)));
     auto* close = new GlyphButton({"x", ""}, 14, 14, this);
     close->setObjectName(QStringLiteral("closeCodeButton"));
+    close->setToolTip(QStringLiteral("Close Code Snippets"));
     close->setFixedWidth(35);
     auto* copy = new GlyphButton({"copy", " Copy"}, 14, 14, this);
     copy->setObjectName(QStringLiteral("copySnippetButton"));

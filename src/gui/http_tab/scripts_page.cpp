@@ -33,6 +33,8 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
         new CodeEditor([this](EditorAction action) { send_(m::PostResponseEditorAction{std::move(action)}); }, this);
     pre_request_editor_->setObjectName(QStringLiteral("preRequestEditor"));
     post_response_editor_->setObjectName(QStringLiteral("postResponseEditor"));
+    pre_request_editor_->setAccessibleName(QStringLiteral("Pre-request Script"));
+    post_response_editor_->setAccessibleName(QStringLiteral("Post-response Script"));
     editors_->addWidget(pre_request_editor_);
     editors_->addWidget(post_response_editor_);
 

@@ -21,6 +21,7 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
       send_message_(m::Send{}) {
     setObjectName(QStringLiteral("urlBar"));
     method_->setObjectName(QStringLiteral("methodPicker"));
+    method_->setAccessibleName(QStringLiteral("Method"));
     url_->setObjectName(QStringLiteral("urlInput"));
     send_button_->setObjectName(QStringLiteral("sendButton"));
     code_->setObjectName(QStringLiteral("codeButton"));

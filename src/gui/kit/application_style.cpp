@@ -1,14 +1,18 @@
 #include "gui/kit/application_style.hpp"
+#include "gui/kit/text_limits.hpp"
 
 #include <algorithm>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include "gui/kit/accessible_name.hpp"
 
 namespace brimlet::gui {
 
@@ -22,6 +26,15 @@ constexpr int drawn_width = 2 * end_width + 1;
 class ApplicationStyle : public QProxyStyle {
 public:
     ApplicationStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    // Every widget comes here before it is first shown, whatever its style sheet.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        name_for_screen_readers(widget);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) lift_length_limit(edit);
+    }
+    // Qt's other overloads of polish stay visible.
+    using QProxyStyle::polish;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {

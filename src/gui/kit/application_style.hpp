@@ -13,6 +13,7 @@ namespace brimlet::gui {
 //   threads, and a scroll bar's gradients run its whole height; for fills this simple the hand-offs cost more
 //   than the fills, and the first one starts the threads.
 // Both only where one pixel drawn is one device pixel; scaled painting (high-density screens) is Fusion's own.
+// It also lifts the length limit of every line edit it polishes (gui/kit/text_limits.hpp).
 QStyle* make_application_style();
 
 }  // namespace brimlet::gui

@@ -1,5 +1,6 @@
 #include "gui/kit/auth_page.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 
 #include "gui/kit/qt_bridge.hpp"
@@ -18,8 +19,26 @@ QString text_style(const auth_part::Text& text) {
     QString sheet = text.weak_box ? weak_box_style(QStringLiteral("QLabel")) : QString();
     sheet += QStringLiteral("QLabel { font-size: %1px;").arg(text.size);
     if (text.weak_box) sheet += QStringLiteral(" padding: 15px;");
-    if (text.color) sheet += QStringLiteral(" color: %1;").arg(css_color(*text.color));
+    // In the shade that reads on what the text stands on, in the theme of the moment.
+    if (text.color) {
+        const TextBackground behind{text.weak_box ? QPalette::AlternateBase : QPalette::Window};
+        sheet += QStringLiteral(" color: %1;").arg(readable_color(*text.color, QApplication::palette(), behind).name());
+    }
     return sheet + QStringLiteral(" }");
+}
+
+// A field's label above its input, 4 pixels apart.
+QVBoxLayout* labelled_column(QWidget* owner) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    return column;
+}
+
+QLabel* field_label(QWidget* owner) {
+    QLabel* label = make_label(QString(), 12, owner);
+    label->setObjectName(QStringLiteral("authFieldLabel"));
+    return label;
 }
 
 QHBoxLayout* bare_row(QWidget* owner, int spacing) {
@@ -38,6 +57,7 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     QWidget* content = column->parentWidget();
     column->addWidget(make_label(QStringLiteral("Authentication Type"), 16, content));
     kind_->setObjectName(QStringLiteral("authKindPicker"));
+    kind_->setAccessibleName(QStringLiteral("Authentication Type"));
     for (std::string_view label : auth_kind_labels) kind_->addItem(to_qt(label));
     column->addWidget(kind_, 0, Qt::AlignLeft);
     form_->setContentsMargins(0, 0, 0, 0);
@@ -92,14 +112,22 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                 row->addStretch(1);
             },
             [&](const auth_part::Input&) {
-                auto* row = bare_row(root, 0);
+                auto* column = labelled_column(root);
+                widgets.field_label = field_label(root);
                 widgets.input = make_input(root);
-                row->addWidget(widgets.input);
+                widgets.field_label->setBuddy(widgets.input);
+                column->addWidget(widgets.field_label);
+                column->addWidget(widgets.input);
             },
             [&](const auth_part::LocationPicker&) {
-                auto* row = bare_row(root, 0);
+                auto* row = bare_row(root, 10);
+                auto* label = field_label(root);
+                label->setText(QStringLiteral("Location:"));
+                row->addWidget(label, 0, Qt::AlignVCenter);
                 widgets.combo = new QComboBox(root);
+                label->setBuddy(widgets.combo);
                 widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
+                widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
                 for (ApiKeyLocation location : all_api_key_locations) {
                     widgets.combo->addItem(to_qt(api_key_location_label(location)));
                 }
@@ -116,6 +144,7 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                 row->addWidget(make_label(QStringLiteral("OAuth 2.0"), 16, root), 0, Qt::AlignVCenter);
                 widgets.combo = new QComboBox(root);
                 widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
+                widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
                 for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
                 connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
                     if (auto choice = choice_at(all_grant_types, i)) {
@@ -148,10 +177,17 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                 row->addWidget(make_rule(Qt::Horizontal, 10, root));
             },
             [&](const auth_part::TokenRow&) {
-                auto* row = bare_row(root, 4);
+                auto* column = labelled_column(root);
+                widgets.field_label = field_label(root);
+                column->addWidget(widgets.field_label);
+                auto* row = new QHBoxLayout();
+                row->setSpacing(4);
+                column->addLayout(row);
                 widgets.input = make_input(root);
+                widgets.field_label->setBuddy(widgets.input);
                 widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, root);
                 widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(part.key));
+                widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(std::get<auth_part::TokenRow>(part.content).input.placeholder));
                 on_click(widgets.glyph_button);
                 row->addWidget(widgets.input, 1, Qt::AlignVCenter);
                 row->addWidget(widgets.glyph_button, 0, Qt::AlignVCenter);
@@ -167,6 +203,7 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
         if (widgets.input->echoMode() != mode) widgets.input->setEchoMode(mode);
         const QString placeholder = to_qt(input.placeholder);
         if (widgets.input->placeholderText() != placeholder) widgets.input->setPlaceholderText(placeholder);
+        if (widgets.field_label) show_text(widgets.field_label, to_qt(input.label));
         show_text(widgets.input, to_qt(input.value));
     };
     std::visit(overloaded{
@@ -184,6 +221,7 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
                    },
                    [&](const auth_part::PkceRow& pkce) {
                        show_text(widgets.button, pkce.enabled ? QStringLiteral("ON") : QStringLiteral("OFF"));
+                       show_button_style(widgets.button, selected_or(pkce.enabled, default_button_style()));
                    },
                    [&](const auth_part::Action& action) { widgets.glyph_button->show_content(action.content); },
                    [](const auth_part::Rule&) {},

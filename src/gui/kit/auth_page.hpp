@@ -32,6 +32,7 @@ private:
     struct PartWidgets {
         QWidget* root = nullptr;
         QLabel* label = nullptr;
+        QLabel* field_label = nullptr;  // an input's label
         QLineEdit* input = nullptr;
         QComboBox* combo = nullptr;
         QPushButton* button = nullptr;

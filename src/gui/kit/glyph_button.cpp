@@ -43,6 +43,20 @@ void GlyphButton::set_part(std::size_t index, const QString& text, int pixel_siz
 void GlyphButton::set_content(std::string_view glyph, const QString& label) {
     set_part(glyph_part, icon_text(glyph), parts_[glyph_part].pixel_size);
     set_part(label_part, label, parts_[label_part].pixel_size);
+    glyph_name_ = QString::fromUtf8(glyph.data(), static_cast<qsizetype>(glyph.size()));
+    name_for_screen_readers();
+}
+
+void GlyphButton::name_for_screen_readers() {
+    QString name = parts_[label_part].text.trimmed();
+    if (name.isEmpty()) name = toolTip();
+    if (name.isEmpty()) name = QString(glyph_name_).replace(QLatin1Char('-'), QLatin1Char(' '));
+    if (accessibleName() != name) setAccessibleName(name);
+}
+
+bool GlyphButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange) name_for_screen_readers();
+    return QPushButton::event(event);
 }
 
 void GlyphButton::show_content(const GlyphLabel& content) { set_content(content.glyph, to_qt(content.label)); }

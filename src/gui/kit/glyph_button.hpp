@@ -15,7 +15,8 @@ namespace brimlet::gui {
 // A button whose content is a row of a lucide glyph and a label (which begins with a blank), spacing 4,
 // padding 5 at top and bottom and 10 at the sides. An empty glyph or label takes no room.
 // It draws its texts itself instead of holding a label widget for each: there are many of these buttons, and a
-// child widget costs far more to build, lay out and paint than the few characters it shows.
+// child widget costs far more to build, lay out and paint than the few characters it shows. Since no text of its
+// own reaches screen readers, it names itself: by its label, else its tooltip, else its glyph's name.
 class GlyphButton : public QPushButton {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Part {
@@ -51,8 +53,10 @@ private:
     QFont part_font(const Part& part) const;
     QSize part_extent(const Part& part) const;
     void set_part(std::size_t index, const QString& text, int pixel_size);
+    void name_for_screen_readers();
 
     std::array<Part, 3> parts_;
+    QString glyph_name_;
     QFont glyph_font_;
     bool content_at_start_ = false;
 };

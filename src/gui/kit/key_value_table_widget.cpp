@@ -76,6 +76,9 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     line.value->setObjectName(QStringLiteral("valueInput"));
     line.lock->setObjectName(QStringLiteral("lockButton"));
     line.remove->setObjectName(QStringLiteral("removeButton"));
+    // The padlock and the X say nothing to a screen reader.
+    line.lock->setAccessibleName(QStringLiteral("Secret"));
+    line.remove->setAccessibleName(QStringLiteral("Remove Row"));
     // Inner padding 5 in all: Qt's own frame and margin give 4 of it.
     for (QLineEdit* edit : {line.key, line.value}) edit->setTextMargins(1, 1, 1, 1);
     for (QPushButton* button : {line.lock, line.remove}) button->setStyleSheet(default_button_style());

@@ -34,7 +34,8 @@ void colour_plaintext_warning(QWidget* warning, const QPalette& palette) {
     auto* glyph = warning->findChild<QLabel*>(QStringLiteral("plaintextWarningGlyph"));
     const QString sheet = QStringLiteral("color: %1;").arg(css_color(colour));
     if (glyph->styleSheet() != sheet) glyph->setStyleSheet(sheet);
-    show_style(warning->findChild<QLabel*>(QStringLiteral("plaintextWarningText")), 12, colour);
+    show_style(warning->findChild<QLabel*>(QStringLiteral("plaintextWarningText")), 12, colour,
+               warning_banner_background());
 }
 
 }  // namespace brimlet::gui

@@ -1,5 +1,6 @@
 #include "gui/kit/qt_bridge.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QScrollArea>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/kit/wrapped_label.hpp"
+#include "ui/views/common/view_contrast.hpp"
 
 namespace brimlet::gui {
 
@@ -29,22 +31,77 @@ void show_visible(QWidget* widget, bool visible) {
 
 // A font and a palette colour rather than a style sheet: a style sheet puts the label under the style-sheet
 // style, which is paid again at every polish, size hint and paint.
-void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color) {
+namespace {
+
+// The colour a label was given by name, and what it is read against; the theme switch works its shade out anew.
+constexpr const char* named_color_property = "brimletNamedColor";
+constexpr const char* background_role_property = "brimletBackgroundRole";
+constexpr const char* background_tint_property = "brimletBackgroundTint";
+
+ViewColor view_color(const QColor& color) {
+    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()), static_cast<float>(color.blueF()),
+            static_cast<float>(color.alphaF())};
+}
+
+void show_text_color(QLabel* label, const QColor& wanted) {
+    if (label->palette().color(QPalette::WindowText) != wanted || label->palette().resolveMask() == 0) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, wanted);
+        label->setPalette(palette);
+    }
+}
+
+TextBackground stored_background(const QLabel* label) {
+    TextBackground background;
+    background.role = static_cast<QPalette::ColorRole>(label->property(background_role_property).toInt());
+    const QVariant tint = label->property(background_tint_property);
+    if (tint.isValid()) background.tint = view_color(tint.value<QColor>());
+    return background;
+}
+
+}  // namespace
+
+QColor readable_color(ViewColor named, const QColor& background) {
+    return qt_color(readable_on(named, view_color(background)));
+}
+
+QColor readable_color(ViewColor named, const QPalette& palette, TextBackground background) {
+    ViewColor behind = view_color(palette.color(QPalette::Active, background.role));
+    behind.a = 1.0f;
+    if (background.tint) behind = blend_over(*background.tint, behind);
+    return qt_color(readable_on(named, behind));
+}
+
+void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color, TextBackground background) {
     if (label->font().pixelSize() != pixel_size) {
         QFont font = label->font();
         font.setPixelSize(pixel_size);
         label->setFont(font);
     }
+    // Properties are set only when they change: each setting sends the label an event.
+    const auto keep = [label](const char* name, const QVariant& value) {
+        if (label->property(name) != value) label->setProperty(name, value);
+    };
     if (color) {
-        const QColor wanted = qt_color(*color);
-        if (label->palette().color(QPalette::WindowText) != wanted || label->palette().resolveMask() == 0) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, wanted);
-            label->setPalette(palette);
-        }
-    } else if (label->palette().resolveMask() != 0) {
+        keep(named_color_property, qt_color(*color));
+        keep(background_role_property, static_cast<int>(background.role));
+        keep(background_tint_property, background.tint ? QVariant(qt_color(*background.tint)) : QVariant());
+        show_text_color(label, readable_color(*color, QApplication::palette(), background));
+    } else {
+        keep(named_color_property, QVariant());
         // Back to the window's text colour, following the theme.
-        label->setPalette(QPalette());
+        if (label->palette().resolveMask() != 0) label->setPalette(QPalette());
+    }
+}
+
+void recolour_named_texts() {
+    const QPalette palette = QApplication::palette();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label == nullptr) continue;
+        const QVariant named = label->property(named_color_property);
+        if (!named.isValid()) continue;
+        show_text_color(label, readable_color(view_color(named.value<QColor>()), palette, stored_background(label)));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QString>
@@ -27,8 +28,24 @@ QString css_color(ViewColor color);
 // More setters in the manner of show_text (gui/widgets.hpp).
 void show_index(QComboBox* combo, int index);
 void show_visible(QWidget* widget, bool visible);
-// A label's pixel size and colour (absent: the palette's text colour), set only when they change.
-void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color = std::nullopt);
+// What a coloured text is read against: a colour of the theme's palette, with an optional tint laid over it
+// (a warning box's amber at 15%).
+struct TextBackground {
+    QPalette::ColorRole role = QPalette::Window;
+    std::optional<ViewColor> tint;
+};
+// The named colour as the theme shows it on that background: itself where it reads at 4.5:1, otherwise moved
+// just far enough from the background.
+QColor readable_color(ViewColor named, const QPalette& palette, TextBackground background = {});
+QColor readable_color(ViewColor named, const QColor& background);
+
+// A label's pixel size and colour (absent: the palette's text colour), set only when they change. A named colour
+// is shown readable on its background in the theme of the moment, and again after a theme switch
+// (recolour_named_texts).
+void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color = std::nullopt,
+                TextBackground background = {});
+// Shows every label's named colour for the application's palette; the theme switch calls it.
+void recolour_named_texts();
 
 // Whether the lines on screen stand for `rows`, one by one (both carry the row's `id`); else they are rebuilt.
 template <typename Line, typename Row>

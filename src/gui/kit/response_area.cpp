@@ -159,6 +159,9 @@ void ResponseArea::build_done() {
     counter_->setObjectName(QStringLiteral("matchCounter"));
     auto* previous = new GlyphButton({"chevron-up", ""}, 12, 12, search_bar_);
     auto* next = new GlyphButton({"chevron-down", ""}, 12, 12, search_bar_);
+    close_search->setToolTip(QStringLiteral("Close Search"));
+    previous->setToolTip(QStringLiteral("Previous Match"));
+    next->setToolTip(QStringLiteral("Next Match"));
     previous->setObjectName(QStringLiteral("previousMatchButton"));
     next->setObjectName(QStringLiteral("nextMatchButton"));
     search_row->addWidget(close_search, 0, Qt::AlignVCenter);
@@ -191,6 +194,7 @@ void ResponseArea::build_done() {
     no_image_->setObjectName(QStringLiteral("noImageText"));
     wrapped_ = new QPlainTextEdit(body_);
     wrapped_->setObjectName(QStringLiteral("wrappedResponse"));
+    wrapped_->setAccessibleName(QStringLiteral("Response Body"));
     wrapped_->setReadOnly(true);
     wrapped_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont wrapped_font = wrapped_->font();
@@ -198,6 +202,7 @@ void ResponseArea::build_done() {
     wrapped_->setFont(wrapped_font);
     editor_ = new CodeEditor([this](EditorAction action) { send_(m::ResponseEditorAction{std::move(action)}); }, body_);
     editor_->setObjectName(QStringLiteral("responseEditor"));
+    editor_->setAccessibleName(QStringLiteral("Response Body"));
     for (QWidget* source : {static_cast<QWidget*>(wrapped_), static_cast<QWidget*>(editor_)}) {
         source->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(source, &QWidget::customContextMenuRequested, this,

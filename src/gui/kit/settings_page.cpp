@@ -67,6 +67,7 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     client_key_ = make_input(QStringLiteral("clientKeyInput"), QStringLiteral("Client Key Path (mTLS)"), content);
     theme_ = new QComboBox(content);
     theme_->setObjectName(QStringLiteral("themePicker"));
+    theme_->setAccessibleName(QStringLiteral("Highlight Theme"));
     for (HighlightTheme theme : all_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
     clear_keychain_ = new GlyphButton({"trash", " Clear All Keychain Secrets"}, 14, 13, content);
     clear_keychain_->setObjectName(QStringLiteral("clearKeychainButton"));
@@ -168,6 +169,8 @@ void SettingsPage::render(const RequestConfig& config, HighlightTheme theme) {
     const SettingsModel model = settings_model(config, theme);
     show_text(timeout_, to_qt(model.timeout));
     show_text(follow_redirects_, to_qt(model.follow_redirects_label));
+    // A toggle that is on looks selected (the payload is what a press asks for: the opposite).
+    show_button_style(follow_redirects_, selected_or(!model.follow_redirects_payload, default_button_style()));
     follow_redirects_payload_ = model.follow_redirects_payload;
     show_text(max_redirects_, to_qt(model.max_redirects));
     show_text(retries_, to_qt(model.retries));
@@ -176,6 +179,7 @@ void SettingsPage::render(const RequestConfig& config, HighlightTheme theme) {
     show_text(proxy_username_, to_qt(model.proxy_username));
     show_text(proxy_password_, to_qt(model.proxy_password));
     show_text(verify_ssl_, to_qt(model.verify_ssl_label));
+    show_button_style(verify_ssl_, selected_or(!model.verify_ssl_payload, default_button_style()));
     verify_ssl_payload_ = model.verify_ssl_payload;
     show_visible(insecure_warning_, model.insecure_warning);
     show_text(ca_cert_, to_qt(model.ca_cert_path));

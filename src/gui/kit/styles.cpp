@@ -1,5 +1,7 @@
 #include "gui/kit/styles.hpp"
 
+#include <QPushButton>
+
 #include "gui/kit/qt_bridge.hpp"
 #include "ui/views/common/view_color.hpp"
 
@@ -23,6 +25,11 @@ QString warning_banner_style(const QString& selector) {
                                   css_color({amber.r, amber.g, amber.b, 0.4f})));
 }
 
+TextBackground warning_banner_background() {
+    const ViewColor amber = view_colors::amber;
+    return {QPalette::Window, ViewColor{amber.r, amber.g, amber.b, 0.15f}};
+}
+
 QString dropdown_style(const QString& selector) {
     return box(selector, QStringLiteral("background-color: %1; border: none; border-radius: 4px;")
                              .arg(css_color({0.15f, 0.15f, 0.2f, 1.0f})));
@@ -38,16 +45,40 @@ QString secondary_box_style(const QString& selector) {
                                         "border: none; border-radius: 2px;"));
 }
 
-QString default_button_style() { return QStringLiteral("QPushButton { padding: 5px 10px; }"); }
+namespace {
+
+// A disabled button of any style: no fill, a thin outline and text in the theme's dim grey (the palette's
+// visited-link colour, which the themes set to it), which still reads (4.5:1) but no longer looks pressable.
+const QString disabled_look = QStringLiteral(
+    "QPushButton:disabled { background-color: transparent; color: palette(link-visited); "
+    "border: 1px solid palette(link-visited); border-radius: 2px; }");
+
+}  // namespace
+
+void show_button_style(QPushButton* button, const QString& sheet) {
+    if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
+}
+
+QString selected_or(bool selected, const QString& otherwise) {
+    return selected ? secondary_button_style() : otherwise;
+}
+
+QString default_button_style() { return QStringLiteral("QPushButton { padding: 5px 10px; } ") + disabled_look; }
 
 QString primary_button_style() {
     return QStringLiteral("QPushButton { background-color: palette(highlight); color: palette(highlighted-text); "
-                          "padding: 5px 10px; }");
+                          "border: 1px solid palette(highlight); border-radius: 2px; padding: 5px 10px; } "
+                          "QPushButton:hover { border-color: palette(highlighted-text); } ") +
+           disabled_look;
 }
 
+// The chosen one among its fellows (an active filter, a toggle that is on): filled with the highlight colour and
+// ringed in the text colour, in bold, so that it reads as selected beside default and primary buttons alike.
 QString secondary_button_style() {
-    return QStringLiteral("QPushButton { background-color: palette(mid); color: palette(button-text); "
-                          "border: 1px solid palette(dark); border-radius: 2px; padding: 5px 10px; }");
+    return QStringLiteral("QPushButton { background-color: palette(highlight); color: palette(highlighted-text); "
+                          "border: 2px solid palette(text); border-radius: 2px; padding: 5px 10px; "
+                          "font-weight: bold; } ") +
+           disabled_look;
 }
 
 }  // namespace brimlet::gui

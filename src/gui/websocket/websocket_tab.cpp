@@ -6,6 +6,7 @@
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/flow_layout.hpp"
 #include "gui/kit/styles.hpp"
 #include "gui/websocket/ws_log_delegate.hpp"
 #include "protocols/websocket/ws_log.hpp"
@@ -75,7 +76,8 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     settings_column->setContentsMargins(0, 0, 0, 0);
     settings_column->setSpacing(4);
     auto* toolbar = new QWidget(settings);
-    auto* toolbar_row = row(toolbar, 10);
+    // Beside the side panels the toolbar goes on to a second line instead of squeezing its buttons' captions.
+    auto* toolbar_row = new FlowLayout(toolbar, 10);
     toolbar_row->addWidget(make_label(QStringLiteral("WebSocket"), 16, toolbar));
     auto_reconnect_ = text_button("autoReconnect", 12, toolbar);
     advanced_ = text_button("advancedToggle", 12, toolbar);
@@ -84,7 +86,6 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     clear_ = glyph_text_button("clearLog", {"trash", " Clear"}, 14, 16, toolbar);
     for (QWidget* w : std::initializer_list<QWidget*>{auto_reconnect_, advanced_, tls_, headers_toggle_, clear_})
         toolbar_row->addWidget(w);
-    toolbar_row->addStretch(1);
     settings_column->addWidget(toolbar);
 
     reconnect_row_ = new QWidget(settings);
@@ -132,6 +133,10 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     connect_ = glyph_text_button("connectButton", {"plug", " Connect"}, 14, 16, url_row_widget);
     state_ = make_label(QString(), 13, url_row_widget);
     state_->setObjectName(QStringLiteral("connectionState"));
+    // A failure's whole text shows, over several lines when it is long, without widening the window.
+    state_->setWordWrap(true);
+    state_->setMaximumWidth(360);
+    state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     url_row->addWidget(url_, 1);
     url_row->addWidget(subprotocol_);
     url_row->addWidget(connect_);
@@ -147,10 +152,12 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     warning_row->setContentsMargins(8, 8, 8, 8);
     auto* warning_icon = new QLabel(glyph_text("triangle-alert"), warning_);
     warning_icon->setFont(glyph_font(14));
-    warning_icon->setStyleSheet(QStringLiteral("color: %1;").arg(css_color(websocket_colors::warning)));
-    auto* warning_text = make_label(
+    warning_icon->setObjectName(QStringLiteral("websocketWarningGlyph"));
+    show_style(warning_icon, 14, websocket_colors::warning, warning_banner_background());
+    auto* warning_text = make_wrapped_label(
         QStringLiteral("Warning: Using plaintext WebSocket (ws://). Use wss:// for secure connections."), 12, warning_);
-    show_style(warning_text, 12, websocket_colors::warning);
+    warning_text->setObjectName(QStringLiteral("websocketWarningText"));
+    show_style(warning_text, 12, websocket_colors::warning, warning_banner_background());
     warning_row->addWidget(warning_icon);
     warning_row->addWidget(warning_text, 1);
     column->addWidget(warning_);
@@ -170,6 +177,7 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     header_name_ = input("headerName", QStringLiteral("Key"), 0, 5, add_row_widget);
     header_value_ = input("headerValue", QStringLiteral("Value"), 0, 5, add_row_widget);
     auto* add = glyph_button("plus", 14, add_row_widget);
+    add->setToolTip(QStringLiteral("Add Header"));
     add->setObjectName(QStringLiteral("addHeader"));
     add->setStyleSheet(primary_button_style());
     add_row->addWidget(header_name_, 1);
@@ -263,6 +271,9 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     edits(composer_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
     edits(hex_, [](std::string t) { return WebSocketViewMessage(m::HexInputChanged{std::move(t)}); });
     edits(close_reason_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
+    // A click on these leaves the keyboard where the user was typing (the URL, the composer); Tab still reaches them.
+    for (QWidget* button : std::initializer_list<QWidget*>{connect_, send_button_, send_binary_, ping_, close_})
+        button->setFocusPolicy(Qt::TabFocus);
     const auto clicks = [this](QAbstractButton* button, WebSocketViewMessage message) {
         connect(button, &QAbstractButton::clicked, this, [this, message] { send_(message); });
     };
@@ -290,6 +301,7 @@ void WebSocketTab::render_headers(const WebSocketView& view) {
         auto* line_row = row(line, 8);
         line_row->addWidget(make_label(to_qt(view.headers[i].first + ": " + view.headers[i].second), 12, line));
         auto* remove = glyph_button("x", 11, line);
+        remove->setToolTip(QStringLiteral("Remove Header"));
         remove->setStyleSheet(primary_button_style());
         connect(remove, &QAbstractButton::clicked, this, [this, i] { send_(m::RemoveHeader{i}); });
         line_row->addWidget(remove);
@@ -306,6 +318,12 @@ void WebSocketTab::render(const WebSocketView& view) {
     show_text(tls_, fold(view.show_tls_options, "TLS"));
     headers_toggle_->show_content(view.show_headers ? GlyphLabel{"panel-left-close", " Hide Headers"}
                                                     : GlyphLabel{"panel-left-open", " Show Headers"});
+    // A toggle that is on looks selected.
+    show_button_style(auto_reconnect_, selected_or(view.auto_reconnect, primary_button_style()));
+    show_button_style(advanced_, selected_or(view.show_advanced, primary_button_style()));
+    show_button_style(tls_, selected_or(view.show_tls_options, primary_button_style()));
+    show_button_style(headers_toggle_, selected_or(view.show_headers, primary_button_style()));
+    show_button_style(skip_verify_, selected_or(view.config.tls.skip_verify, primary_button_style()));
     show_enabled(clear_, !view.message_log.empty());
 
     show_visible(reconnect_row_, view.auto_reconnect);
@@ -323,7 +341,7 @@ void WebSocketTab::render(const WebSocketView& view) {
 
     show_text(url_, to_qt(view.url));
     show_text(subprotocol_, to_qt(view.subprotocol));
-    const ConnectControls controls = connect_controls(view.connection_state);
+    const ConnectControls controls = connect_controls(view.connection_state, view.ended_reason);
     connect_->show_content(controls.button);
     show_enabled(connect_, controls.pressable);
     disconnects_ = controls.disconnects;
@@ -341,9 +359,8 @@ void WebSocketTab::render(const WebSocketView& view) {
 
     show_text(search_, to_qt(view.log_search));
     for (std::size_t i = 0; i < kFilters.size(); ++i) {
-        const bool selected = kFilters[i] == view.log_filter;
-        const QString sheet = selected ? secondary_button_style() : primary_button_style();
-        if (filters_[i]->styleSheet() != sheet) filters_[i]->setStyleSheet(sheet);
+        // The chosen filter stands out from plain buttons, as the history panel's method filter does.
+        show_button_style(filters_[i], selected_or(kFilters[i] == view.log_filter, default_button_style()));
     }
 
     model_->follow(view);

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "gui/websocket/ws_log_model.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 
 namespace brimlet::gui {
@@ -48,15 +49,17 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QRect area = option.rect.adjusted(0, kSpacing / 2, 0, -kSpacing / 2);
     int x = area.left();
     const int top = area.top();
+    // The named colours in the shade that reads on the log's base colour, in either theme.
+    const QColor behind = option.palette.color(QPalette::Base);
 
     painter->setFont(body_font);
-    painter->setPen(qt_color(line.direction_color));
+    painter->setPen(readable_color(line.direction_color, behind));
     const QString direction = to_qt(line.direction);
     painter->drawText(QPoint(x, top + body_metrics.ascent()), direction);
     x += body_metrics.horizontalAdvance(direction) + kGap;
 
     painter->setFont(badge_font);
-    painter->setPen(qt_color(line.badge_color));
+    painter->setPen(readable_color(line.badge_color, behind));
     const QString badge = to_qt(line.badge);
     painter->drawText(QPoint(x, top + body_metrics.ascent()), badge);
     x += QFontMetrics(badge_font).horizontalAdvance(badge) + kGap;
@@ -71,7 +74,7 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
 
     painter->setFont(info_font);
-    painter->setPen(qt_color(websocket_colors::statistics));
+    painter->setPen(readable_color(websocket_colors::statistics, behind));
     painter->drawText(QPoint(area.left(), y + 2 + QFontMetrics(info_font).ascent()), to_qt(line.info));
     painter->restore();
 }

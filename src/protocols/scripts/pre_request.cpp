@@ -5,6 +5,7 @@
 #include "util/ascii.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
+#include "util/unicode_case.hpp"
 
 namespace brimlet {
 
@@ -48,8 +49,8 @@ Result<void> apply_pre_request_actions(const std::vector<ScriptAction>& actions,
                 },
                 [&](const SetMethod& a) -> Result<void> {
                     auto text = substituted(a.method);
-                    // parse_http_method upper-cases with full Unicode mapping; only the nine standard names pass.
-                    HttpMethod method = parse_http_method(text);
+                    // A script names one of the nine standard methods, in any case.
+                    HttpMethod method = parse_http_method(unicode_upper(text));
                     if (method.kind == HttpMethodKind::Custom) {
                         return fail(validation_error(fmt::format("Invalid HTTP method: {}", text)));
                     }

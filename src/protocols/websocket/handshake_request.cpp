@@ -27,6 +27,30 @@ bool is_path_char(char c) {
            c == '%' || c == '"' || c == '{' || c == '}' || c == '|' || c == '^' || c == '`';
 }
 
+bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The request target as it goes on the wire: what RFC 3986 does not allow in a path or query (the characters
+// accepted above as typed, a "%" that starts no escape) percent-encoded, as the HTTP engine sends it.
+std::string sendable_target(std::string_view target) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const char c = target[i];
+        bool keep = is_unreserved(c) || is_sub_delim(c) || c == ':' || c == '@' || c == '/' || c == '?';
+        if (c == '%') keep = i + 2 < target.size() && is_hex(target[i + 1]) && is_hex(target[i + 2]);
+        if (keep) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 struct ParsedUri {
     std::string scheme;
     std::string authority;
@@ -112,7 +136,8 @@ std::expected<ParsedUri, std::string> parse_absolute_uri(std::string_view url) {
     uri.authority = std::string(host_port);
     // The fragment never goes out.
     path_and_more = path_and_more.substr(0, std::min(path_and_more.find('#'), path_and_more.size()));
-    uri.target = path_and_more.starts_with('/') ? std::string(path_and_more) : "/" + std::string(path_and_more);
+    uri.target = sendable_target(path_and_more.starts_with('/') ? std::string(path_and_more)
+                                                                : "/" + std::string(path_and_more));
     return uri;
 }
 

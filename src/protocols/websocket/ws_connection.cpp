@@ -124,9 +124,31 @@ struct Deadline {
     asio::steady_timer timer;
     tcp::resolver& resolver;
     Stream& ws;
+    std::chrono::steady_clock::time_point at;
+    // The attempt's task was aborted (the user gave it up): not every step of the handshake hears of it by itself.
+    asio::cancellation_state cancellation;
     bool passed = false;
     bool done = false;
 };
+
+// Looks at the deadline and at the attempt's cancellation every so often; either ends the attempt by closing the
+// socket, which ends whatever step is under way.
+constexpr auto kCancelCheck = std::chrono::milliseconds(50);
+
+template <class Stream>
+void watch_deadline(std::shared_ptr<Deadline<Stream>> watch) {
+    watch->timer.expires_at(std::min(watch->at, std::chrono::steady_clock::now() + kCancelCheck));
+    // The handler runs on the attempt's strand; `done` keeps it away from the stream once the attempt is over.
+    watch->timer.async_wait([watch](boost::system::error_code error) {
+        if (error || watch->done) return;
+        const bool cancelled = watch->cancellation.cancelled() != asio::cancellation_type::none;
+        if (!cancelled && std::chrono::steady_clock::now() < watch->at) return watch_deadline(watch);
+        watch->passed = !cancelled;
+        watch->resolver.cancel();
+        boost::system::error_code ignored;
+        socket_of(watch->ws).close(ignored);
+    });
+}
 
 template <class Stream>
 Awaitable<std::optional<std::string>> tls_handshake(Stream&, const WsHandshakeRequest&, bool) {
@@ -176,16 +198,10 @@ Awaitable<Result<void>> open_within_deadline(Stream& ws, const WsHandshakeReques
                                              std::chrono::steady_clock::time_point deadline, std::uint64_t timeout_ms) {
     auto executor = co_await asio::this_coro::executor;
     tcp::resolver resolver(executor);
-    auto watch = std::make_shared<Deadline<Stream>>(Deadline<Stream>{asio::steady_timer(executor), resolver, ws});
-    watch->timer.expires_at(deadline);
-    // The handler runs on this coroutine's strand; `done` keeps it away from the stream once the attempt is over.
-    watch->timer.async_wait([watch](boost::system::error_code error) {
-        if (error || watch->done) return;
-        watch->passed = true;
-        watch->resolver.cancel();
-        boost::system::error_code ignored;
-        socket_of(watch->ws).close(ignored);
-    });
+    const asio::cancellation_state cancellation = co_await asio::this_coro::cancellation_state;
+    auto watch = std::make_shared<Deadline<Stream>>(
+        Deadline<Stream>{asio::steady_timer(executor), resolver, ws, deadline, cancellation});
+    watch_deadline(watch);
     // Disarmed however the attempt ends, also when an aborted task unwinds it: the handler must then leave the
     // resolver and the stream alone.
     struct Disarm {
@@ -373,7 +389,14 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
             } else if (!events_gone) {
                 events.send(ws_event::Error{fmt::format("Read error: {}", error.message())});
             }
-            if (!events_gone) events.send(ws_event::Closed{"Connection closed"});
+            if (!events_gone) {
+                ws_event::Closed closed{"Connection closed"};
+                if (peer_closed) {
+                    closed.peer_code = static_cast<std::uint16_t>(ws.reason().code);
+                    closed.peer_reason = std::string(ws.reason().reason.data(), ws.reason().reason.size());
+                }
+                events.send(std::move(closed));
+            }
             break;
         }
         const auto data = buffer.cdata();
@@ -442,7 +465,9 @@ Awaitable<Result<WsConnection>> connect_websocket(runtime::Runtime& runtime, WsC
     if (!secure && !ascii_iequals(built->scheme, "ws")) co_return fail(connection_failed("URL error: URL scheme not supported"));
     if (built->host.empty()) co_return fail(connection_failed("URL error: No host name in the URL"));
 
-    const auto strand = runtime::make_strand(runtime);
+    // The connection's own work runs on the connections' thread, where each frame's handler follows the last
+    // without waking another worker.
+    const runtime::Strand strand = asio::make_strand(runtime.connection_io());
     if (secure) {
         // Takes its own reference: OpenSSL counts the context's users.
         SSL_CTX_up_ref(context.get());

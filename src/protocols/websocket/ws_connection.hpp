@@ -44,6 +44,7 @@ struct WsConnectRequest {
     NameValuePairs headers;                  // extra handshake fields in order, duplicates allowed
     std::optional<std::string> subprotocol;  // absent when none is asked for
     WsConfig config;
+    bool operator==(const WsConnectRequest&) const = default;
 };
 
 // One attempt: builds the handshake request, connects (resolution, TCP, TLS for wss, the opening handshake) within

@@ -3,6 +3,7 @@
 // The reports of a connection's tasks to the update step.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -21,6 +22,9 @@ struct Message {
 // The reader has ended; the reason is always "Connection closed".
 struct Closed {
     std::string reason;
+    // The code and reason of the server's close frame, when it sent one.
+    std::optional<std::uint16_t> peer_code;
+    std::string peer_reason;
     bool operator==(const Closed&) const = default;
 };
 // "Read error: {}" from the reader, "Send error: {}" from the writer.

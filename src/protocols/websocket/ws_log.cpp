@@ -33,8 +33,8 @@ void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry 
 
 bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search) {
     if (!kind_passes(filter, entry.message_type)) return false;
-    return lowered_search.empty() || unicode_lower(entry.data).find(lowered_search) != std::string::npos ||
-           unicode_lower(entry.direction).find(lowered_search) != std::string::npos;
+    return lowered_search.empty() || lower_contains(entry.data, lowered_search) ||
+           lower_contains(entry.direction, lowered_search);
 }
 
 void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry) {

@@ -25,6 +25,9 @@ std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFil
 // One entry's test of ws_log_filter; `lowered_search` is the search text already lower-cased.
 bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search);
 
+// The direction of an entry the user tried to send on a connection whose writer had already ended.
+inline constexpr std::string_view unsent_direction = "!";
+
 // The entry of a sent text: ">", Text, the text, now.
 WsLogEntry outgoing_log_entry(std::string text);
 

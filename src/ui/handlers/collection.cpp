@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "storage/collections.hpp"
+#include "ui/handlers/collection_import.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/collection_tasks.hpp"
 #include "ui/handlers/openapi_import.hpp"
@@ -46,6 +47,19 @@ void toggle_folder(App& app, m::ToggleFolder msg) {
     collections_sidebar_update(sidebar, msg);
     const FolderRecord* folder = find_folder(sidebar, msg.folder_id);
     if (folder && sidebar.expanded_folders.contains(msg.folder_id)) load_collection_contents(app, folder->collection_id);
+}
+
+// The new folder's input stands under its parent, which is opened (and its contents loaded) so that it shows.
+void start_new_folder(App& app, m::StartNewFolder msg) {
+    CollectionsSidebar& sidebar = app.collections_sidebar;
+    collections_sidebar_update(sidebar, msg);
+    if (!find_collection(sidebar, msg.collection_id)) return;
+    const bool collection_was_open = sidebar.expanded_collections.contains(msg.collection_id);
+    sidebar.expanded_collections.insert(msg.collection_id);
+    if (msg.parent_folder_id && find_folder(sidebar, *msg.parent_folder_id)) {
+        sidebar.expanded_folders.insert(*msg.parent_folder_id);
+    }
+    if (!collection_was_open) load_collection_contents(app, msg.collection_id);
 }
 
 void create_collection_from_input(App& app) {
@@ -151,15 +165,6 @@ void move_request_into_folder(App& app, m::MoveRequestToFolder msg) {
     reload_if_loaded(app, request_collection(app, msg.request_id));
 }
 
-void openapi_file_loaded(App& app, const m::OpenApiFileLoaded& msg) {
-    if (msg.error) {
-        logger("brimlet_client::ui::handlers::collection")->error("Error reading OpenAPI spec: {}", *msg.error);
-        push_error_toast(app.toasts, fmt::format("Import failed: {}", *msg.error));
-        return;
-    }
-    if (msg.text) import_openapi_text(app, *msg.text);
-}
-
 }  // namespace
 
 AppTask handle_collection_message(App& app, CollectionMessage message) {
@@ -185,7 +190,7 @@ AppTask handle_collection_message(App& app, CollectionMessage message) {
                 return then_step([&, id = msg.collection_id] { delete_collection_by_id(app, id); });
             },
             [&](m::CancelDeleteCollection& msg) { return step_only(msg); },
-            [&](m::StartNewFolder& msg) { return step_only(msg); },
+            [&](m::StartNewFolder& msg) { return start_new_folder(app, msg), AppTask{}; },
             [&](m::CancelNewFolder& msg) { return step_only(msg); },
             [&](m::NewFolderNameChanged& msg) { return step_only(msg); },
             [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(app); }); },
@@ -217,16 +222,29 @@ AppTask handle_collection_message(App& app, CollectionMessage message) {
             [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
             [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(app, msg), AppTask{}; },
             [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
+            // One import at a time: the buttons wait while one runs.
             [&](m::ImportPostman& msg) {
                 step_only(msg);
+                if (app.collections_sidebar.running_import) return AppTask{};
                 return pick_postman_file_task(app.platform.file_dialogs);
             },
-            [&](m::PostmanFileLoaded& msg) { return then_step([&] { postman_file_loaded(app, msg); }); },
+            [&](m::PostmanFileLoaded& msg) {
+                AppTask task = postman_file_loaded(app, std::move(msg));
+                step_only(msg);
+                return task;
+            },
             [&](m::ImportOpenApi& msg) {
                 step_only(msg);
+                if (app.collections_sidebar.running_import) return AppTask{};
                 return pick_openapi_file_task(app.platform.file_dialogs);
             },
-            [&](m::OpenApiFileLoaded& msg) { return then_step([&] { openapi_file_loaded(app, msg); }); },
+            [&](m::OpenApiFileLoaded& msg) {
+                AppTask task = openapi_file_loaded(app, std::move(msg));
+                step_only(msg);
+                return task;
+            },
+            [&](m::ImportFinished& msg) { return then_step([&] { finish_import(app, std::move(msg)); }); },
+            [&](m::CancelImport&) { return then_step([&] { cancel_import(app); }); },
             [&](m::ExportCollection& msg) {
                 AppTask task = export_postman_file(app, msg.collection_id);
                 step_only(msg);

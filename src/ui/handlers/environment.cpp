@@ -90,6 +90,12 @@ void confirm_delete(App& app) {
 AppTask export_env_file(App& app) {
     const auto& edited = app.environment_editor.edited_environment;
     if (!edited) return {};
+    for (const auto& [key, value] : edited->variables) {
+        if (!env_key_reads_back(key)) {
+            report(app, fmt::format("Cannot export .env: the key \"{}\" would not read back as written", key));
+            return {};
+        }
+    }
     return save_env_file_task(app.platform.file_dialogs, edited->name, env_file_text(*edited));
 }
 

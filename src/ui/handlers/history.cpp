@@ -8,8 +8,7 @@
 #include "storage/history.hpp"
 #include "storage/history_entries.hpp"
 #include "ui/handlers/history_export.hpp"
-#include "ui/handlers/tabs.hpp"
-#include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/handlers/open_request.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
 #include "util/unicode_case.hpp"
@@ -29,16 +28,12 @@ void report(App& app, std::string text) {
     push_error_toast(app.toasts, std::move(text));
 }
 
-// The stored request as it was sent, in a new active tab; a row that is not an HTTP request (GraphQL, WebSocket,
-// damaged) gives its URL and kind only.
+// The stored request in the view of its kind: an HTTP request as it was sent in a new active tab, a GraphQL
+// request or a WebSocket session's request in its own view.
 void open_entry(App& app, std::int32_t id) {
     auto row = get_history_entry(app.db, id);
     if (!row) return;
-    std::optional<HttpRequest> request;
-    if (row->request_data) {
-        if (auto read = deserialize_http_request(*row->request_data)) request = std::move(*read);
-    }
-    open_document_tab(app, request ? document_from_request(*request) : document_of_other_kind(row->method, row->url));
+    open_history_record(app, *row);
 }
 
 // The details' stored texts, read by id once the box opens.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "storage/collection_import.hpp"
+#include "ui/handlers/collection_import.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/postman_tasks.hpp"
 #include "ui/views/postman_collection.hpp"
@@ -14,33 +15,24 @@ namespace {
 
 auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
-void import_failed(App& app, std::string_view record, const AppError& error) {
-    const std::string shown = app_error_display(error);
-    log()->error("{}: {}", record, shown);
-    push_error_toast(app.toasts, fmt::format("Import failed: {}", shown));
-}
-
 }  // namespace
 
-void import_postman_text(App& app, std::string_view text) {
-    auto generated = import_postman_collection(text);
-    if (!generated) return import_failed(app, "Error parsing Postman collection", generated.error());
-    auto collection = imported_collection(*generated);
-    Result<StoredImport> stored =
-        collection ? store_imported_collection(app.db, *collection) : fail(std::move(collection.error()));
-    if (!stored) return import_failed(app, "Error creating collection", stored.error());
-    reload_collections(app);
-    push_success_toast(app.toasts,
-                       fmt::format("Imported {} requests from Postman collection", stored->requests));
+void import_postman_text(App& app, std::string text) {
+    auto prepared = prepare_import(ImportSource::Postman, std::move(text));
+    finish_import(app, collection_message::ImportFinished{
+                           ImportSource::Postman, std::visit([](auto& value) -> collection_message::ImportOutcome {
+                               return std::move(value);
+                           }, prepared)});
 }
 
-void postman_file_loaded(App& app, const collection_message::PostmanFileLoaded& loaded) {
+AppTask postman_file_loaded(App& app, collection_message::PostmanFileLoaded loaded) {
     if (loaded.error) {
         log()->error("Error reading Postman collection: {}", *loaded.error);
         push_error_toast(app.toasts, fmt::format("Import failed: {}", *loaded.error));
-        return;
+        return {};
     }
-    if (loaded.text) import_postman_text(app, *loaded.text);
+    if (!loaded.text) return {};
+    return start_import(app, ImportSource::Postman, std::move(*loaded.text));
 }
 
 AppTask export_postman_file(App& app, std::int32_t collection_id) {

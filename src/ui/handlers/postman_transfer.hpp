@@ -9,12 +9,12 @@
 
 namespace brimlet {
 
-// A Postman collection file's text becomes a new collection, stored whole or not at all; the sidebar is reloaded
-// and a toast counts the requests stored, or shows why nothing was.
-void import_postman_text(App& app, std::string_view text);
+// A Postman collection file's text becomes a new collection, stored whole or not at all, in one step on the
+// calling thread; the sidebar is reloaded and a toast counts the requests stored, or shows why nothing was.
+void import_postman_text(App& app, std::string text);
 
-// The chosen file's text imported, or why it could not be read shown as the import's failure.
-void postman_file_loaded(App& app, const collection_message::PostmanFileLoaded& loaded);
+// The chosen file's text imported on the runtime, or why it could not be read shown as the import's failure.
+AppTask postman_file_loaded(App& app, collection_message::PostmanFileLoaded loaded);
 
 // The stored collection with that id as a Postman collection file: the save task, or no task when the collection
 // is not listed or its document cannot be written (then an error toast).

@@ -7,6 +7,7 @@
 
 #include "storage/collections.hpp"
 #include "ui/handlers/collection_reload.hpp"
+#include "ui/handlers/open_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/overloaded.hpp"
 
@@ -77,10 +78,7 @@ void save_request_to_collection(App& app) {
 void open_saved_request(App& app, std::int32_t request_id) {
     const SavedRequestRecord* saved = find_request(app.collections_sidebar, request_id);
     if (!saved) return;
-    HttpRequestView tab = new_http_tab(take_tab_id(app));
-    tab.document = document_from_saved_request(saved->fields);
-    app.tabs.push_back(std::move(tab));
-    app.active_tab = app.tabs.size() - 1;
+    open_saved_record(app, saved->fields);
 }
 
 }  // namespace brimlet

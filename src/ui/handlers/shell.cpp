@@ -56,15 +56,20 @@ AppTask handle_shell_message(App& app, ShellMessage message) {
         handle();
         return AppTask{};
     };
+    // Tab commands and shortcuts act only on tabs the user can see: the GraphQL and WebSocket modes show none.
+    auto on_shown_tabs = [&](auto&& handle) {
+        if (app.mode == RequestKind::Http) handle();
+        return AppTask{};
+    };
     return std::visit(
         overloaded{
-            [&](m::NewTab&) { return none([&] { new_tab(app); }); },
-            [&](m::CloseTab& msg) { return none([&] { close_tab(app, msg.index); }); },
-            [&](m::CloseActiveTab&) { return none([&] { close_active_tab(app); }); },
+            [&](m::NewTab&) { return on_shown_tabs([&] { new_tab(app); }); },
+            [&](m::CloseTab& msg) { return on_shown_tabs([&] { close_tab(app, msg.index); }); },
+            [&](m::CloseActiveTab&) { return on_shown_tabs([&] { close_active_tab(app); }); },
             [&](m::Noop&) { return AppTask{}; },
-            [&](m::SelectTab& msg) { return none([&] { select_tab(app, msg.index); }); },
-            [&](m::PreviousTab&) { return none([&] { previous_tab(app); }); },
-            [&](m::NextTab&) { return none([&] { next_tab(app); }); },
+            [&](m::SelectTab& msg) { return on_shown_tabs([&] { select_tab(app, msg.index); }); },
+            [&](m::PreviousTab&) { return on_shown_tabs([&] { previous_tab(app); }); },
+            [&](m::NextTab&) { return on_shown_tabs([&] { next_tab(app); }); },
             [&](m::ShowStatus& msg) { return none([&] { show_status(app, std::move(msg.text)); }); },
             [&](m::ToggleHistoryPanel&) { return none([&] { toggle_history_panel(app); }); },
             [&](m::ToggleCollectionsPanel&) { return none([&] { toggle_collections_panel(app); }); },

@@ -20,6 +20,12 @@ void log_entry(WebSocketView& view, WsLogEntry entry) {
     view.log_appended += 1;
 }
 
+// The state line's words for a close the server started.
+std::string server_close_text(std::uint16_t code, const std::string& reason) {
+    if (reason.empty()) return fmt::format("closed by the server ({})", code);
+    return fmt::format("closed by the server ({} {})", code, reason);
+}
+
 template <class T>
 void set_typed_number(T& field, std::string_view text) {
     if (auto value = parse_typed_number(text, std::numeric_limits<T>::max())) field = static_cast<T>(*value);
@@ -35,15 +41,24 @@ AppTask connect(App& app) {
     view.reconnect_attempts = 0;
     view.messages_sent = view.messages_received = view.bytes_sent = view.bytes_received = 0;
     view.connected_at.reset();
+    view.ended_reason.clear();
     logger(websocket_log_target)->info("Connecting to WebSocket: {}", view.url);
-    return websocket_connect_task(websocket_connect_request(view), ++app.websocket_attempt);
+    return websocket_connect_task(app, websocket_connect_request(view));
+}
+
+// What the user tried to send after the writer had ended: logged as not sent, counted nowhere.
+WsLogEntry unsent_entry(WsMessageType type, std::string_view data) {
+    return make_log_entry(std::string(unsent_direction), type, fmt::format("Not sent (connection closed): {}", data));
 }
 
 void send_text(WebSocketView& view, std::string text) {
     if (!view.command_sender || text.empty()) return;
-    (void)send_text_message(*view.command_sender, text);
-    // Sent counts come from the writer once the frame is out.
-    log_entry(view, outgoing_log_entry(std::move(text)));
+    if (send_text_message(*view.command_sender, text)) {
+        // Sent counts come from the writer once the frame is out.
+        log_entry(view, outgoing_log_entry(std::move(text)));
+    } else {
+        log_entry(view, unsent_entry(WsMessageType::Text, text));
+    }
     view.message_composer.clear();
 }
 
@@ -52,25 +67,35 @@ void send_binary(WebSocketView& view, const std::string& hex) {
     std::vector<std::uint8_t> bytes = parse_hex_bytes(hex);
     if (bytes.empty()) return;
     std::string data = sent_binary_text(bytes);
-    (void)send_binary_message(*view.command_sender, std::move(bytes));
-    log_entry(view, make_log_entry(">", WsMessageType::Binary, std::move(data)));
+    if (send_binary_message(*view.command_sender, std::move(bytes))) {
+        log_entry(view, make_log_entry(">", WsMessageType::Binary, std::move(data)));
+    } else {
+        log_entry(view, unsent_entry(WsMessageType::Binary, data));
+    }
     view.hex_input.clear();
 }
 
 void send_ping(WebSocketView& view) {
     if (!view.command_sender) return;
-    (void)view.command_sender->send(ws_command::Ping{{'p', 'i', 'n', 'g'}, false});
-    log_entry(view, make_log_entry(">", WsMessageType::Ping, "manual ping"));
+    if (view.command_sender->send(ws_command::Ping{{'p', 'i', 'n', 'g'}, false})) {
+        log_entry(view, make_log_entry(">", WsMessageType::Ping, "manual ping"));
+    } else {
+        log_entry(view, unsent_entry(WsMessageType::Ping, "manual ping"));
+    }
 }
 
-void send_close(App& app, std::string reason) {
+AppTask send_close(App& app, std::string reason) {
     WebSocketView& view = app.websocket_view;
     if (view.command_sender) {
         std::string text = reason.empty() ? std::string("Goodbye") : std::move(reason);
-        (void)view.command_sender->send(ws_command::Close{WsCloseFrame{1000, text}});
-        log_entry(view, make_log_entry(">", WsMessageType::Close, fmt::format("Close sent: {}", text)));
+        std::string data = fmt::format("Close sent: {}", text);
+        if (view.command_sender->send(ws_command::Close{WsCloseFrame{1000, text}})) {
+            log_entry(view, make_log_entry(">", WsMessageType::Close, std::move(data)));
+        } else {
+            log_entry(view, unsent_entry(WsMessageType::Close, text));
+        }
     }
-    disconnect_websocket(app);
+    return disconnect_websocket(app);
 }
 
 void add_header(WebSocketView& view) {
@@ -89,6 +114,12 @@ void toggle_auto_reconnect(WebSocketView& view) {
     } else {
         logger(websocket_log_target)->info("WebSocket auto-reconnect disabled");
     }
+}
+
+// A session or an attempt under way ends when the window closes, as on the user's disconnect.
+void close_for_exit(App& app) {
+    const bool attempting = std::holds_alternative<connection_state::Connecting>(app.websocket_view.connection_state);
+    if (app.websocket_view.command_sender || attempting) disconnect_websocket_for_exit(app);
 }
 
 AppTask connection_closed(App& app, const m::ConnectionClosed& closed) {
@@ -115,12 +146,12 @@ AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
             [&](m::AddHeader&) { return none([&] { add_header(view); }); },
             [&](m::RemoveHeader& msg) { return none([&] { remove_header(view, msg.index); }); },
             [&](m::Connect&) { return connect(app); },
-            [&](m::Disconnect&) { return none([&] { disconnect_websocket(app); }); },
+            [&](m::Disconnect&) { return disconnect_websocket(app); },
             [&](m::ConnectionClosed& msg) { return connection_closed(app, msg); },
             [&](m::SendText& msg) { return none([&] { send_text(view, std::move(msg.text)); }); },
             [&](m::SendBinary& msg) { return none([&] { send_binary(view, msg.hex); }); },
             [&](m::SendPing&) { return none([&] { send_ping(view); }); },
-            [&](m::SendClose& msg) { return none([&] { send_close(app, std::move(msg.reason)); }); },
+            [&](m::SendClose& msg) { return send_close(app, std::move(msg.reason)); },
             [&](m::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
             [&](m::HexInputChanged& msg) { return none([&] { view.hex_input = std::move(msg.text); }); },
             [&](m::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
@@ -144,9 +175,13 @@ AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
             [&](m::ToggleAdvanced&) { return none([&] { view.show_advanced = !view.show_advanced; }); },
             [&](m::WebSocketEvent& msg) { return handle_websocket_event(app, msg.generation, std::move(msg.event)); },
             [&](m::WebSocketConnected& msg) {
-                return none([&] { handle_websocket_connected(app, msg.generation, std::move(msg.connection)); });
+                return handle_websocket_connected(app, msg.generation, std::move(msg.connection));
             },
             [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(app); }); },
+            [&](m::SessionRowBuilt& msg) {
+                return msg.row ? store_websocket_session(app, *msg.row, msg.then.get()) : AppTask{};
+            },
+            [&](m::WindowClosing&) { return none([&] { close_for_exit(app); }); },
         },
         message);
 }
@@ -165,7 +200,10 @@ AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event
                 log_entry(view, std::move(msg.entry));
                 return AppTask{};
             },
-            [&](ws_event::Closed& msg) { return handle_connection_closed(app, std::move(msg.reason)); },
+            [&](ws_event::Closed& msg) {
+                if (msg.peer_code) view.ended_reason = server_close_text(*msg.peer_code, msg.peer_reason);
+                return handle_connection_closed(app, std::move(msg.reason));
+            },
             [&](ws_event::Error& msg) {
                 logger(websocket_log_target)->error("WebSocket error: {}", msg.text);
                 view.connection_state = connection_state::Error{msg.text};
@@ -182,18 +220,18 @@ AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event
         event);
 }
 
-void handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection) {
-    if (!connection) return;
+AppTask handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection) {
+    if (!connection) return {};
     if (generation != app.websocket_attempt) {
         // Cancelled or superseded while connecting: close it with 1000 and keep what is installed.
         connection->shutdown_sender.send(std::monostate{});
         connection->reader_handle.abort();
         if (connection->keepalive_handle) connection->keepalive_handle->abort();
-        return;
+        return {};
     }
     WebSocketView& view = app.websocket_view;
     // A replaced connection's session is recorded before its ends go.
-    if (view.command_sender) record_websocket_session(app);
+    AppTask row = view.command_sender ? record_websocket_session(app) : AppTask{};
     websocket_teardown(app);
     const auto slot = [](std::optional<runtime::AbortHandle> handle) {
         auto made = std::make_shared<WsTaskSlot>();
@@ -213,7 +251,9 @@ void handle_websocket_connected(App& app, std::uint64_t generation, std::shared_
     view.reconnect_attempts = 0;
     view.connected_at = std::chrono::steady_clock::now();
     view.session_entries = 0;
+    view.ended_reason.clear();
     logger(websocket_log_target)->info("WebSocket connection established");
+    return row;
 }
 
 void send_websocket_composer(App& app) {

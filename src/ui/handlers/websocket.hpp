@@ -15,8 +15,9 @@ namespace brimlet {
 AppTask handle_websocket_message(App& app, WebSocketViewMessage message);
 // Applies an event of the connection of `generation`; an older connection's events are dropped.
 AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event);
-// Installs the connection of the attempt of `generation`, or closes it when that attempt was superseded.
-void handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection);
+// Installs the connection of the attempt of `generation`, or closes it when that attempt was superseded; the task
+// writes the row of a session it replaces.
+AppTask handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection);
 // Sends the composer's text while the WebSocket view is shown and connected; otherwise nothing happens.
 void send_websocket_composer(App& app);
 

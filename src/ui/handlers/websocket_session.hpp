@@ -7,6 +7,7 @@
 #include <string>
 
 #include "protocols/websocket/ws_connection.hpp"
+#include "ui/handlers/websocket_session_row.hpp"
 #include "ui/app.hpp"
 #include "ui/app_task.hpp"
 
@@ -18,24 +19,40 @@ inline constexpr std::string_view websocket_log_target = "brimlet_client::ui::ha
 // keep-alive task are aborted; the senders and the event slot are dropped.
 void websocket_teardown(App& app);
 
-// The user's disconnect: cancels any attempt under way, records the session and stops the connection.
-void disconnect_websocket(App& app);
+// The user's disconnect: cancels any attempt under way, stops the connection and returns the task that writes
+// the session's row.
+AppTask disconnect_websocket(App& app);
+
+// The same when the window closes: the row is written before this returns, as nothing runs afterwards.
+void disconnect_websocket_for_exit(App& app);
 
 // The end of a connection or of a failed attempt: records the session, releases the connection and starts a
 // reconnection when the tab allows one.
 AppTask handle_connection_closed(App& app, std::string reason);
 
-// Records the current session (the entries logged since its connection was installed) as a "WS" history row;
-// nothing when it logged no entry.
-void record_websocket_session(App& app);
+// A reconnection to start once the closed session's row is written.
+struct WsReconnect {
+    WsConnectRequest request;
+    std::uint64_t generation = 0;
+    std::uint64_t delay_ms = 0;
+    bool operator==(const WsReconnect&) const = default;
+};
+
+// The task that makes the current session's "WS" row off the UI thread; none when the session logged no entry.
+AppTask record_websocket_session(App& app);
+
+// Writes a session's row, then starts the reconnection it carries unless a later attempt or the user's
+// disconnect superseded it.
+AppTask store_websocket_session(App& app, const WsSessionRow& row, const WsReconnect* then);
 
 // The request the tab would connect with now.
 WsConnectRequest websocket_connect_request(const WebSocketView& view);
 
-// One attempt of `generation`; yields WebSocketConnected or ConnectionClosed with the failure's text.
-AppTask websocket_connect_task(WsConnectRequest request, std::uint64_t generation);
+// One attempt, as the latest one: yields WebSocketConnected or ConnectionClosed with the failure's text, or nothing
+// once the user gave it up.
+AppTask websocket_connect_task(App& app, WsConnectRequest request);
 // The same after waiting `delay_ms`.
-AppTask websocket_reconnect_task(WsConnectRequest request, std::uint64_t generation, std::uint64_t delay_ms);
+AppTask websocket_reconnect_task(App& app, WsConnectRequest request, std::uint64_t delay_ms);
 
 // Adds without wrapping past the largest value.
 constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {

@@ -1,9 +1,12 @@
 #include "ui/handlers/websocket_session_row.hpp"
 
 #include <algorithm>
+#include <chrono>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "protocols/websocket/ws_log_json.hpp"
 #include "util/ascii.hpp"
 
 namespace brimlet {
@@ -63,10 +66,51 @@ std::string websocket_session_request_json(const App& app) {
     return request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::vector<WsLogEntry> websocket_session_entries(const WebSocketView& view) {
-    const std::size_t count =
+WsSessionSnapshot take_session_snapshot(const App& app, std::size_t budget) {
+    const WebSocketView& view = app.websocket_view;
+    WsSessionSnapshot snapshot;
+    snapshot.url = view.url;
+    snapshot.status = std::holds_alternative<connection_state::Connected>(view.connection_state) ? 1 : 0;
+    if (view.connected_at) {
+        const auto elapsed = std::chrono::steady_clock::now() - *view.connected_at;
+        snapshot.duration_ms =
+            std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    }
+    snapshot.request_json = websocket_session_request_json(app);
+    const std::size_t in_log =
         static_cast<std::size_t>(std::min<std::uint64_t>(view.session_entries, view.message_log.size()));
-    return {view.message_log.end() - static_cast<std::ptrdiff_t>(count), view.message_log.end()};
+    // Walks back from the newest only as far as the budget reaches: a long session costs no more than a short one.
+    std::size_t taken = 0;
+    std::size_t bytes = 0;
+    while (taken < in_log) {
+        const WsLogEntry& entry = view.message_log[view.message_log.size() - 1 - taken];
+        bytes += entry.data.size() + entry.direction.size() + entry.timestamp.size();
+        if (bytes > budget) break;
+        ++taken;
+    }
+    snapshot.entries.assign(view.message_log.end() - static_cast<std::ptrdiff_t>(taken), view.message_log.end());
+    snapshot.earlier = view.session_entries - taken;
+    return snapshot;
+}
+
+WsSessionRow build_session_row(WsSessionSnapshot snapshot, std::size_t budget) {
+    std::vector<std::string> objects;
+    objects.reserve(snapshot.entries.size());
+    for (const WsLogEntry& entry : snapshot.entries) objects.push_back(json::to_compact(entry));
+    std::size_t first = objects.size();
+    std::size_t bytes = 0;
+    while (first > 0 && bytes + objects[first - 1].size() + 1 <= budget) bytes += objects[--first].size() + 1;
+    const std::uint64_t omitted = snapshot.earlier + first;
+    std::string log = "[";
+    log.reserve(bytes + 40);
+    if (omitted != 0) log += fmt::format("{{\"omitted_entries\":{}}}", omitted);
+    for (std::size_t i = first; i < objects.size(); ++i) {
+        if (log.size() > 1) log += ',';
+        log += objects[i];
+    }
+    log += ']';
+    return WsSessionRow{std::move(snapshot.url), snapshot.status, snapshot.duration_ms,
+                        std::move(snapshot.request_json), std::move(log)};
 }
 
 }  // namespace brimlet

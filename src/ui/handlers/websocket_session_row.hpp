@@ -2,6 +2,8 @@
 
 // The history row of a WebSocket session.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,35 @@ namespace brimlet {
 // that carry an OAuth 2.0 token of any tab have it removed, as in the HTTP history.
 std::string websocket_session_request_json(const App& app);
 
-// The last `count` entries of the log (all of them when it holds fewer).
-std::vector<WsLogEntry> websocket_session_entries(const WebSocketView& view);
+// A session row holds at most this many bytes of log; the newest entries are kept.
+inline constexpr std::size_t ws_session_log_budget = 1 << 20;
+
+// A finished session as taken on the UI thread: cheap to take, its JSON made later, off that thread.
+struct WsSessionSnapshot {
+    std::string url;
+    std::uint16_t status = 0;
+    std::optional<std::int64_t> duration_ms;
+    std::string request_json;
+    std::vector<WsLogEntry> entries;  // the newest of the session, oldest first, about the budget's worth
+    std::uint64_t earlier = 0;        // the session's entries before `entries` (also those the log's cap removed)
+    bool operator==(const WsSessionSnapshot&) const = default;
+};
+
+// The columns of a "WS" history row.
+struct WsSessionRow {
+    std::string url;
+    std::uint16_t status = 0;
+    std::optional<std::int64_t> duration_ms;
+    std::string request_json;
+    std::string response_json;
+    bool operator==(const WsSessionRow&) const = default;
+};
+
+// The session's newest entries whose data fits the budget (their JSON is at least as long as their data).
+WsSessionSnapshot take_session_snapshot(const App& app, std::size_t budget = ws_session_log_budget);
+
+// The row: the log as a JSON array of the newest entries whose JSON fits the budget; when entries were left out,
+// the array starts with {"omitted_entries":N}.
+WsSessionRow build_session_row(WsSessionSnapshot snapshot, std::size_t budget = ws_session_log_budget);
 
 }  // namespace brimlet

@@ -115,6 +115,8 @@ void collections_sidebar_update(CollectionsSidebar& sidebar, CollectionMessage m
             [&](m::PostmanFileLoaded&) {},
             [&](m::ImportOpenApi&) {},
             [&](m::OpenApiFileLoaded&) {},
+            [&](m::ImportFinished&) { s.running_import.reset(); },
+            [&](m::CancelImport&) {},
             [&](m::ExportCollection&) {},
             [&](m::ExportFinished&) {},
             [&](m::SaveRequestToCollection&) {},

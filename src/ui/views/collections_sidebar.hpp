@@ -7,6 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/abort_handle.hpp"
+#include "runtime/commit_gate.hpp"
+#include "storage/collection_import.hpp"
 #include "storage/records.hpp"
 
 namespace brimlet {
@@ -37,6 +40,16 @@ struct NewFolderTarget {
     bool operator==(const NewFolderTarget&) const = default;
 };
 
+enum class ImportSource : std::uint8_t { Postman, OpenApi };
+
+// An import reading, generating and storing on the runtime; the sidebar shows it until its result is applied.
+struct RunningImport {
+    ImportSource source = ImportSource::Postman;
+    runtime::AbortHandle abort;  // drops the result once aborted
+    runtime::CommitGate gate;    // a cancel wins only before the rows are committed
+    bool operator==(const RunningImport&) const = default;
+};
+
 // The collections side panel. Everything refers to collections, folders and requests by row id, so a list that is
 // replaced or re-sorted never moves an open flag, a selection, a rename or a delete onto another record.
 struct CollectionsSidebar {
@@ -62,6 +75,7 @@ struct CollectionsSidebar {
     std::optional<std::int32_t> moving_request;
     std::optional<std::int32_t> move_collection_id;  // the moved request's collection, whose folders are offered
     std::optional<SidebarSelection> selection;
+    std::optional<RunningImport> running_import;
     bool operator==(const CollectionsSidebar&) const = default;
 };
 
@@ -214,6 +228,25 @@ struct OpenApiFileLoaded {
     std::optional<std::string> error;
     bool operator==(const OpenApiFileLoaded&) const = default;
 };
+// Why an import stored nothing: the step that failed and the error's display text.
+enum class ImportStep : std::uint8_t { Parse, Store };
+struct ImportFailure {
+    ImportStep step = ImportStep::Parse;
+    std::string text;
+    bool operator==(const ImportFailure&) const = default;
+};
+// What an import that ran on the runtime gives back: the rows it stored, the collection ready to be stored where
+// the runtime cannot reach the database (the in-memory one), or why nothing was stored.
+using ImportOutcome = std::variant<StoredImport, ImportedCollection, ImportFailure>;
+struct ImportFinished {
+    ImportSource source = ImportSource::Postman;
+    ImportOutcome outcome;
+    bool operator==(const ImportFinished&) const = default;
+};
+// Stops the running import unless its rows are already being committed.
+struct CancelImport {
+    bool operator==(const CancelImport&) const = default;
+};
 struct ExportCollection {
     std::int32_t collection_id = 0;
     bool operator==(const ExportCollection&) const = default;
@@ -246,10 +279,11 @@ using CollectionMessage = std::variant<
     collection_message::OpenSavedRequest, collection_message::MoveRequestUp, collection_message::MoveRequestDown,
     collection_message::ShowMoveToFolder, collection_message::MoveRequestToFolder,
     collection_message::CancelMoveToFolder, collection_message::ImportPostman, collection_message::PostmanFileLoaded,
-    collection_message::ImportOpenApi, collection_message::OpenApiFileLoaded, collection_message::ExportCollection,
-    collection_message::ExportFinished, collection_message::SaveRequestToCollection>;
+    collection_message::ImportOpenApi, collection_message::OpenApiFileLoaded, collection_message::ImportFinished,
+    collection_message::CancelImport, collection_message::ExportCollection, collection_message::ExportFinished,
+    collection_message::SaveRequestToCollection>;
 
-static_assert(std::variant_size_v<CollectionMessage> == 42);
+static_assert(std::variant_size_v<CollectionMessage> == 44);
 
 // The state part of a message: no database, no task.
 void collections_sidebar_update(CollectionsSidebar& sidebar, CollectionMessage message);

@@ -147,6 +147,12 @@ SidebarModel collections_sidebar_model(const CollectionsSidebar& sidebar) {
     model.new_collection_name = sidebar.new_collection_name;
     model.save_enabled = !sidebar.collections.empty();
     if (sidebar.moving_request) model.move_dialog = move_dialog_entries(sidebar, *sidebar.moving_request);
+    if (sidebar.running_import) {
+        model.import_status = sidebar.running_import->source == ImportSource::Postman
+                                  ? "Importing Postman collection..."
+                                  : "Importing OpenAPI spec...";
+        model.import_enabled = false;
+    }
     TreeBuilder builder(sidebar, model.rows);
     for (const CollectionRecord& collection : sidebar.collections) builder.collection(collection);
     return model;

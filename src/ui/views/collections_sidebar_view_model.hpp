@@ -54,6 +54,9 @@ struct SidebarModel {
     bool save_enabled = false;  // there is a collection to save into
     std::optional<std::vector<MoveDialogEntry>> move_dialog;  // the root first, then the collection's folders
     std::vector<SidebarRow> rows;  // empty: "No collections yet."
+    // The running import's status line, shown with a Cancel button; the import buttons wait while it runs.
+    std::optional<std::string> import_status;
+    bool import_enabled = true;
     bool operator==(const SidebarModel&) const = default;
 };
 

@@ -73,8 +73,9 @@ HistoryPanelModel history_panel_model(const HistoryPanel& panel) {
     HistoryPanelModel model;
     model.search_query = panel.search_query;
     model.confirm_clear = panel.confirm_clear;
-    model.empty = panel.entries.empty();
-    model.actions_enabled = !panel.entries.empty();
+    // A search or filter that matches nothing leaves its controls on screen, so that it can be changed or undone.
+    model.empty = panel.entries.empty() && panel.search_query.empty() && panel.method_filter.empty();
+    model.actions_enabled = !model.empty;
     if (model.empty) return model;
     for (std::string_view method : history_filter_methods) {
         model.filters.push_back({std::string(method), ascii_iequals(method, panel.method_filter)});
@@ -85,6 +86,8 @@ HistoryPanelModel history_panel_model(const HistoryPanel& panel) {
     for (const HistoryEntry* entry : shown) model.rows.push_back(history_row_model(panel, *entry));
     if (shown.empty() && !panel.search_query.empty()) {
         model.no_results = fmt::format("No results for \"{}\"", panel.search_query);
+    } else if (shown.empty() && !panel.method_filter.empty()) {
+        model.no_results = fmt::format("No {} requests", panel.method_filter);
     }
     return model;
 }

@@ -63,7 +63,7 @@ struct HistoryDetailsModel {
 };
 
 struct HistoryPanelModel {
-    bool empty = true;  // no entries: header, search and "No request history yet." only
+    bool empty = true;  // nothing stored: header, search and "No request history yet." only
     bool confirm_clear = false;
     bool actions_enabled = false;  // " Clear" and " Export"
     std::string search_query;
@@ -71,7 +71,7 @@ struct HistoryPanelModel {
     std::string count;  // "{shown}/{listed}"
     std::optional<HistoryDetailsModel> details;
     std::vector<HistoryRowModel> rows;
-    std::optional<std::string> no_results;  // "No results for \"{}\""
+    std::optional<std::string> no_results;  // "No results for \"{}\"", or "No {} requests" for a method filter alone
 };
 
 HistoryRowModel history_row_model(const HistoryPanel& panel, const HistoryEntry& entry);

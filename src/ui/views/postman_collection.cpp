@@ -42,29 +42,48 @@ public:
         }
     }
 
-    // The items at one place: its folders (each with everything below it), then its requests.
-    std::vector<PostmanItem> items_of(std::optional<std::int32_t> place) {
+    // The items at one place: its folders (each with everything below it), then its requests. `level` is the folder
+    // level of the folders among them, 1 at the top.
+    std::vector<PostmanItem> items_of(std::optional<std::int32_t> place, int level) {
         std::vector<PostmanItem> items;
-        for (std::size_t index : children_[place]) {
-            if (auto folder = folder_item(index)) items.push_back(std::move(*folder));
-        }
+        for (std::size_t index : children_[place]) add_folder(items, index, level);
         if (!place) {
             // Folders in a loop of parents are reached from no root; they are written at the top all the same.
-            for (std::size_t i = 0; i < folders_.size(); ++i) {
-                if (auto folder = folder_item(i)) items.push_back(std::move(*folder));
-            }
+            for (std::size_t i = 0; i < folders_.size(); ++i) add_folder(items, i, level);
         }
-        for (const SavedRequestRecord* request : requests_[place]) items.push_back(saved_request_to_postman_item(*request));
+        add_requests(items, place);
         return items;
     }
 
 private:
-    std::optional<PostmanItem> folder_item(std::size_t index) {
-        if (!written_.insert(index).second) return std::nullopt;
-        PostmanItem item;
-        item.name = folders_[index].name;
-        item.item = items_of(folders_[index].id);
-        return item;
+    void add_requests(std::vector<PostmanItem>& items, std::optional<std::int32_t> place) {
+        for (const SavedRequestRecord* request : requests_[place]) items.push_back(saved_request_to_postman_item(*request));
+    }
+
+    void add_folder(std::vector<PostmanItem>& items, std::size_t index, int level) {
+        if (level < postman_deepest_folder_level) {
+            if (!written_.insert(index).second) return;
+            PostmanItem item;
+            item.name = folders_[index].name;
+            item.item = items_of(folders_[index].id, level + 1);
+            items.push_back(std::move(item));
+            return;
+        }
+        // Deeper folders would not read back: at the deepest level that does, the folders below one follow it
+        // instead of nesting in it, each with its own requests, in the order of the tree.
+        std::vector<std::size_t> pending{index};
+        while (!pending.empty()) {
+            const std::size_t next = pending.back();
+            pending.pop_back();
+            if (!written_.insert(next).second) continue;
+            PostmanItem item;
+            item.name = folders_[next].name;
+            item.item.emplace();
+            add_requests(*item.item, folders_[next].id);
+            items.push_back(std::move(item));
+            const auto& children = children_[folders_[next].id];
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
     }
 
     const std::vector<FolderRecord>& folders_;
@@ -105,7 +124,7 @@ PostmanCollection postman_document_from_records(const CollectionRecord& collecti
     document.info.description = collection.description;
     document.info.schema = std::string(postman_schema_url);
     ExportTree tree(folders, requests);
-    document.item = tree.items_of(std::nullopt);
+    document.item = tree.items_of(std::nullopt, 1);
     return document;
 }
 

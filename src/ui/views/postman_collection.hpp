@@ -24,7 +24,8 @@ PostmanItem saved_request_to_postman_item(const SavedRequestRecord& request);
 
 // The Postman document of a stored collection: its folders nested as they are stored (ordered as listed), each
 // holding its requests, then the requests at the root. A folder whose parent is not listed, and a request whose
-// folder is not, are written at the top level, so nothing listed is left out.
+// folder is not, are written at the top level, so nothing listed is left out. Folders below the deepest level that
+// reads back (postman_deepest_folder_level) are written after their ancestor at that level, each with its requests.
 PostmanCollection postman_document_from_records(const CollectionRecord& collection,
                                                 const std::vector<FolderRecord>& folders,
                                                 const std::vector<SavedRequestRecord>& requests);

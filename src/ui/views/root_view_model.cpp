@@ -28,7 +28,9 @@ std::size_t shown_tab_index(const App& app) { return app.active_tab < app.tabs.s
 
 HeaderModel header_model(const App& app) {
     HeaderModel model;
-    if (app.tabs.size() > 1) model.close_tab = shell_message::CloseTab{app.active_tab};
+    const bool tabs_shown = app.mode == RequestKind::Http;
+    model.new_tab = tabs_shown;
+    if (tabs_shown && app.tabs.size() > 1) model.close_tab = shell_message::CloseTab{app.active_tab};
     model.theme_button = app.dark_mode ? GlyphLabel{"sun", " Light"} : GlyphLabel{"moon", " Dark"};
     model.mode = app.mode;
     model.environments = options_of(app.environments);

@@ -26,6 +26,9 @@ namespace brimlet {
 // The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
 // can be copied.
 struct WsConnection;
+// A finished session's history row and a reconnection to start after it (ui/handlers/websocket_session.hpp).
+struct WsSessionRow;
+struct WsReconnect;
 
 namespace connection_state {
 struct Disconnected {
@@ -74,6 +77,9 @@ struct WebSocketView {
     bool show_tls_options = false;
     bool show_headers = false;
     LogFilter log_filter = LogFilter::All;
+    // Why the last connection or attempt ended when no failure says it (the server's close); empty after the
+    // user's own disconnect and once a new attempt starts.
+    std::string ended_reason;
     // Entries logged since the current connection was installed: the session's row holds only these.
     std::uint64_t session_entries = 0;
     // Entries ever added to the log: the entry at position i is number log_appended - size + i, so the screen's
@@ -210,6 +216,16 @@ struct WebSocketConnected {
 struct WebSocketSendComposer {
     bool operator==(const WebSocketSendComposer&) const = default;
 };
+// A finished session's row, made off the UI thread, with the reconnection (or none) to start once it is written.
+struct SessionRowBuilt {
+    std::shared_ptr<const WsSessionRow> row;
+    std::shared_ptr<const WsReconnect> then;
+    bool operator==(const SessionRowBuilt&) const = default;
+};
+// The main window is closing: the session ends as a disconnect ends it, its row written at once.
+struct WindowClosing {
+    bool operator==(const WindowClosing&) const = default;
+};
 }  // namespace websocket_message
 
 using WebSocketViewMessage = std::variant<
@@ -224,6 +240,6 @@ using WebSocketViewMessage = std::variant<
     websocket_message::ConnectTimeoutChanged, websocket_message::PingIntervalChanged,
     websocket_message::ToggleSkipVerify, websocket_message::ToggleTlsOptions, websocket_message::ToggleAdvanced,
     websocket_message::WebSocketEvent, websocket_message::WebSocketConnected,
-    websocket_message::WebSocketSendComposer>;
+    websocket_message::WebSocketSendComposer, websocket_message::SessionRowBuilt, websocket_message::WindowClosing>;
 
 }  // namespace brimlet

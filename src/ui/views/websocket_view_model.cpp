@@ -5,6 +5,7 @@
 
 #include "json/json.hpp"
 #include "protocols/websocket/hex_bytes.hpp"
+#include "protocols/websocket/ws_log.hpp"
 
 namespace brimlet {
 
@@ -51,21 +52,29 @@ std::string binary_body(const std::string& data) {
 
 }  // namespace
 
-ConnectControls connect_controls(const ConnectionState& state) {
+ConnectControls connect_controls(const ConnectionState& state, std::string_view ended) {
+    // A failed attempt's text names its kind already; the label says "Error: " itself.
+    const auto shown = [](std::string_view text) {
+        constexpr std::string_view kind = "WebSocket error: ";
+        return std::string(text.starts_with(kind) ? text.substr(kind.size()) : text);
+    };
     return std::visit(
         overloads{
-            [](const connection_state::Disconnected&) {
-                return ConnectControls{{"plug", " Connect"}, true, false, "Disconnected", websocket_colors::disconnected};
+            [&](const connection_state::Disconnected&) {
+                std::string label = ended.empty() ? std::string("Disconnected") : fmt::format("Disconnected: {}", ended);
+                return ConnectControls{{"plug", " Connect"}, true, false, std::move(label), websocket_colors::disconnected};
             },
-            [](const connection_state::Connecting&) {
-                return ConnectControls{{"loader", " Connecting..."}, false, false, "Connecting...",
-                                       websocket_colors::connecting};
+            // An attempt, or the wait before a reconnection, can be given up.
+            [&](const connection_state::Connecting&) {
+                std::string label =
+                    ended.empty() ? std::string("Connecting...") : fmt::format("Connecting... ({})", shown(ended));
+                return ConnectControls{{"loader", " Cancel"}, true, true, std::move(label), websocket_colors::connecting};
             },
             [](const connection_state::Connected&) {
                 return ConnectControls{{"plug-zap", " Disconnect"}, true, true, "Connected", websocket_colors::connected};
             },
-            [](const connection_state::Error& error) {
-                return ConnectControls{{"plug", " Connect"}, true, false, fmt::format("Error: {}", error.text),
+            [&](const connection_state::Error& error) {
+                return ConnectControls{{"plug", " Connect"}, true, false, fmt::format("Error: {}", shown(error.text)),
                                        websocket_colors::error};
             },
         },
@@ -174,8 +183,11 @@ LogEntryLine log_entry_line(const WsLogEntry& entry) {
     const auto& badge = badges[static_cast<std::size_t>(entry.message_type)];
     std::string body = log_entry_body(entry);
     const int lines = 1 + static_cast<int>(std::ranges::count(body, '\n'));
+    const ViewColor direction_color = entry.direction == ">"              ? websocket_colors::sent
+                                      : entry.direction == unsent_direction ? websocket_colors::error
+                                                                            : websocket_colors::received;
     return LogEntryLine{entry.direction,
-                        entry.direction == ">" ? websocket_colors::sent : websocket_colors::received,
+                        direction_color,
                         badge.first,
                         badge.second,
                         std::move(body),

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/views/common/glyph_label.hpp"
@@ -32,7 +33,8 @@ struct ConnectControls {
     std::string state_label;
     ViewColor state_color;
 };
-ConnectControls connect_controls(const ConnectionState& state);
+// `ended` is why the last connection or attempt ended (WebSocketView::ended_reason).
+ConnectControls connect_controls(const ConnectionState& state, std::string_view ended = {});
 
 // "-" without a moment; "{}s", "{}m {}s" or "{}h {}m".
 std::string connection_duration_label(std::optional<std::chrono::steady_clock::time_point> connected_at,

@@ -62,7 +62,6 @@ struct RawConnection {
 
 // One authorization-code flow on a real runtime, with a browser that only records the URL it was given.
 struct FlowRun {
-    runtime::Runtime runtime;
     runtime::AbortHandle abort = runtime::new_abort_handle();
     std::promise<std::string> url_given;
     std::future<std::string> url = url_given.get_future();
@@ -70,6 +69,8 @@ struct FlowRun {
     std::future<Result<AuthorizationGrant>> result = finished.get_future();
     std::uint16_t port = 0;
     std::string redirect_uri;
+    // Declared last, so destroyed first: its workers stop before the promises that the flow's end fills go.
+    runtime::Runtime runtime;
 
     explicit FlowRun(std::string state, AuthorizationFlowOptions options = {}, bool browser_fails = false) {
         AuthorizationRequest request{"http://127.0.0.1:9/auth", "native-app", "", std::move(state), std::nullopt};

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include "gui/gui_fixture.hpp"
 #include "gui/main_window.hpp"
+#include "gui/real_input.hpp"
 
 namespace brimlet {
 namespace {
@@ -19,7 +21,7 @@ struct SidebarOnScreen : test::HostFixture {
     void open_panel() {
         start();
         host->window().resize(1024, 768);
-        host->dispatch(shell_message::ToggleCollectionsPanel{});
+        ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
         panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
         ASSERT_TRUE(panel);
         ASSERT_TRUE(panel->isVisible());
@@ -39,17 +41,11 @@ struct SidebarOnScreen : test::HostFixture {
         QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->button_rect(at, button).center());
         settle();
     }
+    // The row's context menu, opened with a right click, and the entry clicked in it.
     void menu_item(int at, const QString& label) {
-        std::unique_ptr<QMenu> menu(panel->build_row_menu(at));
-        ASSERT_TRUE(menu);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == label) {
-                action->trigger();
-                settle();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << label.toStdString();
+        panel->tree()->scrollTo(panel->tree()->model()->index(at, 0));
+        ASSERT_TRUE(test::right_click(panel->tree()->viewport(), panel->row_rect(at).center()));
+        ASSERT_TRUE(test::choose_menu_item(label));
     }
     // The widget of the one input row on screen.
     QWidget* input_row() {
@@ -128,14 +124,11 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
 
     // Save the current tab twice into the selected sub-folder.
     click_row(row(SidebarRowKind::Folder, admins));
-    auto& tab = const_cast<App&>(host->app()).tabs[0];
-    tab.document.url = "https://api.test/admins";
-    QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
-    settle();
-    tab.document.url = "https://api.test/admins/2";
-    tab.document.method = "POST";
-    QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(test::type_into(find<QLineEdit>("urlInput"), QStringLiteral("https://api.test/admins")));
+    ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
+    ASSERT_TRUE(test::type_into(find<QLineEdit>("urlInput"), QStringLiteral("https://api.test/admins/2")));
+    ASSERT_TRUE(test::choose(find<QComboBox>("methodPicker"), QStringLiteral("POST")));
+    ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
     EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users", "    Admins",
                                                  "      GET GET https://api.test/admins",
                                                  "      POST POST https://api.test/admins/2"}));
@@ -184,6 +177,28 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
     EXPECT_EQ(host->app().tabs.size(), 2u);
     EXPECT_EQ(host->app().active_tab, 1u);
     EXPECT_EQ(host->app().tabs[1].document.url, "https://api.test/admins/2");
+    EXPECT_EQ(find<QLineEdit>("urlInput")->text(), QStringLiteral("https://api.test/admins/2"));
+
+    // The menus rename the request, the folder and the collection.
+    menu_item(row(SidebarRowKind::Request, second), QStringLiteral("Rename"));
+    type_and_confirm(QStringLiteral("Add admin"));
+    menu_item(row(SidebarRowKind::Folder, admins), QStringLiteral("Rename"));
+    type_and_confirm(QStringLiteral("Owners"));
+    menu_item(row(SidebarRowKind::Collection, collection), QStringLiteral("Rename"));
+    type_and_confirm(QStringLiteral("Our API"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Our API", "  Users", "    Owners", "    POST Add admin"}));
+
+    // Deleting through the menus asks first, on the row.
+    menu_item(row(SidebarRowKind::Request, second), QStringLiteral("Delete"));
+    click_button(row(SidebarRowKind::Request, second), 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Our API", "  Users", "    Owners"}));
+    menu_item(row(SidebarRowKind::Folder, admins), QStringLiteral("Delete"));
+    click_button(row(SidebarRowKind::Folder, admins), 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Our API", "  Users"}));
+    menu_item(row(SidebarRowKind::Collection, collection), QStringLiteral("Delete"));
+    click_button(row(SidebarRowKind::Collection, collection), 0);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(find<QLabel>("noCollectionsLabel")->isVisible());
 }
 
 TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {

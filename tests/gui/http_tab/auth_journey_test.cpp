@@ -67,7 +67,8 @@ TEST_F(AuthJourney, EveryGrantTypeByMouseAndByKeys) {
     };
     const Case cases[] = {
         {"Client Credentials", "authAction_get_token", "authInput_auth_url"},
-        {"Implicit", "authInput_auth_url", "authInput_token_url"},
+        // Implicit runs the browser flow, which exchanges the code at the token URL.
+        {"Implicit", "authInput_token_url", "authInput_device_auth_url"},
         {"Device Code", "authAction_start_device", "authInput_auth_url"},
         {"Authorization Code", "pkceButton", "authInput_device_auth_url"},
     };

@@ -3,7 +3,9 @@
 
 #include "gui/kit/auth_page.hpp"
 #include "gui/kit/settings_page.hpp"
+#include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
+#include "ui/views/common/view_contrast.hpp"
 
 namespace brimlet::gui::http_tab {
 namespace {
@@ -16,6 +18,8 @@ struct AuthTabTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
     TabAuthPage auth{sent.sender()};
+    // On screen, so that clicks and the pickers' popups reach it as a user's do.
+    void SetUp() override { show_for_input(auth); }
     HttpRequestView tab = new_http_tab(1);
 
     QLineEdit* input(const char* key) {
@@ -33,7 +37,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     EXPECT_EQ(kind->currentText(), "No Auth");
     EXPECT_EQ(kind->count(), 6);
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authPart_none")), nullptr);
-    Q_EMIT kind->activated(2);
+    ASSERT_TRUE(test::choose(kind, 2));
     EXPECT_EQ(sent.last<m::AuthTypeSelected>()->kind, AuthType::Basic);
 
     tab.document.auth = auth::Basic{"user", "pw"};
@@ -49,7 +53,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     EXPECT_EQ(input("api_key_value")->echoMode(), QLineEdit::Password);
     auto* location = find<QComboBox>(&auth, "apiKeyLocationPicker");
     EXPECT_EQ(location->currentText(), "Query Parameter");
-    Q_EMIT location->activated(0);
+    ASSERT_TRUE(test::choose(location, 0));
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::ApiKeyLocationSelected{ApiKeyLocation::Header}));
 
     tab.document.auth = auth::BearerToken{"tok"};
@@ -74,7 +78,10 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     OAuth2Config config = default_oauth2_config();
     config.pkce_enabled = false;
     tab.document.auth = auth::OAuth2{config};
+    auth.resize(600, 900);
     auth.render(tab);
+    auth.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&auth));
     auto* grant = find<QComboBox>(&auth, "grantTypePicker");
     EXPECT_EQ(grant->currentText(), "Authorization Code");
     EXPECT_EQ(input("client_secret")->echoMode(), QLineEdit::Password);
@@ -83,31 +90,88 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     EXPECT_EQ(input("auth_url")->echoMode(), QLineEdit::Normal);
     ASSERT_NE(input("scopes"), nullptr);  // the flow sends the scopes it asks for
     EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
+    // No flow reads the redirect URI: the browser comes back to the loopback listener.
+    EXPECT_EQ(input("redirect_uri"), nullptr);
     auto* pkce = find<QPushButton>(&auth, "pkceButton");
     EXPECT_EQ(pkce->text(), "OFF");
-    pkce->click();
+    ASSERT_TRUE(test::click(pkce));
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::PkceToggled{true}));
     auto* get = find<GlyphButton>(&auth, "authAction_get_authorization");
     EXPECT_EQ(get->label_text(), " Get Authorization");
-    get->click();
+    ASSERT_TRUE(test::click(get));
     EXPECT_NE(sent.last<m::GetAuthorization>(), nullptr);
-    Q_EMIT grant->activated(1);
+    ASSERT_TRUE(test::choose(grant, 1));
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
 
+    // Client credentials: " Get Token" refreshes at the token URL, and asks for no scopes.
     config.grant_type = GrantType::ClientCredentials;
     config.access_token = "acc";
     config.status = oauth2_status::Error{"denied"};
     tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
-    EXPECT_NE(input("scopes"), nullptr);
-    EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
-    find<GlyphButton>(&auth, "authAction_get_token")->click();
+    test::settle_events();
+    EXPECT_EQ(input("scopes"), nullptr);
+    EXPECT_NE(input("token_url"), nullptr);
+    ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_get_token")));
     EXPECT_NE(sent.last<m::GetToken>(), nullptr);
-    find<GlyphButton>(&auth, "authCopy_access_token")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authCopy_access_token")));
     EXPECT_EQ(sent.last<m::CopyAccessToken>()->text, "acc");
     auto* status = find<QWidget>(&auth, "authPart_status")->findChild<QLabel*>();
     EXPECT_EQ(text_of(status), "Error: denied");
-    EXPECT_TRUE(status->styleSheet().contains("rgba(204, 51, 51"));
+    // Red, in a shade that reads on the page.
+    const QColor shown = status->palette().color(QPalette::WindowText);
+    EXPECT_GT(shown.red(), shown.green() + 40);
+    EXPECT_GE(contrast_ratio(view_color_hex(shown.rgb() & 0xFFFFFF),
+                             view_color_hex(auth.palette().color(QPalette::Window).rgb() & 0xFFFFFF)),
+              readable_contrast);
+
+    // Implicit runs the same browser flow as the authorization code.
+    config.grant_type = GrantType::Implicit;
+    tab.document.auth = auth::OAuth2{config};
+    auth.render(tab);
+    test::settle_events();
+    for (const char* key : {"auth_url", "token_url", "scopes"}) EXPECT_NE(input(key), nullptr) << key;
+    EXPECT_NE(auth.findChild<QPushButton*>(QStringLiteral("pkceButton")), nullptr);
+    EXPECT_EQ(input("redirect_uri"), nullptr);
+}
+
+// Every field of the form is labelled above its input, so that a filled field still says what it holds.
+TEST_F(AuthTabTest, EveryOAuthFieldHasALabel) {
+    OAuth2Config config = default_oauth2_config();
+    config.client_id = "my-app";
+    config.client_secret = "s3cret";
+    for (GrantType grant : all_grant_types) {
+        config.grant_type = grant;
+        tab.document.auth = auth::OAuth2{config};
+        auth.render(tab);
+        test::settle_events();
+        int inputs = 0;
+        for (QLineEdit* edit : auth.findChildren<QLineEdit*>()) {
+            if (!edit->objectName().startsWith(QStringLiteral("authInput_"))) continue;
+            ++inputs;
+            QLabel* label = nullptr;
+            for (QLabel* candidate : auth.findChildren<QLabel*>()) {
+                if (candidate->buddy() == edit) label = candidate;
+            }
+            ASSERT_NE(label, nullptr) << edit->objectName().toStdString();
+            EXPECT_FALSE(label->text().isEmpty());
+            EXPECT_TRUE(label->isVisibleTo(&auth));
+        }
+        EXPECT_GE(inputs, 5);
+    }
+    config.grant_type = GrantType::AuthorizationCode;
+    tab.document.auth = auth::OAuth2{config};
+    auth.render(tab);
+    auto label_of = [&](const char* key) {
+        for (QLabel* candidate : auth.findChildren<QLabel*>()) {
+            if (candidate->buddy() == input(key)) return candidate->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(label_of("client_id"), "Client ID");
+    EXPECT_EQ(label_of("client_secret"), "Client Secret");
+    EXPECT_EQ(label_of("scopes"), "Scopes");
+    EXPECT_EQ(label_of("refresh_token"), "Refresh Token");
 }
 
 TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
@@ -119,7 +183,7 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     EXPECT_EQ(input("token_url")->placeholderText(), "Token URL");
     EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
-    find<GlyphButton>(&auth, "authAction_start_device")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_start_device")));
     EXPECT_NE(sent.last<m::StartDeviceAuthorization>(), nullptr);
 
     config.user_code = "WDJB-MJHT";
@@ -136,9 +200,9 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     EXPECT_EQ(text_of(find<QWidget>(&auth, "authPart_polling_text")->findChild<QLabel*>()), "Polling...");
     auto* polling = find<GlyphButton>(&auth, "authAction_polling");
     EXPECT_EQ(polling->label_text(), "Stop Auto-Polling");
-    polling->click();
+    ASSERT_TRUE(test::click(polling));
     EXPECT_FALSE(sent.last<m::SetAutoPolling>()->on);
-    find<GlyphButton>(&auth, "authAction_copy_user_code")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_copy_user_code")));
     EXPECT_EQ(sent.last<m::CopyUserCode>()->text, "WDJB-MJHT");
 
     // The device box is a column of its own, 8 pixels apart; the URL input stays outside it.
@@ -173,6 +237,7 @@ struct SettingsTabTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
     TabSettingsPage settings{sent.sender()};
+    void SetUp() override { show_for_input(settings); }
 };
 
 TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
@@ -206,18 +271,18 @@ TEST_F(SettingsTabTest, TogglesSendTheirPayloads) {
     tab.highlight_theme = HighlightTheme::Ocean;
     settings.render(tab);
     EXPECT_EQ(find<QPushButton>(&settings, "followRedirectsButton")->text(), "Follow Redirects: OFF");
-    find<QPushButton>(&settings, "followRedirectsButton")->click();
+    ASSERT_TRUE(test::click(find<QPushButton>(&settings, "followRedirectsButton")));
     EXPECT_TRUE(sent.last<m::FollowRedirectsToggled>()->on);
     EXPECT_EQ(find<QPushButton>(&settings, "verifySslButton")->text(), "Verify SSL: OFF (insecure)");
     EXPECT_FALSE(find<QWidget>(&settings, "insecureWarning")->isHidden());
-    find<QPushButton>(&settings, "verifySslButton")->click();
+    ASSERT_TRUE(test::click(find<QPushButton>(&settings, "verifySslButton")));
     EXPECT_TRUE(sent.last<m::VerifySslToggled>()->on);
     EXPECT_EQ(find<QComboBox>(&settings, "themePicker")->currentText(), "Ocean");
-    Q_EMIT find<QComboBox>(&settings, "themePicker")->activated(4);
+    ASSERT_TRUE(test::choose(find<QComboBox>(&settings, "themePicker"), 4));
     EXPECT_EQ(sent.last<m::HighlightThemeSelected>()->theme, HighlightTheme::InspiredGitHub);
-    find<GlyphButton>(&settings, "clearKeychainButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&settings, "clearKeychainButton")));
     EXPECT_NE(sent.last<m::ClearKeychainRequested>(), nullptr);
-    find<GlyphButton>(&settings, "resetSettingsButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&settings, "resetSettingsButton")));
     EXPECT_NE(sent.last<m::ResetSettings>(), nullptr);
     QTest::keyClicks(find<QLineEdit>(&settings, "caCertInput"), "/c");
     EXPECT_EQ(sent.last<m::CaCertPathChanged>()->text, "/c");

@@ -20,6 +20,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
+#include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
 #include "ui/message.hpp"
 
@@ -115,7 +116,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     const std::string url = server.url("/todos/1");
     type_url(url);
     EXPECT_EQ(host->app().tabs[0].document.url, url);
-    widget<GlyphButton>("sendButton")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
     ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
 
     EXPECT_EQ(widget<QLabel>("responseMethod")->text(), "GET");
@@ -134,7 +135,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     search->setFocus();
     QTest::keyClicks(search, "ID");
     EXPECT_EQ(widget<QLabel>("matchCounter")->text(), "1/2");  // "id" and "userId"
-    widget<GlyphButton>("nextMatchButton")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("nextMatchButton")));
     EXPECT_EQ(widget<QLabel>("matchCounter")->text(), "2/2");
 
     // Screenshots of the window with the JSON response, in both themes.
@@ -154,10 +155,10 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
 TEST_F(MainRoad, CancelDuringASlowResponse) {
     type_url(server.url("/slow"));
     auto* send = widget<GlyphButton>("sendButton");
-    send->click();
+    ASSERT_TRUE(test::click(send));
     ASSERT_TRUE(wait_until([&] { return send->label_text() == " Cancel"; }));
     EXPECT_EQ(widget<QLabel>("sendingText")->text(), "Sending request...");
-    send->click();
+    ASSERT_TRUE(test::click(send));
     ASSERT_TRUE(wait_until([&] { return send->label_text() == " Send"; }));
     EXPECT_EQ(widget<QLabel>("responseHint")->text(), "Enter URL and send request.");
     EXPECT_TRUE(widget<QLabel>("responseHint")->isVisible());
@@ -219,7 +220,7 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     EXPECT_EQ(keys[1]->text(), "X-Trace");
     EXPECT_EQ(values[1]->text(), "7");
 
-    widget<GlyphButton>("sendButton")->click();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
     ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
     EXPECT_EQ(widget<CodeEditor>("responseEditor")->toPlainText(), "{\n  \"a\": 1\n}");
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));

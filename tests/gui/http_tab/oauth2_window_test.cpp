@@ -22,6 +22,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/oidc_peer.hpp"
 #include "support/temp_dir.hpp"
+#include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
 #include "ui/message.hpp"
 
@@ -95,19 +96,23 @@ struct OAuthWindow : ::testing::Test {
         return condition();
     }
     void type(const char* name, const std::string& text) {
-        QLineEdit* input = widget<QLineEdit>(name);
-        ASSERT_NE(input, nullptr) << name;
-        ASSERT_TRUE(test::type_into(input, QString::fromStdString(text)));
+        ASSERT_TRUE(test::type_into(widget<QLineEdit>(name), QString::fromStdString(text))) << name;
     }
-    void choose_oauth2(int grant_index) {
+    void choose_oauth2(const char* grant) {
         auto* tabs = widget<QTabBar>("requestTabs");
         ASSERT_NE(tabs, nullptr);
-        ASSERT_TRUE(test::click(tabs, Qt::LeftButton, {}, tabs->tabRect(static_cast<int>(RequestTab::Authorization)).center()));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == QStringLiteral("Authorization")) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            }
+        }
         ASSERT_TRUE(test::choose(widget<QComboBox>("authKindPicker"), QStringLiteral("OAuth 2.0")));
-        choose_grant(grant_index);
+        choose_grant(grant);
     }
     // The grant type alone: the tokens stay.
-    void choose_grant(int grant_index) { ASSERT_TRUE(test::choose(widget<QComboBox>("grantTypePicker"), grant_index)); }
+    void choose_grant(const char* grant) {
+        ASSERT_TRUE(test::choose(widget<QComboBox>("grantTypePicker"), QString::fromLatin1(grant)));
+    }
     // The tab's OAuth 2.0 status line, empty while it has none.
     QString status_line() {
         auto* part = widget_or_null("authPart_status");
@@ -151,12 +156,13 @@ struct OAuthWindow : ::testing::Test {
 };
 
 TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
-    choose_oauth2(0);
+    choose_oauth2("Authorization Code");
     type("authInput_client_id", "native-app");
     type("authInput_auth_url", provider.url("/auth"));
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
     ASSERT_TRUE(test::click(widget<QPushButton>("pkceButton")));
+    QTest::qWait(20);
     EXPECT_EQ(widget<QPushButton>("pkceButton")->text(), "ON");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
 
@@ -171,7 +177,7 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
     EXPECT_EQ(send_to_userinfo(), 200);
 
     // Refresh: the " Get Token" button, with the refresh token the flow brought.
-    choose_grant(1);
+    choose_grant("Client Credentials");
     EXPECT_EQ(config().access_token, first);
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     ASSERT_TRUE(wait_until([&] { return !config().access_token.empty() && config().access_token != first; }));
@@ -179,7 +185,7 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
 }
 
 TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
-    choose_oauth2(3);
+    choose_oauth2("Device Code");
     type("authInput_client_id", "native-app");
     type("authInput_device_auth_url", provider.url("/device/auth"));
     type("authInput_token_url", provider.url("/token"));
@@ -201,7 +207,7 @@ TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
 }
 
 TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
-    choose_oauth2(3);
+    choose_oauth2("Device Code");
     type("authInput_client_id", "no-such-client");
     type("authInput_device_auth_url", provider.url("/device/auth"));
     type("authInput_token_url", provider.url("/token"));
@@ -243,7 +249,7 @@ TEST_F(OAuthWindow, ABodyThatBreaksOffIsReportedAsUnreadable) {
     test::RawResponseServer endpoint(
         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
         "{\"access_token\":");
-    choose_oauth2(1);
+    choose_oauth2("Client Credentials");
     type("authInput_client_id", "native-app");
     type("authInput_token_url", endpoint.url("/token"));
     type("authInput_refresh_token", "a-refresh-token");

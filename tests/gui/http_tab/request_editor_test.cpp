@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -31,6 +32,7 @@ struct RequestEditorTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
     HttpTabView view{sent.sender()};
+    void SetUp() override { show_for_input(view); }
 };
 
 TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
@@ -109,7 +111,7 @@ TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
     view.render(tab);
     auto* send = find<GlyphButton>(&view, "sendButton");
     EXPECT_EQ(send->label_text(), " Cancel");
-    send->click();
+    ASSERT_TRUE(test::click(send));
     EXPECT_NE(sent.last<m::Cancel>(), nullptr);
 
     auto* url = find<QLineEdit>(&view, "urlInput");
@@ -120,7 +122,7 @@ TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
 
     tab.response_pane.status = request_status::Done{};
     view.render(tab);
-    send->click();
+    ASSERT_TRUE(test::click(send));
     EXPECT_NE(sent.last<m::Send>(), nullptr);
 }
 
@@ -152,7 +154,7 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     EXPECT_EQ(picker->placeholderText(), "TRACE");
     // Drawn like a chosen entry, not greyed like a hint.
     EXPECT_EQ(picker->palette().color(QPalette::PlaceholderText), picker->palette().color(QPalette::ButtonText));
-    Q_EMIT picker->activated(1);
+    ASSERT_TRUE(test::choose(picker, 1));
     ASSERT_NE(sent.last<m::MethodSelected>(), nullptr);
     EXPECT_EQ(sent.last<m::MethodSelected>()->text, "POST");
     tab.document.method = "POST";
@@ -203,19 +205,19 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     EXPECT_TRUE(rows[0]->findChild<QLineEdit*>(QStringLiteral("multipartValue"))->isHidden());
     auto* browse = rows[0]->findChild<GlyphButton*>(QStringLiteral("browseButton"));
     EXPECT_EQ(browse->label_text(), " Browse");
-    browse->click();
+    ASSERT_TRUE(test::click(browse));
     ASSERT_NE(sent.last<m::BrowseMultipartFile>(), nullptr);
     EXPECT_EQ(sent.last<m::BrowseMultipartFile>()->id, 4u);
 
     EXPECT_TRUE(rows[1]->findChild<QWidget*>(QStringLiteral("multipartPath"))->parentWidget()->isHidden());
-    rows[1]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))->click();
+    ASSERT_TRUE(test::click(rows[1]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))));
     EXPECT_EQ(sent.last<m::RemoveMultipartField>()->id, 7u);
-    rows[0]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))->click();
+    ASSERT_TRUE(test::click(rows[0]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))));
     EXPECT_EQ(sent.last<m::RemoveMultipartField>()->id, 4u);
     QTest::keyClicks(rows[1]->findChild<QLineEdit*>(QStringLiteral("multipartName")), "x");
     EXPECT_EQ(sent.last<m::MultipartNameChanged>()->id, 7u);
     EXPECT_EQ(sent.last<m::MultipartNameChanged>()->text, "filex");
-    Q_EMIT rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind"))->activated(1);
+    ASSERT_TRUE(test::choose(rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind")), 1));
     EXPECT_EQ(sent.last<m::MultipartKindSelected>()->kind, MultipartKind::File);
 
     // Same ids: the row widgets stay; other ids: they are made anew.
@@ -227,7 +229,7 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     view.render(tab);
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")).size(), 1);
 
-    find<GlyphButton>(find<QWidget>(&view, "multipartPage"), "addFieldButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(find<QWidget>(&view, "multipartPage"), "addFieldButton")));
     EXPECT_NE(sent.last<m::AddMultipartField>(), nullptr);
 }
 
@@ -246,7 +248,7 @@ TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
     EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("formRow")).isEmpty());
     auto* add = find<GlyphButton>(find<QWidget>(&view, "formPage"), "addFieldButton");
     EXPECT_EQ(add->label_text(), " Add Field");
-    add->click();
+    ASSERT_TRUE(test::click(add));
     EXPECT_NE(sent.last<m::AddFormField>(), nullptr);
 }
 
@@ -279,12 +281,12 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     view.render(tab);
     EXPECT_EQ(table->findChildren<QLineEdit*>(QStringLiteral("keyInput")), keys);
 
-    table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]->click();
+    ASSERT_TRUE(test::click(table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]));
     EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<m::HeadersTable>()->message).id, 1u);
     // The Params page is built when its sub-tab is shown.
     tab.request_tab = RequestTab::Params;
     view.render(tab);
-    find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")->click();
+    ASSERT_TRUE(test::click(find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")));
     EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<m::ParamsTable>()->message));
 }
 
@@ -300,7 +302,7 @@ TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
     EXPECT_FALSE(post->property("primary").toBool());
     auto* post_editor = find<CodeEditor>(&view, "postResponseEditor");
     EXPECT_EQ(post_editor->toPlainText(), "[{\"assert_status\": 200}]");
-    post->click();
+    ASSERT_TRUE(test::click(post));
     EXPECT_EQ(sent.last<m::ScriptTabSelected>()->tab, ScriptTab::PostResponse);
     tab.script_tab = ScriptTab::PostResponse;
     view.render(tab);
@@ -325,13 +327,13 @@ TEST_F(RequestEditorTest, CodePanelShowsTheSnippetAndTakesNoInput) {
     EXPECT_EQ(snippet->toPlainText(), "import requests\n");
     EXPECT_TRUE(sent.messages.empty());
 
-    find<GlyphButton>(panel, "closeCodeButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(panel, "closeCodeButton")));
     EXPECT_NE(sent.last<m::HideCode>(), nullptr);
-    find<GlyphButton>(panel, "copySnippetButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(panel, "copySnippetButton")));
     EXPECT_NE(sent.last<m::CopySnippet>(), nullptr);
-    find<GlyphButton>(&view, "codeButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&view, "codeButton")));
     EXPECT_NE(sent.last<m::ShowCode>(), nullptr);
-    Q_EMIT find<QComboBox>(panel, "snippetLanguagePicker")->activated(3);
+    ASSERT_TRUE(test::choose(find<QComboBox>(panel, "snippetLanguagePicker"), 3));
     EXPECT_EQ(sent.last<m::SnippetLanguageSelected>()->language, SnippetLanguage::Rust);
 
     tab.show_code = false;

@@ -4,6 +4,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "gui/kit/qt_bridge.hpp"
+#include "gui/real_input.hpp"
+#include "gui/theme.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -16,6 +19,7 @@ struct ResponseViewerTest : ::testing::Test {
     QApplication& app = application();
     Sent sent;
     TabResponseArea viewer{sent.sender()};
+    void SetUp() override { show_for_input(viewer); }
 
     QWidget* shown_content() { return find<QStackedWidget>(&viewer, "responseContent")->currentWidget(); }
     std::vector<std::string> visible_actions() {
@@ -31,8 +35,10 @@ struct ResponseViewerTest : ::testing::Test {
 TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     viewer.render(new_http_tab(1));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseMethod")), "GET");
-    EXPECT_EQ(find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText).rgb(),
-              QColor(51, 179, 77).rgb());
+    // The method's green, in the shade that reads on the theme's window: as named, (0.2, 0.7, 0.3), on the dark one.
+    const QColor method_colour = find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText);
+    EXPECT_EQ(method_colour.rgb(), readable_color(view_colors::green, QApplication::palette()).rgb());
+    if (theme_applied(true)) EXPECT_EQ(method_colour.rgb(), QColor(51, 179, 77).rgb());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "");
     EXPECT_TRUE(find<QLabel>(&viewer, "contentTypeBadge")->isHidden());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");
@@ -60,7 +66,7 @@ TEST_F(ResponseViewerTest, SendingAndError) {
     EXPECT_EQ(shown_content(), find<QLabel>(&viewer, "responseError"));
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseError")), "Error: HTTP error: connection refused");
     EXPECT_EQ(visible_actions(), std::vector<std::string>{" Copy"});
-    find<GlyphButton>(&viewer, "copyResponseButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "copyResponseButton")));
     EXPECT_NE(sent.last<m::CopyResponse>(), nullptr);
 }
 
@@ -75,7 +81,7 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
     EXPECT_TRUE(find<QWidget>(&viewer, "searchBar")->isHidden());
     EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), tab.response_pane.response_editor.text);
 
-    find<GlyphButton>(&viewer, "wrapToggleButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "wrapToggleButton")));
     EXPECT_NE(sent.last<m::ToggleWrap>(), nullptr);
 
     auto* tabs = find<QTabBar>(&viewer, "responseTabs");
@@ -112,11 +118,11 @@ TEST_F(ResponseViewerTest, SearchBarCountsAndNavigates) {
     tab.response_pane.search.current_match = 1;
     viewer.render(tab);
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "2/2");
-    find<GlyphButton>(&viewer, "nextMatchButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "nextMatchButton")));
     EXPECT_NE(sent.last<m::NextMatch>(), nullptr);
-    find<GlyphButton>(&viewer, "previousMatchButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "previousMatchButton")));
     EXPECT_NE(sent.last<m::PreviousMatch>(), nullptr);
-    find<GlyphButton>(&viewer, "closeSearchButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "closeSearchButton")));
     EXPECT_NE(sent.last<m::ToggleSearch>(), nullptr);
 }
 
@@ -161,9 +167,9 @@ TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
     EXPECT_EQ(visible_actions(), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap OFF"}));
     EXPECT_TRUE(find<ImageView>(&viewer, "responseImage")->has_image());
     EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), find<QWidget>(&viewer, "responseImage"));
-    find<GlyphButton>(&viewer, "saveFileButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "saveFileButton")));
     EXPECT_NE(sent.last<m::SaveResponse>(), nullptr);
-    find<GlyphButton>(&viewer, "imageToggleButton")->click();
+    ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "imageToggleButton")));
     EXPECT_NE(sent.last<m::ToggleImage>(), nullptr);
 
     tab.response_pane.response_image.reset();

@@ -27,6 +27,13 @@ namespace brimlet::gui::http_tab::testing {
 
 inline QApplication& application() { return test::qt_application(); }
 
+// Shows a page on its own at the window's size, so that clicks and the pickers' popups reach it as a user's do.
+inline void show_for_input(QWidget& page) {
+    page.resize(1024, 768);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+}
+
 // Collects what a widget sends.
 struct Sent {
     std::vector<HttpRequestMessage> messages;

@@ -78,5 +78,21 @@ TEST(GlyphButton, WiderThanItsContentSharesTheRoomOrKeepsTheContentAtTheStart) {
     EXPECT_GT(rightmost_ink(shared), 400 / 2);
 }
 
+// Its texts are painted, so it names itself for screen readers: by its label, else its tooltip, else its glyph.
+TEST(GlyphButton, NamesItselfForScreenReaders) {
+    test::qt_application();
+    register_icon_font();
+    GlyphButton labelled("send", QStringLiteral(" Send"), 14, 16);
+    EXPECT_EQ(labelled.accessibleName(), "Send");
+    labelled.set_content("x", QStringLiteral(" Cancel"));
+    EXPECT_EQ(labelled.accessibleName(), "Cancel");
+
+    GlyphButton* bare = glyph_button("chevron-up", 12);
+    EXPECT_EQ(bare->accessibleName(), "chevron up");
+    bare->setToolTip(QStringLiteral("Previous Match"));
+    EXPECT_EQ(bare->accessibleName(), "Previous Match");
+    delete bare;
+}
+
 }  // namespace
 }  // namespace brimlet::gui

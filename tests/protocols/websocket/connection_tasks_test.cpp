@@ -87,7 +87,9 @@ TEST(WsTasks, AServerCloseEndsTheReaderWithoutError) {
     const WsLogEntry closed = next_entry(session.connection.event_receiver);
     EXPECT_EQ(closed.message_type, WsMessageType::Close);
     EXPECT_EQ(closed.data, "closed");
-    EXPECT_EQ(test::next_report(session.connection.event_receiver), (WsEvent{ws_event::Closed{"Connection closed"}}));
+    // The server's code and reason come with the end, for the state line.
+    EXPECT_EQ(test::next_report(session.connection.event_receiver),
+              (WsEvent{ws_event::Closed{"Connection closed", 1001, "going away"}}));
     EXPECT_TRUE(session.peer.wait_for_line("CLOSE 1001"));
 
     // A send on the closed connection fails in the writer and is never reported as sent.
@@ -181,7 +183,8 @@ TEST(WsTasks, TheWriterEndsWhenEveryCommandSenderIsGone) {
     Session session;
     session.send(ws_command::Text{"close:1000:bye"});
     EXPECT_EQ(next_entry(session.connection.event_receiver).data, "closed");
-    EXPECT_EQ(test::next_report(session.connection.event_receiver), (WsEvent{ws_event::Closed{"Connection closed"}}));
+    EXPECT_EQ(test::next_report(session.connection.event_receiver),
+              (WsEvent{ws_event::Closed{"Connection closed", 1000, "bye"}}));
     { auto dropped = std::move(session.connection.command_sender); }
     EXPECT_TRUE(test::eventually([&] { return session.connection.writer_handle.is_finished(); }));
     EXPECT_TRUE(session.connection.event_receiver.is_finished() ||
@@ -194,7 +197,7 @@ TEST(WsTasks, APeerThatClosesButKeepsItsSocketOpenStillEndsTheReader) {
     auto connection = connect_now(shared_runtime(), ws_request(server.url()));
     ASSERT_TRUE(connection) << error_text(connection);
     EXPECT_EQ(next_entry(connection->event_receiver).data, "closed");
-    EXPECT_EQ(test::next_report(connection->event_receiver, 15s), (WsEvent{ws_event::Closed{"Connection closed"}}));
+    EXPECT_EQ(test::next_report(connection->event_receiver, 15s), (WsEvent{ws_event::Closed{"Connection closed", 1000, ""}}));
 }
 
 TEST(WsTasks, AConnectionDroppedWithoutCloseIsAReadError) {

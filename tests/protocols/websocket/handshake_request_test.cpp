@@ -89,5 +89,23 @@ TEST(HandshakeRequest, TargetHostAndFields) {
     EXPECT_EQ(no_host->host, "");
 }
 
+TEST(HandshakeRequest, TargetPercentEncodesWhatAPathMayNotHold) {
+    struct Case {
+        const char* url;
+        const char* target;
+    };
+    const std::vector<Case> cases{
+        {R"(ws://h/a"b`c{d}e|f^g)", "/a%22b%60c%7Bd%7De%7Cf%5Eg"},
+        {"ws://h/q?x={1}&y=|", "/q?x=%7B1%7D&y=%7C"},
+        {"ws://h/100%/%41%zz%4", "/100%25/%41%25zz%254"},
+        {"ws://h/keep-._~!$&'()*+,;=:@/?a=b", "/keep-._~!$&'()*+,;=:@/?a=b"},
+    };
+    for (const Case& c : cases) {
+        auto built = build_handshake_request(c.url, {}, std::nullopt);
+        ASSERT_TRUE(built) << c.url << ": " << built.error();
+        EXPECT_EQ(built->target, c.target) << c.url;
+    }
+}
+
 }  // namespace
 }  // namespace brimlet

@@ -43,6 +43,9 @@ public:
 
     std::string url(const std::string& path = "/") const { return "ws://127.0.0.1:" + std::to_string(port_) + path; }
 
+    // Connections whose upgrade request has arrived whole (finished or not).
+    int requests_seen() const { return requests_seen_; }
+
     // The bytes each finished connection sent, in order of arrival.
     std::vector<std::string> requests() const {
         std::lock_guard lock(mutex_);
@@ -89,6 +92,7 @@ private:
             std::string received;
             bool open = true;
             while (open && received.find("\r\n\r\n") == std::string::npos) open = read_some(client, received);
+            if (open) ++requests_seen_;
             if (open && extra_fields_) {
                 const std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                                            "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
@@ -112,6 +116,7 @@ private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> requests_seen_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::thread thread_;

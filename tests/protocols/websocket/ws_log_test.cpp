@@ -69,6 +69,19 @@ TEST(WsLog, FilterByKindAndSearchText) {
     EXPECT_EQ(ws_log_filter(log, LogFilter::All, "").size(), log.size());
 }
 
+// A search text of hundreds of KB over entries that repeat its start: each entry is passed once, not once per
+// place where the search text could begin (7.3 s through std::string::find).
+TEST(WsLog, LongSearchTextsOverRepetitiveEntriesAreLinear) {
+    const std::string repetitive(300'000, 'a');
+    const std::string search = std::string(200'000, 'a') + "b";
+    std::vector<WsLogEntry> log;
+    for (int i = 0; i < 20; ++i) log.push_back(entry("<", WsMessageType::Text, repetitive));
+    log.push_back(entry("<", WsMessageType::Text, repetitive + "b"));
+    log.push_back(entry(">", WsMessageType::Text, "\xC3\x84" + std::string(200'000, 'A') + "B"));  // the Unicode path
+    EXPECT_EQ(ws_log_filter(log, LogFilter::All, search).size(), 2u);
+    EXPECT_EQ(ws_log_filter(log, LogFilter::All, "\xC3\xA4" + search).size(), 1u);
+}
+
 TEST(WsLog, TimestampsAreWholeUnixSeconds) {
     using namespace std::chrono;
     EXPECT_EQ(unix_seconds_text(system_clock::time_point(seconds(1700000000) + milliseconds(999))), "1700000000");

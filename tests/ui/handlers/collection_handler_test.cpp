@@ -47,8 +47,11 @@ TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
     send(m::ToggleCollection{c});  // opening again loads again
     EXPECT_THAT(request_names(sub, false), ElementsAre("deep"));
 
-    // Opening a folder reloads its collection; closing it does not.
+    // Opening a folder reloads its collection; closing it does not. (Creating "Sub" in it opened it.)
+    ASSERT_TRUE(sidebar().expanded_folders.contains(top));
+    send(m::ToggleFolder{top});
     ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
+    EXPECT_THAT(request_names(), ElementsAre("deep"));
     send(m::ToggleFolder{top});
     EXPECT_THAT(request_names(), ElementsAre("root", "deep"));
     EXPECT_EQ(sidebar().selection, SidebarSelection(sidebar_selection::Folder{top}));
@@ -161,6 +164,41 @@ TEST_F(CollectionHandler, OpeningMakesTheLastTabActive) {
     EXPECT_NE(app.tabs.back().id, app.tabs.front().id);
 }
 
+// A saved GraphQL request opens in the GraphQL view with its endpoint, query, variables, headers and auth, and
+// the mode switches there; an HTTP one opened from the GraphQL mode brings the HTTP tabs back.
+TEST_F(CollectionHandler, ASavedGraphQLRequestOpensInTheGraphQLView) {
+    const std::int32_t c = create("C");
+    open(c);
+    ASSERT_TRUE(insert_request(
+        app.db, NewSavedRequest{.collection_id = c, .name = "g", .method = "POST", .url = "https://g.test/graphql",
+                                .headers = {{"X-Team", "blue"}},
+                                .body = R"({"query":"{ me { id } }","variables":{"n":1}})",
+                                .body_type = BodyType::GraphQL, .auth_type = AuthKind::Bearer,
+                                .auth_data = R"({"BearerToken":"tok"})"}));
+    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "h", .method = "GET",
+                                                       .url = "https://api.test/h"}));
+    send(m::ToggleCollection{c});
+    send(m::ToggleCollection{c});
+    const std::size_t tabs_before = app.tabs.size();
+    ASSERT_EQ(sidebar().requests.size(), 2u);
+
+    send(m::OpenSavedRequest{sidebar().requests.front().id});
+    EXPECT_EQ(app.tabs.size(), tabs_before);
+    EXPECT_EQ(app.mode, RequestKind::GraphQL);
+    const GraphQLView& view = app.graphql_view;
+    EXPECT_EQ(view.endpoint, "https://g.test/graphql");
+    EXPECT_EQ(view.query_editor.text, "{ me { id } }");
+    EXPECT_EQ(view.variables_editor.text, "{\n  \"n\": 1\n}");
+    ASSERT_EQ(view.headers.rows.size(), 1u);
+    EXPECT_EQ(view.headers.rows[0].key, "X-Team");
+    EXPECT_EQ(view.auth, Auth(auth::BearerToken{"tok"}));
+
+    send(m::OpenSavedRequest{sidebar().requests.back().id});
+    EXPECT_EQ(app.mode, RequestKind::Http);
+    ASSERT_EQ(app.tabs.size(), tabs_before + 1);
+    EXPECT_EQ(app.tabs.back().document.url, "https://api.test/h");
+}
+
 TEST_F(CollectionHandler, FoldersAndRequestsAreRenamedMovedAndDeleted) {
     const std::int32_t c = create("C");
     open(c);
@@ -264,6 +302,32 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
     save_url(*this, "https://api.test/refused");
     EXPECT_THAT(toast_texts(), ElementsAre(HasSubstr("Failed to save request: ")));
 }
+
+// A new folder's input stands under its parent: "New Folder" on a closed collection, and "New Sub-folder" on a
+// closed folder, open them (loading the collection's contents) so that the input shows.
+TEST_F(CollectionHandler, StartingANewFolderOpensItsParent) {
+    const std::int32_t c = create("C");
+    const std::int32_t folder = create_folder(c, std::nullopt, "F");
+    // Both closed, nothing loaded.
+    if (sidebar().expanded_collections.contains(c)) send(m::ToggleCollection{c});
+    if (sidebar().expanded_folders.contains(folder)) send(m::ToggleFolder{folder});
+    sidebar().folders.clear();
+    ASSERT_FALSE(sidebar().expanded_collections.contains(c));
+
+    send(m::StartNewFolder{c, std::nullopt});
+    EXPECT_TRUE(sidebar().expanded_collections.contains(c));
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"F"});
+    send(m::CancelNewFolder{});
+
+    send(m::StartNewFolder{c, folder});
+    EXPECT_TRUE(sidebar().expanded_folders.contains(folder));
+    ASSERT_TRUE(sidebar().new_folder_target.has_value());
+    EXPECT_EQ(sidebar().new_folder_target->parent_folder_id, folder);
+    // Starting again on an open parent leaves it open.
+    send(m::StartNewFolder{c, std::nullopt});
+    EXPECT_TRUE(sidebar().expanded_collections.contains(c));
+}
+
 
 }  // namespace
 }  // namespace brimlet::test

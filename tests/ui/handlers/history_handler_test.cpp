@@ -141,24 +141,50 @@ TEST_F(HistoryHandler, AnOAuthEntryOpensWithoutAnEmptyBearerRow) {
     EXPECT_EQ(std::get<auth::OAuth2>(opened.auth).config.client_id, "client");
 }
 
-TEST_F(HistoryHandler, OtherKindsOpenWithUrlAndKindButAreNotSentAsHttp) {
-    record("GRAPHQL", "https://g/graphql", std::string("{\"query\":\"{ a }\"}"), std::string("{\"data\":{}}"));
-    record("WS", "ws://127.0.0.1:1/socket", std::nullopt, std::string("log"));
-    app.history_panel.entries = *list_history_entries(app.db, "");
-    for (const std::string kind : {"WS", "GRAPHQL"}) {
-        const auto& entry = *std::find_if(app.history_panel.entries.begin(), app.history_panel.entries.end(),
-                                          [&](const HistoryEntry& e) { return e.method == kind; });
-        dispatch(h::OpenHistoryEntry{entry.id});
-        const RequestDocument& opened = app.tabs.back().document;
-        EXPECT_EQ(opened.method, kind);
-        EXPECT_EQ(opened.url, entry.url);
-        EXPECT_FALSE(tab_message(app.tabs.size() - 1, m::Send{}));
-        EXPECT_EQ(last_toast(), kind + " requests cannot be sent from an HTTP tab");
-    }
-    // A row no longer stored opens nothing.
+// A GraphQL or WebSocket entry opens in its own view with what was stored, and the mode switches there; an HTTP
+// entry opened from another mode brings the HTTP tabs back.
+TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
+    record("GRAPHQL", "https://g/graphql",
+           std::string(R"({"query":"query Q($id: ID!) { user(id: $id) { name } }","variables":{"id":"7"},"operationName":"Q"})"),
+           std::string("{\"data\":{}}"));
+    record("WS", "ws://127.0.0.1:1/socket",
+           std::string(R"({"config":{},"headers":[["X-Token","abc"],["Origin","http://o"]],"subprotocol":"chat.v2","url":"ws://127.0.0.1:1/socket"})"),
+           std::string("log"));
+    record("GRAPHQL", "https://g/bare");  // no stored body: the URL alone
+    record("GET", "https://h/plain");
+    auto entries = *list_history_entries(app.db, "");
     const std::size_t tabs = app.tabs.size();
+
+    dispatch(h::OpenHistoryEntry{entries[3].id});
+    EXPECT_EQ(app.mode, RequestKind::GraphQL);
+    EXPECT_EQ(app.graphql_view.endpoint, "https://g/graphql");
+    EXPECT_EQ(app.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
+    EXPECT_EQ(app.graphql_view.variables_editor.text, "{\n  \"id\": \"7\"\n}");
+    EXPECT_EQ(app.graphql_view.operation_name, "Q");
+
+    dispatch(h::OpenHistoryEntry{entries[1].id});
+    EXPECT_EQ(app.graphql_view.endpoint, "https://g/bare");
+    EXPECT_EQ(app.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
+
+    dispatch(h::OpenHistoryEntry{entries[2].id});
+    EXPECT_EQ(app.mode, RequestKind::WebSocket);
+    EXPECT_EQ(app.websocket_view.url, "ws://127.0.0.1:1/socket");
+    EXPECT_EQ(app.websocket_view.headers,
+              (std::vector<std::pair<std::string, std::string>>{{"X-Token", "abc"}, {"Origin", "http://o"}}));
+    EXPECT_EQ(app.websocket_view.subprotocol, "chat.v2");
+    EXPECT_EQ(app.tabs.size(), tabs);  // no HTTP tab for either
+
+    dispatch(h::OpenHistoryEntry{entries[0].id});
+    EXPECT_EQ(app.mode, RequestKind::Http);
+    ASSERT_EQ(app.tabs.size(), tabs + 1);
+    EXPECT_EQ(app.active_tab, tabs);
+    EXPECT_EQ(app.tabs.back().document.url, "https://h/plain");
+
+    // A row no longer stored opens nothing.
+    dispatch(shell_message::SetMode{RequestKind::GraphQL});
     dispatch(h::OpenHistoryEntry{9999});
-    EXPECT_EQ(app.tabs.size(), tabs);
+    EXPECT_EQ(app.tabs.size(), tabs + 1);
+    EXPECT_EQ(app.mode, RequestKind::GraphQL);
 }
 
 TEST_F(HistoryHandler, DeleteAndClearKeepTheListTrueToTheDatabase) {

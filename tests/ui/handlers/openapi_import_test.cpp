@@ -46,7 +46,12 @@ const std::string tagged_description = R"({
 })";
 
 struct OpenApiImport : test::CollectionFixture {
-    void import(std::string text) { send(m::OpenApiFileLoaded{std::move(text), std::nullopt}); }
+    // The import as the window runs it: started by the update step, done on the runtime, its outcome applied.
+    void import(std::string text) {
+        AppTask task = app_update(app, message::Collection{m::OpenApiFileLoaded{std::move(text), std::nullopt}});
+        ASSERT_TRUE(task);
+        for (auto& outcome : test::run_task(std::move(task))) EXPECT_FALSE(app_update(app, std::move(outcome)));
+    }
 
     std::int64_t stored_rows() {
         return count("SELECT (SELECT COUNT(*) FROM collections) + (SELECT COUNT(*) FROM collection_folders) + "

@@ -85,11 +85,13 @@ struct PostmanTransfer : test::SendFixture {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // The import as the user runs it: the button, the dialog answered with the file, the file's text handled.
+    // The import as the user runs it: the button, the dialog answered with the file, the file's text handled,
+    // then the import's outcome.
     void import_file(const std::filesystem::path& path) {
         dialog_path = path.string();
         ASSERT_TRUE(dispatch(message::Collection{m::ImportPostman{}}));
         apply_results();
+        if (app.collections_sidebar.running_import) apply_results();
     }
     void export_collection(std::int32_t id, std::optional<std::filesystem::path> path) {
         dialog_path = path ? std::optional(path->string()) : std::nullopt;
@@ -184,6 +186,19 @@ TEST_F(PostmanTransfer, ImportStoresTheTreeAndCountsTheRequestsStored) {
     apply_results();
     EXPECT_EQ(count("collections"), 1);
     EXPECT_TRUE(app.toasts.items.empty());
+}
+
+// Methods are case-sensitive: a method is stored as the file writes it, standard names in upper case or not.
+TEST_F(PostmanTransfer, MethodsAreStoredAsTheFileWritesThem) {
+    import_file(write_file("m.json", R"({"info": {"name": "M"}, "item": [
+        {"name": "a", "request": {"method": "post", "url": "https://api.test/a"}},
+        {"name": "b", "request": {"method": "purge", "url": "https://api.test/b"}},
+        {"name": "c", "request": {"method": "PATCH", "url": "https://api.test/c"}}]})"));
+    const std::vector<RowShape> rows = rows_of(collection_id(0));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].fields.method, "post");
+    EXPECT_EQ(rows[1].fields.method, "purge");
+    EXPECT_EQ(rows[2].fields.method, "PATCH");
 }
 
 TEST_F(PostmanTransfer, AFileThatDoesNotReadOrStoreLeavesNothingAndSaysWhy) {

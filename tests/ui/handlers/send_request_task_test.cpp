@@ -94,7 +94,7 @@ TEST(SendRequestTask, TheResponseCarriesTheUrlAndMethodHeldByTheTask) {
     auto result = run_send_request(input, runtime::new_abort_handle());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->url, "https://shown.example/json");
-    EXPECT_EQ(result->method.kind, HttpMethodKind::GET);
+    EXPECT_EQ(result->method, (HttpMethod{HttpMethodKind::Custom, "get"}));  // as held, case and all
 }
 
 TEST(SendRequestTask, AFailedAssertionTurnsTheResponseIntoAnError) {

@@ -11,6 +11,10 @@
 #include "ui/app_fixture.hpp"
 #include "ui/handlers/websocket.hpp"
 #include "ui/handlers/websocket_session.hpp"
+#include "ui/handlers/websocket_session_row.hpp"
+#include "protocols/websocket/ws_log_json.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace brimlet {
 namespace {
@@ -25,6 +29,15 @@ protected:
     test::CapturedLog log{websocket_log_target};
 
     AppTask update(WebSocketViewMessage message) { return handle_websocket_message(app, std::move(message)); }
+
+    // Runs what an update handed back (the session row's task) and applies what it yields, as the loop does.
+    void finish(AppTask task) {
+        for (Message& message : test::run_task(std::move(task))) {
+            auto* websocket = std::get_if<message::WebSocket>(&message);
+            ASSERT_TRUE(websocket);
+            EXPECT_FALSE(update(std::move(websocket->message)));
+        }
+    }
 
     // Installs a connection whose command channel the test reads, as the current attempt's.
     runtime::Receiver<WsCommand> install() {
@@ -237,7 +250,10 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     install();
     const auto gen = app.websocket_connection_generation;
     update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "one"), 3}});
-    update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
+    AppTask row_task = update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
+    // The row is made off the UI thread and written when it comes back.
+    EXPECT_TRUE(list_history(app.db)->empty());
+    finish(std::move(row_task));
     auto rows = list_history(app.db);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
@@ -262,11 +278,11 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
 
 TEST_F(WebSocketUpdate, ADisconnectRecordsTheSessionAndAnEmptyOneWritesNothing) {
     install();
-    update(m::Disconnect{});
+    EXPECT_FALSE(update(m::Disconnect{}));
     EXPECT_TRUE(list_history(app.db)->empty());
     install();
     update(m::SendPing{});
-    update(m::Disconnect{});
+    finish(update(m::Disconnect{}));
     EXPECT_EQ(list_history(app.db)->size(), 1u);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
 }
@@ -281,9 +297,122 @@ TEST_F(WebSocketUpdate, AnErrorWithReconnectionAllowedClosesAndReconnects) {
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     EXPECT_EQ(view.reconnect_attempts, 1u);
     EXPECT_TRUE(stop_receiver->try_recv());
-    // No more attempts: the next failure stays.
+    // No more attempts: the next failure stays, and shows.
     EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", app.websocket_attempt}));
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"WebSocket error: refused"}));
+}
+
+TEST_F(WebSocketUpdate, ASendTheWriterCanNoLongerTakeIsLoggedAsNotSent) {
+    {
+        auto gone = install();  // the writer's end of the command channel goes with it
+    }
+    update(m::SendText{"lost"});
+    update(m::SendBinary{"de ad"});
+    update(m::SendPing{});
+    ASSERT_EQ(view.message_log.size(), 3u);
+    for (const WsLogEntry& entry : view.message_log) EXPECT_EQ(entry.direction, "!") << entry.data;
+    EXPECT_EQ(view.message_log[0].data, "Not sent (connection closed): lost");
+    EXPECT_EQ(view.message_log[1].data, "Not sent (connection closed): DE AD");
+    EXPECT_EQ(view.message_log[2].message_type, WsMessageType::Ping);
+    EXPECT_EQ(view.messages_sent + view.bytes_sent, 0u);
+    EXPECT_TRUE(view.message_composer.empty());
+    // A close that cannot be queued is not logged as sent either; the disconnect follows.
+    update(m::SendClose{"bye"});
+    EXPECT_EQ(view.message_log.back().direction, "!");
+    EXPECT_EQ(view.message_log.back().message_type, WsMessageType::Close);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+}
+
+TEST_F(WebSocketUpdate, WhyTheConnectionEndedStaysForTheStateLine) {
+    view.url = "ws://127.0.0.1:9/";
+    install();
+    auto gen = app.websocket_connection_generation;
+    update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+    EXPECT_EQ(view.ended_reason, "closed by the server (4001 going away)");
+    // A failed attempt shows its text as the error; a new attempt forgets it.
+    update(m::Connect{});
+    EXPECT_TRUE(view.ended_reason.empty());
+    update(m::ConnectionClosed{"WebSocket error: WebSocket connection failed: IO error: Connection refused",
+                               app.websocket_attempt});
+    EXPECT_EQ(view.connection_state,
+              ConnectionState(connection_state::Error{"WebSocket error: WebSocket connection failed: IO error: Connection refused"}));
+    // A dropped connection: the read error stays on screen after the reader's close.
+    install();
+    gen = app.websocket_connection_generation;
+    update(m::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
+    update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"Read error: End of file"}));
+    // The user's own disconnect says nothing more.
+    install();
+    update(m::Disconnect{});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
+    EXPECT_TRUE(view.ended_reason.empty());
+}
+
+TEST_F(WebSocketUpdate, AReconnectionWaitsForTheClosedSessionsRowAndCanBeCancelled) {
+    view.url = "ws://127.0.0.1:9/";
+    view.auto_reconnect = true;
+    view.reconnect_delay_ms = 60000;
+    install();
+    update(m::SendPing{});
+    AppTask row = update(m::WebSocketEvent{app.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
+    auto messages = test::run_task(std::move(row));
+    ASSERT_EQ(messages.size(), 1u);
+    auto built = std::get<m::SessionRowBuilt>(std::get<message::WebSocket>(messages[0]).message);
+    ASSERT_TRUE(built.then);
+    // Applied as it comes: the row is written and the reconnection starts.
+    EXPECT_TRUE(handle_websocket_message(app, built));
+    EXPECT_EQ(list_history(app.db)->size(), 1u);
+    // Once the user has given up the reconnection, a late row starts none.
+    update(m::Disconnect{});
+    EXPECT_FALSE(handle_websocket_message(app, built));
+    EXPECT_EQ(list_history(app.db)->size(), 2u);
+}
+
+// A long session's row keeps its newest entries within the budget and says how many were left out; taking the
+// session walks no further back than the budget reaches.
+TEST_F(WebSocketUpdate, ASessionRowIsBoundedInBytes) {
+    view.max_log_entries = 200;  // the log's own cap removes entries of the session too
+    install();
+    const auto gen = app.websocket_connection_generation;
+    const std::string payload(16 * 1024, 'x');
+    for (int i = 0; i < 300; ++i) {
+        update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, payload), payload.size()}});
+    }
+    ASSERT_EQ(view.message_log.size(), 200u);
+    const WsSessionSnapshot snapshot = take_session_snapshot(app);
+    EXPECT_LE(snapshot.entries.size(), ws_session_log_budget / payload.size());
+    EXPECT_EQ(snapshot.earlier + snapshot.entries.size(), 300u);
+    const WsSessionRow row = build_session_row(snapshot);
+    EXPECT_LE(row.response_json.size(), ws_session_log_budget + 64);
+    const auto entries = nlohmann::json::parse(row.response_json);
+    ASSERT_GE(entries.size(), 2u);
+    const std::uint64_t kept = entries.size() - 1;
+    EXPECT_EQ(entries[0], (nlohmann::json{{"omitted_entries", 300 - kept}}));
+    EXPECT_EQ(entries.back()["data"], payload);
+
+    finish(update(m::Disconnect{}));
+    auto rows = list_history(app.db);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_LE(rows->front().response_data->size(), ws_session_log_budget + 64);
+}
+
+TEST_F(WebSocketUpdate, ASmallSessionRowLeavesNothingOut) {
+    WsSessionSnapshot snapshot;
+    snapshot.entries = {make_log_entry(">", WsMessageType::Text, "a \"quoted\"\nline"),
+                        make_log_entry("<", WsMessageType::Binary, "dead")};
+    const WsSessionRow whole = build_session_row(snapshot);
+    const auto entries = nlohmann::json::parse(whole.response_json);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["data"], "a \"quoted\"\nline");
+    EXPECT_EQ(entries[1]["message_type"], "Binary");
+    // Escaping that outgrows the budget drops the oldest entry and says so.
+    snapshot.entries[0].data = std::string(100, '\n');
+    const WsSessionRow cut = build_session_row(snapshot, 150);
+    EXPECT_EQ(nlohmann::json::parse(cut.response_json),
+              nlohmann::json::parse(R"([{"omitted_entries":1},)" + json::to_compact(snapshot.entries[1]) + "]"));
 }
 
 }  // namespace

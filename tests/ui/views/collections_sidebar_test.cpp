@@ -32,9 +32,10 @@ struct StateStep {
     std::function<void(CollectionsSidebar&)> expected;  // applied to the sidebar before the step
 };
 
-// Every one of the 42 messages, on a loaded sidebar with one of each input already open where it matters.
+// Every one of the 44 messages, on a loaded sidebar with one of each input already open where it matters.
 TEST(CollectionsSidebarUpdate, EachMessageChangesExactlyItsFields) {
     CollectionsSidebar before = loaded_sidebar();
+    before.running_import = RunningImport{ImportSource::Postman, runtime::new_abort_handle(), {}};
     before.renaming_collection = 7;
     before.renaming_folder = 10;
     before.renaming_request = 20;
@@ -105,6 +106,9 @@ TEST(CollectionsSidebarUpdate, EachMessageChangesExactlyItsFields) {
         {"PostmanFileLoaded", m::PostmanFileLoaded{"{}", std::nullopt}, none},
         {"ImportOpenApi", m::ImportOpenApi{}, none},
         {"OpenApiFileLoaded", m::OpenApiFileLoaded{"{}", std::nullopt}, none},
+        {"ImportFinished", m::ImportFinished{ImportSource::OpenApi, StoredImport{}},
+         [](auto& s) { s.running_import.reset(); }},
+        {"CancelImport", m::CancelImport{}, none},
         {"ExportCollection", m::ExportCollection{7}, none},
         {"ExportFinished", m::ExportFinished{}, none},
         {"SaveRequestToCollection", m::SaveRequestToCollection{}, none},

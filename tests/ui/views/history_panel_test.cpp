@@ -83,6 +83,28 @@ TEST(HistoryPanelModel, AnEmptyListShowsOnlyTheHeaderAndTheSearch) {
     EXPECT_TRUE(model.filters.empty() && model.rows.empty() && model.count.empty());
 }
 
+// A search or method filter whose database result is empty keeps the chips, the search and the buttons, so that
+// it can be undone; only an unfiltered empty list is the empty history.
+TEST(HistoryPanelModel, AnEmptyResultKeepsTheFilterControls) {
+    struct Case {
+        const char* search;
+        const char* method;
+        const char* no_results;
+    };
+    for (const Case& c : {Case{"zzz", "", "No results for \"zzz\""}, Case{"", "PUT", "No PUT requests"},
+                          Case{"zzz", "PUT", "No results for \"zzz\""}}) {
+        HistoryPanel panel;
+        panel.search_query = c.search;
+        panel.method_filter = c.method;
+        HistoryPanelModel model = history_panel_model(panel);
+        EXPECT_FALSE(model.empty) << c.search << c.method;
+        EXPECT_TRUE(model.actions_enabled);
+        EXPECT_EQ(model.filters.size(), 7u);
+        EXPECT_EQ(model.count, "0/0");
+        EXPECT_EQ(model.no_results, std::optional<std::string>(c.no_results));
+    }
+}
+
 TEST(HistoryPanelModel, CountFiltersAndNoResults) {
     HistoryPanel panel = panel_of({entry(3, "GET", "a"), entry(2, "POST", "b"), entry(1, "GET", "c")});
     panel.search_query = "abc";
@@ -93,7 +115,7 @@ TEST(HistoryPanelModel, CountFiltersAndNoResults) {
     panel.method_filter = "PUT";
     model = history_panel_model(panel);
     EXPECT_EQ(model.count, "0/3");
-    EXPECT_FALSE(model.no_results);
+    EXPECT_EQ(model.no_results, std::optional<std::string>("No PUT requests"));
     ASSERT_EQ(model.filters.size(), 7u);
     EXPECT_EQ(model.filters[2], (HistoryFilterButton{"PUT", true}));
     EXPECT_FALSE(model.filters[0].selected);

@@ -232,6 +232,60 @@ TEST(PostmanExport, StoredFoldersNestAndEveryListedRecordIsWritten) {
 })");
 }
 
+struct FolderPlace {
+    std::string name;
+    int level = 0;
+    std::size_t requests = 0;
+    bool operator==(const FolderPlace&) const = default;
+};
+
+void folder_places(const std::vector<GeneratedFolder>& folders, int level, std::vector<FolderPlace>& out) {
+    for (const GeneratedFolder& folder : folders) {
+        out.push_back({folder.name, level, folder.requests.size()});
+        folder_places(folder.folders, level + 1, out);
+    }
+}
+
+// Stored folders nested deeper than the reader takes back (62 nested folders failed with "recursion limit
+// exceeded"): below the deepest level that reads back, each folder follows its ancestor there with its requests.
+TEST(PostmanExport, DeeplyNestedFoldersReadBack) {
+    for (int depth : {60, 62, 200}) {
+        std::vector<FolderRecord> folders;
+        std::vector<SavedRequestRecord> requests;
+        std::vector<FolderPlace> expected;
+        for (int i = 1; i <= depth; ++i) {
+            const std::optional<std::int32_t> parent = i == 1 ? std::nullopt : std::optional<std::int32_t>(i - 1);
+            folders.push_back({i, 1, fmt::format("f{}", i), parent, i});
+            // The deepest shapes a request item takes: a JSON body's options, a form's pairs, a query, an auth.
+            SavedRequestRecord json = record(2 * i, i, fmt::format("json{}", i), "https://h/a?q=1");
+            json.fields.method = "POST";
+            json.fields.params = {{"q", "1"}};
+            json.fields.body = R"({"a": 1})";
+            json.fields.body_type = BodyType::Json;
+            json.fields.auth_type = AuthKind::Basic;
+            json.fields.auth_data = *auth_to_storage_json(auth::Basic{"u", "p"});
+            requests.push_back(json);
+            SavedRequestRecord form = record(2 * i + 1, i, fmt::format("form{}", i), "https://h/b");
+            form.fields.method = "POST";
+            form.fields.body = "user=a&pass=b";
+            form.fields.body_type = BodyType::FormUrlEncoded;
+            requests.push_back(form);
+            expected.push_back({fmt::format("f{}", i), std::min(i, postman_deepest_folder_level), 2});
+        }
+        auto text = export_postman_collection(CollectionRecord{1, "Deep", std::nullopt, 0}, folders, requests);
+        ASSERT_TRUE(text.has_value());
+        const GeneratedCollection again = imported(*text);
+        std::vector<FolderPlace> places;
+        folder_places(again.folders, 1, places);
+        EXPECT_EQ(places, expected) << depth;
+        const GeneratedFolder* deepest = &again.folders.at(0);
+        for (int level = 2; level <= std::min(depth, postman_deepest_folder_level); ++level) {
+            deepest = &deepest->folders.at(0);
+        }
+        EXPECT_EQ(deepest->requests.at(1).document.body.form_rows.size(), 2u) << depth;
+    }
+}
+
 // An exported collection, imported again, gives the rows it was exported from.
 TEST(PostmanExport, ImportedAgainGivesTheSameRows) {
     std::vector<SavedRequestRecord> requests;

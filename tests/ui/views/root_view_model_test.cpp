@@ -35,6 +35,19 @@ TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
     EXPECT_EQ(close->index, 0u);
 }
 
+// The tab buttons act on HTTP tabs; while another mode shows, there is no tab on screen for them to act on.
+TEST_F(RootView, TabButtonsOnlyWhileTheHttpTabsShow) {
+    app_update(app, shell_message::NewTab{});
+    for (RequestKind kind : {RequestKind::GraphQL, RequestKind::WebSocket}) {
+        app.mode = kind;
+        EXPECT_FALSE(header_model(app).new_tab);
+        EXPECT_FALSE(header_model(app).close_tab);
+    }
+    app.mode = RequestKind::Http;
+    EXPECT_TRUE(header_model(app).new_tab);
+    EXPECT_TRUE(header_model(app).close_tab);
+}
+
 TEST_F(RootView, ThemeButtonOffersTheOtherTheme) {
     EXPECT_EQ(header_model(app).theme_button, (GlyphLabel{"sun", " Light"}));
     app.dark_mode = false;

@@ -12,14 +12,26 @@ WsLogEntry entry(std::string direction, WsMessageType type, std::string data, st
 }
 
 TEST(WebSocketViewModel, ConnectControlsFollowTheState) {
+    // An attempt or the wait before a reconnection can be given up.
     const auto connecting = connect_controls(connection_state::Connecting{});
-    EXPECT_EQ(connecting.button, (GlyphLabel{"loader", " Connecting..."}));
-    EXPECT_FALSE(connecting.pressable);
+    EXPECT_EQ(connecting.button, (GlyphLabel{"loader", " Cancel"}));
+    EXPECT_TRUE(connecting.pressable);
+    EXPECT_TRUE(connecting.disconnects);
     EXPECT_EQ(connecting.state_label, "Connecting...");
+    EXPECT_EQ(connect_controls(connection_state::Connecting{}, "WebSocket error: Connection timed out after 5ms").state_label,
+              "Connecting... (Connection timed out after 5ms)");
     const auto error = connect_controls(connection_state::Error{"URL is required"});
     EXPECT_EQ(error.state_label, "Error: URL is required");
     EXPECT_EQ(error.state_color, websocket_colors::error);
     EXPECT_EQ(error.button.label, " Connect");
+    // Why the last attempt or connection ended.
+    EXPECT_EQ(connect_controls(connection_state::Error{"WebSocket error: WebSocket connection failed: IO error: refused"})
+                  .state_label,
+              "Error: WebSocket connection failed: IO error: refused");
+    const auto closed = connect_controls(connection_state::Disconnected{}, "closed by the server (4001 going away)");
+    EXPECT_EQ(closed.state_label, "Disconnected: closed by the server (4001 going away)");
+    EXPECT_EQ(closed.state_color, websocket_colors::disconnected);
+    EXPECT_EQ(connect_controls(connection_state::Disconnected{}).state_label, "Disconnected");
     const auto connected = connect_controls(connection_state::Connected{});
     EXPECT_TRUE(connected.disconnects);
     EXPECT_EQ(connected.button, (GlyphLabel{"plug-zap", " Disconnect"}));
@@ -75,6 +87,10 @@ TEST(WebSocketViewModel, EntryBodies) {
     EXPECT_EQ(line.badge, "PING");
     EXPECT_EQ(line.direction_color, websocket_colors::sent);
     EXPECT_EQ(line.info, "  170000:42 - 11B");
+    // A send the connection could no longer take stands out.
+    EXPECT_EQ(log_entry_line(entry("!", WsMessageType::Text, "Not sent (connection closed): x")).direction_color,
+              websocket_colors::error);
+    EXPECT_EQ(log_entry_line(entry("<", WsMessageType::Text, "x")).direction_color, websocket_colors::received);
 }
 
 }  // namespace

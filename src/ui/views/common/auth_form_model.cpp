@@ -65,9 +65,15 @@ struct FormBuilder {
               bool weak_box = false) {
         parts.push_back({std::move(key), auth_part::Text{std::move(text), size, color, weak_box}});
     }
+    // The label is the placeholder's text unless a shorter one is given.
     void input(std::string key, AuthTextField field, std::string placeholder, const std::string& value,
-               bool masked = false) {
-        parts.push_back({std::move(key), auth_part::Input{field, std::move(placeholder), value, masked}});
+               bool masked = false, std::string label = {}) {
+        if (label.empty()) label = placeholder;
+        parts.push_back(
+            {std::move(key), auth_part::Input{field, std::move(placeholder), value, masked, std::move(label)}});
+    }
+    void scopes(const OAuth2Config& config) {
+        input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes, false, "Scopes");
     }
     void action(std::string key, GlyphLabel content, AuthAction message, int glyph_size = 14) {
         parts.push_back({std::move(key), auth_part::Action{std::move(content), std::move(message), glyph_size}});
@@ -78,32 +84,29 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
     form.parts.push_back({"grant_type", auth_part::GrantTypeRow{config.grant_type}});
     form.input("client_id", AuthTextField::ClientId, "Client ID", config.client_id);
     form.input("client_secret", AuthTextField::ClientSecret, "Client Secret", config.client_secret, true);
+    // Each grant type shows the fields its flow reads, no others. The redirect URI is read by none: the browser
+    // flow always comes back to its own loopback listener.
     switch (config.grant_type) {
         case GrantType::AuthorizationCode:
+        case GrantType::Implicit:
+            // Both run the browser flow: it asks for the scopes at the authorization URL and exchanges the code at
+            // the token URL, with PKCE when it is on.
             form.input("auth_url", AuthTextField::AuthUrl, "Authorization URL", config.auth_url);
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
-            form.input("redirect_uri", AuthTextField::RedirectUri, "Redirect URI", config.redirect_uri);
-            // The flow sends the scopes it asks for and exchanges the code at the token URL.
-            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
+            form.scopes(config);
             form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
             form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
             break;
         case GrantType::ClientCredentials:
+            // " Get Token" refreshes at the token URL.
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
-            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
             form.action("get_token", {"key", " Get Token"}, m::GetToken{});
-            break;
-        case GrantType::Implicit:
-            form.input("auth_url", AuthTextField::AuthUrl, "Authorization URL", config.auth_url);
-            form.input("redirect_uri", AuthTextField::RedirectUri, "Redirect URI", config.redirect_uri);
-            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
-            form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
             break;
         case GrantType::DeviceCode: {
             form.input("device_auth_url", AuthTextField::DeviceAuthUrl, "Device Auth URL", config.device_auth_url);
             // Polling needs the token URL, and the device request sends the scopes.
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
-            form.input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes);
+            form.scopes(config);
             const std::size_t first_device_part = form.parts.size();
             if (config.user_code.empty()) {
                 form.action("start_device", {"smartphone", " Start Device Authorization"},
@@ -126,10 +129,10 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
     form.parts.push_back({"tokens_rule", auth_part::Rule{}});
     form.text("tokens_title", "Tokens", 14);
     form.parts.push_back({"access_token", auth_part::TokenRow{{AuthTextField::AccessToken, "Access Token",
-                                                               config.access_token, true},
+                                                               config.access_token, true, "Access Token"},
                                                               m::CopyAccessToken{config.access_token}}});
     form.parts.push_back({"refresh_token", auth_part::TokenRow{{AuthTextField::RefreshToken, "Refresh Token",
-                                                                config.refresh_token, true},
+                                                                config.refresh_token, true, "Refresh Token"},
                                                                m::CopyRefreshToken{config.refresh_token}}});
     std::string status = oauth2_status_text(config.status);
     if (!status.empty()) form.text("status", std::move(status), 12, oauth2_status_color(config.status));

@@ -64,6 +64,7 @@ struct Input {
     std::string placeholder;
     std::string value;
     bool masked = false;
+    std::string label;  // shown above the input, so that a filled field still says what it holds
 };
 struct LocationPicker {
     ApiKeyLocation current = ApiKeyLocation::Header;

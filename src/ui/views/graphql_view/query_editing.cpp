@@ -12,7 +12,12 @@ bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 
 
 bool ends_word(char32_t c) { return c == U'(' || c == U':' || c == U'{' || is_unicode_space(c); }
 
-void indent(std::string& out, int level) { out.append(static_cast<std::size_t>(2 * level), ' '); }
+// Deeper levels keep this one's indentation: the text grows by at most this much per character, whatever it nests.
+constexpr int deepest_indented_level = 16;
+
+void indent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(2 * std::min(level, deepest_indented_level)), ' ');
+}
 
 }  // namespace
 

@@ -23,6 +23,7 @@ std::string apply_suggestion(std::string_view query, std::string_view suggestion
 
 // Lays the query out: a line break and one more level of two-space indentation after "{" and "(", back a level
 // before "}" and ")", a line break after ",", white space runs folded; strings and comments copied as they are.
+// Levels beyond the sixteenth are indented like the sixteenth.
 std::string prettify_query(std::string_view query);
 
 }  // namespace brimlet

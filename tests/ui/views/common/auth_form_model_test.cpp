@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ui/views/common/auth_form_model.hpp"
@@ -76,6 +77,33 @@ TEST(AuthViewModel, SimpleKindsMaskOnlyTheirSecrets) {
               "Digest Authentication");
 }
 
+// Every input says what it holds in a label of its own, which stays when the input is filled.
+TEST(AuthViewModel, EveryInputHasALabel) {
+    OAuth2Config config = default_oauth2_config();
+    const std::vector<Auth> auths = {auth::BearerToken{"t"}, auth::Basic{"u", "p"}, auth::ApiKey{"k", "v", ApiKeyLocation::Header},
+                                     auth::Digest{"u", "p"}};
+    std::vector<std::string> labels;
+    auto collect = [&](const Auth& auth) {
+        for (const AuthPart& p : auth_form_model(auth).parts) {
+            const auth_part::Input* input = std::get_if<auth_part::Input>(&p.content);
+            if (const auto* token = std::get_if<auth_part::TokenRow>(&p.content)) input = &token->input;
+            if (input) {
+                EXPECT_FALSE(input->label.empty()) << p.key;
+                labels.push_back(input->label);
+            }
+        }
+    };
+    for (const Auth& auth : auths) collect(auth);
+    for (GrantType grant : all_grant_types) {
+        config.grant_type = grant;
+        collect(auth::OAuth2{config});
+    }
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Client ID"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Client Secret"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Scopes"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Access Token"), labels.end());
+}
+
 TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     OAuth2Config config = default_oauth2_config();
     const std::vector<std::string> common_tail = {"tokens_rule", "tokens_title", "access_token", "refresh_token"};
@@ -86,10 +114,12 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
         expected.insert(expected.end(), common_tail.begin(), common_tail.end());
         EXPECT_EQ(keys(auth_form_model(auth::OAuth2{config})), expected);
     };
-    expect_keys(GrantType::AuthorizationCode,
-                {"auth_url", "token_url", "redirect_uri", "scopes", "pkce", "get_authorization"});
-    expect_keys(GrantType::ClientCredentials, {"token_url", "scopes", "get_token"});
-    expect_keys(GrantType::Implicit, {"auth_url", "redirect_uri", "scopes", "get_authorization"});
+    // The fields each flow reads: the browser flow (authorization code and implicit alike) asks at the
+    // authorization URL for the scopes and exchanges at the token URL; " Get Token" refreshes at the token URL;
+    // the device flow asks at its own URL and polls the token URL. No flow reads the redirect URI.
+    expect_keys(GrantType::AuthorizationCode, {"auth_url", "token_url", "scopes", "pkce", "get_authorization"});
+    expect_keys(GrantType::ClientCredentials, {"token_url", "get_token"});
+    expect_keys(GrantType::Implicit, {"auth_url", "token_url", "scopes", "pkce", "get_authorization"});
     expect_keys(GrantType::DeviceCode, {"device_auth_url", "token_url", "scopes", "start_device"});
 
     config.grant_type = GrantType::AuthorizationCode;

@@ -63,5 +63,28 @@ TEST(QueryEditing, PrettifyLaysOutBracesCommasAndLines) {
     EXPECT_EQ(prettify_query("{ \"open"), "{\n  \"open");
 }
 
+// Indentation stops growing at the sixteenth level: 24 KB of nested braces gave 576 MB when every level indented
+// further.
+TEST(QueryEditing, PrettifyIndentsNoDeeperThanSixteenLevels) {
+    std::string deep = "{";
+    for (int level = 2; level <= 18; ++level) deep += "{";
+    const std::string out = prettify_query(deep + "a" + std::string(18, '}'));
+    std::vector<std::size_t> indents;
+    for (std::size_t start = 0; start < out.size();) {
+        const std::size_t end = std::min(out.find('\n', start), out.size());
+        indents.push_back(out.find_first_not_of(' ', start) - start);
+        start = end + 1;
+    }
+    ASSERT_EQ(indents.size(), 37u);
+    for (std::size_t line = 1; line <= 18; ++line) EXPECT_EQ(indents[line], 2 * std::min<std::size_t>(line, 16)) << line;
+    EXPECT_EQ(indents[19], 32u);  // the closing braces come back from the deepest indentation
+    EXPECT_EQ(indents[36], 0u);
+
+    for (const std::string& hostile : {std::string(24'000, '{'), std::string(24'000, '(') + std::string(24'000, ','),
+                                       std::string(24'000, '{') + std::string(24'000, '\n')}) {
+        EXPECT_LE(prettify_query(hostile).size(), 40 * hostile.size());
+    }
+}
+
 }  // namespace
 }  // namespace brimlet

@@ -225,11 +225,14 @@ TEST(BuildHttpRequest, FormAndMultipartBodies) {
                                            {"file", multipart_value::File{"", std::nullopt}}}));
 }
 
+// Methods are case-sensitive: only the upper-case standard names are those methods, any other text is sent as typed.
 TEST(BuildHttpRequest, MethodTextsAreParsed) {
     HttpRequestView tab = new_http_tab(1);
     for (auto [text, expected] : std::vector<std::pair<std::string, HttpMethod>>{
-             {"post", {HttpMethodKind::POST, ""}},
+             {"POST", {HttpMethodKind::POST, ""}},
+             {"post", {HttpMethodKind::Custom, "post"}},
              {"PURGE", {HttpMethodKind::Custom, "PURGE"}},
+             {"purge", {HttpMethodKind::Custom, "purge"}},
              {"", {HttpMethodKind::Custom, ""}}}) {
         tab.document.method = text;
         EXPECT_EQ(built(tab).method, expected) << text;

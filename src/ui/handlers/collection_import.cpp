@@ -1,0 +1,154 @@
+#include "ui/handlers/collection_import.hpp"
+
+#include <fmt/format.h>
+
+#include "openapi/collection_generator.hpp"
+#include "openapi/parse.hpp"
+#include "storage/collection_import.hpp"
+#include "ui/handlers/collection_reload.hpp"
+#include "ui/handlers/http_request_tasks.hpp"
+#include "ui/message.hpp"
+#include "ui/views/generated_collection.hpp"
+#include "ui/views/postman_collection.hpp"
+#include "util/log.hpp"
+#include "util/overloaded.hpp"
+
+namespace brimlet {
+
+namespace {
+
+namespace m = collection_message;
+
+auto log() { return logger("brimlet_client::ui::handlers::collection"); }
+
+m::ImportFailure failure(m::ImportStep step, const AppError& error) { return {step, app_error_display(error)}; }
+
+Result<GeneratedCollection> generate(ImportSource source, std::string text) {
+    if (source == ImportSource::Postman) return import_postman_collection(text);
+    auto spec = openapi::parse_openapi_text(text);
+    text = std::string();  // the description is all in the spec now
+    if (!spec) return fail(std::move(spec.error()));
+    return openapi::generate_openapi_collection(*spec);
+}
+
+struct ImportJob {
+    ImportSource source;
+    std::string text;
+    std::optional<std::string> database;
+    runtime::CommitGate gate;
+};
+
+// Nothing when cancelled or aborted on the way. The outcome is decided through the gate, so a cancel either comes
+// first and nothing is yielded, or comes too late and changes nothing: a cancelled import never shows a result.
+std::optional<m::ImportOutcome> run_import(ImportJob job, const runtime::AbortHandle& abort) {
+    const auto decided = [&](m::ImportOutcome outcome) -> std::optional<m::ImportOutcome> {
+        if (!job.gate.begin_commit()) return std::nullopt;
+        return outcome;
+    };
+    auto prepared = prepare_import(job.source, std::move(job.text));
+    if (auto* failed = std::get_if<m::ImportFailure>(&prepared)) return decided(std::move(*failed));
+    auto& collection = std::get<ImportedCollection>(prepared);
+    if (abort.is_aborted() || job.gate.is_cancelled()) return std::nullopt;
+    if (!job.database) return decided(std::move(collection));
+    auto db = open_worker_connection(*job.database);
+    if (!db) return decided(failure(m::ImportStep::Store, db.error()));
+    bool asked = false;
+    auto stored = store_imported_collection_unless(*db, collection, [&] {
+        asked = true;
+        return job.gate.begin_commit();
+    });
+    if (!stored) {
+        // A commit that failed after the gate let it through is the outcome as it stands.
+        if (asked) return failure(m::ImportStep::Store, stored.error());
+        return decided(failure(m::ImportStep::Store, stored.error()));
+    }
+    if (!*stored) return std::nullopt;
+    return **stored;
+}
+
+std::string_view parse_record(ImportSource source) {
+    return source == ImportSource::Postman ? "Error parsing Postman collection" : "Error parsing OpenAPI spec";
+}
+
+std::string failure_toast(ImportSource source, const m::ImportFailure& failed) {
+    if (source == ImportSource::OpenApi && failed.step == m::ImportStep::Parse) {
+        return fmt::format("Invalid OpenAPI spec: {}", failed.text);
+    }
+    return fmt::format("Import failed: {}", failed.text);
+}
+
+void show_failure(App& app, ImportSource source, const m::ImportFailure& failed) {
+    const std::string_view record = failed.step == m::ImportStep::Parse ? parse_record(source) : "Error creating collection";
+    log()->error("{}: {}", record, failed.text);
+    push_error_toast(app.toasts, failure_toast(source, failed));
+}
+
+void show_stored(App& app, ImportSource source, const StoredImport& stored) {
+    reload_collections(app);
+    push_success_toast(app.toasts, source == ImportSource::Postman
+                                       ? fmt::format("Imported {} requests from Postman collection", stored.requests)
+                                       : fmt::format("Imported {} endpoints from OpenAPI spec", stored.requests));
+}
+
+}  // namespace
+
+std::variant<ImportedCollection, m::ImportFailure> prepare_import(ImportSource source, std::string text) {
+    auto generated = generate(source, std::move(text));
+    if (!generated) return failure(m::ImportStep::Parse, generated.error());
+    auto collection = imported_collection(*generated);
+    *generated = GeneratedCollection();  // only the rows are kept from here on
+    if (!collection) return failure(m::ImportStep::Store, collection.error());
+    return std::move(*collection);
+}
+
+AppTask import_collection_task(ImportSource source, std::string text, std::optional<std::string> database,
+                               runtime::CommitGate gate) {
+    // Shared with the worker, which takes the text out of it so that it goes as soon as it is read.
+    auto job = std::make_shared<ImportJob>(ImportJob{source, std::move(text), std::move(database), std::move(gate)});
+    return {[job](runtime::TaskEnv<Message> env) {
+        env.runtime->post_blocking([job, env] {
+            if (env.abort.is_aborted()) return env.complete(std::nullopt);
+            const ImportSource source = job->source;
+            std::optional<m::ImportOutcome> outcome;
+            const runtime::CommitGate gate = job->gate;
+            try {
+                outcome = run_import(std::move(*job), env.abort);
+            } catch (const std::exception& error) {
+                if (gate.begin_commit() || !gate.is_cancelled()) outcome = m::ImportFailure{m::ImportStep::Store, error.what()};
+            }
+            if (!outcome) return env.complete(std::nullopt);
+            env.complete(Message(m::ImportFinished{source, std::move(*outcome)}));
+        });
+    }};
+}
+
+AppTask start_import(App& app, ImportSource source, std::string text) {
+    RunningImport running{source, runtime::new_abort_handle(), runtime::CommitGate{}};
+    app.collections_sidebar.running_import = running;
+    return abortable_task(import_collection_task(source, std::move(text), database_file(app.db), running.gate),
+                          running.abort);
+}
+
+void finish_import(App& app, m::ImportFinished finished) {
+    std::visit(overloaded{
+                   [&](StoredImport& stored) { show_stored(app, finished.source, stored); },
+                   [&](ImportedCollection& collection) {
+                       auto stored = store_imported_collection(app.db, collection);
+                       if (!stored) return show_failure(app, finished.source, failure(m::ImportStep::Store, stored.error()));
+                       show_stored(app, finished.source, *stored);
+                   },
+                   [&](m::ImportFailure& failed) { show_failure(app, finished.source, failed); },
+               },
+               finished.outcome);
+}
+
+void cancel_import(App& app) {
+    auto& running = app.collections_sidebar.running_import;
+    if (!running || !running->gate.cancel()) return;  // too late: the rows are being committed
+    running->abort.abort();
+    running.reset();
+    log()->info("Import cancelled");
+    push_warning_toast(app.toasts, "Import cancelled");
+}
+
+}  // namespace brimlet

@@ -1,0 +1,96 @@
+// .env files through the environment manager, as a user loads and exports them.
+
+#include <fstream>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "gui_fixture.hpp"
+#include "real_input.hpp"
+#include "storage/environments.hpp"
+#include "support/capture_server.hpp"
+#include "support/temp_dir.hpp"
+
+namespace brimlet {
+namespace {
+
+using test::click;
+
+struct EnvFileWindow : test::HostFixture {
+    test::TempDir folder;
+    int dialogs_opened = 0;
+
+    // Boots with one stored environment "dev" holding the variables, and file dialogs that answer `path`.
+    void start_with(const StoredPairs& variables, std::optional<std::string> path) {
+        App app = test::boot_in_memory(secrets.store);
+        auto id = insert_environment(app.db, "dev");
+        ASSERT_TRUE(id);
+        ASSERT_TRUE(update_environment(app.db, static_cast<std::int32_t>(*id), "dev", variables, std::nullopt, {}));
+        auto listed = list_environments(app.db);
+        ASSERT_TRUE(listed);
+        app.environments = *listed;
+        app.environment_editor.environments = *listed;
+        auto answer = [this, path](DialogAnswer reply) {
+            ++dialogs_opened;
+            reply(path);
+        };
+        app.platform.file_dialogs.open_file = [answer](std::vector<FileFilter>, DialogAnswer reply) { answer(reply); };
+        app.platform.file_dialogs.save_file = [answer](std::vector<FileFilter>, std::string, DialogAnswer reply) {
+            answer(reply);
+        };
+        start(std::move(app));
+        ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
+        ASSERT_TRUE(test::choose(find<QComboBox>("editedEnvironmentPickList"), 0));
+    }
+    std::vector<std::string> shown_keys() {
+        std::vector<std::string> keys;
+        auto* manager = host->window().environment_manager();
+        for (auto* key : manager->findChildren<QLineEdit*>(QStringLiteral("keyInput"))) {
+            if (key->isVisible()) keys.push_back(key->text().toStdString());
+        }
+        return keys;
+    }
+    std::string last_toast() {
+        const auto& items = host->app().toasts.items;
+        return items.empty() ? std::string() : items.back().text;
+    }
+};
+
+// A file that starts with a byte-order mark: its first key is usable in a request like any other.
+TEST_F(EnvFileWindow, AFileWithAByteOrderMarkLoadsItsFirstKeyWhole) {
+    test::CaptureServer server;
+    const auto path = folder.path / "dev.env";
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" "baseUrl=" << server.url("") << "\nlimit=5\n";
+    start_with({}, path.string());
+
+    ASSERT_TRUE(click(find<QPushButton>("loadEnvButton")));
+    ASSERT_TRUE(test::wait_for([&] { return shown_keys().size() == 2; }));
+    EXPECT_EQ(shown_keys(), (std::vector<std::string>{"baseUrl", "limit"}));
+    ASSERT_TRUE(click(find<QPushButton>("saveEnvironmentButton")));
+    ASSERT_TRUE(click(find<QPushButton>("closeEnvironmentManagerButton")));
+
+    ASSERT_TRUE(test::choose(find<QComboBox>("environmentPickList"), 0));
+    QLineEdit* url = nullptr;
+    for (auto* input : host->window().findChildren<QLineEdit*>(QStringLiteral("urlInput"))) {
+        if (input->isVisible()) url = input;
+    }
+    ASSERT_TRUE(test::type_into(url, QStringLiteral("{{baseUrl}}/items?limit={{limit}}")));
+    test::press_key(url, Qt::Key_Return);
+    ASSERT_TRUE(test::wait_for([&] { return !server.requests().empty(); })) << last_toast();
+    EXPECT_EQ(server.requests()[0].target, "/items?limit=5");
+}
+
+// A key that a .env file cannot hold as itself is named, and no file is written.
+TEST_F(EnvFileWindow, ExportRefusesAKeyThatWouldNotReadBack) {
+    const auto path = folder.path / "out.env";
+    start_with({{"A", "1"}, {"export TOKEN", "x"}}, path.string());
+    ASSERT_TRUE(click(find<QPushButton>("exportEnvButton")));
+    EXPECT_EQ(last_toast(), "Cannot export .env: the key \"export TOKEN\" would not read back as written");
+    EXPECT_EQ(host->app().toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(dialogs_opened, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace brimlet
