@@ -32,7 +32,17 @@ std::shared_ptr<spdlog::logger> engine_logger() {
 struct AttemptFailure {
     bool cancelled = false;
     std::string text;  // becomes the last error
+    std::optional<std::string> unread_body;  // the client's text when the final body could not be read
 };
+
+AttemptFailure failed_attempt(std::string text) { return AttemptFailure{false, std::move(text), std::nullopt}; }
+AttemptFailure cancelled_attempt() { return AttemptFailure{true, {}, std::nullopt}; }
+
+AttemptFailure body_read_failure(const AppError& error) {
+    const auto* transport = std::get_if<app_error::HttpTransportError>(&error.kind);
+    return AttemptFailure{false, app_error_display(error),
+                          transport ? std::optional(transport->error->message) : std::nullopt};
+}
 
 std::uint32_t redirect_limit(const RequestConfig& config) {
     return std::visit(overloaded{
@@ -135,11 +145,11 @@ struct Call {
 
         for (;;) {
             if (!http::is_http_token(method_text)) {
-                return std::unexpected(AttemptFailure{false, app_error_display(http_error("invalid HTTP method"))});
+                return std::unexpected(failed_attempt(app_error_display(http_error("invalid HTTP method"))));
             }
             HeaderList headers = headers_for(current);
             auto hop = hop_request(current, headers);
-            if (!hop) return std::unexpected(AttemptFailure{false, app_error_display(hop.error())});
+            if (!hop) return std::unexpected(failed_attempt(app_error_display(hop.error())));
 
             log->info("Sending {} request to: {} (attempt {}/{})", method_text, current, number + 1,
                       std::uint64_t{max_retries} + 1);
@@ -150,14 +160,14 @@ struct Call {
             };
             auto sent = http::perform_hop(client, *hop, wants_body, abort);
             if (!sent) {
-                if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(AttemptFailure{true, {}});
+                if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(cancelled_attempt());
                 if (sent.error().kind == http::HopFailureKind::Body) {
-                    return std::unexpected(AttemptFailure{false, app_error_display(sent.error().error)});
+                    return std::unexpected(body_read_failure(sent.error().error));
                 }
                 const auto& transport = std::get<app_error::HttpTransportError>(sent.error().error.kind);
                 log->warn("Request failed (attempt {}/{}): {}", number + 1, std::uint64_t{max_retries} + 1,
                           transport.error->message);
-                return std::unexpected(AttemptFailure{false, transport.error->message});
+                return std::unexpected(failed_attempt(transport.error->message));
             }
             http::HopResponse& response = *sent;
 
@@ -168,7 +178,7 @@ struct Call {
                 chain.push_back(current);
                 log->debug("Redirect {} -> {}", response.status, *location);
                 auto target = http::redirect_target(current, *location);
-                if (!target) return std::unexpected(AttemptFailure{false, target.error()});
+                if (!target) return std::unexpected(failed_attempt(target.error()));
                 current = std::move(*target);
                 continue;
             }
@@ -182,11 +192,12 @@ struct Call {
                                                               const std::string& authorization) const {
         headers.emplace_back("authorization", authorization);
         auto hop = hop_request(current, std::move(headers));
-        if (!hop) return std::unexpected(AttemptFailure{false, app_error_display(hop.error())});
+        if (!hop) return std::unexpected(failed_attempt(app_error_display(hop.error())));
         auto sent = http::perform_hop(client, *hop, [](std::uint16_t, const ResponseHeaderMap&) { return true; }, abort);
         if (!sent) {
-            if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(AttemptFailure{true, {}});
-            return std::unexpected(AttemptFailure{false, app_error_display(sent.error().error)});
+            if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(cancelled_attempt());
+            if (sent.error().kind == http::HopFailureKind::Body) return std::unexpected(body_read_failure(sent.error().error));
+            return std::unexpected(failed_attempt(app_error_display(sent.error().error)));
         }
         return finish(started, std::move(chain), std::move(*sent));
     }
@@ -213,7 +224,12 @@ struct Call {
 
 namespace {
 
-Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request, const runtime::AbortHandle& abort) {
+std::expected<HttpResponse, RequestFailure> failed(AppError error, std::optional<std::string> unread_body = {}) {
+    return std::unexpected(RequestFailure{std::move(error), std::move(unread_body)});
+}
+
+std::expected<HttpResponse, RequestFailure> run_attempts(const HttpClient& client, HttpRequest& request,
+                                                         const runtime::AbortHandle& abort) {
     Call call{*client.core,
               request,
               abort,
@@ -225,13 +241,13 @@ Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request
     const std::uint64_t backoff_ms = request.config.retry.backoff_ms;
     const AppError cancelled = http_error("Request cancelled");
 
-    std::string last_error;
+    AttemptFailure last;
     for (std::uint32_t attempt = 0;; ++attempt) {
         if (attempt > 0) {
             call.log->info("Retry attempt {}/{} after {}ms backoff", attempt, call.max_retries, backoff_ms);
-            if (!abort.sleep_for(backoff_wait(attempt, backoff_ms))) return fail(cancelled);
+            if (!abort.sleep_for(backoff_wait(attempt, backoff_ms))) return failed(cancelled);
         }
-        if (abort.is_aborted()) return fail(cancelled);
+        if (abort.is_aborted()) return failed(cancelled);
         auto outcome = call.attempt(attempt);
         if (outcome) {
             if (call.log->should_log(spdlog::level::debug)) {
@@ -239,23 +255,30 @@ Result<HttpResponse> run_attempts(const HttpClient& client, HttpRequest& request
             }
             return std::move(*outcome);
         }
-        if (outcome.error().cancelled) return fail(cancelled);
-        last_error = std::move(outcome.error().text);
+        if (outcome.error().cancelled) return failed(cancelled);
+        last = std::move(outcome.error());
         if (attempt == call.max_retries) break;
     }
-    return fail(http_error(last_error));
+    return failed(http_error(std::move(last.text)), std::move(last.unread_body));
 }
 
 }  // namespace
 
-Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const runtime::AbortHandle& abort) {
-    if (!client.core) return fail(http_error("builder error"));
+std::expected<HttpResponse, RequestFailure> run_request(const HttpClient& client, HttpRequest request,
+                                                        const runtime::AbortHandle& abort) {
+    if (!client.core) return failed(http_error("builder error"));
     try {
         return run_attempts(client, request, abort);
     } catch (const std::exception& error) {
         // Only allocation failures get here; they end the call like any other failure.
-        return fail(http_error(error.what()));
+        return failed(http_error(error.what()));
     }
+}
+
+Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const runtime::AbortHandle& abort) {
+    auto response = run_request(client, std::move(request), abort);
+    if (!response) return fail(std::move(response.error().error));
+    return std::move(*response);
 }
 
 }  // namespace brimlet

@@ -12,6 +12,7 @@
 
 #include "http_client/client_core.hpp"
 #include "http_client/curl_library.hpp"
+#include "http_client/failure_cause.hpp"
 #include "http_client/header_checks.hpp"
 #include "http_client/url_tools.hpp"
 #include "util/ascii.hpp"
@@ -45,6 +46,7 @@ struct HopState {
     bool discarded = false;  // the transfer was stopped at the body on purpose
     std::optional<BodyReader> body;
     bool callback_failed = false;
+    char error_buffer[CURL_ERROR_SIZE] = {};
 
     void complete_headers() {
         headers_complete = true;
@@ -271,6 +273,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     libcurl().easy_setopt(easy, CURLOPT_HEADERDATA, &state);
     libcurl().easy_setopt(easy, CURLOPT_WRITEDATA, &state);
     libcurl().easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+    libcurl().easy_setopt(easy, CURLOPT_ERRORBUFFER, state.error_buffer);
 
     if (libcurl().multi_add_handle(multi, easy) != CURLM_OK) return std::unexpected(send_failure("builder error"));
 
@@ -303,6 +306,14 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     }
     libcurl().multi_remove_handle(multi, easy);
     libcurl().easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);  // the list goes with this call
+    libcurl().easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);  // and so does the buffer
+    // Why it failed, in words the user can act on: a timeout, a refused connection, DNS, TLS.
+    auto cause = [&] {
+        long os_error = 0;
+        libcurl().easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
+        return failure_cause(TransferFailure{result, os_error, state.error_buffer, request.timeout, url_host(*url),
+                                             client.settings.proxy.has_value()});
+    };
 
     if (!done || result == CURLE_ABORTED_BY_CALLBACK) {
         if (abort.is_aborted()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
@@ -322,15 +333,15 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
         return response;
     }
     if (state.headers_complete) {
-        return std::unexpected(body_failure(result == CURLE_BAD_CONTENT_ENCODING ? "error decoding response body"
-                                                                                 : "request or response body error"));
+        if (result == CURLE_BAD_CONTENT_ENCODING) return std::unexpected(body_failure("error decoding response body"));
+        return std::unexpected(body_failure(fmt::format("request or response body error: {}", cause())));
     }
     switch (result) {
         case CURLE_URL_MALFORMAT:
         case CURLE_BAD_FUNCTION_ARGUMENT:
             return std::unexpected(send_failure("builder error"));
         default:
-            return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
+            return std::unexpected(send_failure(fmt::format("error sending request for url ({}): {}", request.url, cause())));
     }
 }
 

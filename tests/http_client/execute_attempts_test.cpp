@@ -64,11 +64,12 @@ TEST(ExecuteRequest, OneAttemptWithoutRetries) {
     test::CapturedLog log(test::kEngineLog);
     const std::string url = refused_url();
     auto response = execute_request(default_client(), make_request("GET", url));
-    EXPECT_EQ(error_text(response), "HTTP error: error sending request for url (" + url + ")");
+    EXPECT_EQ(error_text(response), "HTTP error: error sending request for url (" + url + "): connection refused");
     EXPECT_TRUE(log.texts(spdlog::level::info) ==
                 std::vector<std::string>{"Sending GET request to: " + url + " (attempt 1/1)"});
     EXPECT_EQ(log.texts(spdlog::level::warn),
-              std::vector<std::string>{"Request failed (attempt 1/1): error sending request for url (" + url + ")"});
+              std::vector<std::string>{"Request failed (attempt 1/1): error sending request for url (" + url +
+                                       "): connection refused"});
 }
 
 TEST(ExecuteRequest, RetriesWithLinearBackoff) {
@@ -79,7 +80,7 @@ TEST(ExecuteRequest, RetriesWithLinearBackoff) {
     auto started = std::chrono::steady_clock::now();
     auto response = execute_request(default_client(), request);
     auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(error_text(response), "HTTP error: error sending request for url (" + url + ")");
+    EXPECT_EQ(error_text(response), "HTTP error: error sending request for url (" + url + "): connection refused");
     EXPECT_GE(elapsed, 300ms);  // 100 ms, then 200 ms
     EXPECT_EQ(log.texts(spdlog::level::info),
               (std::vector<std::string>{
@@ -140,12 +141,12 @@ TEST(ExecuteRequest, TimeLimitCoversTheBodyToo) {
     auto head = make_request("GET", server.url("/slow-head"));
     head.config.timeout = Duration::from_millis(200);
     EXPECT_EQ(error_text(execute_request(client, head)),
-              "HTTP error: error sending request for url (" + head.url + ")");
+              "HTTP error: error sending request for url (" + head.url + "): timed out after 0.2 s");
 
     auto body = make_request("GET", server.url("/slow-body"));
     body.config.timeout = Duration::from_millis(300);
     EXPECT_EQ(error_text(execute_request(client, body)),
-              "HTTP error: HTTP transport error: request or response body error");
+              "HTTP error: HTTP transport error: request or response body error: timed out after 0.3 s");
 }
 
 TEST(ExecuteRequest, SendsMethodsHeadersAndBodiesAsGiven) {

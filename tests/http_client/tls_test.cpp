@@ -56,7 +56,9 @@ TEST(Tls, TrustsAnAddedRootBesideTheBuiltInOnes) {
     const std::string url = server.http.url("/who");
 
     auto untrusted = execute_request(client_for({}), make_request("GET", url));
-    EXPECT_EQ(error_text(untrusted), "HTTP error: error sending request for url (" + url + ")");
+    EXPECT_EQ(error_text(untrusted), "HTTP error: error sending request for url (" + url +
+                                         "): TLS certificate verification failed: SSL certificate problem: unable to "
+                                         "get local issuer certificate");
 
     auto trusted = execute_request(client_for({certs.ca_cert.string(), {}, {}, true}), make_request("GET", url));
     ASSERT_TRUE(trusted) << error_text(trusted);
@@ -87,7 +89,12 @@ TEST(Tls, PresentsTheClientIdentityWhenAsked) {
     const std::string url = server.http.url("/who");
 
     auto anonymous = execute_request(client_for({certs.ca_cert.string(), {}, {}, true}), make_request("GET", url));
-    EXPECT_EQ(error_text(anonymous), "HTTP error: error sending request for url (" + url + ")");
+    // Whether the server's refusal arrives before the connection drops is a matter of timing.
+    const std::string refused = error_text(anonymous);
+    EXPECT_TRUE(refused == "HTTP error: error sending request for url (" + url +
+                               "): TLS: the server requires a client certificate" ||
+                refused.starts_with("HTTP error: error sending request for url (" + url + "): connection lost while "))
+        << refused;
 
     for (const auto& key : {certs.client_key, certs.client_key_sec1}) {
         auto client = client_for({certs.ca_cert.string(), certs.client_cert.string(), key.string(), true});

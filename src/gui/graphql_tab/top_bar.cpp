@@ -52,7 +52,7 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
 
     static const std::array<const char*, 4> names = {"graphqlSendButton", "graphqlIntrospectButton",
                                                       "graphqlPrettifyButton", "graphqlSaveButton"};
-    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons();
+    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(GraphQLView{});
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new GlyphButton(buttons[i].content, 14, 14, this);
         button->setObjectName(QString::fromLatin1(names[i]));
@@ -99,6 +99,13 @@ void TopBar::render(const GraphQLView& view, std::optional<std::int32_t> collect
     const QString timeout = to_qt(graphql_timeout_text(view));
     if (!timeout_->hasFocus()) show_text(timeout_, timeout);
     show_index(theme_, static_cast<int>(view.highlight_theme));
+    // Send turns into Cancel while a query runs, and back.
+    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(view);
+    for (std::size_t i = 0; i < buttons.size() && i < buttons_.size(); ++i) {
+        if (button_messages_[i] == buttons[i].message) continue;
+        buttons_[i]->show_content(buttons[i].content);
+        button_messages_[i] = buttons[i].message;
+    }
     save_menu_items_ = graphql_save_menu(view, collection_id);
     for (std::size_t k = 0; k < save_menu_items_.size() && k < save_items_.size(); ++k) {
         show_text(save_items_[k], to_qt(save_menu_items_[k].label));

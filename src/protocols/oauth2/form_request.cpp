@@ -13,9 +13,12 @@ Result<FormAnswer> post_form(const HttpClient& client, std::string_view url, con
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.body = form_urlencoded_serialize(form);
     // The engine's own retries and redirects stay at their defaults: none of the first, followed for the second.
-    auto response = execute_request(client, std::move(request), abort);
+    auto response = run_request(client, std::move(request), abort);
+    if (!response && response.error().unread_body) {
+        return fail(oauth2_error(fmt::format("Failed to read response body: {}", *response.error().unread_body)));
+    }
     if (!response) {
-        return fail(oauth2_error(fmt::format(fmt::runtime(send_failure), app_error_display(response.error()))));
+        return fail(oauth2_error(fmt::format(fmt::runtime(send_failure), app_error_display(response.error().error))));
     }
     return FormAnswer{response->status, std::move(response->body)};
 }

@@ -19,7 +19,7 @@ struct FormAnswer {
 
 // POSTs the pairs, URL-encoded (a space as "+"), with the content type "application/x-www-form-urlencoded", through
 // the client with its default settings. Blocking. A request that gets no answer fails with `send_failure`
-// formatted with the client's error text.
+// formatted with the client's error text; one whose body cannot be read with "Failed to read response body: {}".
 Result<FormAnswer> post_form(const HttpClient& client, std::string_view url, const NameValuePairs& form,
                              std::string_view send_failure, const runtime::AbortHandle& abort = {});
 

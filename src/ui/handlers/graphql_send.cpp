@@ -6,6 +6,7 @@
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"
 #include "ui/handlers/graphql_tasks.hpp"
+#include "ui/handlers/http_request_tasks.hpp"
 #include "ui/message.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
@@ -61,7 +62,11 @@ AppTask send_graphql_query(App& app) {
     HttpRequest request = graphql_http_request(copy, *body);
     graphql_view_update(view, graphql_message::RequestStarted{}, app.platform.clipboard);
     HttpClient client = choose_client(app, request.config, log_target);
-    return graphql_query_task(std::move(request), std::move(client), generation);
+    // An earlier query still running would only be dropped on arrival: it ends now.
+    if (view.send_abort) view.send_abort->abort();
+    runtime::AbortHandle abort = runtime::new_abort_handle();
+    view.send_abort = abort;
+    return abortable_task(graphql_query_task(std::move(request), std::move(client), generation), std::move(abort));
 }
 
 AppTask fetch_graphql_schema(App& app) {

@@ -17,7 +17,8 @@ namespace brimlet {
 HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBody& body);
 
 // Send: builds the body from the tab with the active environment's variables put in (a body that fails to build
-// becomes the tab's error, with no task), marks the tab as sending and returns the query task.
+// becomes the tab's error, with no task), marks the tab as sending and returns the query task, which the tab's
+// Cancel aborts.
 AppTask send_graphql_query(App& app);
 
 // FetchSchema (already applied to the tab): returns the introspection task for the tab's endpoint and settings.

@@ -121,6 +121,7 @@ void token_received(App& app, std::uint64_t tab_id, om::OAuth2TokenReceived mess
         config.token_expiry = token_expiry_text(std::chrono::system_clock::now(), *response.expires_in);
     }
     store_tokens(app, *target, carries_refresh_token);
+    config.status = oauth2_status::Success{"OAuth2 token received successfully"};
     push_success_toast(app.toasts, "OAuth2 token received successfully");
 }
 
@@ -141,12 +142,22 @@ AppTask get_token(App& app, const Target& target) {
     return {};
 }
 
+// A failure of the device flow, where the user looks: the tab's status line and an error toast, besides the log.
+void show_device_failure(App& app, OAuth2Config& config, std::string text) {
+    logger(log_target)->error("{}", text);
+    push_error_toast(app.toasts, text);
+    config.status = oauth2_status::Error{std::move(text)};
+}
+
 AppTask start_device_authorization(App& app, const Target& target) {
-    const OAuth2Config& config = *target.config;
+    OAuth2Config& config = *target.config;
     if (config.device_auth_url.empty()) {
         logger(log_target)->warn("No device authorization URL configured");
+        push_warning_toast(app.toasts, "No device authorization URL configured");
+        config.status = oauth2_status::Error{"No device authorization URL configured"};
         return {};
     }
+    config.status = oauth2_status::Loading{};
     return tab_task(*target.tab, device_authorization_task(target.tab->id, app.http_client, config.device_auth_url,
                                                            config.client_id, config.client_secret, config.scopes));
 }
@@ -159,19 +170,22 @@ void clear_device_fields(OAuth2Config& config) {
 }
 
 void device_authorization_received(App& app, const Target& target, om::OAuth2DeviceAuthorizationReceived message) {
+    OAuth2Config& config = *target.config;
     if (!message.result) {
-        logger(log_target)->error("Device authorization failed: {}", app_error_display(message.result.error()));
+        show_device_failure(app, config,
+                            fmt::format("Device authorization failed: {}", app_error_display(message.result.error())));
         return;
     }
     DeviceAuthorizationResponse& response = *message.result;
-    OAuth2Config& config = *target.config;
     config.device_code = std::move(response.device_code);
     config.user_code = std::move(response.user_code);
     config.verification_uri = std::move(response.verification_uri);
     config.device_code_expires_in = response.expires_in;
     config.device_code_interval = response.interval;
     config.auto_polling = true;
-    logger(log_target)->info("Device authorization received. User code: {}", config.user_code);
+    config.status = oauth2_status::AwaitingAuthorization{};
+    // The user code lets whoever holds it authorize this client: it goes to the screen, never to the log.
+    logger(log_target)->info("Device authorization received");
     push_info_toast(app.toasts, fmt::format("Device auth started. Code: {}. Polling enabled.", config.user_code));
     if (auto opened = open_in_browser(app.platform.browser, config.verification_uri); !opened) {
         push_warning_toast(app.toasts, fmt::format("Could not open the verification page: {}",
@@ -186,8 +200,9 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPolled message) {
     OAuth2Config& config = *target.config;
     if (!message.result) {
-        logger(log_target)->error("Device token poll failed: {}", app_error_display(message.result.error()));
         config.auto_polling = false;
+        show_device_failure(app, config,
+                            fmt::format("Device token poll failed: {}", app_error_display(message.result.error())));
         return;
     }
     DeviceTokenResponse& response = *message.result;
@@ -197,6 +212,7 @@ void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPo
         clear_device_fields(config);
         store_tokens(app, target, true);
         logger(log_target)->info("Device token received successfully");
+        config.status = oauth2_status::Success{"Device token received successfully"};
         return;
     }
     if (!response.error) return;
@@ -208,9 +224,8 @@ void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPo
     } else if (code == "authorization_pending") {
         logger(log_target)->info("Authorization pending, polling again...");
     } else {
-        logger(log_target)->error("Device token error: {}", code);
-        push_error_toast(app.toasts, fmt::format("Device token error: {}", code));
         clear_device_fields(config);
+        show_device_failure(app, config, fmt::format("Device token error: {}", code));
     }
 }
 

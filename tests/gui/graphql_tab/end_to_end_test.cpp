@@ -1,5 +1,7 @@
-// The GraphQL mode on the real window against graphql-js served by graphql-http on loopback: type a query, send,
-// read the body; fetch the schema, open a type, insert one of its fields into the query and send again.
+// The GraphQL mode on the real window against graphql-js served by graphql-http on loopback, driven by mouse and
+// keyboard: pick the mode, type a query, send, read the body; fetch the schema, search it, open a type, insert one
+// of its fields (arguments as declared variables, a selection of its leaf fields), give the variable a value and
+// send the query the server then accepts.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -7,10 +9,14 @@
 
 #include "graphql_fixture.hpp"
 #include "gui/gui_fixture.hpp"
+#include "gui/real_input.hpp"
 #include "support/graphql_peer.hpp"
 
 namespace brimlet::gui::graphql_tab {
 namespace {
+
+using test::click;
+using test::type_into;
 
 struct GraphQLOnScreen : test::HostFixture {
     static inline std::unique_ptr<test::GraphQLPeer> peer;
@@ -38,22 +44,6 @@ struct GraphQLOnScreen : test::HostFixture {
         return widget;
     }
 
-    // Processes events until the condition holds or ten seconds have passed.
-    static bool wait_until(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
-            if (condition()) return true;
-            QTest::qWait(10);
-        }
-        return condition();
-    }
-
-    static void replace_text(QWidget* input, const QString& text) {
-        input->setFocus();
-        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(input, Qt::Key_Delete);
-        QTest::keyClicks(input, text);
-    }
-
     // Empty until the first response has built the response editor.
     std::string response_text() {
         auto* area = find<QWidget>("graphqlArea");
@@ -61,8 +51,20 @@ struct GraphQLOnScreen : test::HostFixture {
         return editor ? editor->toPlainText().toStdString() : std::string();
     }
 
-    void click_tab(QTabBar* bar, int index) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ::testing::AssertionResult click_tab(const char* bar_name, int index) {
+        auto* bar = in_tab<QTabBar>(bar_name);
+        if (!bar) return ::testing::AssertionFailure() << bar_name;
+        return click(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    ::testing::AssertionResult click_type(QListView* types, const std::string& name) {
+        auto* model = static_cast<TypeListModel*>(types->model());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->name_at(row) != name) continue;
+            types->scrollTo(model->index(row));
+            return click(types->viewport(), Qt::LeftButton, {}, types->visualRect(model->index(row)).center());
+        }
+        return ::testing::AssertionFailure() << name << " is not listed";
     }
 };
 
@@ -79,60 +81,97 @@ bool click_field_named(QTextBrowser* details, const QString& name) {
     return false;
 }
 
-TEST_F(GraphQLOnScreen, QuerySchemaInsertionAndQueryAgain) {
-    auto* mode = find<QComboBox>("modePickList");
-    ASSERT_TRUE(mode);
-    Q_EMIT mode->activated(2);
-    settle();
+TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsTheQuery) {
+    ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
     ASSERT_EQ(host->app().mode, RequestKind::GraphQL);
 
-    replace_text(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(peer->url()));
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(peer->url())));
     EXPECT_EQ(host->app().graphql_view.endpoint, peer->url());
-    replace_text(in_tab<CodeEditor>("graphqlQueryEditor"), QStringLiteral("{ hello(name: \"Ada\") }"));
+    ASSERT_TRUE(type_into(in_tab<CodeEditor>("graphqlQueryEditor"), QStringLiteral("{ hello(name: \"Ada\") }")));
     EXPECT_EQ(host->app().graphql_view.query_editor.text, "{ hello(name: \"Ada\") }");
 
-    in_tab<QPushButton>("graphqlSendButton")->click();
-    ASSERT_TRUE(wait_until([&] { return response_text().find("Hello, Ada!") != std::string::npos; }))
+    ASSERT_TRUE(click(in_tab<QPushButton>("graphqlSendButton")));
+    ASSERT_TRUE(test::wait_for([&] { return response_text().find("Hello, Ada!") != std::string::npos; },
+                               std::chrono::seconds(10)))
         << response_text();
     EXPECT_EQ(in_tab<QLabel>("responseStatus")->text(), QStringLiteral("  200  "));
-    EXPECT_TRUE(in_tab<QLabel>("responseDuration")->text().endsWith(QStringLiteral("ms")));
 
-    click_tab(in_tab<QTabBar>("graphqlRequestTabs"), 4);
+    // The schema, searched down to the query root.
+    ASSERT_TRUE(click_tab("graphqlRequestTabs", 4));
     ASSERT_EQ(host->app().graphql_view.request_tab, GraphQLRequestTab::Schema);
-    in_tab<QPushButton>("fetchSchemaButton")->click();
+    ASSERT_TRUE(click(in_tab<QPushButton>("fetchSchemaButton")));
     auto* types = in_tab<QListView>("schemaTypeList");
-    ASSERT_TRUE(wait_until([&] { return types->model()->rowCount() > 0; }))
+    ASSERT_TRUE(test::wait_for([&] { return types->isVisible() && types->model()->rowCount() > 0; },
+                               std::chrono::seconds(10)))
         << host->app().graphql_view.notice.value_or("");
-    auto* model = static_cast<TypeListModel*>(types->model());
-    int query_row = -1;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->name_at(row) == "Query") query_row = row;
-    }
-    ASSERT_GE(query_row, 0);
-    types->scrollTo(model->index(query_row));
-    QTest::mouseClick(types->viewport(), Qt::LeftButton, {}, types->visualRect(model->index(query_row)).center());
-    settle();
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("schemaSearchInput"), QStringLiteral("QUE")));
+    ASSERT_TRUE(test::wait_for([&] { return types->model()->rowCount() == 1; }));
+    ASSERT_TRUE(click_type(types, "Query"));
     ASSERT_EQ(host->app().graphql_view.selected_type, std::optional<std::string>("Query"));
     auto* details = in_tab<QTextBrowser>("schemaDetails");
-    ASSERT_TRUE(details->toPlainText().contains(QStringLiteral("Fields (")));
+    ASSERT_TRUE(details->toPlainText().contains(QStringLiteral("country: Country")));
 
-    ASSERT_TRUE(click_field_named(details, QStringLiteral("oldHello")));
-    settle();
-    EXPECT_EQ(host->app().graphql_view.query_editor.text, "{ hello(name: \"Ada\")   oldHello\n}");
+    // country(code: ID!) returns an object: its argument becomes a declared variable, its leaf fields its selection.
+    ASSERT_TRUE(click_field_named(details, QStringLiteral("country")));
+    test::settle_events();
+    const std::string expected =
+        "query ($code: ID!) { hello(name: \"Ada\")\n"
+        "  country(code: $code) {\n    id\n    code\n    name\n    continent\n  }\n}";
+    EXPECT_EQ(host->app().graphql_view.query_editor.text, expected);
+    ASSERT_TRUE(click_tab("graphqlRequestTabs", 0));
+    EXPECT_EQ(in_tab<CodeEditor>("graphqlQueryEditor")->toPlainText().toStdString(), expected);
 
-    click_tab(in_tab<QTabBar>("graphqlRequestTabs"), 0);
-    EXPECT_EQ(in_tab<CodeEditor>("graphqlQueryEditor")->toPlainText(), QStringLiteral("{ hello(name: \"Ada\")   oldHello\n}"));
-    in_tab<QPushButton>("graphqlSendButton")->click();
-    ASSERT_TRUE(wait_until([&] { return response_text().find("Hello from the past") != std::string::npos; }))
+    ASSERT_TRUE(click_tab("graphqlRequestTabs", 1));
+    ASSERT_TRUE(type_into(in_tab<CodeEditor>("graphqlVariablesEditor"), QStringLiteral("{\"code\": \"JP\"}")));
+    ASSERT_TRUE(click(in_tab<QPushButton>("graphqlSendButton")));
+    ASSERT_TRUE(test::wait_for([&] { return response_text().find("Japan") != std::string::npos; },
+                               std::chrono::seconds(10)))
         << response_text();
+    const GraphQLView& view = host->app().graphql_view;
+    ASSERT_TRUE(view.response);
+    EXPECT_TRUE(view.response->errors.empty()) << response_text();
+    EXPECT_EQ(view.status_code, std::optional<std::uint16_t>(200));
+    EXPECT_NE(response_text().find("\"continent\": \"ASIA\""), std::string::npos) << response_text();
     EXPECT_NE(response_text().find("Hello, Ada!"), std::string::npos);
 
     // The whole window in the GraphQL mode, in both themes, for a look by eye.
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->app().dark_mode != dark) ASSERT_TRUE(click(find<QPushButton>("themeButton")));
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         ASSERT_TRUE(test::save_screenshot(host->window(), dark ? "graphql_window_dark" : "graphql_window_light"));
     }
+}
+
+TEST_F(GraphQLOnScreen, AFieldOfAnotherTypeJoinsTheSelectionOfThatType) {
+    ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(peer->url())));
+    ASSERT_TRUE(test::paste_into(in_tab<CodeEditor>("graphqlQueryEditor"), QStringLiteral("{\n  countries {\n    code\n  }\n}")));
+    ASSERT_TRUE(click_tab("graphqlRequestTabs", 4));
+    ASSERT_TRUE(click(in_tab<QPushButton>("fetchSchemaButton")));
+    auto* types = in_tab<QListView>("schemaTypeList");
+    ASSERT_TRUE(test::wait_for([&] { return types->isVisible() && types->model()->rowCount() > 0; },
+                               std::chrono::seconds(10)));
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("schemaSearchInput"), QStringLiteral("coun")));
+    ASSERT_TRUE(click_type(types, "Country"));
+    auto* details = in_tab<QTextBrowser>("schemaDetails");
+    ASSERT_TRUE(click_field_named(details, QStringLiteral("continent")));
+    test::settle_events();
+    EXPECT_EQ(host->app().graphql_view.query_editor.text, "{\n  countries {\n    code\n    continent\n  }\n}");
+
+    // A type the query selects nowhere: nothing changes, and the status row says why.
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("schemaSearchInput"), QStringLiteral("city")));
+    ASSERT_TRUE(click_type(types, "City"));
+    ASSERT_TRUE(click_field_named(details, QStringLiteral("name")));
+    test::settle_events();
+    EXPECT_EQ(host->app().graphql_view.query_editor.text, "{\n  countries {\n    code\n    continent\n  }\n}");
+    EXPECT_EQ(in_tab<QLabel>("responseNotice")->text(),
+              QStringLiteral("No selection of type City in the query to put name in"));
+
+    ASSERT_TRUE(click(in_tab<QPushButton>("graphqlSendButton")));
+    ASSERT_TRUE(test::wait_for([&] { return response_text().find("AUSTRALIA") != std::string::npos; },
+                               std::chrono::seconds(10)))
+        << response_text();
+    EXPECT_TRUE(host->app().graphql_view.response->errors.empty()) << response_text();
 }
 
 }  // namespace

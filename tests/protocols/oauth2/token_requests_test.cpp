@@ -7,6 +7,7 @@
 #include "protocols/oauth2/responses.hpp"
 #include "protocols/oauth2/token_expiry.hpp"
 #include "protocols/oauth2/token_requests.hpp"
+#include "http_client/raw_response_server.hpp"
 #include "support/http_server.hpp"
 
 namespace brimlet {
@@ -120,6 +121,31 @@ TEST(TokenRequests, FailuresNameTheStep) {
     EXPECT_TRUE(error_text(unsent.error()).starts_with("OAuth2 error: Failed to send token request: "));
     auto unsent_refresh = refresh_access_token(client(), "not a url", "r", "id", "");
     EXPECT_TRUE(error_text(unsent_refresh.error()).starts_with("OAuth2 error: Failed to send refresh token request: "));
+}
+
+// The headers arrive and the body breaks off: every form request says it could not read the body, not that it
+// could not send, whatever the status.
+TEST(FormRequests, ABodyThatBreaksOffIsReportedAsUnreadable) {
+    const std::string expected =
+        "OAuth2 error: Failed to read response body: request or response body error: the connection closed before "
+        "the whole body arrived";
+    for (const char* status : {"200 OK", "400 Bad Request"}) {
+        test::RawResponseServer server(std::string("HTTP/1.1 ") + status +
+                                       "\r\nContent-Type: application/json\r\nContent-Length: 100\r\n"
+                                       "Connection: close\r\n\r\n{\"access_token\":");
+        const std::string url = server.url("/token");
+        auto exchanged = exchange_authorization_code(client(), url, "c", "id", "", "r", std::nullopt);
+        ASSERT_FALSE(exchanged);
+        EXPECT_EQ(error_text(exchanged.error()), expected) << status;
+        EXPECT_EQ(error_text(refresh_access_token(client(), url, "r", "id", "").error()), expected);
+        EXPECT_EQ(error_text(request_device_authorization(client(), url, "id", "", "openid").error()), expected);
+        EXPECT_EQ(error_text(poll_device_token(client(), url, "dc", "id", "").error()), expected);
+    }
+    // Nothing came back at all: a send failure, with its cause.
+    const std::string refused = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/token";
+    EXPECT_EQ(error_text(refresh_access_token(client(), refused, "r", "id", "").error()),
+              "OAuth2 error: Failed to send refresh token request: HTTP error: error sending request for url (" +
+                  refused + "): connection refused");
 }
 
 TEST(DeviceRequests, AuthorizationSendsTheSecretWhenSet) {

@@ -290,9 +290,9 @@ TEST_F(GraphQLHandler, AnEarlierSendOrFetchThatFinishesLastIsDropped) {
     ASSERT_TRUE(graphql(m::Send{}));
     ASSERT_EQ(apply_results(1), 1u);
     EXPECT_EQ(view().response_editor.text, "{\n  \"which\": \"fast\"\n}");
+    // The later send aborted the earlier one: nothing of it arrives, and the answer shown stays.
     endpoint.release();
-    ASSERT_TRUE(ui.wait_for(1));
-    apply_results(1);
+    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
     EXPECT_EQ(view().response_editor.text, "{\n  \"which\": \"fast\"\n}");
 
     endpoint.released = false;

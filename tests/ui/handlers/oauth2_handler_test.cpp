@@ -110,10 +110,16 @@ TEST_F(OAuth2Handler, GetTokenPrefersTheDeviceCode) {
     EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
 }
 
-TEST_F(OAuth2Handler, DeviceAuthorizationWithoutUrlOnlyWarns) {
+TEST_F(OAuth2Handler, DeviceAuthorizationWithoutUrlWarnsOnScreen) {
     EXPECT_FALSE(oauth2(0, om::OAuth2StartDeviceAuthorization{}));
     EXPECT_EQ(log_texts(spdlog::level::warn), std::vector<std::string>{"No device authorization URL configured"});
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_EQ(last_toast(), "No device authorization URL configured");
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{"No device authorization URL configured"}));
+
+    config().device_auth_url = "http://127.0.0.1:9/device/auth";
+    EXPECT_TRUE(oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
 }
 
 TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPage) {
@@ -126,6 +132,12 @@ TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPa
     EXPECT_TRUE(config().auto_polling);
     EXPECT_EQ(last_toast(), "Device auth started. Code: ABCD-EFGH. Polling enabled.");
     EXPECT_EQ(opened_urls(), std::vector<std::string>{"http://127.0.0.1:9/device"});
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::AwaitingAuthorization{}));
+    // The user code is on the screen and nowhere in the log.
+    EXPECT_EQ(log_texts(spdlog::level::info), std::vector<std::string>{"Device authorization received"});
+    for (auto level : {spdlog::level::trace, spdlog::level::debug, spdlog::level::warn, spdlog::level::err}) {
+        for (const std::string& text : log_texts(level)) EXPECT_EQ(text.find("ABCD-EFGH"), std::string::npos) << text;
+    }
 
     // A verification address that is no web page is never handed to the browser.
     response.verification_uri = "javascript:alert(1)";
@@ -133,9 +145,13 @@ TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPa
     EXPECT_EQ(opened_urls().size(), 1u);
     EXPECT_TRUE(last_toast().starts_with("Could not open the verification page: ")) << last_toast();
 
-    oauth2(0, om::OAuth2DeviceAuthorizationReceived{std::unexpected(oauth2_error("Device authorization failed: x - "))});
-    EXPECT_EQ(log_texts(spdlog::level::err),
-              std::vector<std::string>{"Device authorization failed: OAuth2 error: Device authorization failed: x - "});
+    oauth2(0, om::OAuth2DeviceAuthorizationReceived{
+                  std::unexpected(oauth2_error("Device authorization failed: invalid_client - no such client"))});
+    const std::string shown = "Device authorization failed: OAuth2 error: Device authorization failed: invalid_client - no such client";
+    EXPECT_EQ(log_texts(spdlog::level::err), std::vector<std::string>{shown});
+    EXPECT_EQ(last_toast(), shown);
+    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{shown}));
 }
 
 TEST_F(OAuth2Handler, SlowDownRaisesTheIntervalAndThePollingIdentityFollows) {
@@ -198,12 +214,17 @@ TEST_F(OAuth2Handler, PollOutcomes) {
         EXPECT_EQ(config().verification_uri, "");
         EXPECT_FALSE(config().auto_polling);
         EXPECT_EQ(last_toast(), std::string("Device token error: ") + code);
+        EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{std::string("Device token error: ") + code}));
     }
 
+    // An expired or denied code, as the endpoint answers it with status 400, fails the poll request.
     device();
-    oauth2(0, om::OAuth2DeviceTokenPolled{std::unexpected(oauth2_error("Failed to poll device token: x"))});
+    const std::string expired = "Device token poll failed: OAuth2 error: Device token poll failed: expired_token - ";
+    oauth2(0, om::OAuth2DeviceTokenPolled{std::unexpected(oauth2_error("Device token poll failed: expired_token - "))});
     EXPECT_FALSE(config().auto_polling);
     EXPECT_EQ(config().device_code, "dc");
+    EXPECT_EQ(last_toast(), expired);
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{expired}));
 
     device();
     DeviceTokenResponse granted = polled_error("authorization_pending");
@@ -215,6 +236,7 @@ TEST_F(OAuth2Handler, PollOutcomes) {
     EXPECT_FALSE(config().auto_polling);
     EXPECT_EQ(secrets.entries().at("oauth2:0_c:access_token"), "at");
     EXPECT_EQ(secrets.entries().at("oauth2:0_c:refresh_token"), "kept");
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Success{"Device token received successfully"}));
 }
 
 TEST_F(OAuth2Handler, AutoPollingSwitch) {

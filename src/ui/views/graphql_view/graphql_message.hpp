@@ -152,6 +152,10 @@ struct Prettify {
 struct CopyQuery {
     bool operator==(const CopyQuery&) const = default;
 };
+// " Cancel", which stands in for " Send" while a query runs: the query is aborted and its answer never shown.
+struct Cancel {
+    bool operator==(const Cancel&) const = default;
+};
 }  // namespace graphql_message
 
 using GraphQLMessage = std::variant<
@@ -166,6 +170,6 @@ using GraphQLMessage = std::variant<
     graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistorySaved,
     graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
-    graphql_message::Prettify, graphql_message::CopyQuery>;
+    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel>;
 
 }  // namespace brimlet

@@ -20,8 +20,9 @@ std::string_view graphql_request_tab_label(GraphQLRequestTab tab) {
     return "Query";
 }
 
-std::vector<TopBarButton> graphql_top_bar_buttons() {
-    return {{{"send", " Send"}, m::Send{}},
+std::vector<TopBarButton> graphql_top_bar_buttons(const GraphQLView& view) {
+    const bool sending = std::holds_alternative<request_status::Sending>(view.status);
+    return {sending ? TopBarButton{{"x", " Cancel"}, m::Cancel{}} : TopBarButton{{"send", " Send"}, m::Send{}},
             {{"database", " Introspect"}, m::FetchSchema{}},
             {{"braces", " Prettify"}, m::Prettify{}},
             {{"save", " Save"}, m::ToggleSaveMenu{}}};

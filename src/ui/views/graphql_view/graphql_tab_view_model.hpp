@@ -48,8 +48,8 @@ struct TopBarButton {
     GraphQLMessage message;
 };
 
-// " Send", " Introspect", " Prettify", " Save": enabled in every state.
-std::vector<TopBarButton> graphql_top_bar_buttons();
+// " Send" (" Cancel" while a query runs), " Introspect", " Prettify", " Save": enabled in every state.
+std::vector<TopBarButton> graphql_top_bar_buttons(const GraphQLView& view);
 // The whole seconds of the timeout, in decimal.
 std::string graphql_timeout_text(const GraphQLView& view);
 

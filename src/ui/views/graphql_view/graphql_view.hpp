@@ -9,6 +9,7 @@
 #include "data/http_request.hpp"
 #include "data/request_config.hpp"
 #include "util/result.hpp"
+#include "runtime/abort_handle.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"
@@ -57,11 +58,15 @@ struct GraphQLView {
     // latest one is applied, whatever order they finish in.
     std::uint64_t send_generation = 0;
     std::uint64_t fetch_generation = 0;
+    // Aborts the running query; present from a send's start until its answer or Cancel.
+    std::optional<runtime::AbortHandle> send_abort;
 };
 
 // The public demo endpoint the sample query is written for.
 inline constexpr std::string_view default_graphql_endpoint = "https://countries.trevorblades.com/";
 inline constexpr std::size_t max_suggestions = 20;
+// The notice of a query the user cancelled.
+inline constexpr std::string_view graphql_cancelled_notice = "Request cancelled";
 
 // The initial tab: the demo endpoint with its sample query, one empty header row, no auth, the built-in settings.
 GraphQLView new_graphql_view();

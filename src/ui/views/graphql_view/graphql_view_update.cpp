@@ -7,6 +7,7 @@
 
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/header_lines.hpp"
+#include "ui/views/graphql_view/field_insertion.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 #include "util/ascii.hpp"
@@ -86,6 +87,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             },
             [&](m::ResponseReceived& msg) {
                 if (msg.generation != view.send_generation) return;
+                view.send_abort.reset();
                 show_result(view, std::move(msg.result));
             },
             [&](m::CopyResponse&) {
@@ -126,7 +128,16 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 view.selected_type = std::move(msg.name);
             },
             [&](m::InsertField& msg) {
-                replace_query(view, insert_field(view.query_editor.text, msg.name, msg.args, msg.type_text));
+                // The explorer lists the fields of the selected type.
+                std::optional<std::string_view> parent;
+                if (view.selected_type) parent = *view.selected_type;
+                auto inserted = insert_field(view.query_editor.text, view.schema ? &*view.schema : nullptr,
+                                             FieldToInsert{msg.name, msg.args, msg.type_text, parent});
+                if (inserted) {
+                    replace_query(view, std::move(*inserted));
+                } else {
+                    view.notice = std::move(inserted.error());
+                }
             },
             [&](m::SaveToHistory&) { view.save_menu_open = false; },
             [&](m::HistorySaved& msg) { view.notice = save_notice(msg.result, "Saved to history"); },
@@ -142,6 +153,15 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             [&](m::Prettify&) { replace_query(view, prettify_query(view.query_editor.text)); },
             [&](m::CopyQuery&) {
                 if (!view.query_editor.text.empty()) write_clipboard_text(clipboard, view.query_editor.text);
+            },
+            [&](m::Cancel&) {
+                if (!std::holds_alternative<request_status::Sending>(view.status)) return;
+                if (view.send_abort) view.send_abort->abort();
+                view.send_abort.reset();
+                // An answer already on its way belongs to the cancelled send.
+                ++view.send_generation;
+                view.status = request_status::Idle{};
+                view.notice = std::string(graphql_cancelled_notice);
             },
         },
         message);

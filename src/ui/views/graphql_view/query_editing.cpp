@@ -58,33 +58,6 @@ std::string apply_suggestion(std::string_view query, std::string_view suggestion
     return out;
 }
 
-std::string format_variable_definitions(const std::vector<std::pair<std::string, std::string>>& args) {
-    if (args.empty()) return {};
-    std::string out = "(";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += "$" + args[i].first + ": " + args[i].second;
-    }
-    out += ")";
-    return out;
-}
-
-std::string insert_field(std::string_view query, std::string_view name,
-                         const std::vector<std::pair<std::string, std::string>>& args, std::string_view type_text) {
-    std::string snippet = std::string(name) + format_variable_definitions(args);
-    const bool selection_set =
-        type_text.find('{') != std::string_view::npos || type_text.starts_with('[') || type_text.ends_with(']');
-    if (selection_set) snippet += " {\n  \n}";
-    const std::string_view trimmed = trim_unicode_space(query);
-    if (trimmed.empty() || trimmed == "{") return "{\n  " + snippet + "\n}";
-    std::size_t at = query.rfind('}');
-    if (at == std::string_view::npos) at = query.size();
-    std::string out(query.substr(0, at));
-    out += "  " + snippet + "\n";
-    out += query.substr(at);
-    return out;
-}
-
 std::string prettify_query(std::string_view query) {
     std::string out;
     int level = 0;

@@ -1,11 +1,9 @@
 #pragma once
 
-// Edits of the query text that the tab makes itself: completions of the word at the end, field insertion from the
-// schema explorer and the prettifier.
+// Edits of the query text that the tab makes itself: completions of the word at the end and the prettifier.
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "ui/views/graphql_view/schema_model.hpp"
@@ -22,14 +20,6 @@ std::vector<std::string> completion_suggestions(const SchemaInfo& schema, std::s
 
 // The word at the end of `query` replaced by `suggestion`.
 std::string apply_suggestion(std::string_view query, std::string_view suggestion);
-
-// "($a: T, $b: U)" of (name, type text) pairs; empty for none.
-std::string format_variable_definitions(const std::vector<std::pair<std::string, std::string>>& args);
-
-// The query with the field's snippet put before its last "}" (or at its end): the name, the arguments, and an
-// empty selection set for an object or list type. A blank query or a lone "{" becomes a new selection set.
-std::string insert_field(std::string_view query, std::string_view name,
-                         const std::vector<std::pair<std::string, std::string>>& args, std::string_view type_text);
 
 // Lays the query out: a line break and one more level of two-space indentation after "{" and "(", back a level
 // before "}" and ")", a line break after ",", white space runs folded; strings and comments copied as they are.

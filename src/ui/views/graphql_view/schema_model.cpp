@@ -43,4 +43,19 @@ void finish_schema_info(SchemaInfo& schema) {
     schema.completion_names = std::move(names);
 }
 
+const TypeInfo* find_schema_type(const SchemaInfo& schema, std::string_view name) {
+    auto found = std::lower_bound(schema.types.begin(), schema.types.end(), name,
+                                  [](const TypeInfo& type, std::string_view n) { return type.name < n; });
+    if (found == schema.types.end() || found->name != name) return nullptr;
+    return &*found;
+}
+
+std::string_view named_type(std::string_view type_text) {
+    while (!type_text.empty() && (type_text.front() == '[' || type_text.front() == ' ')) type_text.remove_prefix(1);
+    while (!type_text.empty() && (type_text.back() == ']' || type_text.back() == '!' || type_text.back() == ' ')) {
+        type_text.remove_suffix(1);
+    }
+    return type_text;
+}
+
 }  // namespace brimlet

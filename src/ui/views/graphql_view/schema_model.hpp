@@ -69,4 +69,9 @@ struct SchemaInfo {
 // Sorts the types by name (stable) and builds the completion names.
 void finish_schema_info(SchemaInfo& schema);
 
+// The type of that exact name (the types are sorted), or none.
+const TypeInfo* find_schema_type(const SchemaInfo& schema, std::string_view name);
+// The name at the core of a type text: "Country" of "[Country!]!".
+std::string_view named_type(std::string_view type_text);
+
 }  // namespace brimlet

@@ -113,14 +113,23 @@ TEST(GraphQLTabViewModel, CredentialsWarningOnlyForExactPlainHttpWithAuth) {
 }
 
 TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
-    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons();
+    GraphQLView view = new_graphql_view();
+    const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(view);
     ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[0].content.label, " Send");
+    EXPECT_EQ(buttons[0].message, GraphQLMessage(m::Send{}));
     EXPECT_EQ(buttons[1].message, GraphQLMessage(m::FetchSchema{}));
     EXPECT_EQ(buttons[2].message, GraphQLMessage(m::Prettify{}));
     EXPECT_EQ(buttons[3].message, GraphQLMessage(m::ToggleSaveMenu{}));
+    // While a query runs, Send is its Cancel.
+    view.status = request_status::Sending{};
+    const std::vector<TopBarButton> sending = graphql_top_bar_buttons(view);
+    EXPECT_EQ(sending[0].content.label, " Cancel");
+    EXPECT_EQ(sending[0].content.glyph, "x");
+    EXPECT_EQ(sending[0].message, GraphQLMessage(m::Cancel{}));
+    EXPECT_EQ(sending[1].message, GraphQLMessage(m::FetchSchema{}));
+    view.status = request_status::Idle{};
 
-    GraphQLView view = new_graphql_view();
     EXPECT_TRUE(graphql_save_menu(view, 7).empty());
     view.save_menu_open = true;
     const std::vector<SaveMenuItem> items = graphql_save_menu(view, 7);

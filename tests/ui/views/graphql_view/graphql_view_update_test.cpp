@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "graphql_test_schema.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 
 namespace brimlet {
@@ -86,6 +87,36 @@ TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
     EXPECT_EQ(view.response_editor.text, "Empty response");
 }
 
+TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
+    runtime::AbortHandle abort = runtime::new_abort_handle();
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    view.send_abort = abort;
+    apply(m::Cancel{});
+    EXPECT_TRUE(abort.is_aborted());
+    EXPECT_FALSE(view.send_abort);
+    EXPECT_EQ(view.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(view.notice, std::optional<std::string>("Request cancelled"));
+
+    // The answer of the cancelled send, already on its way.
+    apply(m::ResponseReceived{1, result(R"({"data":{"late":true}})")});
+    EXPECT_EQ(view.status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(view.response);
+
+    // Nothing runs: nothing to cancel.
+    view.notice.reset();
+    apply(m::Cancel{});
+    EXPECT_FALSE(view.notice);
+
+    // A query that ends by itself leaves no handle behind.
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    view.send_abort = runtime::new_abort_handle();
+    apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
+    EXPECT_FALSE(view.send_abort);
+    EXPECT_EQ(view.status, RequestStatus(request_status::Done{}));
+}
+
 TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
     apply(m::FetchSchema{});
     EXPECT_TRUE(view.schema_loading);
@@ -147,6 +178,26 @@ TEST_F(ViewUpdate, QueryActionsRecomputeSuggestionsOnlyWithASchema) {
     type_query("{ T");
     EXPECT_EQ(view.suggestions.size(), 20u);
     EXPECT_EQ(view.suggestions.back(), "Tt");
+}
+
+TEST_F(ViewUpdate, AnInsertedFieldBelongsToTheSelectedTypeAndNeedsAPlaceOfThatType) {
+    view.schema = test::peer_sample_schema();
+    type_query("{\n  countries {\n    code\n  }\n}");
+    apply(m::SelectType{"Country"});
+    apply(m::InsertField{"name", {}, "String!"});
+    EXPECT_EQ(view.query_editor.text, "{\n  countries {\n    code\n    name\n  }\n}");
+    EXPECT_FALSE(view.notice);
+
+    apply(m::SelectType{"City"});
+    apply(m::InsertField{"name", {}, "String!"});
+    EXPECT_EQ(view.query_editor.text, "{\n  countries {\n    code\n    name\n  }\n}");
+    EXPECT_EQ(view.notice, std::optional<std::string>("No selection of type City in the query to put name in"));
+
+    apply(m::SelectType{"Query"});
+    apply(m::InsertField{"country", {{"code", "ID!"}}, "Country"});
+    EXPECT_EQ(view.query_editor.text,
+              "query ($code: ID!) {\n  countries {\n    code\n    name\n  }\n"
+              "  country(code: $code) {\n    id\n    code\n    name\n    continent\n  }\n}");
 }
 
 TEST_F(ViewUpdate, EditsOfTheRequestSide) {

@@ -52,18 +52,6 @@ TEST(QueryEditing, ApplyingASuggestionReplacesTheLastWord) {
     EXPECT_EQ(apply_suggestion("x\xC2\xA0" "coun", "country"), "x\xC2\xA0" "country");
 }
 
-TEST(QueryEditing, InsertedFieldsGoBeforeTheLastClosingBrace) {
-    using Args = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(insert_field("", "name", {}, "String"), "{\n  name\n}");
-    EXPECT_EQ(insert_field("  {  ", "name", {}, "String"), "{\n  name\n}");
-    EXPECT_EQ(insert_field("{\n}", "countries", Args{{"filter", "CountryFilterInput"}}, "[Country!]!"),
-              "{\n  countries($filter: CountryFilterInput) {\n  \n}\n}");
-    EXPECT_EQ(insert_field("{\n  a\n}", "b", Args{{"x", "Int"}, {"y", "String!"}}, "Int"),
-              "{\n  a\n  b($x: Int, $y: String!)\n}");
-    EXPECT_EQ(insert_field("query {\n  a", "country", {}, "Country"), "query {\n  a  country\n");
-    EXPECT_EQ(insert_field("{ a }", "list", {}, "[String]"), "{ a   list {\n  \n}\n}");
-}
-
 TEST(QueryEditing, PrettifyLaysOutBracesCommasAndLines) {
     EXPECT_EQ(prettify_query("query{a,b}"), "query{\n  a,\n  b\n}");
     EXPECT_EQ(prettify_query("{\n}"), "{\n  \n  \n}");

@@ -1,0 +1,88 @@
+// A GraphQL query to a server that takes the connection and never answers: Send turns into Cancel, which ends the
+// wait at once; left alone, the query ends after the tab's timeout with a line that says so. A refused connection
+// says that instead.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <unistd.h>
+
+#include "gui/gui_fixture.hpp"
+#include "gui/kit/glyph_button.hpp"
+#include "gui/real_input.hpp"
+#include "support/process.hpp"
+
+namespace brimlet::gui::graphql_tab {
+namespace {
+
+using test::click;
+using test::type_into;
+using namespace std::chrono_literals;
+
+struct GraphQLSendFailures : test::HostFixture {
+    std::uint16_t silent_port = 0;
+    int silent = -1;
+
+    void SetUp() override {
+        test::HostFixture::SetUp();
+        silent = test::listen_on_loopback(silent_port);
+        start();
+        ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
+    }
+    void TearDown() override {
+        test::HostFixture::TearDown();
+        if (silent >= 0) ::close(silent);
+    }
+
+    template <typename W>
+    W* in_tab(const char* name) {
+        auto* area = find<QWidget>("graphqlArea");
+        W* widget = area ? area->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    GlyphButton* send_button() { return in_tab<GlyphButton>("graphqlSendButton"); }
+    QString shown(const char* label) {
+        auto* widget = in_tab<QLabel>(label);
+        return widget && widget->isVisible() ? widget->text() : QString();
+    }
+    std::string silent_url() const { return "http://127.0.0.1:" + std::to_string(silent_port) + "/graphql"; }
+};
+
+TEST_F(GraphQLSendFailures, CancelEndsAQueryThatGetsNoAnswer) {
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(silent_url())));
+    ASSERT_TRUE(click(send_button()));
+    ASSERT_TRUE(test::wait_for([&] { return send_button()->label_text() == QStringLiteral(" Cancel"); }));
+    EXPECT_TRUE(in_tab<QWidget>("sendingText")->isVisible());
+
+    ASSERT_TRUE(click(send_button()));
+    EXPECT_EQ(send_button()->label_text(), QStringLiteral(" Send"));
+    EXPECT_EQ(shown("responseNotice"), QStringLiteral("Request cancelled"));
+    EXPECT_EQ(shown("responseHint"), QStringLiteral("Enter query and send request."));
+    EXPECT_FALSE(host->app().graphql_view.send_abort);
+    // Nothing of the cancelled query comes back later.
+    QTest::qWait(300);
+    EXPECT_EQ(host->app().graphql_view.status, RequestStatus(request_status::Idle{}));
+    EXPECT_TRUE(test::save_screenshot(host->window(), "graphql_cancelled"));
+}
+
+TEST_F(GraphQLSendFailures, ATimeoutAndARefusedConnectionSayWhatHappened) {
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(silent_url())));
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlTimeoutInput"), QStringLiteral("1")));
+    EXPECT_EQ(host->app().graphql_view.config.timeout.secs, 1u);
+    ASSERT_TRUE(click(send_button()));
+    ASSERT_TRUE(test::wait_for([&] { return !shown("responseError").isEmpty(); }, 10s));
+    EXPECT_EQ(shown("responseError").toStdString(),
+              "Error: HTTP error: error sending request for url (" + silent_url() + "): timed out after 1 s");
+    EXPECT_EQ(send_button()->label_text(), QStringLiteral(" Send"));
+
+    const std::string refused = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/graphql";
+    ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(refused)));
+    ASSERT_TRUE(click(send_button()));
+    ASSERT_TRUE(test::wait_for([&] { return shown("responseError").contains(QStringLiteral("refused")); }, 10s));
+    EXPECT_EQ(shown("responseError").toStdString(),
+              "Error: HTTP error: error sending request for url (" + refused + "): connection refused");
+}
+
+}  // namespace
+}  // namespace brimlet::gui::graphql_tab
