@@ -6,8 +6,8 @@
 #include <fmt/ranges.h>
 
 #include "ui/views/common/auth_editing.hpp"
-#include "ui/views/common/response_display.hpp"
 #include "ui/views/common/header_lines.hpp"
+#include "ui/views/graphql_view/graphql_display_text.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 #include "util/ascii.hpp"
@@ -49,7 +49,7 @@ void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> resul
     HttpResponse headers_only;
     headers_only.headers = view.response_headers;
     pane.response = std::move(headers_only);
-    pane.response_editor = text_editor_with_text(cut_display_text(graphql_response_text(answer.response), answer.size));
+    pane.response_editor = text_editor_with_text(graphql_display_text(answer.response, answer.size));
     view.response = std::move(answer.response);
     pane.status = request_status::Done{};
 }
