@@ -1,4 +1,5 @@
 #include "json/value.hpp"
+#include "json/value_prefix.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,11 @@ Value value_from_content(const Content& content) {
                       content.value);
 }
 
-void append_value(std::string& out, const Value& value, int indent, int level) {
+namespace {
+
+// Writes the value as append_value does, but writes nothing more once `out` holds `stop_at` bytes, so what it
+// wrote is always a beginning of the whole text.
+void append_value_until(std::string& out, const Value& value, int indent, int level, std::size_t stop_at) {
     const auto newline = [&](int depth) {
         out.push_back('\n');
         out.append(static_cast<std::size_t>(indent * depth), ' ');
@@ -164,10 +169,12 @@ void append_value(std::string& out, const Value& value, int indent, int level) {
                        }
                        out.push_back('[');
                        for (std::size_t i = 0; i < items.size(); ++i) {
+                           if (out.size() >= stop_at) return;
                            if (i > 0) out.push_back(',');
                            if (indent >= 0) newline(level + 1);
-                           append_value(out, items[i], indent, level + 1);
+                           append_value_until(out, items[i], indent, level + 1, stop_at);
                        }
+                       if (out.size() >= stop_at) return;
                        if (indent >= 0) newline(level);
                        out.push_back(']');
                    },
@@ -178,17 +185,25 @@ void append_value(std::string& out, const Value& value, int indent, int level) {
                        }
                        out.push_back('{');
                        for (std::size_t i = 0; i < members.size(); ++i) {
+                           if (out.size() >= stop_at) return;
                            if (i > 0) out.push_back(',');
                            if (indent >= 0) newline(level + 1);
                            append_json_string(out, members[i].key);
                            out += indent >= 0 ? ": " : ":";
-                           append_value(out, members[i].value, indent, level + 1);
+                           append_value_until(out, members[i].value, indent, level + 1, stop_at);
                        }
+                       if (out.size() >= stop_at) return;
                        if (indent >= 0) newline(level);
                        out.push_back('}');
                    },
                },
                value.value);
+}
+
+}  // namespace
+
+void append_value(std::string& out, const Value& value, int indent, int level) {
+    append_value_until(out, value, indent, level, std::string::npos);
 }
 
 std::string value_to_compact(const Value& value) {
@@ -200,6 +215,12 @@ std::string value_to_compact(const Value& value) {
 std::string value_to_pretty(const Value& value) {
     std::string out;
     append_value(out, value, 2, 0);
+    return out;
+}
+
+std::string value_to_pretty_prefix(const Value& value, std::size_t bytes) {
+    std::string out;
+    append_value_until(out, value, 2, 0, bytes);
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "json/json.hpp"
 #include "json/value.hpp"
+#include "json/value_prefix.hpp"
 
 namespace brimlet {
 namespace {
@@ -96,6 +97,25 @@ TEST(JsonValue, ReadsExactlyValidJsonAndRoundTrips) {
         EXPECT_EQ(json::parse<json::Value>(json::value_to_pretty(*read)).value(), *read) << text;
     }
     EXPECT_GT(accepted, 500);
+}
+
+TEST(JsonValue, APrettyPrefixIsTheBeginningOfThePrettyText) {
+    auto value = json::parse<json::Value>(R"({"a": [1, {"b": "x\u00e9", "c": []}, null], "d": {}, "e": [[true]]})");
+    ASSERT_TRUE(value);
+    const std::string whole = json::value_to_pretty(*value);
+    for (std::size_t bytes = 0; bytes <= whole.size() + 2; ++bytes) {
+        const std::string start = json::value_to_pretty_prefix(*value, bytes);
+        EXPECT_TRUE(whole.starts_with(start)) << bytes << ": " << start;
+        EXPECT_GE(start.size(), std::min(bytes, whole.size())) << bytes;
+    }
+    EXPECT_EQ(json::value_to_pretty_prefix(*value, whole.size()), whole);
+
+    // A large array stops being written just past the bound.
+    json::Value large{json::Value::Array(200'000, json::Value{json::Value::Integer{"12345"}})};
+    const std::string start = json::value_to_pretty_prefix(large, 1000);
+    EXPECT_GE(start.size(), 1000u);
+    EXPECT_LT(start.size(), 1100u);
+    EXPECT_TRUE(json::value_to_pretty(large).starts_with(start));
 }
 
 }  // namespace

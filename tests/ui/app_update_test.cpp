@@ -343,7 +343,7 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // not connected: nothing
     app.mode = RequestKind::GraphQL;
     EXPECT_TRUE(update(shell_message::SendCurrent{}));  // the GraphQL tab's send (the task is not run here)
-    EXPECT_EQ(app.graphql_view.status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(app.graphql_view.response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.

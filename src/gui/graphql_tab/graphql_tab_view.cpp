@@ -172,7 +172,7 @@ void GraphQLTabView::render(const GraphQLView& view, std::optional<std::int32_t>
         case GraphQLRequestTab::Authorization: auth_->render(graphql_auth_form_model(view.auth)); break;
         case GraphQLRequestTab::Schema: explorer_->render(view); break;
     }
-    response_->render(graphql_response_pane(view), graphql_status_row(view), graphql_response_content(view),
+    response_->render(view.response_pane, graphql_status_row(view), graphql_response_content(view),
                       highlight::Language::Json, view.highlight_theme);
 }
 

@@ -48,7 +48,8 @@ void save_graphql_to_history(App& app) {
     const std::string request_json = graphql_body_json(lenient_graphql_body(view));
     std::optional<std::string> response_json;
     if (view.response) response_json = graphql_response_json(*view.response);
-    auto inserted = insert_history(app.db, "GRAPHQL", view.endpoint, view.status_code, whole_millis(view.elapsed),
+    auto inserted = insert_history(app.db, "GRAPHQL", view.endpoint, view.response_pane.response_status,
+                                   whole_millis(view.response_pane.response_duration),
                                    request_json, response_json);
     graphql_view_update(app.graphql_view, graphql_message::HistorySaved{inserted}, app.platform.clipboard);
     if (!inserted) return;

@@ -128,7 +128,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     response_tabs->setCurrentIndex(1);
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::ResponseTabSelected{GraphQLResponseTab::Headers}));
 
-    view.response_tab = GraphQLResponseTab::Headers;
+    view.response_pane.response_tab = ResponseTab::Headers;
     tab.render(view, std::nullopt);
     QWidget* headers = find<QWidget>(&tab, "responseHeaders");
     QStringList texts;
@@ -143,7 +143,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     find<QPushButton>(&tab, "copyResponseButton")->click();
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::CopyResponse{}));
 
-    view.status = request_status::Error{"Error: HTTP error: refused"};
+    view.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
     tab.render(view, std::nullopt);
     EXPECT_EQ(label("responseError"), "Error: HTTP error: refused");
     EXPECT_TRUE(visible_actions().empty());

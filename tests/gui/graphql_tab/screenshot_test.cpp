@@ -60,7 +60,7 @@ TEST(GraphQLScreenshots, SchemaExplorerWithATypeAndTheResponseHeaders) {
     GraphQLView view = answered_view();
     view.request_tab = GraphQLRequestTab::Schema;
     view.selected_type = "Query";
-    view.response_tab = GraphQLResponseTab::Headers;
+    view.response_pane.response_tab = ResponseTab::Headers;
     shoot(view, "graphql_tab_schema");
     view.selected_type.reset();
     view.schema_search = "coun";
@@ -79,11 +79,11 @@ TEST(GraphQLScreenshots, OtherRequestPages) {
     shoot(view, "graphql_tab_auth");
     view.request_tab = GraphQLRequestTab::Variables;
     view.variables_editor = text_editor_with_text("{\n  \"code\": \"NO\",\n  \"first\": 10\n}");
-    view.status = request_status::Error{"Error: HTTP error: Connection refused"};
+    view.response_pane.status = request_status::Error{"Error: HTTP error: Connection refused"};
     shoot(view, "graphql_tab_variables");
     view.request_tab = GraphQLRequestTab::Headers;
     view.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"X-Request-Id", "42", 1, false}};
-    view.status = request_status::Sending{};
+    view.response_pane.status = request_status::Sending{};
     shoot(view, "graphql_tab_headers");
 }
 

@@ -123,7 +123,7 @@ TEST_F(GraphQLHandler, ASendGoesOutAsTheTabDescribesIt) {
     view().auth = auth::BearerToken{"tok"};
 
     ASSERT_TRUE(graphql(m::Send{}));
-    EXPECT_EQ(view().status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Sending{}));
     ASSERT_EQ(apply_results(), 1u);
 
     auto seen = capture.requests();
@@ -145,9 +145,9 @@ TEST_F(GraphQLHandler, ASendGoesOutAsTheTabDescribesIt) {
     EXPECT_EQ(authorizations, (std::vector<std::string>{"Custom 1", "Bearer tok"}));
 
     // The capture server answers "ok", which is no GraphQL response.
-    EXPECT_EQ(view().status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(view().response_editor.text, "Error 1: Failed to parse GraphQL response: ok");
-    EXPECT_EQ(view().status_code, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view().response_pane.response_editor.text, "Error 1: Failed to parse GraphQL response: ok");
+    EXPECT_EQ(view().response_pane.response_status, std::optional<std::uint16_t>(200));
 }
 
 TEST_F(GraphQLHandler, AuthorizationOfEachKind) {
@@ -214,12 +214,12 @@ TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
 TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
     set_query("  \n ");
     EXPECT_FALSE(graphql(m::Send{}));
-    EXPECT_EQ(view().status, RequestStatus(request_status::Error{"Error: Validation error: Query cannot be empty"}));
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{"Error: Validation error: Query cannot be empty"}));
 
     set_query("{ a }");
     view().variables_editor = text_editor_with_text("{");
     EXPECT_FALSE(graphql(m::Send{}));
-    EXPECT_EQ(view().status, RequestStatus(request_status::Error{
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{
                                  "Error: Validation error: Invalid variables JSON: EOF while parsing an object at line 1 "
                                  "column 1"}));
     EXPECT_EQ(ui.queued(), 0u);
@@ -230,15 +230,15 @@ TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
     app.mode = RequestKind::GraphQL;
     ASSERT_TRUE(dispatch(shell_message::SendCurrent{}));
     apply_results();
-    EXPECT_EQ(view().status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     view().endpoint = endpoint.http.url("/graphql");
     graphql(m::Send{});
     apply_results();
-    EXPECT_EQ(view().response_editor.text, "{\n  \"a\": {\n    \"b\": [\n      true,\n      null\n    ]\n  },\n  \"z\": 1\n}");
-    EXPECT_EQ(view().content_type, std::optional<std::string>("application/graphql-response+json"));
+    EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"a\": {\n    \"b\": [\n      true,\n      null\n    ]\n  },\n  \"z\": 1\n}");
+    EXPECT_EQ(view().response_pane.response_content_type, std::optional<std::string>("application/graphql-response+json"));
     bool traced = false;
     for (const auto& [name, value] : view().response_headers) {
         EXPECT_FALSE(ascii_iequals(name, "content-type"));
@@ -249,8 +249,8 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     view().endpoint = endpoint.http.url("/bad-gateway");
     graphql(m::Send{});
     apply_results();
-    EXPECT_EQ(view().status_code, std::optional<std::uint16_t>(502));
-    EXPECT_EQ(view().response_editor.text,
+    EXPECT_EQ(view().response_pane.response_status, std::optional<std::uint16_t>(502));
+    EXPECT_EQ(view().response_pane.response_editor.text,
               "Error 1: Failed to parse GraphQL response: " + GraphQLEndpoint::page().substr(0, 200));
 
     // A body cut at the engine's limit says so.
@@ -258,11 +258,11 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     graphql(m::Send{});
     apply_results();
     const std::size_t huge = GraphQLEndpoint::huge_body().size();
-    EXPECT_EQ(view().response_editor.text,
+    EXPECT_EQ(view().response_pane.response_editor.text,
               fmt::format("Error 1: Response truncated ({} bytes total, showing first 10485760 bytes): too large to "
                           "read as a GraphQL response",
                           huge));
-    EXPECT_EQ(view().response_size, std::optional<std::uint64_t>(huge));
+    EXPECT_EQ(view().response_pane.response_size, std::optional<std::uint64_t>(huge));
 
     view().endpoint = endpoint.http.url("/huge");
     graphql(m::FetchSchema{});
@@ -277,7 +277,7 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     closed.stop();
     graphql(m::Send{});
     apply_results();
-    const auto* error = std::get_if<request_status::Error>(&view().status);
+    const auto* error = std::get_if<request_status::Error>(&view().response_pane.status);
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->text.starts_with("Error: HTTP error: ")) << error->text;
 }
@@ -289,11 +289,11 @@ TEST_F(GraphQLHandler, AnEarlierSendOrFetchThatFinishesLastIsDropped) {
     view().endpoint = endpoint.http.url("/fast");
     ASSERT_TRUE(graphql(m::Send{}));
     ASSERT_EQ(apply_results(1), 1u);
-    EXPECT_EQ(view().response_editor.text, "{\n  \"which\": \"fast\"\n}");
+    EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"which\": \"fast\"\n}");
     // The later send aborted the earlier one: nothing of it arrives, and the answer shown stays.
     endpoint.release();
     EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
-    EXPECT_EQ(view().response_editor.text, "{\n  \"which\": \"fast\"\n}");
+    EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"which\": \"fast\"\n}");
 
     endpoint.released = false;
     view().endpoint = endpoint.http.url("/schema-slow");
@@ -338,7 +338,7 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].status, std::optional<std::uint16_t>(200));
     ASSERT_TRUE(rows[0].duration_ms);
-    EXPECT_EQ(*rows[0].duration_ms, static_cast<std::int64_t>(view().elapsed->whole_millis()));
+    EXPECT_EQ(*rows[0].duration_ms, static_cast<std::int64_t>(view().response_pane.response_duration->whole_millis()));
     EXPECT_EQ(rows[0].request_data, std::optional<std::string>(R"({"query":"{ before }","variables":{"n":1}})"));
     EXPECT_EQ(rows[0].response_data,
               std::optional<std::string>(R"({"data":{"a":{"b":[true,null]},"z":1},"errors":[]})"));
@@ -424,7 +424,7 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     apply_results();
     EXPECT_EQ(app.client_cache.size(), 1u);
     EXPECT_TRUE(app.client_cache.contains(client_cache_key(view().config)));
-    EXPECT_EQ(view().status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
 
     // A client that cannot be built is logged, and the request goes out through the shared one.
     test::CapturedLog log("brimlet_client::ui::handlers::graphql");
@@ -432,7 +432,7 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     view().config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
     graphql(m::Send{});
     apply_results();
-    EXPECT_EQ(view().status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
     EXPECT_EQ(app.client_cache.size(), 1u);
     auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);

@@ -39,7 +39,7 @@ struct GraphQLAgainstGraphQLJs : test::SendFixture {
         view().operation_name = std::move(operation);
         ASSERT_TRUE(dispatch(message::GraphQL{m::Send{}}));
         ASSERT_EQ(apply_results(), 1u);
-        ASSERT_EQ(view().status, RequestStatus(request_status::Done{}));
+        ASSERT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
     }
     const TypeInfo& type(const std::string& name) {
         const auto& types = view().schema.value().types;
@@ -111,18 +111,18 @@ TEST_F(GraphQLAgainstGraphQLJs, IntrospectionFillsTheModel) {
 TEST_F(GraphQLAgainstGraphQLJs, QueriesWithVariablesAndOperationNames) {
     send("query One { hello }\nquery Two($who: String, $f: CountryFilterInput) { hello(name: $who) countries(filter: $f) { code } }",
          R"({"who": "Ada", "f": {"continent": "ASIA"}})", "Two");
-    EXPECT_EQ(view().response_editor.text,
+    EXPECT_EQ(view().response_pane.response_editor.text,
               "{\n  \"countries\": [\n    {\n      \"code\": \"JP\"\n    }\n  ],\n  \"hello\": \"Hello, Ada!\"\n}");
     send("query One { hello }\nquery Two { oldHello }", "", "One");
-    EXPECT_EQ(view().response_editor.text, "{\n  \"hello\": \"Hello, world!\"\n}");
+    EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"hello\": \"Hello, world!\"\n}");
 
     send("{ search(text: \"o\") { __typename ... on Country { code } ... on City { name } } node(id: \"y1\") { id } }");
-    EXPECT_EQ(view().response_editor.text,
+    EXPECT_EQ(view().response_pane.response_editor.text,
               "{\n  \"node\": {\n    \"id\": \"y1\"\n  },\n  \"search\": [\n    {\n      \"__typename\": \"Country\",\n      "
               "\"code\": \"NO\"\n    },\n    {\n      \"__typename\": \"City\",\n      \"name\": \"Oslo\"\n    }\n  ]\n}");
 
     send("mutation Add($code: ID!) { addCountry(code: $code, name: \"Chile\") { id continent } }", R"({"code":"CL"})");
-    EXPECT_EQ(view().response_editor.text,
+    EXPECT_EQ(view().response_pane.response_editor.text,
               "{\n  \"addCountry\": {\n    \"continent\": \"EUROPE\",\n    \"id\": \"c4\"\n  }\n}");
 }
 
@@ -133,14 +133,14 @@ TEST_F(GraphQLAgainstGraphQLJs, ErrorsComeBackWithTheirDetails) {
     const GraphQLError& error = view().response->errors[0];
     EXPECT_EQ(error.message, "Boom");
     EXPECT_EQ(error.extensions, json::parse<json::Value>(R"({"code":"BOOM"})").value());
-    EXPECT_EQ(view().response_editor.text,
+    EXPECT_EQ(view().response_pane.response_editor.text,
               "{\n  \"boom\": null,\n  \"hello\": \"Hello, world!\"\n}\n\nError 1: Boom at line 2 col 3 (path: boom)");
 
     send("{ nope }");
     EXPECT_FALSE(view().response->data);
-    EXPECT_EQ(view().response_editor.text, "Error 1: Cannot query field \"nope\" on type \"Query\". Did you mean \"node\"? at line 1 col 3");
-    EXPECT_TRUE(view().status_code == std::optional<std::uint16_t>(200) ||
-                view().status_code == std::optional<std::uint16_t>(400));
+    EXPECT_EQ(view().response_pane.response_editor.text, "Error 1: Cannot query field \"nope\" on type \"Query\". Did you mean \"node\"? at line 1 col 3");
+    EXPECT_TRUE(view().response_pane.response_status == std::optional<std::uint16_t>(200) ||
+                view().response_pane.response_status == std::optional<std::uint16_t>(400));
 
     send("query Q($n: Int!) { countries(first: $n) { code } }", R"({"n": "many"})");
     ASSERT_EQ(view().response->errors.size(), 1u);

@@ -47,12 +47,15 @@ ResponseDisplay prepare_response_display(const HttpResponse& response) {
         }
     }
 
-    if (display.text.size() > display_text_limit) {
-        std::string cut(first_characters(display.text, display_text_limit));
-        cut += fmt::format("\n\n--- Response truncated ({} bytes total) ---", response.size);
-        display.text = std::move(cut);
-    }
+    display.text = cut_display_text(std::move(display.text), response.size);
     return display;
+}
+
+std::string cut_display_text(std::string text, std::uint64_t total_bytes) {
+    if (text.size() <= display_text_limit) return text;
+    std::string cut(first_characters(text, display_text_limit));
+    cut += fmt::format("\n\n--- Response truncated ({} bytes total) ---", total_bytes);
+    return cut;
 }
 
 }  // namespace brimlet

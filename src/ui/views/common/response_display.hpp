@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/http_request.hpp"
@@ -20,6 +22,10 @@ inline constexpr std::size_t display_text_limit = 200'000;
 std::string unknown_content_type();
 
 ResponseDisplay prepare_response_display(const HttpResponse& response);
+
+// The text as the viewer shows it: whole up to display_text_limit characters; past that its first
+// display_text_limit characters and a line that gives the response's `total_bytes`.
+std::string cut_display_text(std::string text, std::uint64_t total_bytes);
 
 // Pretty JSON as the viewer and exports show it: keys sorted, two-space indent; nothing when it is no JSON.
 std::optional<std::string> pretty_json(std::string_view text);

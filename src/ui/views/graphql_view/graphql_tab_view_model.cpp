@@ -78,37 +78,20 @@ AuthFormModel graphql_auth_form_model(const Auth& auth) {
     return model;
 }
 
-ResponsePane graphql_response_pane(const GraphQLView& view) {
-    ResponsePane pane;
-    pane.status = view.status;
-    pane.response_tab = view.response_tab == GraphQLResponseTab::Headers ? ResponseTab::Headers : ResponseTab::Body;
-    pane.response_status = view.status_code;
-    pane.response_duration = view.elapsed;
-    pane.response_size = view.response_size;
-    pane.wrap_response = view.wrap_response;
-    if (std::holds_alternative<request_status::Done>(view.status)) {
-        pane.response_editor = view.response_editor;
-        // The Headers tab lists the headers of the response; the body is the only rendering of data and errors.
-        HttpResponse headers_only;
-        headers_only.headers = view.response_headers;
-        pane.response = std::move(headers_only);
-    }
-    return pane;
-}
-
 StatusRowModel graphql_status_row(const GraphQLView& view) {
+    const ResponsePane& pane = view.response_pane;
     StatusRowModel model;
     model.method = "GraphQL";
     model.method_color = graphql_colors::graphql_label;
     model.method_size = 14;
-    model.status_text = status_code_text(view.status_code);
-    model.status_color = view.status_code ? status_class_color(*view.status_code) : view_colors::grey;
-    model.duration = status_row_duration_text(view.elapsed);
-    model.size = status_row_size_text(view.response_size);
+    model.status_text = status_code_text(pane.response_status);
+    model.status_color = pane.response_status ? status_class_color(*pane.response_status) : view_colors::grey;
+    model.duration = status_row_duration_text(pane.response_duration);
+    model.size = status_row_size_text(pane.response_size);
     if (view.notice) model.notice = LabelText{*view.notice, view_colors::green};
-    if (std::holds_alternative<request_status::Done>(view.status)) {
+    if (std::holds_alternative<request_status::Done>(pane.status)) {
         model.actions.push_back({{"copy", " Copy"}, r::CopyResponse{}});
-        model.actions.push_back({{"wrap-text", view.wrap_response ? "Wrap ON" : "Wrap OFF"}, r::ToggleWrap{}, 11});
+        model.actions.push_back({{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"}, r::ToggleWrap{}, 11});
     }
     return model;
 }
@@ -130,7 +113,7 @@ ResponseContentModel graphql_response_content(const GraphQLView& view) {
                           },
                           [](const request_status::Done&) { return response_content(ResponseContentKind::Done, {}); },
                       },
-                      view.status);
+                      view.response_pane.status);
 }
 
 std::optional<GraphQLMessage> graphql_response_message(const ResponseAreaMessage& message) {

@@ -84,9 +84,6 @@ std::vector<QueryMenuItem> query_context_menu();
 // two lines that point to a bearer token instead of a form.
 AuthFormModel graphql_auth_form_model(const Auth& auth);
 
-// The response side as the shared response area draws it: the state of the send, the shown text, the tab, the
-// wrap and, for the Headers tab, the response headers.
-ResponsePane graphql_response_pane(const GraphQLView& view);
 // "GraphQL", the status code in its class colour, the time, the size, the notice; " Copy" and the wrap toggle
 // only while a response is shown.
 StatusRowModel graphql_status_row(const GraphQLView& view);

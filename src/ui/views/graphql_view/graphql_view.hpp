@@ -16,6 +16,7 @@
 #include "ui/views/graphql_view/schema_model.hpp"
 #include "ui/views/highlight_theme.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
+#include "ui/views/http_request_view/response_pane.hpp"
 
 namespace brimlet {
 
@@ -32,17 +33,13 @@ struct GraphQLView {
     Auth auth = auth::None{};
     RequestConfig config;  // only the timeout is edited here
     GraphQLRequestTab request_tab = GraphQLRequestTab::Query;
-    GraphQLResponseTab response_tab = GraphQLResponseTab::Body;
 
-    RequestStatus status = request_status::Idle{};
+    // The response side as the HTTP tab keeps it and the shared response area draws it: the send's status, the
+    // shown text (cut like the HTTP tab's), the tab (Body or Headers), the wrap, the status code, time, size and
+    // content type, and for the Headers tab a response holding only the content-type-free headers.
+    ResponsePane response_pane;
     std::optional<GraphQLResponse> response;  // of the last successful send
-    TextEditorContent response_editor;
-    HeaderList response_headers;  // content-type pairs left out
-    std::optional<std::string> content_type;
-    std::optional<std::uint16_t> status_code;
-    std::optional<Duration> elapsed;
-    std::optional<std::uint64_t> response_size;
-    bool wrap_response = false;
+    HeaderList response_headers;  // content-type pairs left out; kept while the next send runs
     HighlightTheme highlight_theme = HighlightTheme::SolarizedDark;
 
     std::optional<SchemaInfo> schema;  // of the last successful introspection

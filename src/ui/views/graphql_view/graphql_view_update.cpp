@@ -8,6 +8,7 @@
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/header_lines.hpp"
 #include "ui/views/graphql_view/field_insertion.hpp"
+#include "ui/views/graphql_view/graphql_display_text.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 #include "util/ascii.hpp"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr std::string_view json_content_type = "application/json";
 
-void clear_response(GraphQLView& view) {
-    view.response.reset();
-    view.response_editor = TextEditorContent{};
-    view.status_code.reset();
-    view.content_type.reset();
-    view.elapsed.reset();
-    view.response_size.reset();
-}
-
 std::string first_content_type(const HeaderList& headers) {
     for (const auto& [name, value] : headers) {
         if (ascii_iequals(name, "content-type")) return value;
@@ -35,21 +27,32 @@ std::string first_content_type(const HeaderList& headers) {
     return std::string(json_content_type);
 }
 
-void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> result) {
+// The response side's own messages behave as in the HTTP tab.
+void update_pane(GraphQLView& view, ResponsePaneMessage message, const Clipboard& clipboard) {
+    response_pane_update(view.response_pane, std::move(message), clipboard);
+}
+
+void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> result, const Clipboard& clipboard) {
+    namespace pm = response_message;
+    view.response.reset();
     if (!result) {
-        view.status = request_status::Error{fmt::format("Error: {}", app_error_display(result.error()))};
-        clear_response(view);
+        update_pane(view, pm::ResponseReceived{std::unexpected(std::move(result.error()))}, clipboard);
         return;
     }
     GraphQLResult& answer = *result;
-    view.status_code = answer.status_code;
-    view.elapsed = answer.duration;
-    view.response_size = answer.size;
+    ResponsePane& pane = view.response_pane;
+    pane.response_status = answer.status_code;
+    pane.response_duration = answer.duration;
+    pane.response_size = answer.size;
+    pane.response_content_type = first_content_type(answer.headers);
     view.response_headers = headers_without_content_type(answer.headers);
-    view.content_type = first_content_type(answer.headers);
-    view.response_editor = text_editor_with_text(graphql_response_text(answer.response));
+    // The Headers tab lists the headers of the response; the body is the only rendering of data and errors.
+    HttpResponse headers_only;
+    headers_only.headers = view.response_headers;
+    pane.response = std::move(headers_only);
+    pane.response_editor = text_editor_with_text(graphql_display_text(answer.response, answer.size));
     view.response = std::move(answer.response);
-    view.status = request_status::Done{};
+    pane.status = request_status::Done{};
 }
 
 std::string save_notice(const Result<void>& result, std::string_view success) {
@@ -63,6 +66,7 @@ void replace_query(GraphQLView& view, std::string text) { view.query_editor = te
 
 void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipboard& clipboard) {
     namespace m = graphql_message;
+    namespace pm = response_message;
     std::visit(
         overloaded{
             [&](m::EndpointChanged& msg) { view.endpoint = std::move(msg.text); },
@@ -75,37 +79,34 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             [&](m::VariablesEditorAction& msg) { apply_editor_action(view.variables_editor, std::move(msg.action)); },
             [&](m::OperationNameChanged& msg) { view.operation_name = std::move(msg.text); },
             [&](m::RequestTabSelected& msg) { view.request_tab = msg.tab; },
-            [&](m::ResponseTabSelected& msg) { view.response_tab = msg.tab; },
+            [&](m::ResponseTabSelected& msg) {
+                update_pane(view, pm::ResponseTabSelected{msg.tab == GraphQLResponseTab::Headers ? ResponseTab::Headers : ResponseTab::Body},
+                            clipboard);
+            },
             [&](m::HeadersTable& msg) { key_value_table_update(view.headers, std::move(msg.message)); },
             [&](m::AuthTypeSelected& msg) { auth_update(view.auth, msg); },
             [&](m::AuthFieldChanged& msg) { auth_update(view.auth, std::move(msg)); },
             // Every send is numbered, also one whose body fails to build, so no earlier answer replaces its outcome.
             [&](m::Send&) { ++view.send_generation; },
             [&](m::RequestStarted&) {
-                view.status = request_status::Sending{};
-                clear_response(view);
+                view.response.reset();
+                update_pane(view, pm::RequestStarted{}, clipboard);
             },
             [&](m::ResponseReceived& msg) {
                 if (msg.generation != view.send_generation) return;
                 view.send_abort.reset();
-                show_result(view, std::move(msg.result));
+                show_result(view, std::move(msg.result), clipboard);
             },
-            [&](m::CopyResponse&) {
-                if (!view.response_editor.text.empty()) write_clipboard_text(clipboard, view.response_editor.text);
-            },
+            // The Copy button shows only with a response, so it copies what the body copies.
+            [&](m::CopyResponse&) { update_pane(view, pm::CopyResponseBody{}, clipboard); },
             [&](m::CopyResponseHeaders&) {
                 if (view.response_headers.empty()) return;
                 write_clipboard_text(clipboard, fmt::format("{}", fmt::join(format_header_lines(view.response_headers), "\n")));
             },
-            [&](m::CopyResponseBody&) {
-                if (!view.response_editor.text.empty()) write_clipboard_text(clipboard, view.response_editor.text);
-            },
-            [&](m::CopyResponseSelection&) {
-                std::string selection = selected_text(view.response_editor);
-                if (!selection.empty()) write_clipboard_text(clipboard, std::move(selection));
-            },
-            [&](m::ResponseEditorAction& msg) { apply_editor_action(view.response_editor, std::move(msg.action)); },
-            [&](m::ToggleWrap&) { view.wrap_response = !view.wrap_response; },
+            [&](m::CopyResponseBody&) { update_pane(view, pm::CopyResponseBody{}, clipboard); },
+            [&](m::CopyResponseSelection&) { update_pane(view, pm::CopyResponseSelection{}, clipboard); },
+            [&](m::ResponseEditorAction& msg) { update_pane(view, pm::ResponseEditorAction{std::move(msg.action)}, clipboard); },
+            [&](m::ToggleWrap&) { update_pane(view, pm::ToggleWrap{}, clipboard); },
             [&](m::ValidateQuery&) { view.validation = validate_graphql_query(view.query_editor.text); },
             [&](m::SetValidation& msg) { view.validation = std::move(msg.result); },
             [&](m::FetchSchema&) {

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
+#include "ui/views/common/response_display.hpp"
+#include "ui/views/graphql_view/graphql_display_text.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"
 
 namespace brimlet {
@@ -68,6 +72,36 @@ TEST(GraphQLResponseReading, HeadersLoseOnlyTheirContentType) {
                           {"X-A", "2"}, {"Content-Type-Options", "nosniff"}};
     EXPECT_EQ(headers_without_content_type(headers),
               (HeaderList{{"X-A", "1"}, {"X-A", "2"}, {"Content-Type-Options", "nosniff"}}));
+}
+
+// {"data":{"items":[...]} with `count` items named `name`, then the errors given.
+std::string body_of(std::size_t count, std::string_view name, std::string_view errors) {
+    std::string body = R"({"data":{"items":[)";
+    for (std::size_t i = 0; i < count; ++i) body += fmt::format(R"({}{{"id":{},"name":"{}"}})", i > 0 ? "," : "", i, name);
+    return body + "]}" + std::string(errors) + "}";
+}
+
+TEST(GraphQLResponseText, TheShownTextIsTheWholeTextCutForTheViewer) {
+    struct Case {
+        std::string name;
+        std::string body;
+    };
+    const std::string errors = R"(,"errors":[{"message":"Boom","path":["items",0]}])";
+    const Case cases[] = {
+        {"small, with errors", body_of(3, "a", errors)},
+        {"just under the cut", body_of(4'000, "a", errors)},
+        {"past the cut, errors cut away", body_of(8'000, "a", errors)},
+        {"far past the cut", body_of(60'000, "item", "")},
+        {"four-byte characters far past the cut", body_of(30'000, R"(\ud83d\ude00\ud83d\ude00\ud83d\ude00)", errors)},
+        {"no data", R"({"errors":[{"message":"only"}]})"},
+    };
+    for (const Case& c : cases) {
+        const GraphQLResponse response = read(c.body);
+        EXPECT_EQ(graphql_display_text(response, c.body.size()),
+                  cut_display_text(graphql_response_text(response), c.body.size()))
+            << c.name;
+    }
+    EXPECT_EQ(graphql_display_text(read(body_of(3, "a", errors)), 1), graphql_response_text(read(body_of(3, "a", errors))));
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ namespace r = http_request_message;
 
 GraphQLView done_view(std::uint16_t status, std::uint64_t size, Duration elapsed) {
     GraphQLView view = new_graphql_view();
-    view.status = request_status::Done{};
-    view.status_code = status;
-    view.response_size = size;
-    view.elapsed = elapsed;
-    view.response_editor = text_editor_with_text("{\n  \"data\": {}\n}");
+    view.response_pane.status = request_status::Done{};
+    view.response_pane.response_status = status;
+    view.response_pane.response_size = size;
+    view.response_pane.response_duration = elapsed;
+    view.response_pane.response_editor = text_editor_with_text("{\n  \"data\": {}\n}");
     view.response_headers = {{"X-Trace", "1"}, {"Server", "peer"}};
     return view;
 }
@@ -56,7 +56,7 @@ TEST(GraphQLTabViewModel, StatusRowOfAResponse) {
                           Case{404, 1536, Duration{0, 5'000'000}, "1.5 KB", "5ms", view_colors::orange},
                           Case{600, 0, Duration{}, "0 B", "0ms", view_colors::grey}}) {
         GraphQLView view = done_view(c.status, c.size, c.elapsed);
-        view.wrap_response = c.status == 404;
+        view.response_pane.wrap_response = c.status == 404;
         const StatusRowModel row = graphql_status_row(view);
         EXPECT_EQ(row.status_text, "  " + std::to_string(c.status) + "  ");
         EXPECT_EQ(row.status_color, c.colour);
@@ -72,7 +72,7 @@ TEST(GraphQLTabViewModel, StatusRowOfAResponse) {
 
 TEST(GraphQLTabViewModel, ErrorsSendingAndTheNotice) {
     GraphQLView view = new_graphql_view();
-    view.status = request_status::Error{"Error: HTTP error: refused"};
+    view.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
     view.notice = "Schema fetch failed: boom";
     const ResponseContentModel content = graphql_response_content(view);
     EXPECT_EQ(content.kind, ResponseContentKind::Error);
@@ -80,7 +80,7 @@ TEST(GraphQLTabViewModel, ErrorsSendingAndTheNotice) {
     const StatusRowModel row = graphql_status_row(view);
     EXPECT_TRUE(row.actions.empty()) << "no copy without a shown response";
     EXPECT_EQ(row.notice, (LabelText{"Schema fetch failed: boom", view_colors::green}));
-    view.status = request_status::Sending{};
+    view.response_pane.status = request_status::Sending{};
     EXPECT_EQ(graphql_response_content(view).text, "Sending request...");
 }
 
@@ -170,19 +170,6 @@ TEST(GraphQLTabViewModel, AuthorizationFormOfTheGraphQLTab) {
         }
     }
     EXPECT_TRUE(value_seen);
-}
-
-TEST(GraphQLTabViewModel, ResponsePaneListsTheResponseHeaders) {
-    GraphQLView view = done_view(200, 10, Duration{});
-    view.response_tab = GraphQLResponseTab::Headers;
-    const ResponsePane pane = graphql_response_pane(view);
-    EXPECT_EQ(pane.response_tab, ResponseTab::Headers);
-    EXPECT_EQ(pane.response_editor.text, view.response_editor.text);
-    EXPECT_EQ(header_lines(pane), (std::optional<std::vector<HeaderLine>>{{{"X-Trace:", "1"}, {"Server:", "peer"}}}));
-    EXPECT_EQ(body_context_menu(pane).size(), 2u);
-
-    view.status = request_status::Idle{};
-    EXPECT_FALSE(header_lines(graphql_response_pane(view)));
 }
 
 TEST(GraphQLTabViewModel, ResponseAreaMessagesBecomeTheTabsOwn) {

@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "graphql_test_schema.hpp"
+#include "ui/views/common/response_display.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
+#include "ui/views/http_request_view/response_viewer_view_model.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 namespace {
@@ -44,47 +49,77 @@ struct ViewUpdate : ::testing::Test {
 TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
     apply(m::Send{});
     apply(m::RequestStarted{});
-    EXPECT_EQ(view.status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Sending{}));
     apply(m::Send{});  // a second send while the first runs
     apply(m::RequestStarted{});
 
     apply(m::ResponseReceived{1, result(R"({"data":{"stale":true}})")});
-    EXPECT_EQ(view.status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_FALSE(view.response);
 
     apply(m::ResponseReceived{2, result(R"({"data":{"b":2,"a":1}})")});
-    EXPECT_EQ(view.status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(view.response_editor.text, "{\n  \"a\": 1,\n  \"b\": 2\n}");
-    EXPECT_EQ(view.status_code, std::optional<std::uint16_t>(200));
-    EXPECT_EQ(view.elapsed, std::optional<Duration>(Duration{1, 234'500'000}));
-    EXPECT_EQ(view.response_size, std::optional<std::uint64_t>(1536));
-    EXPECT_EQ(view.content_type, std::optional<std::string>("application/graphql-response+json"));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view.response_pane.response_editor.text, "{\n  \"a\": 1,\n  \"b\": 2\n}");
+    EXPECT_EQ(view.response_pane.response_status, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(view.response_pane.response_duration, std::optional<Duration>(Duration{1, 234'500'000}));
+    EXPECT_EQ(view.response_pane.response_size, std::optional<std::uint64_t>(1536));
+    EXPECT_EQ(view.response_pane.response_content_type, std::optional<std::string>("application/graphql-response+json"));
     EXPECT_EQ(view.response_headers, (HeaderList{{"X-Trace", "1"}}));
 
     // The first send's answer arriving last changes nothing.
     apply(m::ResponseReceived{1, std::unexpected(http_error("late"))});
-    EXPECT_EQ(view.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Done{}));
 
     // A new send clears the response but keeps its headers.
     apply(m::Send{});
     apply(m::RequestStarted{});
     EXPECT_FALSE(view.response);
-    EXPECT_FALSE(view.status_code);
-    EXPECT_FALSE(view.elapsed);
-    EXPECT_FALSE(view.response_size);
-    EXPECT_FALSE(view.content_type);
-    EXPECT_TRUE(view.response_editor.text.empty());
+    EXPECT_FALSE(view.response_pane.response_status);
+    EXPECT_FALSE(view.response_pane.response_duration);
+    EXPECT_FALSE(view.response_pane.response_size);
+    EXPECT_FALSE(view.response_pane.response_content_type);
+    EXPECT_TRUE(view.response_pane.response_editor.text.empty());
     EXPECT_EQ(view.response_headers, (HeaderList{{"X-Trace", "1"}}));
 
     apply(m::ResponseReceived{3, std::unexpected(http_error("connection refused"))});
-    EXPECT_EQ(view.status, RequestStatus(request_status::Error{"Error: HTTP error: connection refused"}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Error{"Error: HTTP error: connection refused"}));
 
     GraphQLResult without_type = result("{}");
     without_type.headers.clear();
     apply(m::Send{});
     apply(m::ResponseReceived{4, without_type});
-    EXPECT_EQ(view.content_type, std::optional<std::string>("application/json"));
-    EXPECT_EQ(view.response_editor.text, "Empty response");
+    EXPECT_EQ(view.response_pane.response_content_type, std::optional<std::string>("application/json"));
+    EXPECT_EQ(view.response_pane.response_editor.text, "Empty response");
+}
+
+TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
+    apply(m::Send{});
+    apply(m::ResponseReceived{1, result(R"({"data":{"a":1}})")});
+    apply(m::ResponseTabSelected{GraphQLResponseTab::Headers});
+    EXPECT_EQ(header_lines(view.response_pane), (std::optional<std::vector<HeaderLine>>{{{"X-Trace:", "1"}}}));
+    EXPECT_EQ(body_context_menu(view.response_pane).size(), 2u);
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    EXPECT_FALSE(header_lines(view.response_pane));
+
+    // Past the viewer's limit the text is cut as the HTTP tab cuts it; the parsed response stays whole.
+    std::string body = R"({"data":{"items":[)";
+    for (int i = 0; body.size() < display_text_limit; ++i) body += fmt::format(R"({}{{"id":{},"name":"né"}})", i > 0 ? "," : "", i);
+    body += R"(]},"errors":[{"message":"late"}]})";
+    GraphQLResult large = result(body);
+    large.size = body.size();
+    apply(m::ResponseReceived{2, large});
+    ASSERT_TRUE(view.response);
+    const std::string whole = graphql_response_text(*view.response);
+    const std::string note = fmt::format("\n\n--- Response truncated ({} bytes total) ---", body.size());
+    const std::string& shown = view.response_pane.response_editor.text;
+    ASSERT_TRUE(shown.ends_with(note));
+    const std::string kept = shown.substr(0, shown.size() - note.size());
+    EXPECT_TRUE(whole.starts_with(kept));
+    EXPECT_LT(kept.size(), whole.size());
+    EXPECT_EQ(utf8_prefix_bytes(whole, display_text_limit), kept.size());
+    apply(m::CopyResponse{});
+    EXPECT_EQ(copied, (std::vector<std::string>{shown}));
 }
 
 TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
@@ -213,7 +248,7 @@ TEST_F(ViewUpdate, EditsOfTheRequestSide) {
     EXPECT_EQ(view.operation_name, "Op");
     EXPECT_EQ(view.variables_editor.text, "{}");
     EXPECT_EQ(view.request_tab, GraphQLRequestTab::Schema);
-    EXPECT_EQ(view.response_tab, GraphQLResponseTab::Headers);
+    EXPECT_EQ(view.response_pane.response_tab, ResponseTab::Headers);
     ASSERT_EQ(view.headers.rows.size(), 2u);
     EXPECT_EQ(view.headers.rows[0].key, "X-Key");
     EXPECT_EQ(view.highlight_theme, HighlightTheme::Eighties);
@@ -246,9 +281,9 @@ TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
     apply(m::CopyResponseHeaders{});
     EXPECT_TRUE(copied.empty());
 
-    view.response_editor = text_editor_with_text("{\"a\": 1}");
-    view.response_editor.anchor = 1;
-    view.response_editor.cursor = 4;
+    view.response_pane.response_editor = text_editor_with_text("{\"a\": 1}");
+    view.response_pane.response_editor.anchor = 1;
+    view.response_pane.response_editor.cursor = 4;
     view.response_headers = {{"X-A", "1"}, {"X-B", "2"}};
     apply(m::CopyResponse{});
     apply(m::CopyResponseSelection{});
@@ -257,9 +292,9 @@ TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
     EXPECT_EQ(copied, (std::vector<std::string>{"{\"a\": 1}", "\"a\"", "X-A: 1\nX-B: 2", view.query_editor.text}));
 
     apply(m::ResponseEditorAction{editor_action::Edit{"changed", 0, 0}});
-    EXPECT_EQ(view.response_editor.text, "changed");
+    EXPECT_EQ(view.response_pane.response_editor.text, "changed");
     apply(m::ToggleWrap{});
-    EXPECT_TRUE(view.wrap_response);
+    EXPECT_TRUE(view.response_pane.wrap_response);
 
     apply(m::ValidateQuery{});
     EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));
