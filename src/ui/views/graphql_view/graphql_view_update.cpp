@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "data/header_lookup.hpp"
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/header_lines.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
-#include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -28,10 +28,8 @@ void clear_response(GraphQLView& view) {
 }
 
 std::string first_content_type(const HeaderList& headers) {
-    for (const auto& [name, value] : headers) {
-        if (ascii_iequals(name, "content-type")) return value;
-    }
-    return std::string(json_content_type);
+    const std::string* type = find_header(headers, "content-type");
+    return type ? *type : std::string(json_content_type);
 }
 
 void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> result) {
