@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "data/app_error.hpp"
 #include "openapi/collection_generator.hpp"
 #include "openapi/convert.hpp"
