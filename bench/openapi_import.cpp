@@ -28,6 +28,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/app.hpp"
 #include "ui/handlers/openapi_import.hpp"
+#include "ui/views/openapi_collection.hpp"
 
 namespace {
 
@@ -46,7 +47,10 @@ Texts& texts() {
 std::size_t import_text(const std::string& text) {
     auto spec = brimlet::openapi::parse_openapi_text(text);
     if (!spec) return 0;
-    return brimlet::openapi::request_count(brimlet::openapi::generate_openapi_collection(*spec));
+    const auto generated = brimlet::openapi::generate_openapi_collection(*spec);
+    // The documents the import stores, as before.
+    benchmark::DoNotOptimize(brimlet::generated_collection(generated));
+    return brimlet::openapi::request_count(generated);
 }
 
 // The application on a database file of its own, as the import finds it at start.

@@ -4,6 +4,9 @@
 // reading the font's JSON map.
 //
 // Usage: generate_icon_font <lucide-info.json> <lucide.ttf> <output.inc> <output.ttf> <source file>...
+//        generate_icon_font --names <lucide-info.json> <output.inc>
+// The second form writes every glyph name of the font as a sorted C++ table, which the sources check their glyph
+// names against when they are compiled.
 // A glyph is kept when some string literal in the sources is exactly its name. Outputs are rewritten only when
 // they change, so editing a source that names no new glyph rebuilds nothing.
 #include <cstdio>
@@ -98,9 +101,32 @@ std::string subset_font(const char* path, const std::map<std::string, unsigned l
     return result;
 }
 
+std::string name_table(const std::map<std::string, unsigned long>& codes) {
+    std::ostringstream table;
+    table << "// Generated at build time from the icon font's map; do not edit.\n";
+    table << "inline constexpr std::array<std::string_view, " << codes.size() << "> lucide_glyph_names{{\n";
+    for (const auto& [name, value] : codes) table << "    " << nlohmann::json(name).dump() << ",\n";
+    table << "}};\n";
+    return table.str();
+}
+
+int write_names(const char* info, const char* output) {
+    const nlohmann::json glyphs = nlohmann::json::parse(read_file(info), nullptr, false);
+    if (!glyphs.is_object()) {
+        std::fprintf(stderr, "generate_icon_font: %s is not a JSON object\n", info);
+        return 1;
+    }
+    if (!write_if_changed(output, name_table(glyph_codes(glyphs)))) {
+        std::fputs("generate_icon_font: could not write the names\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--names") return write_names(argv[2], argv[3]);
     if (argc < 5) {
         std::fputs("usage: generate_icon_font <lucide-info.json> <lucide.ttf> <output.inc> <output.ttf> <source>...\n",
                    stderr);

@@ -1,10 +1,10 @@
 #include "gui/environment_manager.hpp"
-#include "ui/message.hpp"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
+
+#include "gui/kit/layout.hpp"
+#include "ui/message.hpp"
 
 namespace brimlet::gui {
 
@@ -42,32 +42,14 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     create_->setObjectName(QStringLiteral("createEnvironmentButton"));
     close_->setObjectName(QStringLiteral("closeEnvironmentManagerButton"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(20);
-
-    auto* title_row = new QHBoxLayout();
-    title_row->setSpacing(10);
-    title_row->addWidget(new QLabel(QStringLiteral("Environments"), this));
     picker_->setPlaceholderText(QStringLiteral("Select an environment"));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     picker_->setMinimumContentsLength(16);
-    title_row->addWidget(picker_);
-    title_row->addStretch(1);
-    column->addLayout(title_row);
-
-    auto* editor_column = new QVBoxLayout(editor_);
-    editor_column->setContentsMargins(0, 0, 0, 0);
-    editor_column->setSpacing(15);
     name_->setPlaceholderText(QStringLiteral("Name"));
     endpoint_->setPlaceholderText(QStringLiteral("Default Endpoint URL"));
-    editor_column->addWidget(name_);
-    editor_column->addWidget(endpoint_);
-    editor_column->addWidget(variables_);
+    new_name_->setPlaceholderText(QStringLiteral("New Environment Name"));
+    for (QLineEdit* input : {name_, endpoint_, new_name_}) input->setTextMargins(5, 5, 5, 5);
 
-    auto* confirm_row = new QHBoxLayout(confirm_);
-    confirm_row->setContentsMargins(0, 0, 0, 0);
-    confirm_row->setSpacing(4);
     auto* confirm_delete = new QPushButton(QStringLiteral("Delete?"), confirm_);
     confirm_delete->setObjectName(QStringLiteral("confirmDeleteButton"));
     QFont small = confirm_delete->font();
@@ -77,28 +59,16 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     auto* cancel_delete = glyph_button("x", 14, confirm_);
     cancel_delete->setToolTip(QStringLiteral("Cancel"));
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
-    confirm_row->addWidget(confirm_delete);
-    confirm_row->addWidget(cancel_delete);
+    row(confirm_, gap::tight, {confirm_delete, cancel_delete});
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setContentsMargins(0, 5, 0, 5);
-    buttons->setSpacing(10);
-    for (QWidget* button : std::initializer_list<QWidget*>{save_, delete_, confirm_, load_, export_}) {
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    editor_column->addLayout(buttons);
-    column->addWidget(editor_);
-
-    auto* create_column = new QVBoxLayout();
-    create_column->setSpacing(10);
-    new_name_->setPlaceholderText(QStringLiteral("New Environment Name"));
-    for (QLineEdit* input : {name_, endpoint_, new_name_}) input->setTextMargins(5, 5, 5, 5);
-    create_column->addWidget(new_name_);
-    create_column->addWidget(create_, 0, Qt::AlignLeft);
-    column->addLayout(create_column);
-    column->addWidget(close_, 0, Qt::AlignLeft);
-    column->addStretch(1);
+    column(editor_, gap::roomy,
+           {name_, endpoint_, variables_,
+            row(nullptr, gap::loose, {save_, delete_, confirm_, load_, export_, stretch()}, margin::button_row)});
+    column(this, gap::section,
+           {row(nullptr, gap::loose, {new QLabel(QStringLiteral("Environments"), this), picker_, stretch()}), editor_,
+            column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}), {close_, 0, Qt::AlignLeft},
+            stretch()},
+           margin::screen);
 
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {

@@ -9,6 +9,7 @@
 
 #include "gui/flow_layout.hpp"
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
 #include "gui/kit/styles.hpp"
@@ -266,18 +267,32 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     no_results_->setObjectName(QStringLiteral("historyNoResults"));
     list_->setObjectName(QStringLiteral("historyList"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    QWidget* header_box = build_header();
+    search_->setPlaceholderText(QStringLiteral("Search by URL, method, body..."));
+    search_->setTextMargins(5, 5, 5, 5);
+    build_filters();
+    build_details();
+    // The details and the list share the rest of the panel; the user moves the line between them.
+    body_->setObjectName(QStringLiteral("historyBody"));
+    body_->addWidget(details_);
+    body_->addWidget(build_list());
+    body_->setStretchFactor(0, 1);
+    body_->setStretchFactor(1, 1);
+    connect(body_, &QSplitter::splitterMoved, this, [this] { split_moved_ = true; });
+    column(this, gap::regular, {header_box, search_, empty_text_, filters_, details_rule_, {body_, 1}}, margin::page);
 
-    // A narrow panel continues the header on a second line rather than laying its buttons over the title.
+    connect(clear_, &QPushButton::clicked, this, [this] { send_history(hm::AskClearHistory{}); });
+    connect(export_, &QPushButton::clicked, this, [this] { send_history(hm::ExportHistory{}); });
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_history(hm::HistorySearchChanged{from_qt(text)}); });
+}
+
+// A narrow panel continues the header on a second line rather than laying its buttons over the title.
+QWidget* HistoryPanelView::build_header() {
     auto* header_box = new QWidget(this);
-    auto* header = new FlowLayout(header_box, 10);
+    auto* header = new FlowLayout(header_box, gap::loose);
     header->addWidget(make_label(QStringLiteral("History"), 16, header_box));
     header->addWidget(clear_);
-    auto* confirm_row = new QHBoxLayout(confirm_clear_);
-    confirm_row->setContentsMargins(0, 0, 0, 0);
-    confirm_row->setSpacing(4);
     auto* clear_question = make_label(QStringLiteral("Clear all?"), 12, confirm_clear_);
     show_style(clear_question, 12, history_warning_red);
     auto* clear_yes = new QPushButton(QStringLiteral("Yes"), confirm_clear_);
@@ -287,24 +302,18 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     auto* clear_cancel = glyph_button("x", 10, confirm_clear_);
     clear_cancel->setToolTip(QStringLiteral("Cancel"));
     clear_cancel->setObjectName(QStringLiteral("historyCancelClearButton"));
-    confirm_row->addWidget(clear_question);
-    confirm_row->addWidget(clear_yes);
-    confirm_row->addWidget(clear_cancel);
+    row(confirm_clear_, gap::tight, {clear_question, clear_yes, clear_cancel});
     header->addWidget(confirm_clear_);
     header->addWidget(export_);
-    column->addWidget(header_box);
+    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(hm::ConfirmClearHistory{}); });
+    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(hm::CancelClearHistory{}); });
+    return header_box;
+}
 
-    search_->setPlaceholderText(QStringLiteral("Search by URL, method, body..."));
-    search_->setTextMargins(5, 5, 5, 5);
-    column->addWidget(search_);
-    column->addWidget(empty_text_);
-
-    auto* filter_column = new QVBoxLayout(filters_);
-    filter_column->setContentsMargins(0, 0, 0, 0);
-    filter_column->setSpacing(2);
-    // The chips wrap in a narrow panel instead of widening it past the window's side.
+// The method chips, which wrap in a narrow panel instead of widening it past the window's side, and the count.
+void HistoryPanelView::build_filters() {
     auto* filter_box = new QWidget(filters_);
-    auto* filter_row = new FlowLayout(filter_box, 4);
+    auto* filter_row = new FlowLayout(filter_box, gap::tight);
     filter_row->addWidget(make_label(QStringLiteral("Filter:"), 11, filter_box));
     for (std::size_t i = 0; i < history_filter_methods.size(); ++i) {
         const QString label = to_qt(history_filter_methods[i]);
@@ -317,22 +326,18 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
         filter_row->addWidget(button);
         filter_buttons_[i] = button;
     }
-    filter_column->addWidget(filter_box);
     show_style(count_, 10, history_count_grey);
-    filter_column->addWidget(count_);
-    column->addWidget(filters_);
+    column(filters_, gap::hairline, {filter_box, count_});
+}
 
-    // The details box: its line and its box in the secondary box style.
+// The details box: its line and its box in the secondary box style.
+void HistoryPanelView::build_details() {
     details_rule_->setStyleSheet(secondary_box_style(QStringLiteral("QWidget")));
-    column->addWidget(details_rule_);
     details_->setAttribute(Qt::WA_StyledBackground);
     details_->setStyleSheet(secondary_box_style(QStringLiteral("#historyDetails")));
-    auto* details_column = new QVBoxLayout(details_);
-    details_column->setContentsMargins(10, 10, 10, 10);
-    details_column->setSpacing(6);
     // In a narrow panel the summary and "Close" go on to a second line instead of cutting the title.
     auto* details_header_box = new QWidget(details_);
-    auto* details_header = new FlowLayout(details_header_box, 8);
+    auto* details_header = new FlowLayout(details_header_box, gap::regular);
     details_title_->setParent(details_header_box);
     details_summary_->setParent(details_header_box);
     details_header->addWidget(details_title_);
@@ -342,12 +347,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     details_close->setFont(sized(details_close->font(), 11));
     details_close->setStyleSheet(default_button_style());
     details_header->addWidget(details_close);
-    details_column->addWidget(details_header_box);
-    auto* response_column = new QVBoxLayout(details_response_);
-    response_column->setContentsMargins(0, 0, 0, 0);
-    response_column->setSpacing(6);
     show_style(details_headers_label_, 12, history_label_grey, TextBackground{QPalette::Button});
-    response_column->addWidget(details_headers_label_);
     details_headers_->setTextFormat(Qt::RichText);
     details_headers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details_headers_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -359,27 +359,22 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     details_headers_area_->setMaximumHeight(120);
     // The texts sit on the box's own colour.
     details_headers_area_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    response_column->addWidget(details_headers_area_);
-    response_column->addWidget(details_body_label_);
     details_body_->setReadOnly(true);
     details_body_->setFrameShape(QFrame::NoFrame);
     details_body_->setMinimumHeight(48);
     details_body_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: palette(button-text); }"));
     details_headers_->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: palette(button-text); }"));
     details_body_->setFont(sized(details_body_->font(), 11));
-    response_column->addWidget(details_body_);
-    details_column->addWidget(details_response_, 1);
+    column(details_response_, gap::close,
+           {details_headers_label_, details_headers_area_, details_body_label_, details_body_});
+    column(details_, gap::close, {details_header_box, {details_response_, 1}}, margin::page);
+    connect(details_close, &QPushButton::clicked, this, [this] { send_history(hm::CloseHistoryDetails{}); });
+}
 
-    // The details and the list share the rest of the panel; the user moves the line between them.
-    body_->setObjectName(QStringLiteral("historyBody"));
-    body_->addWidget(details_);
+QWidget* HistoryPanelView::build_list() {
     auto* list_box = new QWidget(body_);
-    auto* list_column = new QVBoxLayout(list_box);
-    list_column->setContentsMargins(0, 0, 0, 0);
-    list_column->setSpacing(8);
     show_style(no_results_, 13, history_count_grey);
     no_results_->setParent(list_box);
-    list_column->addWidget(no_results_);
     list_->setModel(rows_);
     list_->setItemDelegate(new HistoryRowDelegate(
         [this](Message message) { send_(std::move(message)); }, rows_, list_));
@@ -391,21 +386,8 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->viewport()->setAutoFillBackground(false);
     list_->setParent(list_box);
-    list_column->addWidget(list_, 1);
-    list_column->addStretch(0);
-    body_->addWidget(list_box);
-    body_->setStretchFactor(0, 1);
-    body_->setStretchFactor(1, 1);
-    column->addWidget(body_, 1);
-    connect(body_, &QSplitter::splitterMoved, this, [this] { split_moved_ = true; });
-
-    connect(clear_, &QPushButton::clicked, this, [this] { send_history(hm::AskClearHistory{}); });
-    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(hm::ConfirmClearHistory{}); });
-    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(hm::CancelClearHistory{}); });
-    connect(export_, &QPushButton::clicked, this, [this] { send_history(hm::ExportHistory{}); });
-    connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_history(hm::HistorySearchChanged{from_qt(text)}); });
-    connect(details_close, &QPushButton::clicked, this, [this] { send_history(hm::CloseHistoryDetails{}); });
+    column(list_box, gap::regular, {no_results_, {list_, 1}, stretch(0)});
+    return list_box;
 }
 
 void HistoryPanelView::send_history(HistoryMessage message) { send_(message::History{std::move(message)}); }

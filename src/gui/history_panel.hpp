@@ -83,6 +83,12 @@ public:
     QListView* list() const { return list_; }
 
 private:
+    // The constructor's parts, top to bottom.
+    QWidget* build_header();
+    void build_filters();
+    void build_details();
+    QWidget* build_list();
+
     void send_history(HistoryMessage message);
     void render_details(const std::optional<HistoryDetailsModel>& details);
     void fill_details(const HistoryDetailsModel& details);

@@ -70,7 +70,7 @@ char32_t icon_code_point(std::string_view glyph) {
     return it != icon_glyph_map.end() && it->name == glyph ? it->code : 0;
 }
 
-QString icon_text(std::string_view glyph) {
+QString icon_text(GlyphName glyph) {
     const char32_t code = icon_code_point(glyph);
     if (code == 0) return {};
     return QString::fromUcs4(&code, 1);

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include "ui/views/common/glyph_name.hpp"
+
 namespace brimlet::gui {
 
 // Registers the embedded lucide font; call once after the QApplication exists and before the first window is shown.
@@ -20,7 +22,7 @@ QFont icon_font(int pixel_size);
 // The code point of a glyph by its name in the font; 0 for an unknown name.
 char32_t icon_code_point(std::string_view glyph);
 
-// A one-character text that draws the glyph in the icon font; empty for an unknown name.
-QString icon_text(std::string_view glyph);
+// A one-character text that draws the glyph in the icon font; empty for no glyph.
+QString icon_text(GlyphName glyph);
 
 }  // namespace brimlet::gui

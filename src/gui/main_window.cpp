@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "gui/kit/page_on_first_use.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/root_view_model.hpp"
 
@@ -127,10 +128,8 @@ void MainWindow::render(const App& app) {
     if (!theme_applied(app.dark_mode)) apply_theme(app.dark_mode);
     if (app.show_environment_manager) {
         // Built the first time it opens: most sessions never open it, and it is not built at start-up for them.
-        if (environment_manager_ == nullptr) {
-            environment_manager_ = new EnvironmentManagerScreen(send_, screens_);
-            screens_->addWidget(environment_manager_);
-        }
+        page_on_first_use(environment_manager_, screens_,
+                          [this] { return new EnvironmentManagerScreen(send_, screens_); });
         environment_manager_->render(environment_manager_model(app), app.environment_editor.variable_table);
         screens_->setCurrentWidget(environment_manager_);
         return;

@@ -1,4 +1,5 @@
 #include "gui/work_area.hpp"
+#include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/retire.hpp"
 
 #include <QSignalBlocker>
@@ -36,23 +37,21 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
 // The WebSocket and GraphQL views are built the first time their mode is chosen: most sessions start, and many
 // stay, in the HTTP tabs.
 WebSocketTab* WorkArea::websocket_view() {
-    if (websocket_ == nullptr) {
-        websocket_ = new WebSocketTab(
+    return page_on_first_use(websocket_, this, [this] {
+        auto* view = new WebSocketTab(
             [this](WebSocketViewMessage message) { send_(message::WebSocket{std::move(message)}); }, this);
-        websocket_->setObjectName(QStringLiteral("websocketArea"));
-        addWidget(websocket_);
-    }
-    return websocket_;
+        view->setObjectName(QStringLiteral("websocketArea"));
+        return view;
+    });
 }
 
 graphql_tab::GraphQLTabView* WorkArea::graphql_view() {
-    if (graphql_ == nullptr) {
-        graphql_ = new graphql_tab::GraphQLTabView(
+    return page_on_first_use(graphql_, this, [this] {
+        auto* view = new graphql_tab::GraphQLTabView(
             [this](GraphQLMessage message) { send_(message::GraphQL{std::move(message)}); }, this);
-        graphql_->setObjectName(QStringLiteral("graphqlArea"));
-        addWidget(graphql_);
-    }
-    return graphql_;
+        view->setObjectName(QStringLiteral("graphqlArea"));
+        return view;
+    });
 }
 
 void WorkArea::render(const App& app) {

@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "data/header_lookup.hpp"
 #include "http_client/client_core.hpp"
 #include "http_client/curl_library.hpp"
 #include "http_client/failure_cause.hpp"
@@ -148,11 +149,6 @@ CURLcode on_ssl_context(CURL*, void* context, void* user) {
     return CURLE_OK;
 }
 
-bool has_header(const HeaderList& headers, std::string_view lower_name) {
-    return std::any_of(headers.begin(), headers.end(),
-                       [&](const auto& header) { return ascii_iequals(header.first, lower_name); });
-}
-
 HopFailure send_failure(std::string text) {
     return {HopFailureKind::Send, from_http_client(HttpClientError{std::move(text)})};
 }
@@ -177,8 +173,8 @@ std::optional<HeaderLines> header_lines(const HopRequest& request) {
         if (!add(line)) return std::nullopt;
     }
     // libcurl's own additions to a body that the engine does not make: a form Content-Type and Expect.
-    if (request.body && !has_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
-    if (request.body && !has_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
+    if (request.body && !find_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
+    if (request.body && !find_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
     return lines;
 }
 

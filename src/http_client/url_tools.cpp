@@ -10,6 +10,7 @@
 #include <unicode/uidna.h>
 
 #include "util/ascii.hpp"
+#include "util/hex_digit.hpp"
 
 namespace brimlet::http {
 
@@ -20,8 +21,6 @@ struct IdnaCloser {
 };
 
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Bytes a URL may hold as they are after its host (RFC 3986 unreserved, sub-delims, ":@/?#[]" and "%").
 bool allowed_in_url(unsigned char c) {
@@ -41,7 +40,7 @@ std::string percent_encode_rest(std::string_view text) {
             keep = !in_fragment;
             in_fragment = true;
         }
-        if (c == '%') keep = i + 2 < text.size() && is_hex(text[i + 1]) && is_hex(text[i + 2]);
+        if (c == '%') keep = i + 2 < text.size() && is_hex_digit(text[i + 1]) && is_hex_digit(text[i + 2]);
         if (keep) {
             out += static_cast<char>(c);
         } else {
@@ -141,7 +140,7 @@ bool plain_http_url(std::string_view url) {
     bool in_fragment = false;
     for (std::size_t i = rest; i < url.size(); ++i) {
         auto c = static_cast<unsigned char>(url[i]);
-        if (c == '%' && !(i + 2 < url.size() && is_hex(url[i + 1]) && is_hex(url[i + 2]))) return false;
+        if (c == '%' && !(i + 2 < url.size() && is_hex_digit(url[i + 1]) && is_hex_digit(url[i + 2]))) return false;
         if (c == '#') {
             if (in_fragment) return false;
             in_fragment = true;

@@ -96,31 +96,6 @@ std::string float_text(double value) {
 
 namespace {
 
-// Decodes one UTF-8 sequence; an invalid byte comes back as U+FFFD and is skipped alone.
-char32_t decode_utf8(std::string_view text, std::size_t& i) {
-    const auto first = static_cast<unsigned char>(text[i]);
-    std::size_t extra = first >= 0xF0 && first < 0xF8 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-    if (first < 0x80) {
-        ++i;
-        return first;
-    }
-    if (extra == 0 || i + extra >= text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = first & (0x3F >> extra);
-    for (std::size_t n = 1; n <= extra; ++n) {
-        const auto next = static_cast<unsigned char>(text[i + n]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    return cp;
-}
-
 bool printable(char32_t c) {
     if (c == U' ') return true;
     if (c < 0x20 || c == 0x7F) return false;
@@ -153,7 +128,9 @@ std::string string(std::string_view value) {
     std::string out = "string \"";
     std::size_t i = 0;
     while (i < value.size()) {
-        char32_t c = decode_utf8(value, i);
+        std::size_t length = 0;
+        char32_t c = utf8_decode_at(value, i, length);
+        i += length;
         switch (c) {
             case U'\0': out += "\\0"; continue;
             case U'\t': out += "\\t"; continue;

@@ -104,7 +104,6 @@ private:
     Expected<Number> parse_number_tail(bool positive, std::size_t start, bool is_float);
     Expected<void> parse_decimal(bool& any_digit);
     Expected<bool> parse_exponent(bool positive, bool zero_significand);
-    Expected<Number> finish_float(bool positive, std::size_t start);
     Expected<void> parse_escape(std::string& out);
     Expected<void> parse_unicode_escape(std::string& out);
     Expected<std::uint16_t> decode_hex_escape();

@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "ui/views/http_request_view/request_conversions.hpp"
-
 namespace brimlet::openapi {
 
 namespace {
@@ -64,7 +62,7 @@ std::string request_url(std::string_view base_url, std::string_view path) {
     return base + "/" + converted;
 }
 
-GeneratedRequest generated_request(const OpenApiEndpoint& endpoint, std::string_view base_url) {
+OpenApiRequest generated_request(const OpenApiEndpoint& endpoint, std::string_view base_url) {
     NameValuePairs headers{{"Accept", "application/json"}};
     const bool sends_body = endpoint.method == "POST" || endpoint.method == "PUT" || endpoint.method == "PATCH";
     if (sends_body && endpoint.body_example) headers.emplace_back("Content-Type", "application/json");
@@ -78,9 +76,8 @@ GeneratedRequest generated_request(const OpenApiEndpoint& endpoint, std::string_
             params.emplace_back(parameter.name, std::string());
         }
     }
-    return {request_name(endpoint),
-            document_from_generated_request(endpoint.method, request_url(base_url, endpoint.path), headers, params,
-                                            endpoint.body_example)};
+    return {request_name(endpoint), endpoint.method, request_url(base_url, endpoint.path), std::move(headers),
+            std::move(params), endpoint.body_example};
 }
 
 }  // namespace
@@ -91,21 +88,14 @@ std::string capitalize_first(std::string_view text) {
     return out;
 }
 
-std::size_t request_count(const GeneratedCollection& collection) {
+std::size_t request_count(const OpenApiCollection& collection) {
     std::size_t count = collection.requests.size();
-    std::vector<const GeneratedFolder*> pending;
-    for (const auto& folder : collection.folders) pending.push_back(&folder);
-    while (!pending.empty()) {
-        const GeneratedFolder* folder = pending.back();
-        pending.pop_back();
-        count += folder->requests.size();
-        for (const auto& inner : folder->folders) pending.push_back(&inner);
-    }
+    for (const auto& folder : collection.folders) count += folder.requests.size();
     return count;
 }
 
-GeneratedCollection generate_openapi_collection(const ConvertedSpec& spec) {
-    GeneratedCollection collection;
+OpenApiCollection generate_openapi_collection(const ConvertedSpec& spec) {
+    OpenApiCollection collection;
     collection.name = fmt::format("{} (OpenAPI)", spec.title);
     // Group names in ascending byte order; endpoints keep their order within a group.
     std::map<std::string, std::vector<const OpenApiEndpoint*>> groups;
@@ -114,11 +104,11 @@ GeneratedCollection generate_openapi_collection(const ConvertedSpec& spec) {
     }
     const bool folders = groups.size() > 1 || (groups.size() == 1 && groups.begin()->second.size() >= 4);
     for (const auto& [name, endpoints] : groups) {
-        std::vector<GeneratedRequest> requests;
+        std::vector<OpenApiRequest> requests;
         requests.reserve(endpoints.size());
         for (const auto* endpoint : endpoints) requests.push_back(generated_request(*endpoint, spec.base_url));
         if (folders) {
-            collection.folders.push_back(GeneratedFolder{name, {}, std::move(requests)});
+            collection.folders.push_back(OpenApiFolder{name, std::move(requests)});
         } else {
             collection.requests = std::move(requests);
         }

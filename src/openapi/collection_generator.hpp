@@ -1,27 +1,47 @@
 #pragma once
 
-// Turns the endpoints of a description into a collection of request documents, grouped into folders by each
+// Turns the endpoints of a description into a collection of plain requests, grouped into folders by each
 // endpoint's first tag.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "openapi/converted_spec.hpp"
-#include "ui/views/generated_collection.hpp"
+#include "util/url_encoding.hpp"
 
 namespace brimlet::openapi {
 
-// The collection value every import yields.
-using brimlet::GeneratedCollection;
-using brimlet::GeneratedFolder;
-using brimlet::GeneratedRequest;
+// One endpoint as a request: the URL without its query, whose pairs are `params`.
+struct OpenApiRequest {
+    std::string name;
+    std::string method;
+    std::string url;
+    NameValuePairs headers;
+    NameValuePairs params;
+    std::optional<std::string> json_body;
+    bool operator==(const OpenApiRequest&) const = default;
+};
 
-// Requests at the root and in folders, nested ones included.
-std::size_t request_count(const GeneratedCollection& collection);
+struct OpenApiFolder {
+    std::string name;
+    std::vector<OpenApiRequest> requests;
+    bool operator==(const OpenApiFolder&) const = default;
+};
+
+struct OpenApiCollection {
+    std::string name;
+    std::vector<OpenApiFolder> folders;    // in folder order
+    std::vector<OpenApiRequest> requests;  // at the collection's root
+    bool operator==(const OpenApiCollection&) const = default;
+};
+
+// Requests at the root and in folders.
+std::size_t request_count(const OpenApiCollection& collection);
 
 std::string capitalize_first(std::string_view text);
 
-GeneratedCollection generate_openapi_collection(const ConvertedSpec& spec);
+OpenApiCollection generate_openapi_collection(const ConvertedSpec& spec);
 
 }  // namespace brimlet::openapi

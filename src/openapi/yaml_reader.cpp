@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "util/hex_digit.hpp"
+
 namespace brimlet::openapi {
 
 using json::Content;
@@ -32,7 +34,6 @@ bool all_of(std::string_view text, bool (*accept)(char)) {
 
 bool is_decimal(char c) { return c >= '0' && c <= '9'; }
 bool is_octal(char c) { return c >= '0' && c <= '7'; }
-bool is_hex(char c) { return is_decimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::optional<Content> integer(std::string_view digits, int base, bool negative) {
     std::uint64_t magnitude = 0;
@@ -80,7 +81,7 @@ std::optional<Content> resolve_plain(std::string_view text) {
     if (text.front() == '-' || text.front() == '+') unsigned_text.remove_prefix(1);
     if (all_of(unsigned_text, is_decimal)) return integer(unsigned_text, 10, negative);
     if (text.starts_with("0o") && all_of(text.substr(2), is_octal)) return integer(text.substr(2), 8, false);
-    if (text.starts_with("0x") && all_of(text.substr(2), is_hex)) return integer(text.substr(2), 16, false);
+    if (text.starts_with("0x") && all_of(text.substr(2), is_hex_digit)) return integer(text.substr(2), 16, false);
     if (is_float_text(text)) {
         std::string normal(text.front() == '+' ? text.substr(1) : text);
         return Content{std::strtod(normal.c_str(), nullptr)};

@@ -171,14 +171,20 @@ std::string delete_item(SecretItem* item, const Deadline& deadline) {
     return error ? store_message(error.get(), deadline) : std::string{};
 }
 
-Result<void> write_secret(const std::string& account, const std::string& secret, std::chrono::milliseconds timeout) {
+// Why the account's entry cannot be opened before any connection (an unusable name, no library); none when it can.
+std::optional<AppError> entry_open_failure(const std::string& account) {
     if (!valid_attribute(account)) {
-        return fail(secret_entry_open_failed(account, secret_attribute_invalid("account", "must be non-empty UTF-8 "
-                                                                                          "text without NUL")));
+        return secret_entry_open_failed(account,
+                                        secret_attribute_invalid("account", "must be non-empty UTF-8 text without NUL"));
     }
     if (const auto& library = load_libsecret(); !library) {
-        return fail(secret_entry_open_failed(account, secret_no_storage_access(library.error())));
+        return secret_entry_open_failed(account, secret_no_storage_access(library.error()));
     }
+    return std::nullopt;
+}
+
+Result<void> write_secret(const std::string& account, const std::string& secret, std::chrono::milliseconds timeout) {
+    if (auto failure = entry_open_failure(account)) return fail(std::move(*failure));
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
     if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
@@ -209,13 +215,7 @@ Result<void> write_secret(const std::string& account, const std::string& secret,
 }
 
 Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds timeout) {
-    if (!valid_attribute(account)) {
-        return fail(secret_entry_open_failed(account, secret_attribute_invalid("account", "must be non-empty UTF-8 "
-                                                                                          "text without NUL")));
-    }
-    if (const auto& library = load_libsecret(); !library) {
-        return fail(secret_entry_open_failed(account, secret_no_storage_access(library.error())));
-    }
+    if (auto failure = entry_open_failure(account)) return fail(std::move(*failure));
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
     if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));

@@ -49,7 +49,6 @@ struct App {
     RequestKind mode = RequestKind::Http;
     WebSocketView websocket_view;
     // The ends of the one connection that may exist at a time.
-    std::optional<runtime::Sender<WsCommand>> websocket_sender;
     std::shared_ptr<WsEventSlot> websocket_events;  // the event subscription runs while present
     std::optional<runtime::Sender<std::monostate>> websocket_shutdown;
     std::shared_ptr<WsTaskSlot> websocket_writer_handle;

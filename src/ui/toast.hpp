@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/views/common/glyph_name.hpp"
 #include "ui/views/common/view_color.hpp"
 
 namespace brimlet {
@@ -41,7 +42,7 @@ std::chrono::seconds toast_duration(ToastKind kind);
 
 // What one toast looks like; the GUI draws exactly this.
 struct ToastAppearance {
-    std::string_view glyph;  // name in the lucide icon font
+    GlyphName glyph;
     ViewColor accent;        // icon and border
     ViewColor background;
     ViewColor text_colour;

@@ -10,4 +10,6 @@ constexpr int hex_digit_value(char c) {
     return -1;
 }
 
+constexpr bool is_hex_digit(char c) { return hex_digit_value(c) >= 0; }
+
 }  // namespace brimlet

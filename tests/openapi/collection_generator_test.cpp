@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "util/app_error.hpp"
 #include "openapi/collection_generator.hpp"
 #include "openapi/convert.hpp"
 #include "openapi/parse.hpp"
 #include "openapi/schema_example.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/openapi_collection.hpp"
 
 namespace brimlet::openapi {
 namespace {
@@ -19,7 +22,10 @@ ConvertedSpec converted(std::string_view text) {
     return spec ? *spec : ConvertedSpec{};
 }
 
-GeneratedCollection generated(std::string_view text) { return generate_openapi_collection(converted(text)); }
+// As the import stores it: request documents.
+GeneratedCollection generated(std::string_view text) {
+    return brimlet::generated_collection(generate_openapi_collection(converted(text)));
+}
 
 std::string error_of(std::string_view text) {
     auto spec = parse_openapi_text(text);
@@ -33,7 +39,8 @@ std::string document(std::string_view paths, std::string_view extra = R"("server
 }
 
 GeneratedRequest only_request(const GeneratedCollection& collection) {
-    EXPECT_EQ(request_count(collection), 1u);
+    EXPECT_TRUE(collection.folders.empty());
+    EXPECT_EQ(collection.requests.size(), 1u);
     return collection.requests.at(0);
 }
 
@@ -64,7 +71,7 @@ TEST(OpenApiImport, ReaderChoiceAndVersionErrors) {
 TEST(OpenApiImport, EmptyPathsGiveAnEmptyCollection) {
     const GeneratedCollection collection = generated(document(""));
     EXPECT_EQ(collection.name, "Pets (OpenAPI)");
-    EXPECT_EQ(request_count(collection), 0u);
+    EXPECT_TRUE(collection.requests.empty());
     EXPECT_TRUE(collection.folders.empty());
 }
 

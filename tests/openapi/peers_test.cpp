@@ -10,6 +10,7 @@
 #include "openapi/parse.hpp"
 #include "support/openapi_peer.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/views/openapi_collection.hpp"
 
 namespace brimlet::openapi {
 namespace {
@@ -19,11 +20,14 @@ const std::filesystem::path fixtures = std::filesystem::path(BRIMLET_TEST_SOURCE
 using test::file_text;
 using test::validated_operations;
 
-GeneratedCollection imported(const std::filesystem::path& file) {
+OpenApiCollection generated(const std::filesystem::path& file) {
     auto spec = parse_openapi_text(file_text(file));
     EXPECT_TRUE(spec.has_value()) << file << ": " << (spec ? "" : app_error_display(spec.error()));
-    return spec ? generate_openapi_collection(*spec) : GeneratedCollection{};
+    return spec ? generate_openapi_collection(*spec) : OpenApiCollection{};
 }
+
+// As the import stores it: request documents.
+GeneratedCollection imported(const std::filesystem::path& file) { return brimlet::generated_collection(generated(file)); }
 
 const GeneratedRequest* find_request(const GeneratedCollection& collection, std::string_view name) {
     for (const auto& request : collection.requests) {
@@ -37,16 +41,16 @@ const GeneratedRequest* find_request(const GeneratedCollection& collection, std:
     return nullptr;
 }
 
-void expect_same(const std::vector<GeneratedRequest>& a, const std::vector<GeneratedRequest>& b) {
+void expect_same(const std::vector<OpenApiRequest>& a, const std::vector<OpenApiRequest>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].name, b[i].name);
-        EXPECT_TRUE(a[i].document == b[i].document) << a[i].name << "\n" << a[i].document.body.body_editor.text
-                                                    << "\n" << b[i].document.body.body_editor.text;
+        EXPECT_TRUE(a[i] == b[i]) << a[i].name << "\n" << a[i].json_body.value_or("") << "\n"
+                                  << b[i].json_body.value_or("");
     }
 }
 
-void expect_same(const GeneratedCollection& a, const GeneratedCollection& b) {
+void expect_same(const OpenApiCollection& a, const OpenApiCollection& b) {
     EXPECT_EQ(a.name, b.name);
     expect_same(a.requests, b.requests);
     ASSERT_EQ(a.folders.size(), b.folders.size());
@@ -60,7 +64,7 @@ TEST(OpenApiPeers, FixturesGiveOneRequestPerOperation) {
     for (const char* name : {"petstore.yaml", "petstore-swagger.json", "tree-31.yaml"}) {
         const std::size_t operations = validated_operations(fixtures / name);
         EXPECT_GT(operations, 0u);
-        EXPECT_EQ(request_count(imported(fixtures / name)), operations) << name;
+        EXPECT_EQ(request_count(generated(fixtures / name)), operations) << name;
     }
 }
 
@@ -109,13 +113,13 @@ TEST(OpenApiPeers, GitHubDescriptionInJsonAndYaml) {
     const std::size_t operations = validated_operations(json_file);
     EXPECT_GT(operations, 1000u);
 
-    const GeneratedCollection from_json = imported(json_file);
+    const OpenApiCollection from_json = generated(json_file);
     EXPECT_EQ(request_count(from_json), operations);
 
     test::TempDir dir;
     const std::filesystem::path yaml_file = dir.path / "api.github.com.yaml";
     test::write_yaml_form(json_file, yaml_file);
-    const GeneratedCollection from_yaml = imported(yaml_file);
+    const OpenApiCollection from_yaml = generated(yaml_file);
     EXPECT_EQ(request_count(from_yaml), operations);
     expect_same(from_json, from_yaml);
 }

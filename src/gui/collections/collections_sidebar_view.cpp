@@ -9,6 +9,7 @@
 
 #include "gui/collections/sidebar_styles.hpp"
 #include "gui/flow_layout.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/message.hpp"
@@ -19,7 +20,7 @@ namespace {
 
 namespace m = collection_message;
 
-GlyphButton* header_button(std::string_view glyph, const QString& label, const char* name, QWidget* parent) {
+GlyphButton* header_button(GlyphName glyph, const QString& label, const char* name, QWidget* parent) {
     auto* button = new GlyphButton(glyph, label, 13, 16, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setStyleSheet(default_button_style());
@@ -45,13 +46,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
       rows_(new SidebarRowsModel(this)),
       painter_(new SidebarRowPainter(rows_, this)) {
     setObjectName(QStringLiteral("collectionsSidebar"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(6);
-
     // A narrow panel continues the header on a second line rather than cutting its buttons.
     auto* header_box = new QWidget(this);
-    auto* header = new FlowLayout(header_box, 8);
+    auto* header = new FlowLayout(header_box, gap::regular);
     header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
     auto* create = header_button("plus", QString(), "createCollectionButton", header_box);
     create->setToolTip(QStringLiteral("New Collection"));
@@ -60,16 +57,12 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     header->addWidget(create);
     header->addWidget(import_postman_);
     header->addWidget(import_openapi_);
-    column->addWidget(header_box);
     connect(create, &QPushButton::clicked, this, [this] { emit_collection(m::CreateCollection{}); });
     connect(import_postman_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
     connect(import_openapi_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
 
     // A running import: what it is and a way to stop it; the window goes on meanwhile.
     import_status_->setObjectName(QStringLiteral("importStatus"));
-    auto* status_line = new QHBoxLayout(import_status_);
-    status_line->setContentsMargins(0, 0, 0, 0);
-    status_line->setSpacing(6);
     // As tall as its text: the panel's spare height belongs to the tree.
     import_status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     import_status_text_->setObjectName(QStringLiteral("importStatusText"));
@@ -78,17 +71,14 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     auto* cancel_import = new QPushButton(QStringLiteral("Cancel"), import_status_);
     cancel_import->setObjectName(QStringLiteral("cancelImportButton"));
     cancel_import->setStyleSheet(default_button_style() + QStringLiteral(" QPushButton { font-size: 11px; }"));
-    status_line->addWidget(import_status_text_, 1);
-    status_line->addWidget(cancel_import);
+    row(import_status_, gap::close, {{import_status_text_, 1}, cancel_import});
     connect(cancel_import, &QPushButton::clicked, this, [this] { emit_collection(m::CancelImport{}); });
     import_status_->hide();
-    column->addWidget(import_status_);
 
     new_collection_->setObjectName(QStringLiteral("newCollectionInput"));
     new_collection_->setPlaceholderText(QStringLiteral("New collection..."));
     new_collection_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 12px; padding: 4px; }"));
     fit_width(new_collection_);
-    column->addWidget(new_collection_);
     connect(new_collection_, &QLineEdit::textEdited, this,
             [this](const QString& text) { emit_collection(m::NewCollectionNameChanged{from_qt(text)}); });
     // Enter creates the collection, as the header's plus button does; Escape empties the input.
@@ -97,31 +87,23 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
 
     save_request_->setObjectName(QStringLiteral("saveRequestButton"));
     save_request_->setStyleSheet(default_button_style());
-    column->addWidget(save_request_, 0, Qt::AlignLeft);
     connect(save_request_, &QPushButton::clicked, this, [this] { emit_collection(m::SaveRequestToCollection{}); });
 
     move_dialog_->setObjectName(QStringLiteral("moveDialog"));
     move_dialog_->setStyleSheet(move_dialog_style(QStringLiteral("QFrame#moveDialog")));
-    auto* dialog_column = new QVBoxLayout(move_dialog_);
-    dialog_column->setContentsMargins(8, 8, 8, 8);
-    dialog_column->setSpacing(4);
-    dialog_column->addWidget(make_label(QStringLiteral("Move to folder:"), 12, move_dialog_));
+    auto* move_title = make_label(QStringLiteral("Move to folder:"), 12, move_dialog_);
     auto* scroll = new QScrollArea(move_dialog_);
     scroll->setFixedHeight(200);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     move_entries_->setObjectName(QStringLiteral("moveEntries"));
-    auto* entries_column = new QVBoxLayout(move_entries_);
-    entries_column->setContentsMargins(0, 0, 0, 0);
-    entries_column->setSpacing(2);
+    column(move_entries_, gap::hairline);
     scroll->setWidget(move_entries_);
-    dialog_column->addWidget(scroll);
+    column(move_dialog_, gap::tight, {move_title, scroll}, margin::box);
     move_dialog_->hide();
-    column->addWidget(move_dialog_);
 
     empty_->setObjectName(QStringLiteral("noCollectionsLabel"));
     show_style(empty_, 12, sidebar_colors::empty_text);
-    column->addWidget(empty_);
 
     tree_->setObjectName(QStringLiteral("collectionsTree"));
     tree_->setModel(rows_);
@@ -134,9 +116,11 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     tree_->setMouseTracking(true);
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree_->viewport()->installEventFilter(this);
-    column->addWidget(tree_, 1);
     // With no tree, the empty text stays under the inputs at the top, as the tree would.
-    column->addStretch(0);
+    column(this, gap::close,
+           {header_box, import_status_, new_collection_, {save_request_, 0, Qt::AlignLeft}, move_dialog_, empty_,
+            {tree_, 1}, stretch(0)},
+           margin::box);
     connect(rows_, &QAbstractItemModel::rowsInserted, this, [this] { sync_input_rows(); });
     connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { sync_input_rows(); });
 }

@@ -95,14 +95,14 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     int x = rect.left() + row_padding + tree_indent(row->depth);
     switch (row->kind) {
         case SidebarRowKind::Collection:
-            x = draw_part(painter, rect, x, limit, glyph_text(row->open ? "chevron-down" : "chevron-right"), glyph_font(12),
-                          text, 4);
+            x = draw_part(painter, rect, x, limit, row->open ? glyph_text("chevron-down") : glyph_text("chevron-right"),
+                          glyph_font(12), text, 4);
             x = draw_part(painter, rect, x, limit, glyph_text("folder"), glyph_font(12), text, 4);
             x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(12), text, 4);
             break;
         case SidebarRowKind::Folder:
-            x = draw_part(painter, rect, x, limit, glyph_text(row->open ? "chevron-down" : "chevron-right"), glyph_font(11),
-                          text, 3);
+            x = draw_part(painter, rect, x, limit, row->open ? glyph_text("chevron-down") : glyph_text("chevron-right"),
+                          glyph_font(11), text, 3);
             x = draw_part(painter, rect, x, limit, glyph_text("folder-open"), glyph_font(11), text, 3);
             x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(12), text, 4);
             break;

@@ -1,4 +1,5 @@
 #include "gui/http_tab/body_page.hpp"
+#include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/retire.hpp"
 
 #include <QHBoxLayout>
@@ -224,20 +225,15 @@ QWidget* BodyPage::page_for(BodyMode mode) {
         case BodyMode::Text:
             return text_page_;
         case BodyMode::Multipart:
-            if (!multipart_page_) {
-                multipart_page_ = make_rows_page(QStringLiteral("Multipart/Form-Data Fields"),
-                                                 QStringLiteral("multipartPage"), multipart_rows_,
-                                                 m::AddMultipartField{});
-                pages_->addWidget(multipart_page_);
-            }
-            return multipart_page_;
+            return page_on_first_use(multipart_page_, pages_, [this] {
+                return make_rows_page(QStringLiteral("Multipart/Form-Data Fields"), QStringLiteral("multipartPage"),
+                                      multipart_rows_, m::AddMultipartField{});
+            });
         case BodyMode::FormUrlEncoded:
-            if (!form_page_) {
-                form_page_ = make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"),
-                                            form_rows_, m::AddFormField{});
-                pages_->addWidget(form_page_);
-            }
-            return form_page_;
+            return page_on_first_use(form_page_, pages_, [this] {
+                return make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"), form_rows_,
+                                      m::AddFormField{});
+            });
     }
     return text_page_;
 }

@@ -1,9 +1,5 @@
 #include "gui/http_tab/logo.hpp"
 
-#include <algorithm>
-
-#include <algorithm>
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,10 +17,7 @@ QPixmap logo_pixmap(int size) {
     fill.setColorAt(1, QColor(51, 179, 77));
     QPainterPath shape;
     shape.addRoundedRect(box, size * 0.2, size * 0.2);
-    painter.fillPath(shape, Qt::black);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    for (int top = 0; top < size; top += 50) painter.fillRect(QRect(0, top, size, std::min(50, size - top)), fill);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillPath(shape, fill);
     // Two arrows, out and back: a request and its response.
     QPen pen(Qt::white, size * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);

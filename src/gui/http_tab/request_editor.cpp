@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "ui/views/common/variant_parts.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
@@ -90,12 +91,7 @@ QWidget* RequestEditor::build_page(RequestTab tab) {
 }
 
 QWidget* RequestEditor::page_for(RequestTab tab) {
-    QWidget*& box = boxes_[static_cast<std::size_t>(tab)];
-    if (box == nullptr) {
-        box = build_page(tab);
-        pages_->addWidget(box);
-    }
-    return box;
+    return page_on_first_use(boxes_[static_cast<std::size_t>(tab)], pages_, [this, tab] { return build_page(tab); });
 }
 
 void RequestEditor::render(const HttpRequestView& tab) {

@@ -19,7 +19,7 @@ constexpr int spacing = 4;
 
 }  // namespace
 
-GlyphButton::GlyphButton(std::string_view glyph, const QString& label, int glyph_size, int label_size,
+GlyphButton::GlyphButton(GlyphName glyph, const QString& label, int glyph_size, int label_size,
                          QWidget* parent)
     : QPushButton(parent), glyph_font_(icon_font(glyph_size)) {
     glyph_font_.setStyleStrategy(QFont::NoFontMerging);
@@ -40,10 +40,10 @@ void GlyphButton::set_part(std::size_t index, const QString& text, int pixel_siz
     update();
 }
 
-void GlyphButton::set_content(std::string_view glyph, const QString& label) {
+void GlyphButton::set_content(GlyphName glyph, const QString& label) {
     set_part(glyph_part, icon_text(glyph), parts_[glyph_part].pixel_size);
     set_part(label_part, label, parts_[label_part].pixel_size);
-    glyph_name_ = QString::fromUtf8(glyph.data(), static_cast<qsizetype>(glyph.size()));
+    glyph_name_ = QString::fromUtf8(glyph.text.data(), static_cast<qsizetype>(glyph.text.size()));
     name_for_screen_readers();
 }
 
@@ -130,7 +130,7 @@ void GlyphButton::paintEvent(QPaintEvent* event) {
     }
 }
 
-GlyphButton* glyph_button(std::string_view glyph, int size, QWidget* parent) {
+GlyphButton* glyph_button(GlyphName glyph, int size, QWidget* parent) {
     return new GlyphButton(glyph, QString(), size, size, parent);
 }
 

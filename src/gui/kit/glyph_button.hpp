@@ -20,11 +20,11 @@ namespace brimlet::gui {
 class GlyphButton : public QPushButton {
     Q_OBJECT
 public:
-    GlyphButton(std::string_view glyph, const QString& label, int glyph_size = 14, int label_size = 16,
+    GlyphButton(GlyphName glyph, const QString& label, int glyph_size = 14, int label_size = 16,
                 QWidget* parent = nullptr);
     GlyphButton(const GlyphLabel& content, int glyph_size, int label_size, QWidget* parent = nullptr);
     // Changes the glyph and the label only when they differ.
-    void set_content(std::string_view glyph, const QString& label);
+    void set_content(GlyphName glyph, const QString& label);
     void show_content(const GlyphLabel& content);
     // A text before the glyph, in the button's font at its own pixel size.
     void set_prefix(const QString& text, int pixel_size);
@@ -62,6 +62,6 @@ private:
 };
 
 // A button showing a single glyph.
-GlyphButton* glyph_button(std::string_view glyph, int size, QWidget* parent = nullptr);
+GlyphButton* glyph_button(GlyphName glyph, int size, QWidget* parent = nullptr);
 
 }  // namespace brimlet::gui

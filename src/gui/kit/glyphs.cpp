@@ -4,7 +4,7 @@
 
 namespace brimlet::gui {
 
-QString glyph_text(std::string_view name) { return icon_text(name); }
+QString glyph_text(GlyphName name) { return icon_text(name); }
 
 QFont glyph_font(int pixel_size) {
     QFont font = icon_font(pixel_size);

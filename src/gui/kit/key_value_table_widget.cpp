@@ -40,7 +40,7 @@ bool padlocks_drawable(const QFont& font) {
 
 QString lock_button_text(const KeyValueRow& row, const QFont& font) {
     if (padlocks_drawable(font)) return to_qt(key_value_lock_symbol(row));
-    return glyph_text(row.secret ? "lock" : "lock-open");
+    return row.secret ? glyph_text("lock") : glyph_text("lock-open");
 }
 
 KeyValueTableWidget::KeyValueTableWidget(std::function<void(KeyValueMessage)> send, QWidget* parent)

@@ -7,7 +7,7 @@
 
 namespace brimlet::gui {
 
-QIcon menu_icon(std::string_view glyph, const QColor& color) {
+QIcon menu_icon(GlyphName glyph, const QColor& color) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -5,9 +5,11 @@
 #include <QColor>
 #include <QIcon>
 
+#include "ui/views/common/glyph_name.hpp"
+
 namespace brimlet::gui {
 
 // A context-menu item's icon: the lucide glyph drawn in `color` on a 16-pixel square.
-QIcon menu_icon(std::string_view glyph, const QColor& color);
+QIcon menu_icon(GlyphName glyph, const QColor& color);
 
 }  // namespace brimlet::gui

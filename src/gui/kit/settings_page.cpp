@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/views/highlight_theme.hpp"
@@ -32,15 +33,13 @@ QPushButton* make_button(const QString& name, QWidget* parent) {
     return button;
 }
 
-// A row of a label and a control (and an optional trailing text), 10 pixels apart, vertically centred.
+// A row of a label and a control (and an optional trailing text), vertically centred.
 QHBoxLayout* labelled_row(const QString& label, QWidget* control, QWidget* parent, const QString& after = {}) {
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
-    row->addWidget(make_label(label, 14, parent), 0, Qt::AlignVCenter);
-    row->addWidget(control, 0, Qt::AlignVCenter);
-    if (!after.isEmpty()) row->addWidget(make_label(after, 14, parent), 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return row;
+    auto* line = row(nullptr, gap::loose,
+                     {{make_label(label, 14, parent), 0, Qt::AlignVCenter}, {control, 0, Qt::AlignVCenter}});
+    if (!after.isEmpty()) line->addWidget(make_label(after, 14, parent), 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    return line;
 }
 
 }  // namespace
@@ -80,61 +79,53 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     insecure_warning_->setAttribute(Qt::WA_StyledBackground);
     insecure_warning_->setStyleSheet(QStringLiteral("#insecureWarning { background-color: %1; }")
                                          .arg(css_color(view_colors::red)));
-    auto* warning_row = new QHBoxLayout(insecure_warning_);
-    warning_row->setContentsMargins(8, 8, 8, 8);
-    warning_row->setSpacing(6);
     auto* warning_glyph = new QLabel(glyph_text("triangle-alert"), insecure_warning_);
     warning_glyph->setFont(glyph_font(14));
     warning_glyph->setStyleSheet(QStringLiteral("color: white;"));
     QLabel* warning_text = make_label(to_qt(insecure_warning_text), 12, insecure_warning_);
     show_style(warning_text, 12, ViewColor{1, 1, 1});
-    warning_row->addWidget(warning_glyph, 0, Qt::AlignVCenter);
-    warning_row->addWidget(warning_text, 1, Qt::AlignVCenter);
+    row(insecure_warning_, gap::close, {{warning_glyph, 0, Qt::AlignVCenter}, {warning_text, 1, Qt::AlignVCenter}},
+        margin::box);
 
-    auto heading = [&](const QString& text, int size) { column->addWidget(make_label(text, size, content)); };
-    auto rule = [&] { column->addWidget(make_rule(Qt::Horizontal, 10, content)); };
-    auto left = [&](QWidget* widget) {
-        auto* row = new QHBoxLayout();
-        row->addWidget(widget);
-        row->addStretch(1);
-        column->addLayout(row);
+    const auto heading = [&](const QString& text, int size) -> LayoutItem { return make_label(text, size, content); };
+    const auto rule = [&]() -> LayoutItem { return make_rule(Qt::Horizontal, 10, content); };
+    const auto left = [](QWidget* widget) -> LayoutItem { return row(nullptr, gap::loose, {widget, stretch()}); };
+    const auto keychain_info = [&]() -> LayoutItem {
+        QLabel* info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
+        show_style(info, 12, view_colors::grey);
+        return info;
     };
-
-    heading(QStringLiteral("Request Settings"), 18);
-    column->addLayout(labelled_row(QStringLiteral("Timeout:"), timeout_, content));
-    left(follow_redirects_);
-    column->addLayout(labelled_row(QStringLiteral("Max Redirects:"), max_redirects_, content));
-    rule();
-    heading(QStringLiteral("Retry"), 16);
-    column->addLayout(labelled_row(QStringLiteral("Retries:"), retries_, content));
-    column->addLayout(labelled_row(QStringLiteral("Backoff:"), backoff_, content, QStringLiteral("ms")));
-    rule();
-    heading(QStringLiteral("Network"), 16);
-    column->addWidget(proxy_url_);
-    auto* credentials = new QHBoxLayout();
-    credentials->setSpacing(10);
-    credentials->addWidget(proxy_username_, 1);
-    credentials->addWidget(proxy_password_, 1);
-    column->addLayout(credentials);
-    left(verify_ssl_);
-    column->addWidget(insecure_warning_);
-    rule();
-    heading(QStringLiteral("TLS / mTLS"), 16);
-    column->addWidget(ca_cert_);
-    column->addWidget(client_cert_);
-    column->addWidget(client_key_);
-    rule();
-    heading(QStringLiteral("Appearance"), 16);
-    column->addLayout(labelled_row(QStringLiteral("Highlight Theme:"), theme_, content));
-    rule();
-    heading(QStringLiteral("Security"), 16);
-    QLabel* info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
-    show_style(info, 12, view_colors::grey);
-    column->addWidget(info);
-    left(clear_keychain_);
-    rule();
-    left(reset_);
-    column->addStretch(1);
+    add_items(column, {
+                          heading(QStringLiteral("Request Settings"), 18),
+                          labelled_row(QStringLiteral("Timeout:"), timeout_, content),
+                          left(follow_redirects_),
+                          labelled_row(QStringLiteral("Max Redirects:"), max_redirects_, content),
+                          rule(),
+                          heading(QStringLiteral("Retry"), 16),
+                          labelled_row(QStringLiteral("Retries:"), retries_, content),
+                          labelled_row(QStringLiteral("Backoff:"), backoff_, content, QStringLiteral("ms")),
+                          rule(),
+                          heading(QStringLiteral("Network"), 16),
+                          proxy_url_,
+                          row(nullptr, gap::loose, {{proxy_username_, 1}, {proxy_password_, 1}}),
+                          left(verify_ssl_),
+                          insecure_warning_,
+                          rule(),
+                          heading(QStringLiteral("TLS / mTLS"), 16),
+                          ca_cert_,
+                          client_cert_,
+                          client_key_,
+                          rule(),
+                          heading(QStringLiteral("Appearance"), 16),
+                          labelled_row(QStringLiteral("Highlight Theme:"), theme_, content),
+                          rule(),
+                          heading(QStringLiteral("Security"), 16),
+                          keychain_info(),
+                          left(clear_keychain_),
+                          rule(),
+                          left(reset_),
+                          stretch(),
+                      });
 
     auto on_edit = [this](QLineEdit* input, auto make_message) {
         connect(input, &QLineEdit::textEdited, this,

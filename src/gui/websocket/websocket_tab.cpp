@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/flow_layout.hpp"
 #include "gui/kit/styles.hpp"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr std::array<LogFilter, 6> kFilters{LogFilter::All,  LogFilter::Text, LogFilter::Binary,
                                             LogFilter::Ping, LogFilter::Pong, LogFilter::Close};
-
-QHBoxLayout* row(QWidget* parent, int spacing) {
-    auto* layout = new QHBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 QLineEdit* input(const char* name, const QString& placeholder, int width, int padding, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -66,18 +60,30 @@ QString fold(bool open, const char* caption) { return QString::fromLatin1(open ?
 
 WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent), send_(std::move(send)) {
     setObjectName(QStringLiteral("websocketTab"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    QWidget* settings = build_settings();
+    QWidget* url_row = build_url_row();
+    build_warning();
+    build_headers();
+    statistics_ = make_label(QString(), 11, this);
+    statistics_->setObjectName(QStringLiteral("websocketStatistics"));
+    show_style(statistics_, 11, websocket_colors::statistics);
+    QWidget* search_row = build_search_row();
+    count_ = make_label(QString(), 11, this);
+    count_->setObjectName(QStringLiteral("logCount"));
+    show_style(count_, 11, websocket_colors::count);
+    build_log();
+    QLayout* composers = build_composer_rows();
+    column(this, gap::regular,
+           {settings, url_row, warning_, headers_box_, statistics_, search_row, count_, {log_area_, 1}, composers},
+           margin::page);
+    connect_inputs();
+}
 
-    // Settings block.
+QWidget* WebSocketTab::build_settings() {
     auto* settings = new QWidget(this);
-    auto* settings_column = new QVBoxLayout(settings);
-    settings_column->setContentsMargins(0, 0, 0, 0);
-    settings_column->setSpacing(4);
     auto* toolbar = new QWidget(settings);
     // Beside the side panels the toolbar goes on to a second line instead of squeezing its buttons' captions.
-    auto* toolbar_row = new FlowLayout(toolbar, 10);
+    auto* toolbar_row = new FlowLayout(toolbar, gap::loose);
     toolbar_row->addWidget(make_label(QStringLiteral("WebSocket"), 16, toolbar));
     auto_reconnect_ = text_button("autoReconnect", 12, toolbar);
     advanced_ = text_button("advancedToggle", 12, toolbar);
@@ -86,70 +92,52 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     clear_ = glyph_text_button("clearLog", {"trash", " Clear"}, 14, 16, toolbar);
     for (QWidget* w : std::initializer_list<QWidget*>{auto_reconnect_, advanced_, tls_, headers_toggle_, clear_})
         toolbar_row->addWidget(w);
-    settings_column->addWidget(toolbar);
 
     reconnect_row_ = new QWidget(settings);
-    auto* reconnect = row(reconnect_row_, 6);
     delay_ = input("reconnectDelay", QStringLiteral("Delay (ms)"), 100, 5, reconnect_row_);
     max_attempts_ = input("maxAttempts", QStringLiteral("Max retries"), 80, 5, reconnect_row_);
     retry_ = make_label(QString(), 11, reconnect_row_);
     show_style(retry_, 11, websocket_colors::connecting);
-    reconnect->addWidget(make_label(QStringLiteral("Delay:"), 12, reconnect_row_));
-    reconnect->addWidget(delay_);
-    reconnect->addWidget(make_label(QStringLiteral("Max:"), 12, reconnect_row_));
-    reconnect->addWidget(max_attempts_);
-    reconnect->addWidget(retry_);
-    reconnect->addStretch(1);
-    settings_column->addWidget(reconnect_row_);
+    row(reconnect_row_, gap::close,
+        {make_label(QStringLiteral("Delay:"), 12, reconnect_row_), delay_,
+         make_label(QStringLiteral("Max:"), 12, reconnect_row_), max_attempts_, retry_, stretch()});
 
     advanced_row_ = new QWidget(settings);
-    auto* advanced = row(advanced_row_, 6);
     connect_timeout_ = input("connectTimeout", QStringLiteral("Connect timeout (ms)"), 150, 5, advanced_row_);
     ping_interval_ = input("pingInterval", QStringLiteral("Ping interval (ms)"), 150, 5, advanced_row_);
-    advanced->addWidget(make_label(QStringLiteral("Connect timeout:"), 12, advanced_row_));
-    advanced->addWidget(connect_timeout_);
-    advanced->addWidget(make_label(QStringLiteral("Ping interval:"), 12, advanced_row_));
-    advanced->addWidget(ping_interval_);
-    advanced->addStretch(1);
-    settings_column->addWidget(advanced_row_);
+    row(advanced_row_, gap::close,
+        {make_label(QStringLiteral("Connect timeout:"), 12, advanced_row_), connect_timeout_,
+         make_label(QStringLiteral("Ping interval:"), 12, advanced_row_), ping_interval_, stretch()});
 
     tls_box_ = new QWidget(settings);
-    auto* tls_column = new QVBoxLayout(tls_box_);
-    tls_column->setContentsMargins(0, 0, 0, 0);
-    tls_column->setSpacing(4);
     skip_verify_ = text_button("skipVerify", 12, tls_box_);
     tls_statistics_ = make_label(QString(), 11, tls_box_);
     show_style(tls_statistics_, 11, websocket_colors::statistics);
-    tls_column->addWidget(skip_verify_, 0, Qt::AlignLeft);
-    tls_column->addWidget(tls_statistics_);
-    settings_column->addWidget(tls_box_);
-    column->addWidget(settings);
+    column(tls_box_, gap::tight, {{skip_verify_, 0, Qt::AlignLeft}, tls_statistics_});
+    column(settings, gap::tight, {toolbar, reconnect_row_, advanced_row_, tls_box_});
+    return settings;
+}
 
-    // URL row.
-    auto* url_row_widget = new QWidget(this);
-    auto* url_row = row(url_row_widget, 8);
-    url_ = input("websocketUrl", QStringLiteral("wss://echo.websocket.org"), 0, 8, url_row_widget);
-    subprotocol_ = input("subprotocol", QStringLiteral("Subprotocol"), 150, 8, url_row_widget);
-    connect_ = glyph_text_button("connectButton", {"plug", " Connect"}, 14, 16, url_row_widget);
-    state_ = make_label(QString(), 13, url_row_widget);
+QWidget* WebSocketTab::build_url_row() {
+    auto* url_row = new QWidget(this);
+    url_ = input("websocketUrl", QStringLiteral("wss://echo.websocket.org"), 0, 8, url_row);
+    subprotocol_ = input("subprotocol", QStringLiteral("Subprotocol"), 150, 8, url_row);
+    connect_ = glyph_text_button("connectButton", {"plug", " Connect"}, 14, 16, url_row);
+    state_ = make_label(QString(), 13, url_row);
     state_->setObjectName(QStringLiteral("connectionState"));
     // A failure's whole text shows, over several lines when it is long, without widening the window.
     state_->setWordWrap(true);
     state_->setMaximumWidth(360);
     state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    url_row->addWidget(url_, 1);
-    url_row->addWidget(subprotocol_);
-    url_row->addWidget(connect_);
-    url_row->addWidget(state_);
-    column->addWidget(url_row_widget);
+    row(url_row, gap::regular, {{url_, 1}, subprotocol_, connect_, state_});
+    return url_row;
+}
 
-    // Plaintext warning.
+void WebSocketTab::build_warning() {
     warning_ = new QWidget(this);
     warning_->setObjectName(QStringLiteral("websocketWarning"));
     warning_->setAttribute(Qt::WA_StyledBackground, true);
     warning_->setStyleSheet(warning_banner_style(QStringLiteral("#websocketWarning")));
-    auto* warning_row = row(warning_, 8);
-    warning_row->setContentsMargins(8, 8, 8, 8);
     auto* warning_icon = new QLabel(glyph_text("triangle-alert"), warning_);
     warning_icon->setFont(glyph_font(14));
     warning_icon->setObjectName(QStringLiteral("websocketWarningGlyph"));
@@ -158,61 +146,42 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
         QStringLiteral("Warning: Using plaintext WebSocket (ws://). Use wss:// for secure connections."), 12, warning_);
     warning_text->setObjectName(QStringLiteral("websocketWarningText"));
     show_style(warning_text, 12, websocket_colors::warning, warning_banner_background());
-    warning_row->addWidget(warning_icon);
-    warning_row->addWidget(warning_text, 1);
-    column->addWidget(warning_);
+    row(warning_, gap::regular, {warning_icon, {warning_text, 1}}, margin::box);
+}
 
-    // Headers.
+void WebSocketTab::build_headers() {
     headers_box_ = new QWidget(this);
-    auto* headers_column = new QVBoxLayout(headers_box_);
-    headers_column->setContentsMargins(0, 0, 0, 0);
-    headers_column->setSpacing(8);
     auto* lines = new QWidget(headers_box_);
-    header_lines_ = new QVBoxLayout(lines);
-    header_lines_->setContentsMargins(0, 0, 0, 0);
-    header_lines_->setSpacing(4);
-    headers_column->addWidget(lines);
-    auto* add_row_widget = new QWidget(headers_box_);
-    auto* add_row = row(add_row_widget, 8);
-    header_name_ = input("headerName", QStringLiteral("Key"), 0, 5, add_row_widget);
-    header_value_ = input("headerValue", QStringLiteral("Value"), 0, 5, add_row_widget);
-    auto* add = glyph_button("plus", 14, add_row_widget);
+    header_lines_ = column(lines, gap::tight);
+    auto* add_row = new QWidget(headers_box_);
+    header_name_ = input("headerName", QStringLiteral("Key"), 0, 5, add_row);
+    header_value_ = input("headerValue", QStringLiteral("Value"), 0, 5, add_row);
+    auto* add = glyph_button("plus", 14, add_row);
     add->setToolTip(QStringLiteral("Add Header"));
     add->setObjectName(QStringLiteral("addHeader"));
     add->setStyleSheet(primary_button_style());
-    add_row->addWidget(header_name_, 1);
-    add_row->addWidget(header_value_, 2);
-    add_row->addWidget(add);
-    headers_column->addWidget(add_row_widget);
-    column->addWidget(headers_box_);
+    row(add_row, gap::regular, {{header_name_, 1}, {header_value_, 2}, add});
+    column(headers_box_, gap::regular, {lines, add_row});
+    connect(add, &QAbstractButton::clicked, this, [this] { send_(m::AddHeader{}); });
+}
 
-    statistics_ = make_label(QString(), 11, this);
-    statistics_->setObjectName(QStringLiteral("websocketStatistics"));
-    show_style(statistics_, 11, websocket_colors::statistics);
-    column->addWidget(statistics_);
-
-    // Search and filter.
-    auto* search_row_widget = new QWidget(this);
-    auto* search_row = row(search_row_widget, 8);
-    search_ = input("logSearch", QStringLiteral("Search..."), 0, 5, search_row_widget);
-    search_row->addWidget(search_, 1);
-    auto* filter_row_widget = new QWidget(search_row_widget);
-    auto* filter_row = row(filter_row_widget, 4);
+// The log's search and its filters.
+QWidget* WebSocketTab::build_search_row() {
+    auto* search_row = new QWidget(this);
+    search_ = input("logSearch", QStringLiteral("Search..."), 0, 5, search_row);
+    auto* filter_row = new QWidget(search_row);
+    QHBoxLayout* filter_buttons = row(filter_row, gap::tight);
     for (std::size_t i = 0; i < kFilters.size(); ++i) {
-        filters_[i] = text_button("logFilter", 10, filter_row_widget);
+        filters_[i] = text_button("logFilter", 10, filter_row);
         filters_[i]->setText(to_qt(log_filter_label(kFilters[i])));
-        filter_row->addWidget(filters_[i]);
+        filter_buttons->addWidget(filters_[i]);
         connect(filters_[i], &QPushButton::clicked, this, [this, i] { send_(m::LogFilterSelected{kFilters[i]}); });
     }
-    search_row->addWidget(filter_row_widget);
-    column->addWidget(search_row_widget);
+    row(search_row, gap::regular, {{search_, 1}, filter_row});
+    return search_row;
+}
 
-    count_ = make_label(QString(), 11, this);
-    count_->setObjectName(QStringLiteral("logCount"));
-    show_style(count_, 11, websocket_colors::count);
-    column->addWidget(count_);
-
-    // The log.
+void WebSocketTab::build_log() {
     log_area_ = new QStackedWidget(this);
     model_ = new WsLogModel(this);
     log_ = new QListView(log_area_);
@@ -228,34 +197,27 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     empty_->setAlignment(Qt::AlignCenter);
     log_area_->addWidget(log_);
     log_area_->addWidget(empty_);
-    column->addWidget(log_area_, 1);
+}
 
-    // Composers.
-    auto* text_row_widget = new QWidget(this);
-    auto* text_row = row(text_row_widget, 8);
-    composer_ = input("messageComposer", QStringLiteral("Message..."), 0, 8, text_row_widget);
-    send_button_ = glyph_text_button("sendText", {"send", " Send"}, 14, 16, text_row_widget);
-    text_row->addWidget(composer_, 1);
-    text_row->addWidget(send_button_);
-    column->addWidget(text_row_widget);
-    auto* hex_row_widget = new QWidget(this);
-    auto* hex_row = row(hex_row_widget, 8);
-    hex_ = input("hexComposer", QStringLiteral("Hex: 48656c6c6f"), 0, 5, hex_row_widget);
-    send_binary_ = glyph_text_button("sendBinary", {"binary", " Send Binary"}, 12, 16, hex_row_widget);
-    hex_row->addWidget(hex_, 1);
-    hex_row->addWidget(send_binary_);
-    column->addWidget(hex_row_widget);
-    auto* close_row_widget = new QWidget(this);
-    auto* close_row = row(close_row_widget, 8);
-    ping_ = glyph_text_button("sendPing", {"radio", " Ping"}, 12, 16, close_row_widget);
-    close_reason_ = input("closeReason", QStringLiteral("Close reason..."), 0, 5, close_row_widget);
-    close_ = glyph_text_button("sendClose", {"octagon", " Close"}, 12, 16, close_row_widget);
-    close_row->addWidget(ping_);
-    close_row->addWidget(close_reason_, 2);
-    close_row->addWidget(close_);
-    close_row->addStretch(1);
-    column->addWidget(close_row_widget);
+// The text, hex and close composers, one row each.
+QLayout* WebSocketTab::build_composer_rows() {
+    auto* text_row = new QWidget(this);
+    composer_ = input("messageComposer", QStringLiteral("Message..."), 0, 8, text_row);
+    send_button_ = glyph_text_button("sendText", {"send", " Send"}, 14, 16, text_row);
+    row(text_row, gap::regular, {{composer_, 1}, send_button_});
+    auto* hex_row = new QWidget(this);
+    hex_ = input("hexComposer", QStringLiteral("Hex: 48656c6c6f"), 0, 5, hex_row);
+    send_binary_ = glyph_text_button("sendBinary", {"binary", " Send Binary"}, 12, 16, hex_row);
+    row(hex_row, gap::regular, {{hex_, 1}, send_binary_});
+    auto* close_row = new QWidget(this);
+    ping_ = glyph_text_button("sendPing", {"radio", " Ping"}, 12, 16, close_row);
+    close_reason_ = input("closeReason", QStringLiteral("Close reason..."), 0, 5, close_row);
+    close_ = glyph_text_button("sendClose", {"octagon", " Close"}, 12, 16, close_row);
+    row(close_row, gap::regular, {ping_, {close_reason_, 2}, close_, stretch()});
+    return column(nullptr, gap::regular, {text_row, hex_row, close_row});
+}
 
+void WebSocketTab::connect_inputs() {
     const auto edits = [this](QLineEdit* edit, auto make) {
         connect(edit, &QLineEdit::textEdited, this, [this, make](const QString& text) { send_(make(from_qt(text))); });
     };
@@ -283,7 +245,6 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     clicks(headers_toggle_, m::ToggleHeaders{});
     clicks(clear_, m::ClearLog{});
     clicks(skip_verify_, m::ToggleSkipVerify{});
-    clicks(add, m::AddHeader{});
     clicks(ping_, m::SendPing{});
     connect(connect_, &QAbstractButton::clicked, this, [this] {
         send_(disconnects_ ? WebSocketViewMessage(m::Disconnect{}) : WebSocketViewMessage(m::Connect{}));
@@ -298,14 +259,12 @@ void WebSocketTab::render_headers(const WebSocketView& view) {
     retire_layout_items(header_lines_);
     for (std::size_t i = 0; i < view.headers.size(); ++i) {
         auto* line = new QWidget(header_lines_->parentWidget());
-        auto* line_row = row(line, 8);
-        line_row->addWidget(make_label(to_qt(view.headers[i].first + ": " + view.headers[i].second), 12, line));
+        auto* text = make_label(to_qt(view.headers[i].first + ": " + view.headers[i].second), 12, line);
         auto* remove = glyph_button("x", 11, line);
         remove->setToolTip(QStringLiteral("Remove Header"));
         remove->setStyleSheet(primary_button_style());
         connect(remove, &QAbstractButton::clicked, this, [this, i] { send_(m::RemoveHeader{i}); });
-        line_row->addWidget(remove);
-        line_row->addStretch(1);
+        row(line, gap::regular, {text, remove, stretch()});
         header_lines_->addWidget(line);
     }
     shown_headers_ = view.headers;

@@ -30,6 +30,16 @@ public:
     QListView* log_view() { return log_; }
 
 private:
+    // The constructor's parts, top to bottom; each makes its controls and returns its block.
+    QWidget* build_settings();
+    QWidget* build_url_row();
+    void build_warning();
+    void build_headers();
+    QWidget* build_search_row();
+    void build_log();
+    QLayout* build_composer_rows();
+    void connect_inputs();
+
     void render_headers(const WebSocketView& view);
 
     SendWebSocket send_;

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "data/header_lookup.hpp"
 #include "json/json.hpp"
-#include "util/ascii.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
 #include "util/utf8.hpp"
@@ -16,13 +16,6 @@ namespace brimlet {
 namespace {
 
 constexpr std::size_t excerpt_bytes = 100;
-
-const std::string* find_header(const HeaderList& headers, std::string_view name) {
-    for (const auto& [key, value] : headers) {
-        if (ascii_iequals(key, name)) return &value;
-    }
-    return nullptr;
-}
 
 // A segment that indexes an array: one or more ASCII digits after at most one "+", within 64 unsigned bits.
 std::optional<std::uint64_t> array_index(std::string_view segment) {

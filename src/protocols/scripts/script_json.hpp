@@ -15,7 +15,6 @@ namespace brimlet {
 
 // One action as an object: "action" first, then the fields in order; an absent contains / equals is null.
 nlohmann::ordered_json serialize_script_action(const ScriptAction& action);
-json::Expected<ScriptAction> deserialize_script_action(std::string_view text);
 
 // A list as a pretty JSON array (two spaces per level); an empty list is "[]".
 std::string serialize_script_actions(const std::vector<ScriptAction>& actions);

@@ -2,6 +2,7 @@
 
 #include "http_client/header_checks.hpp"
 #include "util/ascii.hpp"
+#include "util/hex_digit.hpp"
 
 namespace brimlet {
 
@@ -27,8 +28,6 @@ bool is_path_char(char c) {
            c == '%' || c == '"' || c == '{' || c == '}' || c == '|' || c == '^' || c == '`';
 }
 
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // The request target as it goes on the wire: what RFC 3986 does not allow in a path or query (the characters
 // accepted above as typed, a "%" that starts no escape) percent-encoded, as the HTTP engine sends it.
 std::string sendable_target(std::string_view target) {
@@ -38,7 +37,7 @@ std::string sendable_target(std::string_view target) {
     for (std::size_t i = 0; i < target.size(); ++i) {
         const char c = target[i];
         bool keep = is_unreserved(c) || is_sub_delim(c) || c == ':' || c == '@' || c == '/' || c == '?';
-        if (c == '%') keep = i + 2 < target.size() && is_hex(target[i + 1]) && is_hex(target[i + 2]);
+        if (c == '%') keep = i + 2 < target.size() && is_hex_digit(target[i + 1]) && is_hex_digit(target[i + 2]);
         if (keep) {
             out += c;
         } else {

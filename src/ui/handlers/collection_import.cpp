@@ -9,6 +9,7 @@
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/message.hpp"
 #include "ui/views/generated_collection.hpp"
+#include "ui/views/openapi_collection.hpp"
 #include "ui/views/postman_collection.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
@@ -28,7 +29,7 @@ Result<GeneratedCollection> generate(ImportSource source, std::string text) {
     auto spec = openapi::parse_openapi_text(text);
     text = std::string();  // the description is all in the spec now
     if (!spec) return fail(std::move(spec.error()));
-    return openapi::generate_openapi_collection(*spec);
+    return generated_collection(openapi::generate_openapi_collection(*spec));
 }
 
 struct ImportJob {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/header_lookup.hpp"
 #include "http_client/base64.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"
@@ -10,7 +11,6 @@
 #include "ui/message.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
-#include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 #include "util/url_encoding.hpp"
 
@@ -36,9 +36,7 @@ HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBo
     for (const KeyValueRow& row : view.headers.rows) {
         if (!row.key.empty()) request.headers.emplace_back(row.key, row.value);
     }
-    bool has_content_type = false;
-    for (const auto& [name, value] : request.headers) has_content_type = has_content_type || ascii_iequals(name, "content-type");
-    if (!has_content_type) request.headers.emplace_back("Content-Type", "application/json");
+    if (!find_header(request.headers, "content-type")) request.headers.emplace_back("Content-Type", "application/json");
     // The GraphQL tab sends no OAuth 2.0 token of its own.
     const bool oauth2 = std::holds_alternative<auth::OAuth2>(view.auth);
     add_authorization_to_url(oauth2 ? Auth(auth::None{}) : view.auth, request.url, request.headers);

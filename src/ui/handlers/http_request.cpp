@@ -39,7 +39,6 @@ void response_received(App& app, std::size_t index, m::ResponseReceived message)
         push_error_toast(app.toasts, fmt::format("Request failed: {}", app_error_display(message.result.error())));
     } else {
         const HttpResponse& response = *message.result;
-        tab.request_json.reset();
         // The request recorded is the one this response answers, whatever was sent from the tab since.
         record_history(app, response, message.request_json);
         std::uint64_t millis = response.duration.whole_millis();

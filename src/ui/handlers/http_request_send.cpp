@@ -109,7 +109,6 @@ AppTask send_http_request(App& app, std::size_t index) {
     }
 
     std::optional<std::string> request_json = history_request_json(*request);
-    tab.request_json = request_json;
     request_view_update(tab, http_request_message::RequestStarted{}, app.platform.clipboard);
 
     HttpClient client = choose_client(app, request->config, log_target);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fmt/format.h>
 
+#include "data/header_lookup.hpp"
 #include "ui/message.hpp"
-#include "util/ascii.hpp"
 #include "util/base64.hpp"
 #include "util/url_encoding.hpp"
 
@@ -54,10 +54,8 @@ AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::
 }
 
 std::string saved_response_extension(const HttpResponse& response) {
-    for (const auto& [name, value] : response.headers) {
-        if (ascii_iequals(name, "content-type")) return extension_for(value);
-    }
-    return extension_for("application/octet-stream");
+    const std::string* type = find_header(response.headers, "content-type");
+    return extension_for(type ? *type : "application/octet-stream");
 }
 
 std::string saved_response_bytes(const HttpResponse& response) {

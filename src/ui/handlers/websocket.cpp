@@ -238,7 +238,6 @@ AppTask handle_websocket_connected(App& app, std::uint64_t generation, std::shar
         made->handle = std::move(handle);
         return made;
     };
-    app.websocket_sender = connection->command_sender;
     view.command_sender = connection->command_sender;
     app.websocket_events = std::make_shared<WsEventSlot>();
     app.websocket_events->receiver = std::move(connection->event_receiver);

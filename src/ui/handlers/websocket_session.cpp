@@ -31,7 +31,6 @@ void abort_slot(std::shared_ptr<WsTaskSlot> slot) {
 }
 
 void release(App& app) {
-    app.websocket_sender.reset();
     app.websocket_events.reset();
     app.websocket_view.command_sender.reset();
 }

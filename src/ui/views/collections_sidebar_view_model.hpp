@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/views/collections_sidebar.hpp"
+#include "ui/views/common/glyph_name.hpp"
 #include "ui/views/common/view_color.hpp"
 
 namespace brimlet {
@@ -43,7 +44,7 @@ bool same_sidebar_row(const SidebarRow& a, const SidebarRow& b);
 
 struct MoveDialogEntry {
     std::string prefix;  // "  └ " for a folder with a parent
-    std::string_view glyph;
+    GlyphName glyph;
     std::string label;
     collection_message::MoveRequestToFolder message;
     bool operator==(const MoveDialogEntry&) const = default;
@@ -67,7 +68,7 @@ constexpr int tree_indent(int depth) { return depth * 16; }
 
 // A row's small button: a glyph (or a text for "Delete?"), its colour (none: the theme's text) and its message.
 struct RowButton {
-    std::string_view glyph;
+    GlyphName glyph;
     std::string text;
     std::optional<ViewColor> color;
     int size = 10;

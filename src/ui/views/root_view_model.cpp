@@ -42,7 +42,7 @@ HeaderModel header_model(const App& app) {
                 break;
             }
         }
-        model.help_glyph = app.show_help ? "chevron-down" : "chevron-right";
+        model.help_glyph = app.show_help ? GlyphName("chevron-down") : GlyphName("chevron-right");
     }
     return model;
 }

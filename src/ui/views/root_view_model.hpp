@@ -37,7 +37,7 @@ struct HeaderModel {
     std::vector<EnvironmentOption> environments;
     std::optional<std::string> selected_environment;  // the active environment's name; absent: the placeholder
     std::optional<std::size_t> selected_option;       // the option equal to the active copy, when one is
-    std::optional<std::string_view> help_glyph;       // the help button, only while an environment is active
+    std::optional<GlyphName> help_glyph;       // the help button, only while an environment is active
 };
 
 inline constexpr std::string_view no_environment_placeholder = "No Environment";

@@ -6,25 +6,17 @@
 #include "json/json.hpp"
 #include "protocols/websocket/hex_bytes.hpp"
 #include "protocols/websocket/ws_log.hpp"
+#include "util/overloaded.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
 
-template <class... Ts>
-struct overloads : Ts... {
-    using Ts::operator()...;
-};
-
 // The first `limit` characters of `text` when it is longer than `limit` bytes.
 std::string cut_body(const std::string& text, std::size_t limit) {
     if (text.size() <= limit) return text;
-    std::size_t at = 0;
-    for (std::size_t characters = 0; at < text.size() && characters < limit; ++characters) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    }
-    return fmt::format("{}...", text.substr(0, std::min(at, text.size())));
+    return fmt::format("{}...", text.substr(0, utf8_prefix_bytes(text, limit)));
 }
 
 std::string binary_body(const std::string& data) {
@@ -59,7 +51,7 @@ ConnectControls connect_controls(const ConnectionState& state, std::string_view 
         return std::string(text.starts_with(kind) ? text.substr(kind.size()) : text);
     };
     return std::visit(
-        overloads{
+        overloaded{
             [&](const connection_state::Disconnected&) {
                 std::string label = ended.empty() ? std::string("Disconnected") : fmt::format("Disconnected: {}", ended);
                 return ConnectControls{{"plug", " Connect"}, true, false, std::move(label), websocket_colors::disconnected};
@@ -121,7 +113,7 @@ std::string log_count_line(std::size_t kept, std::size_t total) {
 
 std::string empty_log_text(const WebSocketView& view) {
     if (!view.message_log.empty()) return "No messages match the current filter.";
-    return std::visit(overloads{
+    return std::visit(overloaded{
                           [](const connection_state::Connecting&) { return std::string("Connecting..."); },
                           [](const connection_state::Connected&) {
                               return std::string("Connected. Send a message to begin.");

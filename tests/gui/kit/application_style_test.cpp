@@ -101,11 +101,11 @@ TEST(ApplicationStyle, ButtonsAndComboBoxesLookAsUnderFusion) {
     }
 }
 
-// Scroll bars drawn in bands have Fusion's pixels, tall or short, at either end, hovered or not.
+// Scroll bars have Fusion's pixels, tall or short, at either end.
 TEST(ApplicationStyle, ScrollBarsLookAsUnderFusion) {
     test::qt_application();
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    std::unique_ptr<QStyle> banded(make_application_style());
+    std::unique_ptr<QStyle> ours(make_application_style());
     struct Case {
         Qt::Orientation orientation;
         QSize size;
@@ -119,7 +119,7 @@ TEST(ApplicationStyle, ScrollBarsLookAsUnderFusion) {
         bar.setPageStep(300);
         bar.setValue(c.value);
         bar.resize(c.size);
-        expect_same_pixels(*fusion, *banded, bar,
+        expect_same_pixels(*fusion, *ours, bar,
                            fmt::format("{}x{} at {}", c.size.width(), c.size.height(), c.value));
     }
 }

@@ -32,14 +32,12 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     ASSERT_TRUE(tab_message(0, m::Send{}));
     EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_TRUE(app.tabs[0].abort_handle);
-    EXPECT_TRUE(app.tabs[0].request_json);
     ASSERT_EQ(apply_results(), 1u);
 
     const HttpRequestView& tab = app.tabs[0];
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Done{}));
     EXPECT_EQ(tab.response_pane.response_status, std::optional<std::uint16_t>(200));
     EXPECT_EQ(tab.response_pane.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
-    EXPECT_FALSE(tab.request_json);
     EXPECT_TRUE(tab.abort_handle);  // kept until the next Send or Cancel
 
     // The typed query went out once, rebuilt from the rows.
@@ -268,7 +266,7 @@ TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
         EXPECT_FALSE(tab_message(0, m::Send{}));
         EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
         EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
-        EXPECT_FALSE(app.tabs[0].abort_handle || app.tabs[0].request_json);
+        EXPECT_FALSE(app.tabs[0].abort_handle);
     }
 }
 

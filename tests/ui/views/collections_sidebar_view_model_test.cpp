@@ -104,7 +104,7 @@ TEST(CollectionsSidebarModel, ButtonsClicksAndMenusOfEachRow) {
 
     auto glyphs = [](const SidebarRow& row) {
         std::vector<std::string> out;
-        for (const auto& button : sidebar_row_buttons(row)) out.emplace_back(button.glyph.empty() ? button.text : button.glyph);
+        for (const auto& button : sidebar_row_buttons(row)) out.emplace_back(button.glyph.empty() ? button.text : std::string(button.glyph.text));
         return out;
     };
     EXPECT_THAT(glyphs(collection), ElementsAre("pencil", "download", "trash"));

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "ui/views/common/glyph_name.hpp"
 
 namespace brimlet {
 
 // A button's content: a lucide glyph by name beside a label (which begins with a blank when there is one).
 struct GlyphLabel {
-    std::string_view glyph;
+    GlyphName glyph;
     std::string label;
     bool operator==(const GlyphLabel&) const = default;
 };

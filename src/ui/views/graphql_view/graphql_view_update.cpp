@@ -5,13 +5,13 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "data/header_lookup.hpp"
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/header_lines.hpp"
 #include "ui/views/graphql_view/field_insertion.hpp"
 #include "ui/views/graphql_view/graphql_display_text.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
-#include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -21,10 +21,8 @@ namespace {
 constexpr std::string_view json_content_type = "application/json";
 
 std::string first_content_type(const HeaderList& headers) {
-    for (const auto& [name, value] : headers) {
-        if (ascii_iequals(name, "content-type")) return value;
-    }
-    return std::string(json_content_type);
+    const std::string* type = find_header(headers, "content-type");
+    return type ? *type : std::string(json_content_type);
 }
 
 // The response side's own messages behave as in the HTTP tab.

@@ -4,10 +4,8 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
-#include "util/ascii.hpp"
+#include "util/unicode_case.hpp"
 
 namespace brimlet {
 
@@ -27,17 +25,6 @@ ExplorerArea explorer_area(const GraphQLView& view) {
     return view.schema ? ExplorerArea::Loaded : ExplorerArea::NoSchema;
 }
 
-std::string lower_case(std::string_view text) {
-    // Names are ASCII by the GraphQL grammar; only other text pays for the full mapping.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return ascii_to_lower(text);
-    }
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::string lowered;
-    unicode.toLower(icu::Locale::getRoot()).toUTF8String(lowered);
-    return lowered;
-}
-
 std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::string_view search) {
     std::vector<std::size_t> indices;
     indices.reserve(schema.types.size());
@@ -45,9 +32,9 @@ std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::st
         for (std::size_t i = 0; i < schema.types.size(); ++i) indices.push_back(i);
         return indices;
     }
-    const std::string needle = lower_case(search);
+    const std::string needle = unicode_lower(search);
     for (std::size_t i = 0; i < schema.types.size(); ++i) {
-        if (lower_case(schema.types[i].name).find(needle) != std::string::npos) indices.push_back(i);
+        if (lower_contains(schema.types[i].name, needle)) indices.push_back(i);
     }
     return indices;
 }

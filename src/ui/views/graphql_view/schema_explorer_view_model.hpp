@@ -44,8 +44,6 @@ std::string type_kind_tag(TypeKind kind);
 enum class ExplorerArea : std::uint8_t { Loading, NoSchema, Loaded };
 ExplorerArea explorer_area(const GraphQLView& view);
 
-// Unicode lower case, as the type search compares names.
-std::string lower_case(std::string_view text);
 // The positions in `schema.types` of the types the search lists, in the schema's order: all for an empty search,
 // else those whose lower-cased name contains the lower-cased search.
 std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::string_view search);

@@ -33,7 +33,6 @@ struct HttpRequestView {
     HighlightTheme highlight_theme = HighlightTheme::SolarizedDark;
 
     std::optional<runtime::AbortHandle> abort_handle;  // of the running send, for Cancel
-    std::optional<std::string> request_json;           // the history copy of the request last sent
 };
 
 // A tab in its initial state with the given id: a new request document, no response, every choice at its first.

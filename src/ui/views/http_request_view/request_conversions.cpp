@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "data/header_lookup.hpp"
 #include "data/json_forms.hpp"
 #include "data/json_records.hpp"
 #include "http_client/base64.hpp"
@@ -86,9 +87,7 @@ bool is_blank(std::string_view text) { return trim_unicode_space(text).empty(); 
 
 // The body kind's content type, unless a header row already says one: two would contradict each other.
 void add_content_type(HeaderList& headers, std::string_view type) {
-    for (const auto& [name, value] : headers) {
-        if (ascii_iequals(name, "Content-Type")) return;
-    }
+    if (find_header(headers, "Content-Type")) return;
     headers.emplace_back("Content-Type", std::string(type));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/views/graphql_view/schema_explorer_view_model.hpp"
+#include "util/unicode_case.hpp"
 
 namespace brimlet {
 namespace {
@@ -46,8 +47,8 @@ TEST(SchemaExplorerViewModel, SearchIgnoresCaseAndKeepsTheSchemaOrder) {
     EXPECT_EQ(listed(schema, "COUN"), (std::vector<std::string>{"Country", "CountryFilterInput"}));
     EXPECT_EQ(listed(schema, ""), (std::vector<std::string>{"Continent", "Country", "CountryFilterInput", "Empty", "Query"}));
     EXPECT_TRUE(listed(schema, "zzz").empty());
-    EXPECT_EQ(lower_case("ÄÖÜ Straße"), "äöü straße");
-    EXPECT_EQ(lower_case("ÉCOLE"), "école");
+    EXPECT_EQ(unicode_lower("ÄÖÜ Straße"), "äöü straße");
+    EXPECT_EQ(unicode_lower("ÉCOLE"), "école");
 }
 
 TEST(SchemaExplorerViewModel, KindsLabelsAndColours) {

@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "gui/gui_fixture.hpp"
 #include "gui/kit/glyph_button.hpp"
-#include "gui_fixture.hpp"
+#include "gui/real_input.hpp"
 #include "protocols/websocket/raw_ws_server.hpp"
-#include "real_input.hpp"
 #include "storage/history.hpp"
 #include "support/certificates.hpp"
 #include "support/ws_peer.hpp"

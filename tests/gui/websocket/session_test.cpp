@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui_fixture.hpp"
+#include "gui/gui_fixture.hpp"
 #include "storage/history.hpp"
 #include "support/ws_peer.hpp"
 
@@ -142,7 +142,7 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
     EXPECT_EQ(log->model()->rowCount(), 3);  // the two texts sent and the echo of the first
     host->dispatch(m::LogFilterSelected{LogFilter::All});
 
-    const std::filesystem::path folder = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots";
+    const std::filesystem::path folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});

@@ -1,0 +1,14 @@
+#include "data/header_lookup.hpp"
+
+#include "util/ascii.hpp"
+
+namespace brimlet {
+
+const std::string* find_header(const HeaderList& headers, std::string_view name) {
+    for (const auto& [key, value] : headers) {
+        if (ascii_iequals(key, name)) return &value;
+    }
+    return nullptr;
+}
+
+}  // namespace brimlet
