@@ -5,16 +5,16 @@
 #include <utility>
 #include <variant>
 
-#include "ui/handlers/oauth2_message.hpp"
 #include "ui/message_fwd.hpp"
 #include "ui/shell_message.hpp"
+#include "ui/views/collection_message.hpp"
+#include "ui/views/common/oauth2_message.hpp"
 #include "ui/views/common/variant_parts.hpp"
-#include "ui/views/collections_sidebar.hpp"
-#include "ui/views/environment_editor.hpp"
+#include "ui/views/environment_message.hpp"
 #include "ui/views/graphql_view/graphql_message.hpp"
-#include "ui/views/history_panel.hpp"
+#include "ui/views/history_message.hpp"
 #include "ui/views/http_request_view/http_request_message.hpp"
-#include "ui/views/websocket_view.hpp"
+#include "ui/views/websocket_message.hpp"
 
 namespace brimlet {
 

@@ -1,8 +1,7 @@
 #include "ui/subscriptions.hpp"
 
-#include "ui/handlers/oauth2_tasks.hpp"
-#include "ui/handlers/websocket_events.hpp"
 #include "ui/message.hpp"
+#include "ui/subscriptions/websocket_events.hpp"
 
 namespace brimlet {
 

@@ -6,7 +6,6 @@
 
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
-#include "ui/views/common/variant_parts.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -70,8 +69,8 @@ QWidget* RequestEditor::build_page(RequestTab tab) {
             params_->setObjectName(QStringLiteral("paramsTable"));
             return padded(params_, true, pages_);
         case RequestTab::Authorization:
-            auth_ = new AuthPage([this](AuthMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
-                                 [this](AuthAction action) { send_(widen<HttpRequestMessage>(std::move(action))); },
+            auth_ = new AuthPage([this](AuthMessage message) { send_(HttpRequestMessage(std::move(message))); },
+                                 [this](AuthAction action) { send_(HttpRequestMessage(std::move(action))); },
                                  this);
             return padded(auth_, false, pages_);
         case RequestTab::Scripts:
@@ -80,7 +79,7 @@ QWidget* RequestEditor::build_page(RequestTab tab) {
         case RequestTab::Settings:
             settings_ = new SettingsPage(
                 {
-                    .edit = [this](SettingsMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); },
+                    .edit = [this](SettingsMessage message) { send_(HttpRequestMessage(std::move(message))); },
                     .theme = [this](HighlightTheme theme) { send_(m::HighlightThemeSelected{theme}); },
                     .clear_keychain = [this] { send_(m::ClearKeychainRequested{}); },
                 },

@@ -69,21 +69,11 @@ void response_saved(App& app, const std::expected<std::string, std::string>& res
     }
 }
 
-}  // namespace
-
-AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMessage message) {
-    if (index >= app.tabs.size()) return {};
+AppTask send_handler_message(App& app, std::size_t index, SendHandlerMessage message) {
     HttpRequestView& tab = app.tabs[index];
-    auto oauth2 = [&](OAuth2Message message) {
-        return handle_oauth2_message(app, message::OAuth2{tab.id, std::move(message)});
-    };
     return std::visit(
         overloaded{
             [&](m::Send&) { return send_http_request(app, index); },
-            [&](m::ResponseReceived& msg) {
-                response_received(app, index, std::move(msg));
-                return AppTask{};
-            },
             [&](m::Cancel&) {
                 cancel(app, index);
                 return AppTask{};
@@ -98,18 +88,54 @@ AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMess
                 response_saved(app, msg.result);
                 return AppTask{};
             },
-            // The OAuth 2.0 buttons and the keychain button go straight to their handlers.
-            [&](m::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
-            [&](m::GetToken&) { return oauth2(oauth2_message::OAuth2GetToken{}); },
-            [&](m::StartDeviceAuthorization&) { return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{}); },
-            [&](m::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
             [&](m::ClearKeychainRequested&) { return clear_keychain(app); },
-            [&](auto& msg) {
-                request_view_update(tab, std::move(msg), app.platform.clipboard);
-                return AppTask{};
-            },
         },
         message);
+}
+
+// The OAuth 2.0 flow buttons go straight to the OAuth 2.0 handler; the copies are the tab's own.
+AppTask auth_action_message(App& app, std::size_t index, AuthAction action) {
+    HttpRequestView& tab = app.tabs[index];
+    auto oauth2 = [&](OAuth2Message message) {
+        return handle_oauth2_message(app, message::OAuth2{tab.id, std::move(message)});
+    };
+    return std::visit(overloaded{
+                          [&](m::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
+                          [&](m::GetToken&) { return oauth2(oauth2_message::OAuth2GetToken{}); },
+                          [&](m::StartDeviceAuthorization&) {
+                              return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{});
+                          },
+                          [&](m::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
+                          [&](auto& msg) {
+                              request_view_update(tab, std::move(msg), app.platform.clipboard);
+                              return AppTask{};
+                          },
+                      },
+                      action);
+}
+
+}  // namespace
+
+AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMessage message) {
+    if (index >= app.tabs.size()) return {};
+    HttpRequestView& tab = app.tabs[index];
+    auto view_update = [&](auto&& msg) {
+        request_view_update(tab, std::move(msg), app.platform.clipboard);
+        return AppTask{};
+    };
+    return std::visit(overloaded{
+                          [&](SendHandlerMessage& msg) { return send_handler_message(app, index, std::move(msg)); },
+                          [&](AuthAction& msg) { return auth_action_message(app, index, std::move(msg)); },
+                          [&](ResponsePaneMessage& msg) {
+                              if (auto* received = std::get_if<m::ResponseReceived>(&msg)) {
+                                  response_received(app, index, std::move(*received));
+                                  return AppTask{};
+                              }
+                              return view_update(std::move(msg));
+                          },
+                          [&](auto& msg) { return view_update(std::move(msg)); },
+                      },
+                      message);
 }
 
 std::optional<std::size_t> tab_index_of(const App& app, std::uint64_t tab_id) {

@@ -1,7 +1,5 @@
 #include "ui/handlers/oauth2_tasks.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "protocols/oauth2/device_requests.hpp"
@@ -9,7 +7,6 @@
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
 #include "ui/message.hpp"
-#include "ui/subscriptions.hpp"
 
 namespace brimlet {
 
@@ -34,30 +31,6 @@ OpenBrowser flow_browser(BrowserOpener browser) {
             failed(refused ? refused->text : app_error_display(opened.error()));
         }
     };
-}
-
-struct PollingInputs {
-    DevicePollingTarget target;
-    HttpClient client;
-    runtime::AbortHandle abort;
-};
-
-// Polls on the blocking pool; the answer comes back through a channel, whose wait ends when the stream is stopped.
-runtime::Awaitable<void> poll_forever(runtime::Runtime& runtime, std::shared_ptr<const PollingInputs> inputs,
-                                      std::function<void(Message)> emit) {
-    const auto interval = std::chrono::seconds(polling_interval_secs(inputs->target.interval_secs));
-    for (;;) {
-        if (!co_await runtime::async_sleep(interval)) co_return;
-        auto channel = runtime::make_channel<Result<DeviceTokenResponse>>();
-        runtime.post_blocking([sender = std::move(channel.first), inputs] {
-            const DevicePollingTarget& target = inputs->target;
-            sender.send(poll_device_token(inputs->client, target.token_url, target.device_code, target.client_id,
-                                          target.client_secret, inputs->abort));
-        });
-        auto result = co_await channel.second.recv();
-        if (!result || inputs->abort.is_aborted()) co_return;
-        emit(to_tab(inputs->target.tab_id, om::OAuth2DeviceTokenPolled{std::move(*result)}));
-    }
 }
 
 }  // namespace
@@ -104,21 +77,6 @@ AppTask poll_device_token_task(std::uint64_t tab_id, HttpClient client, std::str
         return to_tab(tab_id, om::OAuth2DeviceTokenPolled{
                                   poll_device_token(client, token_url, device_code, client_id, client_secret, abort)});
     });
-}
-
-std::uint64_t polling_interval_secs(std::uint64_t requested) {
-    return std::clamp<std::uint64_t>(requested, 5, 24 * 60 * 60);
-}
-
-runtime::Subscription<Message> device_code_polling_recipe(const DevicePollingTarget& target, HttpClient client) {
-    std::string identity =
-        fmt::format("device_code_polling:{}:{}:{}", target.tab_id, target.device_code, target.interval_secs);
-    return {std::move(identity), [target, client](runtime::SubscriptionEnv<Message> env) {
-                if (env.abort.is_aborted()) return;
-                auto inputs = std::make_shared<const PollingInputs>(PollingInputs{target, client, env.abort});
-                runtime::detail::spawn_coroutine<void>(*env.runtime, env.abort,
-                                                       poll_forever(*env.runtime, std::move(inputs), env.emit), [] {});
-            }};
 }
 
 }  // namespace brimlet

@@ -6,14 +6,11 @@
 
 #include "protocols/oauth2/authorization_flow.hpp"
 #include "http_client/client.hpp"
-#include "runtime/subscription.hpp"
 #include "ui/app_task.hpp"
 #include "ui/message_fwd.hpp"
 #include "ui/platform/browser.hpp"
 
 namespace brimlet {
-
-struct DevicePollingTarget;
 
 // Every task here hands its result back to the tab with the id `tab_id`, wherever that tab is by then.
 
@@ -36,12 +33,5 @@ AppTask device_authorization_task(std::uint64_t tab_id, HttpClient client, std::
 // One poll; yields OAuth2DeviceTokenPolled.
 AppTask poll_device_token_task(std::uint64_t tab_id, HttpClient client, std::string token_url,
                                std::string device_code, std::string client_id, std::string client_secret);
-
-// The seconds between two automatic polls: at least 5, at most a day, whatever the endpoint asked for.
-std::uint64_t polling_interval_secs(std::uint64_t requested);
-
-// The automatic device-code poll of one tab: waits the interval, polls, yields OAuth2DeviceTokenPolled, again and
-// again until it is dropped. Its identity is formed from the tab's id, the device code and the interval.
-runtime::Subscription<Message> device_code_polling_recipe(const DevicePollingTarget& target, HttpClient client);
 
 }  // namespace brimlet

@@ -9,6 +9,7 @@
 
 #include "storage/records.hpp"
 #include "ui/views/common/key_value_table.hpp"
+#include "ui/views/environment_message.hpp"
 
 namespace brimlet {
 
@@ -20,97 +21,6 @@ struct EnvironmentEditor {
     std::optional<EnvironmentRecord> edited_environment;
     std::optional<std::int32_t> pending_delete;
 };
-
-// The environment manager screen's messages, then the application's messages about environments: the .env file
-// results, the active environment and the manager being shown.
-namespace environment_message {
-struct SelectEditedEnvironment {
-    std::int32_t id = 0;
-    bool operator==(const SelectEditedEnvironment&) const = default;
-};
-struct EnvironmentNameChanged {
-    std::string text;
-    bool operator==(const EnvironmentNameChanged&) const = default;
-};
-struct DefaultEndpointChanged {
-    std::string text;
-    bool operator==(const DefaultEndpointChanged&) const = default;
-};
-struct NewEnvironmentNameChanged {
-    std::string text;
-    bool operator==(const NewEnvironmentNameChanged&) const = default;
-};
-struct EnvironmentVariables {
-    KeyValueMessage message;
-    bool operator==(const EnvironmentVariables&) const = default;
-};
-struct MergeEnvVariables {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    bool operator==(const MergeEnvVariables&) const = default;
-};
-struct CreateEnvironment {
-    bool operator==(const CreateEnvironment&) const = default;
-};
-struct SaveEnvironment {
-    bool operator==(const SaveEnvironment&) const = default;
-};
-struct AskDeleteEnvironment {
-    std::int32_t id = 0;
-    bool operator==(const AskDeleteEnvironment&) const = default;
-};
-struct ConfirmDeleteEnvironment {
-    std::int32_t id = 0;
-    bool operator==(const ConfirmDeleteEnvironment&) const = default;
-};
-struct CancelDeleteEnvironment {
-    bool operator==(const CancelDeleteEnvironment&) const = default;
-};
-struct LoadEnvFile {
-    bool operator==(const LoadEnvFile&) const = default;
-};
-struct ExportEnvFile {
-    bool operator==(const ExportEnvFile&) const = default;
-};
-struct CloseEnvironmentManager {
-    bool operator==(const CloseEnvironmentManager&) const = default;
-};
-// The pairs read from the chosen .env file; none when no file was chosen or it could not be read (then `error`
-// says why).
-struct EnvFileLoaded {
-    std::optional<std::vector<std::pair<std::string, std::string>>> pairs;
-    std::optional<std::string> error;
-    bool operator==(const EnvFileLoaded&) const = default;
-};
-// The .env text once it was written; none when no file was chosen or the write failed (then `error` says why).
-struct EnvFileExported {
-    std::optional<std::string> text;
-    std::optional<std::string> error;
-    bool operator==(const EnvFileExported&) const = default;
-};
-struct SelectEnvironment {
-    std::int32_t id = 0;
-    bool operator==(const SelectEnvironment&) const = default;
-};
-struct SetEnvironmentManagerOpen {
-    bool open = false;
-    bool operator==(const SetEnvironmentManagerOpen&) const = default;
-};
-struct ToggleEnvironmentManager {
-    bool operator==(const ToggleEnvironmentManager&) const = default;
-};
-}  // namespace environment_message
-
-using EnvironmentMessage =
-    std::variant<environment_message::SelectEditedEnvironment, environment_message::EnvironmentNameChanged,
-                 environment_message::DefaultEndpointChanged, environment_message::NewEnvironmentNameChanged,
-                 environment_message::EnvironmentVariables, environment_message::MergeEnvVariables,
-                 environment_message::CreateEnvironment, environment_message::SaveEnvironment,
-                 environment_message::AskDeleteEnvironment, environment_message::ConfirmDeleteEnvironment,
-                 environment_message::CancelDeleteEnvironment, environment_message::LoadEnvFile,
-                 environment_message::ExportEnvFile, environment_message::CloseEnvironmentManager,
-                 environment_message::EnvFileLoaded, environment_message::EnvFileExported,
-                 environment_message::SelectEnvironment, environment_message::SetEnvironmentManagerOpen,
-                 environment_message::ToggleEnvironmentManager>;
 
 EnvironmentEditor new_environment_editor(std::vector<EnvironmentRecord> environments);
 

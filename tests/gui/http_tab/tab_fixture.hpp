@@ -40,15 +40,25 @@ struct Sent {
     SendMessage sender() {
         return [this](HttpRequestMessage message) { messages.push_back(std::move(message)); };
     }
+    // The message of type T inside the part's message the tab's message holds, or null.
+    template <typename T>
+    static const T* find(const HttpRequestMessage& message) {
+        return std::visit(
+            [](const auto& part) -> const T* {
+                if constexpr (is_alternative_of<T, std::decay_t<decltype(part)>>) return std::get_if<T>(&part);
+                else return nullptr;
+            },
+            static_cast<const HttpRequestMessageVariant&>(message));
+    }
     template <typename T>
     const T* last() const {
         if (messages.empty()) return nullptr;
-        return std::get_if<T>(&messages.back());
+        return find<T>(messages.back());
     }
     template <typename T>
     std::size_t count() const {
         std::size_t n = 0;
-        for (const auto& message : messages) n += std::holds_alternative<T>(message) ? 1 : 0;
+        for (const auto& message : messages) n += find<T>(message) ? 1 : 0;
         return n;
     }
 };
@@ -56,15 +66,15 @@ struct Sent {
 // The shared pages wired as the HTTP tab wires them, each rendering its part of a whole tab.
 struct TabAuthPage : AuthPage {
     explicit TabAuthPage(SendMessage send)
-        : AuthPage([send](AuthMessage message) { send(widen<HttpRequestMessage>(std::move(message))); },
-                   [send](AuthAction action) { send(widen<HttpRequestMessage>(std::move(action))); }) {}
+        : AuthPage([send](AuthMessage message) { send(HttpRequestMessage(std::move(message))); },
+                   [send](AuthAction action) { send(HttpRequestMessage(std::move(action))); }) {}
     void render(const HttpRequestView& tab) { AuthPage::render(tab.document.auth); }
 };
 
 struct TabSettingsPage : SettingsPage {
     explicit TabSettingsPage(SendMessage send)
         : SettingsPage({
-              .edit = [send](SettingsMessage message) { send(widen<HttpRequestMessage>(std::move(message))); },
+              .edit = [send](SettingsMessage message) { send(HttpRequestMessage(std::move(message))); },
               .theme = [send](HighlightTheme theme) { send(http_request_message::HighlightThemeSelected{theme}); },
               .clear_keychain = [send] { send(http_request_message::ClearKeychainRequested{}); },
           }) {}

@@ -4,6 +4,7 @@
 
 #include "oauth2_fixture.hpp"
 #include "ui/handlers/oauth2_tasks.hpp"
+#include "ui/subscriptions/device_code_polling.hpp"
 #include "support/process.hpp"
 #include "ui/handlers/tabs.hpp"
 

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/views/common/search_message.hpp"
+
 namespace brimlet {
 
 // The search bar over a shown response text.
@@ -17,27 +19,6 @@ struct ResponseSearch {
     std::uint64_t current_match = 0;
     bool operator==(const ResponseSearch&) const = default;
 };
-
-namespace search_message {
-// Closing the bar forgets the search.
-struct ToggleSearch {
-    bool operator==(const ToggleSearch&) const = default;
-};
-struct SearchChanged {
-    std::string text;
-    bool operator==(const SearchChanged&) const = default;
-};
-// Next and previous go round.
-struct NextMatch {
-    bool operator==(const NextMatch&) const = default;
-};
-struct PreviousMatch {
-    bool operator==(const PreviousMatch&) const = default;
-};
-}  // namespace search_message
-
-using SearchMessage = std::variant<search_message::ToggleSearch, search_message::SearchChanged,
-                                   search_message::NextMatch, search_message::PreviousMatch>;
 
 // `shown` is the response text the search runs over.
 void response_search_update(ResponseSearch& search, SearchMessage message, std::string_view shown);

@@ -5,21 +5,22 @@
 #include <variant>
 
 #include "codegen/code_snippet.hpp"
-#include "ui/views/common/auth_editing.hpp"
-#include "ui/views/common/request_settings.hpp"
-#include "ui/views/common/response_search_state.hpp"
+#include "ui/views/common/auth_message.hpp"
+#include "ui/views/common/search_message.hpp"
+#include "ui/views/common/settings_message.hpp"
 #include "ui/views/highlight_theme.hpp"
+#include "ui/views/http_request_view/body_message.hpp"
+#include "ui/views/http_request_view/document_message.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
-#include "ui/views/http_request_view/request_body.hpp"
-#include "ui/views/http_request_view/request_document.hpp"
-#include "ui/views/http_request_view/request_scripts.hpp"
-#include "ui/views/http_request_view/response_pane.hpp"
+#include "ui/views/http_request_view/response_pane_message.hpp"
+#include "ui/views/http_request_view/scripts_message.hpp"
 
 namespace brimlet {
 
 // The messages of one HTTP tab. Most belong to a part of the tab (the request document with its body, auth,
-// settings and scripts; the response pane with its search) and are declared with it; the rest are the tab's own
-// view choices and the messages that reach outside the tab (sending, dialogs, OAuth 2.0, the keychain).
+// settings and scripts; the response pane with its search) and are declared in that part's message header; the rest
+// are the tab's own view choices and the messages that reach outside the tab (sending, dialogs, the keychain). Every
+// name is reachable here too, so that a message is written the same way whichever part holds it.
 namespace http_request_message {
 using namespace document_message;
 using namespace body_message;
@@ -91,36 +92,10 @@ using SendHandlerMessage =
                  http_request_message::SaveResponse, http_request_message::ResponseSaved,
                  http_request_message::ClearKeychainRequested>;
 
-using HttpRequestMessageVariant = std::variant<
-    http_request_message::UrlChanged, http_request_message::MethodSelected, http_request_message::RequestTabSelected,
-    http_request_message::ResponseTabSelected, http_request_message::AuthTypeSelected,
-    http_request_message::AuthFieldChanged, http_request_message::HeadersTable, http_request_message::ParamsTable,
-    http_request_message::BodyEditorAction, http_request_message::RawBodyTypeSelected, http_request_message::Send,
-    http_request_message::RequestStarted, http_request_message::ResponseReceived, http_request_message::CopyResponse,
-    http_request_message::CopyResponseBody, http_request_message::ResponseEditorAction,
-    http_request_message::CopyResponseSelection, http_request_message::TimeoutChanged,
-    http_request_message::FollowRedirectsToggled, http_request_message::MaxRedirectsChanged,
-    http_request_message::BodyModeSelected, http_request_message::MultipartNameChanged,
-    http_request_message::MultipartValueChanged, http_request_message::MultipartKindSelected,
-    http_request_message::AddMultipartField, http_request_message::RemoveMultipartField,
-    http_request_message::MultipartFilePicked, http_request_message::BrowseMultipartFile,
-    http_request_message::FormKeyChanged, http_request_message::FormValueChanged, http_request_message::AddFormField,
-    http_request_message::RemoveFormField, http_request_message::MaxRetriesChanged,
-    http_request_message::BackoffChanged, http_request_message::ProxyUrlChanged,
-    http_request_message::ProxyUsernameChanged, http_request_message::ProxyPasswordChanged,
-    http_request_message::VerifySslToggled, http_request_message::CaCertPathChanged,
-    http_request_message::ClientCertPathChanged, http_request_message::ClientKeyPathChanged,
-    http_request_message::HighlightThemeSelected, http_request_message::ShowCode, http_request_message::HideCode,
-    http_request_message::SnippetLanguageSelected, http_request_message::CopySnippet,
-    http_request_message::ResetSettings, http_request_message::ToggleWrap, http_request_message::GetAuthorization,
-    http_request_message::GetToken, http_request_message::StartDeviceAuthorization,
-    http_request_message::CopyUserCode, http_request_message::CopyAccessToken,
-    http_request_message::CopyRefreshToken, http_request_message::SetAutoPolling, http_request_message::ToggleSearch,
-    http_request_message::SearchChanged, http_request_message::NextMatch, http_request_message::PreviousMatch,
-    http_request_message::SaveResponse, http_request_message::ResponseSaved, http_request_message::ToggleImage,
-    http_request_message::Cancel, http_request_message::RequestCancelled,
-    http_request_message::ClearKeychainRequested, http_request_message::ScriptTabSelected,
-    http_request_message::PreRequestEditorAction, http_request_message::PostResponseEditorAction>;
+// One case per part; a part's message converts to the tab's message as it is.
+using HttpRequestMessageVariant =
+    std::variant<DocumentMessage, BodyMessage, AuthMessage, AuthAction, SettingsMessage, ScriptsMessage,
+                 ResponsePaneMessage, SearchMessage, TabViewMessage, SendHandlerMessage>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (message.cpp), not in every
 // file that passes one on.

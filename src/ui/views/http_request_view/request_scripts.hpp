@@ -5,6 +5,7 @@
 
 #include "protocols/scripts/script_action.hpp"
 #include "ui/views/common/text_editor.hpp"
+#include "ui/views/http_request_view/scripts_message.hpp"
 
 namespace brimlet {
 
@@ -16,19 +17,6 @@ struct DocumentScripts {
     TextEditorContent post_response_editor;
     bool operator==(const DocumentScripts&) const = default;
 };
-
-namespace scripts_message {
-struct PreRequestEditorAction {
-    EditorAction action;
-    bool operator==(const PreRequestEditorAction&) const = default;
-};
-struct PostResponseEditorAction {
-    EditorAction action;
-    bool operator==(const PostResponseEditorAction&) const = default;
-};
-}  // namespace scripts_message
-
-using ScriptsMessage = std::variant<scripts_message::PreRequestEditorAction, scripts_message::PostResponseEditorAction>;
 
 void document_scripts_update(DocumentScripts& scripts, ScriptsMessage message);
 

@@ -1,10 +1,10 @@
 #include "ui/views/http_request_view/request_view_update.hpp"
 
-#include <type_traits>
 #include <utility>
 
 #include "codegen/code_snippet.hpp"
-#include "ui/views/common/variant_parts.hpp"
+#include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/request_settings.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/overloaded.hpp"
 
@@ -60,32 +60,21 @@ void request_view_update(HttpRequestView& tab, HttpRequestMessage message) {
 void request_view_update(HttpRequestView& tab, HttpRequestMessage message, const Clipboard& clipboard) {
     RequestDocument& document = tab.document;
     ResponsePane& pane = tab.response_pane;
-    std::visit(
-        [&](auto& msg) {
-            using T = std::decay_t<decltype(msg)>;
-            if constexpr (is_alternative_of<T, DocumentMessage>) {
-                request_document_update(document, std::move(msg));
-            } else if constexpr (is_alternative_of<T, BodyMessage>) {
-                request_body_update(document.body, std::move(msg));
-            } else if constexpr (is_alternative_of<T, AuthMessage>) {
-                auth_update(document.auth, std::move(msg));
-            } else if constexpr (is_alternative_of<T, SettingsMessage>) {
-                request_settings_update(document.request_config, std::move(msg));
-            } else if constexpr (is_alternative_of<T, ScriptsMessage>) {
-                document_scripts_update(document.scripts, std::move(msg));
-            } else if constexpr (is_alternative_of<T, ResponsePaneMessage>) {
-                response_pane_update(pane, std::move(msg), clipboard);
-            } else if constexpr (is_alternative_of<T, SearchMessage>) {
-                response_search_update(pane.search, std::move(msg), pane.response_editor.text);
-            } else if constexpr (is_alternative_of<T, TabViewMessage>) {
-                tab_view_update(tab, std::move(msg), clipboard);
-            } else if constexpr (is_alternative_of<T, AuthAction>) {
-                auth_action_update(std::move(msg), clipboard);
-            } else {
-                static_assert(is_alternative_of<T, SendHandlerMessage>, "every message belongs to a part");
-            }
-        },
-        message);
+    std::visit(overloaded{
+                   [&](DocumentMessage& msg) { request_document_update(document, std::move(msg)); },
+                   [&](BodyMessage& msg) { request_body_update(document.body, std::move(msg)); },
+                   [&](AuthMessage& msg) { auth_update(document.auth, std::move(msg)); },
+                   [&](AuthAction& msg) { auth_action_update(std::move(msg), clipboard); },
+                   [&](SettingsMessage& msg) { request_settings_update(document.request_config, std::move(msg)); },
+                   [&](ScriptsMessage& msg) { document_scripts_update(document.scripts, std::move(msg)); },
+                   [&](ResponsePaneMessage& msg) { response_pane_update(pane, std::move(msg), clipboard); },
+                   [&](SearchMessage& msg) {
+                       response_search_update(pane.search, std::move(msg), pane.response_editor.text);
+                   },
+                   [&](TabViewMessage& msg) { tab_view_update(tab, std::move(msg), clipboard); },
+                   [](SendHandlerMessage&) {},
+               },
+               message);
 }
 
 }  // namespace brimlet

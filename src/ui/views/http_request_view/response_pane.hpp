@@ -14,6 +14,7 @@
 #include "ui/views/common/response_search_state.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
+#include "ui/views/http_request_view/response_pane_message.hpp"
 
 namespace brimlet {
 
@@ -39,60 +40,6 @@ struct ResponsePane {
     bool wrap_response = false;
     ResponseSearch search;
 };
-
-namespace response_message {
-// The send has started: the previous response goes, the search stays.
-struct RequestStarted {
-    bool operator==(const RequestStarted&) const = default;
-};
-// Carries the history copy of the request it answers, so overlapping sends each record their own request, and
-// the handle of its send: once that is aborted the answer is dropped, also when it was already on its way.
-struct ResponseReceived {
-    std::expected<HttpResponse, AppError> result;
-    std::optional<std::string> request_json;
-    std::optional<runtime::AbortHandle> send;
-
-    ResponseReceived(std::expected<HttpResponse, AppError> result,
-                     std::optional<std::string> request_json = std::nullopt,
-                     std::optional<runtime::AbortHandle> send = std::nullopt)
-        : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
-    bool operator==(const ResponseReceived&) const = default;
-};
-struct RequestCancelled {
-    bool operator==(const RequestCancelled&) const = default;
-};
-struct ResponseTabSelected {
-    ResponseTab tab = ResponseTab::Body;
-    bool operator==(const ResponseTabSelected&) const = default;
-};
-// The shown text when done, the error text after an error.
-struct CopyResponse {
-    bool operator==(const CopyResponse&) const = default;
-};
-struct CopyResponseBody {
-    bool operator==(const CopyResponseBody&) const = default;
-};
-struct ResponseEditorAction {
-    EditorAction action;
-    bool operator==(const ResponseEditorAction&) const = default;
-};
-struct CopyResponseSelection {
-    bool operator==(const CopyResponseSelection&) const = default;
-};
-struct ToggleWrap {
-    bool operator==(const ToggleWrap&) const = default;
-};
-struct ToggleImage {
-    bool operator==(const ToggleImage&) const = default;
-};
-}  // namespace response_message
-
-using ResponsePaneMessage =
-    std::variant<response_message::RequestStarted, response_message::ResponseReceived,
-                 response_message::RequestCancelled, response_message::ResponseTabSelected,
-                 response_message::CopyResponse, response_message::CopyResponseBody,
-                 response_message::ResponseEditorAction, response_message::CopyResponseSelection,
-                 response_message::ToggleWrap, response_message::ToggleImage>;
 
 // Copies go to `clipboard`.
 void response_pane_update(ResponsePane& pane, ResponsePaneMessage message, const Clipboard& clipboard);

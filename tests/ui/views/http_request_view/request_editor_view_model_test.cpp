@@ -37,13 +37,13 @@ TEST(RequestEditorViewModel, SendButtonFollowsTheStatus) {
     HttpRequestView tab = new_http_tab(1);
     UrlBarModel idle = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(idle.send_button, (GlyphLabel{"send", " Send"}));
-    EXPECT_TRUE(std::holds_alternative<http_request_message::Send>(idle.send_message));
+    EXPECT_EQ(idle.send_message, HttpRequestMessage(http_request_message::Send{}));
     EXPECT_EQ(idle.code_button, (GlyphLabel{"code", " Code"}));
 
     tab.response_pane.status = request_status::Sending{};
     UrlBarModel sending = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(sending.send_button, (GlyphLabel{"x", " Cancel"}));
-    EXPECT_TRUE(std::holds_alternative<http_request_message::Cancel>(sending.send_message));
+    EXPECT_EQ(sending.send_message, HttpRequestMessage(http_request_message::Cancel{}));
 
     for (RequestStatus status : {RequestStatus(request_status::Done{}), RequestStatus(request_status::Error{"x"})}) {
         tab.response_pane.status = status;

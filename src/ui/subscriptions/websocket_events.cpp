@@ -1,4 +1,4 @@
-#include "ui/handlers/websocket_events.hpp"
+#include "ui/subscriptions/websocket_events.hpp"
 
 #include <fmt/format.h>
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "storage/history_entries.hpp"
+
+namespace brimlet {
+
+// An export under way: the entries copied when it started, where they go and how many are written.
+struct HistoryExportJob {
+    std::shared_ptr<const std::vector<HistoryEntry>> entries;
+    std::string path;
+    std::string format_name;  // the path's extension, or "json"
+    std::size_t written = 0;
+    bool operator==(const HistoryExportJob&) const = default;
+};
+
+// The history panel's messages.
+namespace history_message {
+struct OpenHistoryEntry {
+    std::int32_t id = 0;
+    bool operator==(const OpenHistoryEntry&) const = default;
+};
+struct AskDeleteHistoryEntry {
+    std::int32_t id = 0;
+    bool operator==(const AskDeleteHistoryEntry&) const = default;
+};
+struct ConfirmDeleteHistoryEntry {
+    std::int32_t id = 0;
+    bool operator==(const ConfirmDeleteHistoryEntry&) const = default;
+};
+struct CancelDeleteHistoryEntry {
+    bool operator==(const CancelDeleteHistoryEntry&) const = default;
+};
+struct AskClearHistory {
+    bool operator==(const AskClearHistory&) const = default;
+};
+struct ConfirmClearHistory {
+    bool operator==(const ConfirmClearHistory&) const = default;
+};
+struct CancelClearHistory {
+    bool operator==(const CancelClearHistory&) const = default;
+};
+struct HistorySearchChanged {
+    std::string text;
+    bool operator==(const HistorySearchChanged&) const = default;
+};
+struct HistoryMethodFilter {
+    std::string method;
+    bool operator==(const HistoryMethodFilter&) const = default;
+};
+struct ExportHistory {
+    bool operator==(const ExportHistory&) const = default;
+};
+struct ShowHistoryDetails {
+    std::int32_t id = 0;
+    bool operator==(const ShowHistoryDetails&) const = default;
+};
+struct CloseHistoryDetails {
+    bool operator==(const CloseHistoryDetails&) const = default;
+};
+// The export's next rows are due: their texts are read on the UI thread a few at a time, so a long export never
+// holds it up.
+struct ExportStep {
+    HistoryExportJob job;
+    bool operator==(const ExportStep&) const = default;
+};
+}  // namespace history_message
+
+using HistoryMessage =
+    std::variant<history_message::OpenHistoryEntry, history_message::AskDeleteHistoryEntry,
+                 history_message::ConfirmDeleteHistoryEntry, history_message::CancelDeleteHistoryEntry,
+                 history_message::AskClearHistory, history_message::ConfirmClearHistory,
+                 history_message::CancelClearHistory, history_message::HistorySearchChanged,
+                 history_message::HistoryMethodFilter, history_message::ExportHistory,
+                 history_message::ShowHistoryDetails, history_message::CloseHistoryDetails,
+                 history_message::ExportStep>;
+
+}  // namespace brimlet

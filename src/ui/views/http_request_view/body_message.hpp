@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "ui/views/common/text_editor.hpp"
+#include "ui/views/http_request_view/http_request_types.hpp"
+
+namespace brimlet {
+
+// Rows are addressed by id, never by position.
+namespace body_message {
+struct BodyEditorAction {
+    EditorAction action;
+    bool operator==(const BodyEditorAction&) const = default;
+};
+struct RawBodyTypeSelected {
+    RawBodyType type = RawBodyType::Json;
+    bool operator==(const RawBodyTypeSelected&) const = default;
+};
+struct BodyModeSelected {
+    BodyMode mode = BodyMode::Text;
+    bool operator==(const BodyModeSelected&) const = default;
+};
+struct MultipartNameChanged {
+    std::uint64_t id = 0;
+    std::string text;
+    bool operator==(const MultipartNameChanged&) const = default;
+};
+struct MultipartValueChanged {
+    std::uint64_t id = 0;
+    std::string text;
+    bool operator==(const MultipartValueChanged&) const = default;
+};
+// Back to Text empties the value (a file path is no text).
+struct MultipartKindSelected {
+    std::uint64_t id = 0;
+    MultipartKind kind = MultipartKind::Text;
+    bool operator==(const MultipartKindSelected&) const = default;
+};
+struct AddMultipartField {
+    bool operator==(const AddMultipartField&) const = default;
+};
+struct RemoveMultipartField {
+    std::uint64_t id = 0;
+    bool operator==(const RemoveMultipartField&) const = default;
+};
+// None when the dialog was cancelled.
+struct MultipartFilePicked {
+    std::uint64_t id = 0;
+    std::optional<std::string> path;
+    bool operator==(const MultipartFilePicked&) const = default;
+};
+struct FormKeyChanged {
+    std::uint64_t id = 0;
+    std::string text;
+    bool operator==(const FormKeyChanged&) const = default;
+};
+struct FormValueChanged {
+    std::uint64_t id = 0;
+    std::string text;
+    bool operator==(const FormValueChanged&) const = default;
+};
+struct AddFormField {
+    bool operator==(const AddFormField&) const = default;
+};
+struct RemoveFormField {
+    std::uint64_t id = 0;
+    bool operator==(const RemoveFormField&) const = default;
+};
+}  // namespace body_message
+
+using BodyMessage =
+    std::variant<body_message::BodyEditorAction, body_message::RawBodyTypeSelected, body_message::BodyModeSelected,
+                 body_message::MultipartNameChanged, body_message::MultipartValueChanged,
+                 body_message::MultipartKindSelected, body_message::AddMultipartField,
+                 body_message::RemoveMultipartField, body_message::MultipartFilePicked, body_message::FormKeyChanged,
+                 body_message::FormValueChanged, body_message::AddFormField, body_message::RemoveFormField>;
+
+}  // namespace brimlet

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "ui/views/common/key_value_table.hpp"
+
+namespace brimlet {
+
+// The request document's own messages: method, URL and the header and parameter tables.
+namespace document_message {
+// A URL text, or a pasted curl command line, which then becomes the request.
+struct UrlChanged {
+    std::string text;
+    bool operator==(const UrlChanged&) const = default;
+};
+struct MethodSelected {
+    std::string text;
+    bool operator==(const MethodSelected&) const = default;
+};
+struct HeadersTable {
+    KeyValueMessage message;
+    bool operator==(const HeadersTable&) const = default;
+};
+// The parameter rows decide the query of an absolute URL, which the URL text then shows.
+struct ParamsTable {
+    KeyValueMessage message;
+    bool operator==(const ParamsTable&) const = default;
+};
+}  // namespace document_message
+
+using DocumentMessage = std::variant<document_message::UrlChanged, document_message::MethodSelected,
+                                     document_message::HeadersTable, document_message::ParamsTable>;
+
+}  // namespace brimlet

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "protocols/websocket/ws_event.hpp"
+#include "protocols/websocket/ws_log_entry.hpp"
+
+namespace brimlet {
+
+// The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
+// can be copied.
+struct WsConnection;
+// A finished session's history row and a reconnection to start after it (ui/handlers/websocket_session.hpp).
+struct WsSessionRow;
+struct WsReconnect;
+
+// The WebSocket tab's messages, with the application's messages about the connection (an event of the connection's
+// tasks, a new connection, plain Enter).
+namespace websocket_message {
+struct UrlChanged {
+    std::string text;
+    bool operator==(const UrlChanged&) const = default;
+};
+struct HeaderNameChanged {
+    std::string text;
+    bool operator==(const HeaderNameChanged&) const = default;
+};
+struct HeaderValueChanged {
+    std::string text;
+    bool operator==(const HeaderValueChanged&) const = default;
+};
+struct AddHeader {
+    bool operator==(const AddHeader&) const = default;
+};
+struct RemoveHeader {
+    std::size_t index = 0;
+    bool operator==(const RemoveHeader&) const = default;
+};
+struct Connect {
+    bool operator==(const Connect&) const = default;
+};
+struct Disconnect {
+    bool operator==(const Disconnect&) const = default;
+};
+// The end of a failed attempt, tagged with the attempt's generation: a stale attempt's failure is ignored.
+struct ConnectionClosed {
+    std::string reason;
+    std::uint64_t generation = 0;
+    bool operator==(const ConnectionClosed&) const = default;
+};
+struct SendText {
+    std::string text;
+    bool operator==(const SendText&) const = default;
+};
+struct SendBinary {
+    std::string hex;
+    bool operator==(const SendBinary&) const = default;
+};
+struct SendPing {
+    bool operator==(const SendPing&) const = default;
+};
+struct SendClose {
+    std::string reason;
+    bool operator==(const SendClose&) const = default;
+};
+struct ComposerChanged {
+    std::string text;
+    bool operator==(const ComposerChanged&) const = default;
+};
+struct HexInputChanged {
+    std::string text;
+    bool operator==(const HexInputChanged&) const = default;
+};
+struct LogFilterSelected {
+    LogFilter filter = LogFilter::All;
+    bool operator==(const LogFilterSelected&) const = default;
+};
+struct ToggleHeaders {
+    bool operator==(const ToggleHeaders&) const = default;
+};
+struct ToggleAutoReconnect {
+    bool operator==(const ToggleAutoReconnect&) const = default;
+};
+struct ReconnectDelayChanged {
+    std::string text;
+    bool operator==(const ReconnectDelayChanged&) const = default;
+};
+struct MaxReconnectAttemptsChanged {
+    std::string text;
+    bool operator==(const MaxReconnectAttemptsChanged&) const = default;
+};
+struct LogSearchChanged {
+    std::string text;
+    bool operator==(const LogSearchChanged&) const = default;
+};
+struct SubprotocolChanged {
+    std::string text;
+    bool operator==(const SubprotocolChanged&) const = default;
+};
+struct ClearLog {
+    bool operator==(const ClearLog&) const = default;
+};
+struct ConnectTimeoutChanged {
+    std::string text;
+    bool operator==(const ConnectTimeoutChanged&) const = default;
+};
+struct PingIntervalChanged {
+    std::string text;
+    bool operator==(const PingIntervalChanged&) const = default;
+};
+struct ToggleSkipVerify {
+    bool operator==(const ToggleSkipVerify&) const = default;
+};
+struct ToggleTlsOptions {
+    bool operator==(const ToggleTlsOptions&) const = default;
+};
+struct ToggleAdvanced {
+    bool operator==(const ToggleAdvanced&) const = default;
+};
+
+// An event of the connection of `generation`; events of an older connection are dropped.
+struct WebSocketEvent {
+    std::uint64_t generation = 0;
+    WsEvent event;
+    bool operator==(const WebSocketEvent&) const = default;
+};
+// A new connection from the attempt of `generation`; one from a superseded attempt is closed, not installed.
+struct WebSocketConnected {
+    std::uint64_t generation = 0;
+    std::shared_ptr<WsConnection> connection;
+    bool operator==(const WebSocketConnected&) const = default;
+};
+struct WebSocketSendComposer {
+    bool operator==(const WebSocketSendComposer&) const = default;
+};
+// A finished session's row, made off the UI thread, with the reconnection (or none) to start once it is written.
+struct SessionRowBuilt {
+    std::shared_ptr<const WsSessionRow> row;
+    std::shared_ptr<const WsReconnect> then;
+    bool operator==(const SessionRowBuilt&) const = default;
+};
+// The main window is closing: the session ends as a disconnect ends it, its row written at once.
+struct WindowClosing {
+    bool operator==(const WindowClosing&) const = default;
+};
+}  // namespace websocket_message
+
+using WebSocketViewMessage = std::variant<
+    websocket_message::UrlChanged, websocket_message::HeaderNameChanged, websocket_message::HeaderValueChanged,
+    websocket_message::AddHeader, websocket_message::RemoveHeader, websocket_message::Connect,
+    websocket_message::Disconnect, websocket_message::ConnectionClosed, websocket_message::SendText,
+    websocket_message::SendBinary, websocket_message::SendPing, websocket_message::SendClose,
+    websocket_message::ComposerChanged, websocket_message::HexInputChanged, websocket_message::LogFilterSelected,
+    websocket_message::ToggleHeaders, websocket_message::ToggleAutoReconnect,
+    websocket_message::ReconnectDelayChanged, websocket_message::MaxReconnectAttemptsChanged,
+    websocket_message::LogSearchChanged, websocket_message::SubprotocolChanged, websocket_message::ClearLog,
+    websocket_message::ConnectTimeoutChanged, websocket_message::PingIntervalChanged,
+    websocket_message::ToggleSkipVerify, websocket_message::ToggleTlsOptions, websocket_message::ToggleAdvanced,
+    websocket_message::WebSocketEvent, websocket_message::WebSocketConnected,
+    websocket_message::WebSocketSendComposer, websocket_message::SessionRowBuilt, websocket_message::WindowClosing>;
+
+}  // namespace brimlet
