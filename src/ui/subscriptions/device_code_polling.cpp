@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "data/oauth2/device_requests.hpp"
+#include "protocols/oauth2/device_requests.hpp"
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
 #include "ui/message.hpp"

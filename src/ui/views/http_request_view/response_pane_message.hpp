@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "data/app_error.hpp"
+#include "util/app_error.hpp"
 #include "data/http_request.hpp"
 #include "runtime/abort_handle.hpp"
 #include "ui/views/common/text_editor.hpp"
