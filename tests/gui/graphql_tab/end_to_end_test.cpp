@@ -130,7 +130,7 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
     const GraphQLView& view = host->app().graphql_view;
     ASSERT_TRUE(view.response);
     EXPECT_TRUE(view.response->errors.empty()) << response_text();
-    EXPECT_EQ(view.status_code, std::optional<std::uint16_t>(200));
+    EXPECT_EQ(view.response_pane.response_status, std::optional<std::uint16_t>(200));
     EXPECT_NE(response_text().find("\"continent\": \"ASIA\""), std::string::npos) << response_text();
     EXPECT_NE(response_text().find("Hello, Ada!"), std::string::npos);
 

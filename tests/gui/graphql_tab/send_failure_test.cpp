@@ -62,7 +62,7 @@ TEST_F(GraphQLSendFailures, CancelEndsAQueryThatGetsNoAnswer) {
     EXPECT_FALSE(host->app().graphql_view.send_abort);
     // Nothing of the cancelled query comes back later.
     QTest::qWait(300);
-    EXPECT_EQ(host->app().graphql_view.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(host->app().graphql_view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_TRUE(test::save_screenshot(host->window(), "graphql_cancelled"));
 }
 

@@ -21,7 +21,7 @@ std::string_view graphql_request_tab_label(GraphQLRequestTab tab) {
 }
 
 std::vector<TopBarButton> graphql_top_bar_buttons(const GraphQLView& view) {
-    const bool sending = std::holds_alternative<request_status::Sending>(view.status);
+    const bool sending = std::holds_alternative<request_status::Sending>(view.response_pane.status);
     return {sending ? TopBarButton{{"x", " Cancel"}, m::Cancel{}} : TopBarButton{{"send", " Send"}, m::Send{}},
             {{"database", " Introspect"}, m::FetchSchema{}},
             {{"braces", " Prettify"}, m::Prettify{}},

@@ -154,12 +154,12 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 if (!view.query_editor.text.empty()) write_clipboard_text(clipboard, view.query_editor.text);
             },
             [&](m::Cancel&) {
-                if (!std::holds_alternative<request_status::Sending>(view.status)) return;
+                if (!std::holds_alternative<request_status::Sending>(view.response_pane.status)) return;
                 if (view.send_abort) view.send_abort->abort();
                 view.send_abort.reset();
                 // An answer already on its way belongs to the cancelled send.
                 ++view.send_generation;
-                view.status = request_status::Idle{};
+                view.response_pane.status = request_status::Idle{};
                 view.notice = std::string(graphql_cancelled_notice);
             },
         },

@@ -122,13 +122,13 @@ TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
     EXPECT_EQ(buttons[2].message, GraphQLMessage(m::Prettify{}));
     EXPECT_EQ(buttons[3].message, GraphQLMessage(m::ToggleSaveMenu{}));
     // While a query runs, Send is its Cancel.
-    view.status = request_status::Sending{};
+    view.response_pane.status = request_status::Sending{};
     const std::vector<TopBarButton> sending = graphql_top_bar_buttons(view);
     EXPECT_EQ(sending[0].content.label, " Cancel");
     EXPECT_EQ(sending[0].content.glyph, "x");
     EXPECT_EQ(sending[0].message, GraphQLMessage(m::Cancel{}));
     EXPECT_EQ(sending[1].message, GraphQLMessage(m::FetchSchema{}));
-    view.status = request_status::Idle{};
+    view.response_pane.status = request_status::Idle{};
 
     EXPECT_TRUE(graphql_save_menu(view, 7).empty());
     view.save_menu_open = true;

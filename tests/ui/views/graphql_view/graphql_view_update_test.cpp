@@ -130,12 +130,12 @@ TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
     apply(m::Cancel{});
     EXPECT_TRUE(abort.is_aborted());
     EXPECT_FALSE(view.send_abort);
-    EXPECT_EQ(view.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_EQ(view.notice, std::optional<std::string>("Request cancelled"));
 
     // The answer of the cancelled send, already on its way.
     apply(m::ResponseReceived{1, result(R"({"data":{"late":true}})")});
-    EXPECT_EQ(view.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_FALSE(view.response);
 
     // Nothing runs: nothing to cancel.
@@ -149,7 +149,7 @@ TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
     view.send_abort = runtime::new_abort_handle();
     apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
     EXPECT_FALSE(view.send_abort);
-    EXPECT_EQ(view.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
