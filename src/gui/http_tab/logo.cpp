@@ -1,5 +1,7 @@
 #include "gui/http_tab/logo.hpp"
 
+#include <algorithm>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +19,10 @@ QPixmap logo_pixmap(int size) {
     fill.setColorAt(1, QColor(51, 179, 77));
     QPainterPath shape;
     shape.addRoundedRect(box, size * 0.2, size * 0.2);
-    painter.fillPath(shape, fill);
+    painter.fillPath(shape, Qt::black);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    for (int top = 0; top < size; top += 50) painter.fillRect(QRect(0, top, size, std::min(50, size - top)), fill);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Two arrows, out and back: a request and its response.
     QPen pen(Qt::white, size * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);

@@ -1,6 +1,9 @@
 #include "gui/kit/application_style.hpp"
 #include "gui/kit/text_limits.hpp"
 
+#include <algorithm>
+
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -42,12 +45,41 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control == CC_ScrollBar && slider && slider->orientation == Qt::Vertical && unscaled(painter)) {
+            draw_in_bands(option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
 private:
     // One pixel drawn is one device pixel: there the shortcuts give Fusion's pixels. Scaled painting (a
     // high-density screen, a scaled view) is left to Fusion.
     static bool unscaled(const QPainter* painter) {
         return painter->deviceTransform().type() <= QTransform::TxTranslate &&
                painter->device()->devicePixelRatio() == 1.0;
+    }
+
+    // Fewer rows than the fills Qt spreads over its threads (96).
+    static constexpr int band_height = 90;
+
+    // Each band is drawn whole into an image the band's height, so that the clips Fusion sets while drawing stay
+    // inside it, and then copied; one image serves every band.
+    void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
+        const QRect rect = option->rect;
+        QImage image(rect.width(), std::min(band_height, rect.height()), QImage::Format_ARGB32_Premultiplied);
+        for (int top = rect.top(); top <= rect.bottom(); top += band_height) {
+            const int height = std::min(band_height, rect.bottom() + 1 - top);
+            image.fill(Qt::transparent);
+            QPainter band_painter(&image);
+            band_painter.translate(-rect.left(), -top);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, option, &band_painter, widget);
+            band_painter.end();
+            painter->drawImage(QPoint(rect.left(), top), image, QRect(0, 0, rect.width(), height));
+        }
     }
 
     QPixmap drawn_panel(const QStyleOption* option, int height, const QWidget* widget) const {
