@@ -132,15 +132,10 @@ int main(int argc, char** argv) {
     brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto report = [&](const char* tab, const char* bare, const char* wanted, const char* what) {
-        if (!reporter.medians.count(tab) || !reporter.medians.count(bare)) return;
-        fmt::print("{}: ours {:.2f} ms{}, bare {:.2f} ms, ratio {:.2f}\n", what, reporter.medians[tab], wanted,
-                   reporter.medians[bare], reporter.medians[tab] / reporter.medians[bare]);
-    };
-    report("BM_GraphQLResponse10MiB_Tab", "BM_GraphQLResponse10MiB_BareQt", " (wanted <= 250 ms)",
-           "10 MiB GraphQL response, ResponseReceived to painted response");
-    report("BM_GraphQLRead10MiB_Task", "BM_GraphQLRead10MiB_Bare", "",
-           "10 MiB GraphQL body read on the worker (bare: nlohmann::json parse and dump)");
+    reporter.print_ratio("BM_GraphQLResponse10MiB_Tab", "BM_GraphQLResponse10MiB_BareQt", " (wanted <= 250 ms)",
+                         "10 MiB GraphQL response, ResponseReceived to painted response");
+    reporter.print_ratio("BM_GraphQLRead10MiB_Task", "BM_GraphQLRead10MiB_Bare", "",
+                         "10 MiB GraphQL body read on the worker (bare: nlohmann::json parse and dump)");
     benchmark::Shutdown();
     return 0;
 }

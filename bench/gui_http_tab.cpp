@@ -166,17 +166,12 @@ int main(int argc, char** argv) {
     brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     brimlet::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto report = [&](const char* tab, const char* bare, double wanted_ms, const char* what) {
-        if (!reporter.medians.count(tab) || !reporter.medians.count(bare)) return;
-        fmt::print("{}: tab {:.2f} ms (wanted <= {} ms), bare Qt {:.2f} ms, ratio {:.2f}\n", what,
-                   reporter.medians[tab], wanted_ms, reporter.medians[bare],
-                   reporter.medians[tab] / reporter.medians[bare]);
-    };
-    report("BM_Response10MiB_OneLine_Tab", "BM_Response10MiB_OneLine_BareQt", 250,
-           "10 MiB JSON response on one line, ResponseReceived to painted viewer");
-    report("BM_Response10MiB_Lines_Tab", "BM_Response10MiB_Lines_BareQt", 250,
-           "10 MiB JSON response in lines, ResponseReceived to painted viewer");
-    report("BM_Keystroke5MB_Tab", "BM_Keystroke5MB_BareQt", 16, "one keystroke in a 5 MB request body");
+    reporter.print_ratio("BM_Response10MiB_OneLine_Tab", "BM_Response10MiB_OneLine_BareQt", " (wanted <= 250 ms)",
+                         "10 MiB JSON response on one line, ResponseReceived to painted viewer");
+    reporter.print_ratio("BM_Response10MiB_Lines_Tab", "BM_Response10MiB_Lines_BareQt", " (wanted <= 250 ms)",
+                         "10 MiB JSON response in lines, ResponseReceived to painted viewer");
+    reporter.print_ratio("BM_Keystroke5MB_Tab", "BM_Keystroke5MB_BareQt", " (wanted <= 16 ms)",
+                         "one keystroke in a 5 MB request body");
     benchmark::Shutdown();
     return 0;
 }

@@ -21,6 +21,16 @@ struct MedianReporter : benchmark::ConsoleReporter {
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
+    // One line comparing the medians of `ours` and `bare` (`wanted`: the target's words, or ""), if both ran.
+    void print_ratio(const std::string& ours, const std::string& bare, const std::string& wanted,
+                     const std::string& what) const {
+        const auto mine = medians.find(ours);
+        const auto base = medians.find(bare);
+        if (mine == medians.end() || base == medians.end()) return;
+        fmt::print("{}: ours {:.2f} ms{}, bare {:.2f} ms, ratio {:.2f}\n", what, mine->second, wanted, base->second,
+                   mine->second / base->second);
+    }
 };
 
 // Reads the command line with these defaults in front of it, so that its own flags win: `repetitions` runs of each
