@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "gui/kit/painting_threads.hpp"
+
 namespace brimlet::gui::http_tab {
 
 QPixmap logo_pixmap(int size) {
@@ -21,7 +23,10 @@ QPixmap logo_pixmap(int size) {
     shape.addRoundedRect(box, size * 0.2, size * 0.2);
     painter.fillPath(shape, Qt::black);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    for (int top = 0; top < size; top += 50) painter.fillRect(QRect(0, top, size, std::min(50, size - top)), fill);
+    // In bands, so that the first window's logo starts no painting threads.
+    for (int top = 0; top < size; top += rows_filled_on_one_thread) {
+        painter.fillRect(QRect(0, top, size, std::min(rows_filled_on_one_thread, size - top)), fill);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Two arrows, out and back: a request and its response.
     QPen pen(Qt::white, size * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

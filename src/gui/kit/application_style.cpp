@@ -13,6 +13,7 @@
 #include <QStyleOption>
 
 #include "gui/kit/accessible_name.hpp"
+#include "gui/kit/painting_threads.hpp"
 
 namespace brimlet::gui {
 
@@ -63,16 +64,14 @@ private:
                painter->device()->devicePixelRatio() == 1.0;
     }
 
-    // Fewer rows than the fills Qt spreads over its threads (96).
-    static constexpr int band_height = 90;
-
     // Each band is drawn whole into an image the band's height, so that the clips Fusion sets while drawing stay
     // inside it, and then copied; one image serves every band.
     void draw_in_bands(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {
         const QRect rect = option->rect;
-        QImage image(rect.width(), std::min(band_height, rect.height()), QImage::Format_ARGB32_Premultiplied);
-        for (int top = rect.top(); top <= rect.bottom(); top += band_height) {
-            const int height = std::min(band_height, rect.bottom() + 1 - top);
+        QImage image(rect.width(), std::min(rows_filled_on_one_thread, rect.height()),
+                     QImage::Format_ARGB32_Premultiplied);
+        for (int top = rect.top(); top <= rect.bottom(); top += rows_filled_on_one_thread) {
+            const int height = std::min(rows_filled_on_one_thread, rect.bottom() + 1 - top);
             image.fill(Qt::transparent);
             QPainter band_painter(&image);
             band_painter.translate(-rect.left(), -top);

@@ -9,9 +9,8 @@ namespace brimlet::gui {
 // - Button panels (push buttons, combo boxes) are drawn once per height, state and palette and stretched to
 //   each width: Fusion paints every panel of a new size anew with three anti-aliased rounded rectangles, and a
 //   panel's columns between its rounded ends are all alike.
-// - Vertical scroll bars are drawn in bands: Qt hands any fill of 96 rows or more to its pool of painting
-//   threads, and a scroll bar's gradients run its whole height; for fills this simple the hand-offs cost more
-//   than the fills, and the first one starts the threads.
+// - Vertical scroll bars are drawn in bands (gui/kit/painting_threads.hpp): a scroll bar's gradients run its
+//   whole height, and a fill that tall would start Qt's painting threads.
 // Both only where one pixel drawn is one device pixel; scaled painting (high-density screens) is Fusion's own.
 // It also lifts the length limit of every line edit it polishes (gui/kit/text_limits.hpp).
 QStyle* make_application_style();
