@@ -260,17 +260,21 @@ Expected<void> TextReader::parse_escape(std::string& out) {
     return {};
 }
 
+Expected<char> TextReader::scan_string_run() {
+    for (; index_ < text_.size(); ++index_) {
+        const auto c = static_cast<unsigned char>(text_[index_]);
+        if (c == '"' || c == '\\' || c < 0x20) return static_cast<char>(c);
+    }
+    return fail(error(SyntaxCode::EofWhileParsingString));
+}
+
 Expected<std::string> TextReader::parse_string() {
     std::string out;
     std::size_t start = index_;
     while (true) {
-        while (index_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[index_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++index_;
-        }
-        if (index_ == text_.size()) return fail(error(SyntaxCode::EofWhileParsingString));
-        const char c = text_[index_];
+        const auto stop = scan_string_run();
+        if (!stop) return fail(std::move(stop.error()));
+        const char c = *stop;
         if (c == '"') {
             out.append(text_.substr(start, index_ - start));
             ++index_;
@@ -291,13 +295,9 @@ Expected<std::string> TextReader::parse_string() {
 
 Expected<void> TextReader::ignore_str() {
     while (true) {
-        while (index_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[index_]);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++index_;
-        }
-        if (index_ == text_.size()) return fail(error(SyntaxCode::EofWhileParsingString));
-        const char c = text_[index_];
+        const auto stop = scan_string_run();
+        if (!stop) return fail(std::move(stop.error()));
+        const char c = *stop;
         if (c == '"') {
             ++index_;
             return {};
@@ -667,26 +667,36 @@ Expected<Content> TextReader::read_content() {
     return fail(peek_error(SyntaxCode::ExpectedSomeValue));
 }
 
-Expected<std::optional<std::string>> TextMapAccess::next_key() {
-    auto peek = reader_.parse_whitespace();
-    if (!peek) return fail(reader_.peek_error(SyntaxCode::EofWhileParsingObject));
-    if (*peek == '}') return std::optional<std::string>();
-    if (*peek == ',' && !first_) {
-        reader_.eat_char();
-        peek = reader_.parse_whitespace();
-    } else if (first_) {
-        first_ = false;
+Expected<std::optional<unsigned char>> TextReader::element_start(unsigned char close, bool& first,
+                                                                SyntaxCode eof_code, SyntaxCode comma_code) {
+    auto peek = parse_whitespace();
+    if (!peek) return fail(peek_error(eof_code));
+    if (*peek == close) return std::optional<unsigned char>();
+    if (*peek == ',' && !first) {
+        eat_char();
+        peek = parse_whitespace();
+    } else if (first) {
+        first = false;
     } else {
-        return fail(reader_.peek_error(SyntaxCode::ExpectedObjectCommaOrEnd));
+        return fail(peek_error(comma_code));
     }
-    if (!peek) return fail(reader_.peek_error(SyntaxCode::EofWhileParsingValue));
-    if (*peek == '"') {
+    if (!peek) return fail(peek_error(SyntaxCode::EofWhileParsingValue));
+    return peek;
+}
+
+Expected<std::optional<std::string>> TextMapAccess::next_key() {
+    auto start = reader_.element_start('}', first_, SyntaxCode::EofWhileParsingObject,
+                                       SyntaxCode::ExpectedObjectCommaOrEnd);
+    if (!start) return fail(std::move(start.error()));
+    if (!*start) return std::optional<std::string>();
+    const unsigned char peek = **start;
+    if (peek == '"') {
         reader_.eat_char();
         auto key = reader_.parse_string();
         if (!key) return fail(std::move(key.error()));
         return std::optional<std::string>(std::move(*key));
     }
-    if (*peek == '}') return fail(reader_.peek_error(SyntaxCode::TrailingComma));
+    if (peek == '}') return fail(reader_.peek_error(SyntaxCode::TrailingComma));
     return fail(reader_.peek_error(SyntaxCode::KeyMustBeAString));
 }
 

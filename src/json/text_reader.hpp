@@ -68,6 +68,11 @@ public:
     Expected<void> end();  // nothing but white space may follow the value
     Error peek_invalid_type(std::string_view expected);
 
+    // Before each element of a list or object: nothing at its closing byte, else the byte the element starts
+    // with, past the comma that must part it from the one before.
+    Expected<std::optional<unsigned char>> element_start(unsigned char close, bool& first, SyntaxCode eof_code,
+                                                        SyntaxCode comma_code);
+
     Expected<void> enter_nested();  // one level deeper; fails at the bracket beyond the limit
     void leave_nested() { ++remaining_depth_; }
 
@@ -96,6 +101,12 @@ public:
     Expected<typename V::value_type> read_internally_tagged(V& visitor);
 
 private:
+    // A struct, list or object by its opening bracket, each kind only where allowed.
+    template <bool AsSeq, bool AsMap, class V>
+    Expected<typename V::value_type> read_bracketed(V& visitor);
+    // Moves to the next quote, backslash or control byte in a string and returns it.
+    Expected<char> scan_string_run();
+
     struct Position {
         std::size_t line;
         std::size_t column;
@@ -126,19 +137,11 @@ public:
     template <class F>
     auto next(F&& read) -> Expected<std::optional<typename decltype(read(std::declval<TextReader&>()))::value_type>> {
         using T = typename decltype(read(std::declval<TextReader&>()))::value_type;
-        auto peek = reader_.parse_whitespace();
-        if (!peek) return fail(reader_.peek_error(SyntaxCode::EofWhileParsingList));
-        if (*peek == ']') return std::optional<T>();
-        if (*peek == ',' && !first_) {
-            reader_.eat_char();
-            peek = reader_.parse_whitespace();
-        } else if (first_) {
-            first_ = false;
-        } else {
-            return fail(reader_.peek_error(SyntaxCode::ExpectedListCommaOrEnd));
-        }
-        if (!peek) return fail(reader_.peek_error(SyntaxCode::EofWhileParsingValue));
-        if (*peek == ']') return fail(reader_.peek_error(SyntaxCode::TrailingComma));
+        auto start = reader_.element_start(']', first_, SyntaxCode::EofWhileParsingList,
+                                           SyntaxCode::ExpectedListCommaOrEnd);
+        if (!start) return fail(std::move(start.error()));
+        if (!*start) return std::optional<T>();
+        if (**start == ']') return fail(reader_.peek_error(SyntaxCode::TrailingComma));
         auto value = read(reader_);
         if (!value) return fail(std::move(value.error()));
         return std::optional<T>(std::move(*value));
@@ -235,75 +238,52 @@ auto TextReader::read_option(F&& read_some)
     return std::optional<T>(std::move(*value));
 }
 
-template <class V>
-Expected<typename V::value_type> TextReader::read_struct(V& visitor) {
+template <bool AsSeq, bool AsMap, class V>
+Expected<typename V::value_type> TextReader::read_bracketed(V& visitor) {
     using T = typename V::value_type;
     auto peek = parse_whitespace();
     if (!peek) return fail(peek_error(SyntaxCode::EofWhileParsingValue));
     Expected<T> value = fail(Error{});
-    if (*peek == '[') {
+    const bool seq = AsSeq && *peek == '[';
+    const bool map = AsMap && *peek == '{';
+    if (seq || map) {
         if (auto nested = enter_nested(); !nested) return fail(std::move(nested.error()));
         eat_char();
-        TextSeqAccess seq(*this);
-        value = visitor.visit_seq(seq);
+        if constexpr (AsSeq) {
+            if (seq) {
+                TextSeqAccess access(*this);
+                value = visitor.visit_seq(access);
+            }
+        }
+        if constexpr (AsMap) {
+            if (map) {
+                TextMapAccess access(*this);
+                value = visitor.visit_map(access);
+            }
+        }
         leave_nested();
-        auto end = end_seq();
-        if (value && !end) value = fail(std::move(end.error()));
-    } else if (*peek == '{') {
-        if (auto nested = enter_nested(); !nested) return fail(std::move(nested.error()));
-        eat_char();
-        TextMapAccess map(*this);
-        value = visitor.visit_map(map);
-        leave_nested();
-        auto end = end_map();
+        auto end = seq ? end_seq() : end_map();
         if (value && !end) value = fail(std::move(end.error()));
     } else {
         value = fail(peek_invalid_type(visitor.expecting()));
     }
     if (!value) return fail(fix_position(std::move(value.error())));
     return value;
+}
+
+template <class V>
+Expected<typename V::value_type> TextReader::read_struct(V& visitor) {
+    return read_bracketed<true, true>(visitor);
 }
 
 template <class V>
 Expected<typename V::value_type> TextReader::read_seq(V& visitor) {
-    using T = typename V::value_type;
-    auto peek = parse_whitespace();
-    if (!peek) return fail(peek_error(SyntaxCode::EofWhileParsingValue));
-    Expected<T> value = fail(Error{});
-    if (*peek == '[') {
-        if (auto nested = enter_nested(); !nested) return fail(std::move(nested.error()));
-        eat_char();
-        TextSeqAccess seq(*this);
-        value = visitor.visit_seq(seq);
-        leave_nested();
-        auto end = end_seq();
-        if (value && !end) value = fail(std::move(end.error()));
-    } else {
-        value = fail(peek_invalid_type(visitor.expecting()));
-    }
-    if (!value) return fail(fix_position(std::move(value.error())));
-    return value;
+    return read_bracketed<true, false>(visitor);
 }
 
 template <class V>
 Expected<typename V::value_type> TextReader::read_map(V& visitor) {
-    using T = typename V::value_type;
-    auto peek = parse_whitespace();
-    if (!peek) return fail(peek_error(SyntaxCode::EofWhileParsingValue));
-    Expected<T> value = fail(Error{});
-    if (*peek == '{') {
-        if (auto nested = enter_nested(); !nested) return fail(std::move(nested.error()));
-        eat_char();
-        TextMapAccess map(*this);
-        value = visitor.visit_map(map);
-        leave_nested();
-        auto end = end_map();
-        if (value && !end) value = fail(std::move(end.error()));
-    } else {
-        value = fail(peek_invalid_type(visitor.expecting()));
-    }
-    if (!value) return fail(fix_position(std::move(value.error())));
-    return value;
+    return read_bracketed<false, true>(visitor);
 }
 
 // Externally tagged: "Name" for a unit variant, {"Name": payload} for any variant. Errors of the

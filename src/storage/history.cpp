@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "storage/history_columns.hpp"
 #include "storage/sql_support.hpp"
 
 namespace brimlet {
@@ -14,12 +15,7 @@ namespace {
 
 HistoryRecord history_from_row(SQLite::Statement& row) {
     HistoryRecord record;
-    record.id = column_i32(row, 0);
-    record.method = column_text(row, 1);
-    record.url = column_text(row, 2);
-    if (auto status = column_optional_i64(row, 3)) record.status = static_cast<std::uint16_t>(*status);
-    record.duration_ms = column_optional_i64(row, 4);
-    record.timestamp = column_text(row, 5);
+    read_history_summary(row, record);
     record.request_data = column_optional_text(row, 6);
     record.response_data = column_optional_text(row, 7);
     return record;

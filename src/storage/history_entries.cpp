@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "storage/history.hpp"
+#include "storage/history_columns.hpp"
 #include "storage/sql_support.hpp"
 #include "util/unicode_case.hpp"
 
@@ -44,12 +45,7 @@ void register_functions(Database& db) {
 
 HistoryEntry entry_from_row(SQLite::Statement& row) {
     HistoryEntry entry;
-    entry.id = column_i32(row, 0);
-    entry.method = column_text(row, 1);
-    entry.url = column_text(row, 2);
-    if (auto status = column_optional_i64(row, 3)) entry.status = static_cast<std::uint16_t>(*status);
-    entry.duration_ms = column_optional_i64(row, 4);
-    entry.timestamp = column_text(row, 5);
+    read_history_summary(row, entry);
     const std::int64_t badges = column_i64(row, 6);
     entry.has_body = (badges & 1) != 0;
     entry.has_auth = (badges & 2) != 0;
