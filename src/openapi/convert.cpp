@@ -62,41 +62,77 @@ std::vector<EndpointParameter> endpoint_parameters(const std::vector<Parameter>&
     return out;
 }
 
-std::optional<std::string> body_example(const Operation& operation, const std::vector<Parameter>& path_parameters,
-                                        const SchemaMap* schemas, ExampleBudget& examples) {
+// Where an endpoint's body example comes from: an example the description gives, written out, or a schema to build
+// one from once the whole description, and with it every schema a reference may name, has been read.
+struct BodySource {
+    std::optional<std::string> example;
+    std::optional<Schema> schema;
+};
+
+// The JSON request body's, or a Swagger 2 body parameter's. What the operation holds is taken from it.
+BodySource body_source(Operation& operation, const std::vector<Parameter>& path_parameters) {
     if (operation.request_body) {
-        const auto& content = operation.request_body->content;
+        auto& content = operation.request_body->content;
         auto json = content.find("application/json");
-        if (json == content.end()) return std::nullopt;
-        if (json->second.example) return example_json_text(*json->second.example);
-        if (json->second.schema) return example_from_schema(*json->second.schema, schemas, examples);
-        return std::nullopt;
+        if (json == content.end()) return {};
+        if (json->second.example) return {example_json_text(*json->second.example), std::nullopt};
+        if (json->second.schema) return {std::nullopt, std::move(json->second.schema)};
+        return {};
     }
-    // Swagger 2 carries the body as a parameter.
-    for (const auto* list : {&operation.parameters, &path_parameters}) {
-        for (const Parameter& parameter : *list) {
-            if (parameter.in != "body") continue;
-            if (parameter.example) return example_json_text(*parameter.example);
-            if (parameter.schema) return example_from_schema(*parameter.schema, schemas, examples);
-            return std::nullopt;
-        }
+    // Swagger 2 carries the body as a parameter; the path item's are shared by its operations, so copied.
+    for (Parameter& parameter : operation.parameters) {
+        if (parameter.in != "body") continue;
+        if (parameter.example) return {example_json_text(*parameter.example), std::nullopt};
+        return {std::nullopt, std::move(parameter.schema)};
     }
-    return std::nullopt;
+    for (const Parameter& parameter : path_parameters) {
+        if (parameter.in != "body") continue;
+        if (parameter.example) return {example_json_text(*parameter.example), std::nullopt};
+        return {std::nullopt, parameter.schema};
+    }
+    return {};
 }
 
+template <class Item, class F>
+void for_each_operation(Item& item, F&& f) {
+    const std::pair<std::string_view, decltype(&item.get)> all[] = {
+        {"GET", &item.get},       {"POST", &item.post}, {"PUT", &item.put},         {"PATCH", &item.patch},
+        {"DELETE", &item.delete_}, {"HEAD", &item.head}, {"OPTIONS", &item.options},
+    };
+    for (const auto& [method, operation] : all) {
+        if (*operation) f(method, **operation);
+    }
+}
+
+// Each path item becomes its endpoints as soon as it is read, and is dropped: the model of a large description's
+// operations is never held whole. Body examples built from schemas wait for the end, when all schemas are known.
 Result<ConvertedSpec> convert(ValueView document, const SchemaMap* (*schema_map)(const OpenApiSpec&),
                               std::string (*address)(const OpenApiSpec&, ValueView)) {
-    auto spec = deserialize_openapi_spec(document);
-    if (!spec) return fail(parse_error(fmt::format("Failed to parse spec: {}", spec.error().message)));
     ConvertedSpec out;
-    out.title = spec->info.title;
+    std::vector<std::pair<std::size_t, Schema>> body_schemas;  // by endpoint index, in the endpoints' order
+    auto spec = deserialize_openapi_spec(document, [&](std::string path, PathItem item) {
+        for_each_operation(item, [&](std::string_view method, Operation& operation) {
+            OpenApiEndpoint endpoint;
+            endpoint.path = path;
+            endpoint.method = std::string(method);
+            endpoint.tags = std::move(operation.tags);
+            endpoint.parameters = endpoint_parameters(item.parameters, operation.parameters);
+            endpoint.operation_id = std::move(operation.operation_id);
+            endpoint.summary = std::move(operation.summary);
+            BodySource body = body_source(operation, item.parameters);
+            endpoint.body_example = std::move(body.example);
+            if (body.schema) body_schemas.emplace_back(out.endpoints.size(), std::move(*body.schema));
+            out.endpoints.push_back(std::move(endpoint));
+        });
+    });
+    if (!spec) return fail(parse_error(fmt::format("Failed to parse spec: {}", spec.error().message)));
+    out.title = std::move(spec->info.title);
     out.base_url = address(*spec, document);
     const SchemaMap* schemas = schema_map(*spec);
     ExampleBudget examples = example_budget_for(*document.value);
-    for (const auto& [path, item] : spec->paths) {
-        for (const auto& [method, operation] : path_item_operations(item)) {
-            out.endpoints.push_back(build_openapi_endpoint(path, method, *operation, item.parameters, schemas, examples));
-        }
+    for (auto& [index, schema] : body_schemas) {
+        out.endpoints[index].body_example = example_from_schema(schema, schemas, examples);
+        schema = Schema();
     }
     return out;
 }
@@ -141,28 +177,8 @@ Result<ConvertedSpec> convert_swagger2(ValueView document) {
 
 std::vector<std::pair<std::string_view, const Operation*>> path_item_operations(const PathItem& item) {
     std::vector<std::pair<std::string_view, const Operation*>> out;
-    const std::pair<std::string_view, const std::optional<Operation>*> all[] = {
-        {"GET", &item.get},       {"POST", &item.post}, {"PUT", &item.put},         {"PATCH", &item.patch},
-        {"DELETE", &item.delete_}, {"HEAD", &item.head}, {"OPTIONS", &item.options},
-    };
-    for (const auto& [method, operation] : all) {
-        if (*operation) out.emplace_back(method, &**operation);
-    }
+    for_each_operation(item, [&](std::string_view method, const Operation& operation) { out.emplace_back(method, &operation); });
     return out;
-}
-
-OpenApiEndpoint build_openapi_endpoint(const std::string& path, std::string_view method, const Operation& operation,
-                                       const std::vector<Parameter>& path_parameters, const SchemaMap* schemas,
-                                       ExampleBudget& examples) {
-    OpenApiEndpoint endpoint;
-    endpoint.path = path;
-    endpoint.method = std::string(method);
-    endpoint.tags = operation.tags;
-    endpoint.parameters = endpoint_parameters(path_parameters, operation.parameters);
-    endpoint.operation_id = operation.operation_id;
-    endpoint.summary = operation.summary;
-    endpoint.body_example = body_example(operation, path_parameters, schemas, examples);
-    return endpoint;
 }
 
 }  // namespace brimlet::openapi

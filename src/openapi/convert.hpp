@@ -25,13 +25,6 @@ Result<ConvertedSpec> convert_swagger2(ValueView document);
 // The operations a path item has, in the order GET, POST, PUT, PATCH, DELETE, HEAD, OPTIONS.
 std::vector<std::pair<std::string_view, const Operation*>> path_item_operations(const PathItem& item);
 
-// One operation as an endpoint: the path item's parameters apply unless the operation has one of the same name
-// and location; the body example comes from the JSON request body, or from a Swagger 2 body parameter.
-// The body example's nodes are taken from `examples`, the budget of the whole description.
-OpenApiEndpoint build_openapi_endpoint(const std::string& path, std::string_view method, const Operation& operation,
-                                       const std::vector<Parameter>& path_parameters, const SchemaMap* schemas,
-                                       ExampleBudget& examples);
-
 // The first server's URL with its variables' defaults put in; a relative one behind the base URL placeholder.
 std::string openapi3_base_url(const std::string& url, ValueView variables);
 

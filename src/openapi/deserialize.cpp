@@ -26,9 +26,13 @@ bool ReferenceBook::charge(const json::Content& target) {
     return true;
 }
 
-json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document) {
+json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document) { return deserialize_openapi_spec(document, {}); }
+
+json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document,
+                                                     std::function<void(std::string path, PathItem item)> take_path_item) {
     if (!document.value) return json::fail(json::invalid_type(json::unexpected::null, "struct OpenApiSpec"));
     ReferenceBook book(*document.value);
+    book.take_path_item = std::move(take_path_item);
     SpecReader reader(document, document, &book);
     auto spec = json::Codec<OpenApiSpec>::read(reader);
     // Members read leniently drop a failure, but a spent budget fails the whole description.

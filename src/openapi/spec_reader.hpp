@@ -4,6 +4,7 @@
 // json::ContentReader, and besides: a text member takes a plain YAML scalar's literal text, reference objects can
 // be resolved against the whole document, and an array longer than its record is "fewer elements in array".
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "json/codec.hpp"
 #include "json/content.hpp"
 #include "json/error.hpp"
+#include "openapi/spec_model.hpp"
 #include "openapi/value_view.hpp"
 
 namespace brimlet::openapi {
@@ -27,6 +29,9 @@ struct ReferenceBook {
     std::unordered_map<const json::Content*, std::size_t> target_costs;
     std::size_t remaining = 0;
     bool exhausted = false;
+    // When set, each path item goes here as soon as it is read instead of into the model, so that the operations
+    // of a large description are never all held at once.
+    std::function<void(std::string path, PathItem item)> take_path_item;
 
     // Two copies of the whole description, and a quarter of a million nodes and bytes besides.
     explicit ReferenceBook(const json::Content& document);

@@ -88,10 +88,12 @@ struct RefOptionalCodec {
     }
 };
 
+// The paths, each path item read through its reference; handed on one by one when the book takes them.
 template <class T>
-struct RefOrderedMapCodec {
+struct PathsCodec {
     struct Visitor {
         using value_type = OrderedMap<T>;
+        ReferenceBook* book;
         static std::string_view expecting() { return "a map"; }
         json::Expected<value_type> visit_map(SpecMapAccess& map) {
             value_type out;
@@ -101,12 +103,17 @@ struct RefOrderedMapCodec {
                 if (!*key) return out;
                 auto value = map.value([](SpecReader& s) { return read_resolved<T>(s); });
                 if (!value) return json::fail(std::move(value.error()));
-                if (*value) out.push_back(Named<T>{std::move(**key), std::move(**value)});
+                if (!*value) continue;
+                if (book && book->take_path_item) {
+                    book->take_path_item(std::move(**key), std::move(**value));
+                } else {
+                    out.push_back(Named<T>{std::move(**key), std::move(**value)});
+                }
             }
         }
     };
     static json::Expected<OrderedMap<T>> read(SpecReader& source) {
-        Visitor visitor;
+        Visitor visitor{source.book()};
         return source.read_map(visitor);
     }
 };
@@ -313,7 +320,7 @@ struct Record<openapi::OpenApiSpec> {
         member<openapi::Lenient<std::optional<std::string>>>("swagger", &S::swagger, defaulted),
         member("info", &S::info),
         member("servers", &S::servers, defaulted),
-        member<openapi::RefOrderedMapCodec<openapi::PathItem>>("paths", &S::paths),
+        member<openapi::PathsCodec<openapi::PathItem>>("paths", &S::paths),
         member("components", &S::components, defaulted),
         member("definitions", &S::definitions, defaulted),
         member<openapi::Lenient<std::vector<openapi::Tag>>>("tags", &S::tags, defaulted));

@@ -208,6 +208,55 @@ TEST(OpenApiImport, Swagger2BodyParameterGivesTheBody) {
     EXPECT_EQ(post.document.url, "https://h/pets");
 }
 
+// Each path item is converted as soon as it is read; a body built from a schema still finds schemas that the
+// document declares after its paths, and a body parameter of a path item serves each of its operations.
+TEST(OpenApiImport, BodiesFromSchemasDeclaredAfterThePaths) {
+    const ConvertedSpec openapi3 = converted(R"({"openapi": "3.0.0", "info": {"title": "T"},
+        "paths": {"/a": {"post": {"requestBody": {"content": {"application/json": {"schema": {"$ref": "#/components/schemas/A"}}}}},
+                         "put": {"requestBody": {"content": {"application/json": {"example": {"z": 1, "y": 2}}}}}},
+                  "/b": {"patch": {"requestBody": {"content": {"application/json": {"schema": {"$ref": "#/components/schemas/A"}}}}}}},
+        "components": {"schemas": {"A": {"type": "object", "properties": {"n": {"type": "integer"}}}}}})");
+    ASSERT_EQ(openapi3.endpoints.size(), 3u);
+    EXPECT_EQ(openapi3.endpoints[0].body_example, "{\n  \"n\": 0\n}");
+    EXPECT_EQ(openapi3.endpoints[1].body_example, "{\n  \"y\": 2,\n  \"z\": 1\n}");
+    EXPECT_EQ(openapi3.endpoints[2].body_example, "{\n  \"n\": 0\n}");
+
+    const ConvertedSpec swagger2 = converted(R"({"swagger": "2.0", "info": {"title": "T"},
+        "paths": {"/pets": {"parameters": [{"name": "body", "in": "body", "schema": {"$ref": "#/definitions/Pet"}}],
+                            "post": {}, "put": {},
+                            "patch": {"parameters": [{"name": "body", "in": "body", "example": [1]}]}}},
+        "definitions": {"Pet": {"type": "object", "properties": {"name": {"type": "string"}}}}})");
+    ASSERT_EQ(swagger2.endpoints.size(), 3u);
+    EXPECT_EQ(swagger2.endpoints[0].body_example, "{\n  \"name\": \"string\"\n}");
+    EXPECT_EQ(swagger2.endpoints[1].body_example, "{\n  \"name\": \"string\"\n}");
+    EXPECT_EQ(swagger2.endpoints[2].body_example, "[\n  1\n]");
+}
+
+// The import hands its text over, to be freed once read; what it reads is what the text reads as.
+TEST(OpenApiImport, AHandedOverTextReadsLikeTheText) {
+    const std::string texts[] = {
+        document(R"("/pets/{id}": {"get": {"tags": ["pets"], "parameters": [{"name": "q", "in": "query", "example": "x"}]},
+                                   "post": {"requestBody": {"content": {"application/json": {"schema": {"$ref": "#/components/schemas/P"}}}}}})",
+                 R"("components": {"schemas": {"P": {"type": "string"}}})"),
+        "openapi: 3.0.0\ninfo:\n  title: Y\npaths:\n  /a:\n    get:\n      summary: A\n",
+        "{\"openapi\": 1,}",
+        "a: [",
+        "{\"info\": {}}",
+        document(R"("/a": {"get": {"parameters": [{"in": "query"}]}})"),
+    };
+    for (const std::string& text : texts) {
+        auto read = parse_openapi_text(text);
+        auto handed_over = consume_openapi_text(text);
+        ASSERT_EQ(read.has_value(), handed_over.has_value()) << text;
+        if (!read) {
+            EXPECT_EQ(app_error_display(handed_over.error()), app_error_display(read.error()));
+            continue;
+        }
+        EXPECT_EQ(generate_openapi_collection(*handed_over), generate_openapi_collection(*read)) << text;
+        EXPECT_EQ(request_count(generate_openapi_collection(*read)), text.starts_with('{') ? 2u : 1u);
+    }
+}
+
 struct ExampleCase {
     std::string_view schemas;  // the components' schemas; the example is of "Root"
     std::optional<std::string_view> example;

@@ -26,8 +26,7 @@ m::ImportFailure failure(m::ImportStep step, const AppError& error) { return {st
 
 Result<GeneratedCollection> generate(ImportSource source, std::string text) {
     if (source == ImportSource::Postman) return import_postman_collection(text);
-    auto spec = openapi::parse_openapi_text(text);
-    text = std::string();  // the description is all in the spec now
+    auto spec = openapi::consume_openapi_text(std::move(text));
     if (!spec) return fail(std::move(spec.error()));
     return generated_collection(openapi::generate_openapi_collection(*spec));
 }
