@@ -11,8 +11,9 @@ namespace brimlet {
 
 AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMessage message) {
     namespace m = graphql_message;
-    auto update = [&](auto msg) { graphql_view_update(state.graphql_view, std::move(msg),
-                                                      services.platform.clipboard); };
+    auto update = [&](auto msg) {
+        graphql_view_update(state.graphql_view, std::move(msg), services.platform.clipboard);
+    };
     return std::visit(overloaded{
                           [&](m::Send&) { return send_graphql_query(state, services); },
                           [&](m::FetchSchema& msg) {

@@ -107,8 +107,9 @@ AppTask disconnect_websocket(AppState& state, AppServices& services) {
 }
 
 void disconnect_websocket_for_exit(AppState& state, AppServices& services) {
-    if (auto session = end_by_user(state, services)) (void)store_websocket_session(state, services,
-                                                                                   build_session_row(std::move(*session)), nullptr);
+    if (auto session = end_by_user(state, services)) {
+        (void)store_websocket_session(state, services, build_session_row(std::move(*session)), nullptr);
+    }
 }
 
 AppTask record_websocket_session(AppState& state) {

@@ -55,8 +55,8 @@ TEST_F(RootView, ThemeButtonOffersTheOtherTheme) {
 }
 
 TEST_F(RootView, EnvironmentPickListAndHelp) {
-    app.state.environments = {test::environment(1, "dev", {{"host", "h"}, {"port", "1"}}), test::environment(2,
-                                                                                                             "bare")};
+    app.state.environments = {test::environment(1, "dev", {{"host", "h"}, {"port", "1"}}),
+                              test::environment(2, "bare")};
     app.state.show_help = true;
     auto header = header_model(app.state);
     EXPECT_EQ(header.environments, (std::vector<EnvironmentOption>{{1, "dev"}, {2, "bare"}}));
@@ -122,8 +122,8 @@ TEST_F(RootView, ToastLayerKeepsTheListOrder) {
 }
 
 TEST_F(RootView, EnvironmentManagerForm) {
-    app.state.environment_editor.environments = {test::environment(1, "dev", {}, "https://dev"), test::environment(2,
-                                                                                                                   "qa")};
+    app.state.environment_editor.environments = {test::environment(1, "dev", {}, "https://dev"),
+                                                 test::environment(2, "qa")};
     auto model = environment_manager_model(app.state);
     EXPECT_FALSE(model.selected || model.form);
     EXPECT_EQ(model.environments.size(), 2u);
