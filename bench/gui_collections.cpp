@@ -23,7 +23,7 @@
 #include "storage/collection_import.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/app_update.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/message.hpp"
@@ -83,7 +83,7 @@ ImportedCollection other_collection(int index) {
 struct World {
     test::TempDir temp;
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    std::unique_ptr<App> app;
+    std::unique_ptr<BootedApp> app;
     std::unique_ptr<gui::CollectionsSidebarView> view;
     std::int32_t big = 0;
     std::vector<std::int32_t> folder_ids;
@@ -97,19 +97,23 @@ struct World {
         big = stored->collection_id;
         auto booted = app_from_database(OpenedDatabase{std::move(*db), true}, secrets.store);
         if (!booted) throw std::runtime_error(app_error_display(booted.error()));
-        app = std::make_unique<App>(std::move(*booted));
+        app = std::make_unique<BootedApp>(std::move(*booted));
         view = std::make_unique<gui::CollectionsSidebarView>([](Message) {});
         view->resize(320, 760);
         view->show();
         render();
-        for (const auto& folder : read_collection_contents(app->db, big).folders) folder_ids.push_back(folder.id);
+        for (const auto& folder : read_collection_contents(app->services.db, big).folders) {
+            folder_ids.push_back(folder.id);
+        }
     }
-    void send(CollectionMessage message) { app_update(*app, message::Collection{std::move(message)}); }
+    void send(CollectionMessage message) {
+        app_update(app->state, app->services, message::Collection{std::move(message)});
+    }
     void render() {
-        view->render(app->collections_sidebar);
+        view->render(app->state.collections_sidebar);
         view->tree()->viewport()->repaint();
     }
-    bool open() const { return app->collections_sidebar.expanded_collections.contains(big); }
+    bool open() const { return app->state.collections_sidebar.expanded_collections.contains(big); }
 };
 
 // Made on first use and dropped before the application object goes.
@@ -122,7 +126,7 @@ World& world() {
 
 void expand(benchmark::State& state, bool folders_open) {
     World& w = world();
-    auto& flags = w.app->collections_sidebar.expanded_folders;
+    auto& flags = w.app->state.collections_sidebar.expanded_folders;
     flags.clear();
     if (folders_open) flags.insert(w.folder_ids.begin(), w.folder_ids.end());
     std::size_t rows = 0;
@@ -175,10 +179,10 @@ void BM_Database_AgainstBareSelect(benchmark::State& state) {
     std::size_t requests = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(bare_select(w.app->db, w.big));
+        benchmark::DoNotOptimize(bare_select(w.app->services.db, w.big));
         const auto middle = Clock::now();
         // Kept past the clock: freeing the previous lists is not part of reading them.
-        CollectionContents contents = read_collection_contents(w.app->db, w.big);
+        CollectionContents contents = read_collection_contents(w.app->services.db, w.big);
         const auto end = Clock::now();
         requests = contents.requests.size();
         best_bare = std::min(best_bare, std::chrono::duration<double, std::milli>(middle - start).count());
@@ -194,22 +198,22 @@ void BM_Database_AgainstBareSelect(benchmark::State& state) {
 
 void BM_Rerender_Unchanged(benchmark::State& state) {
     World& w = world();
-    w.app->collections_sidebar.expanded_folders.insert(w.folder_ids.begin(), w.folder_ids.end());
+    w.app->state.collections_sidebar.expanded_folders.insert(w.folder_ids.begin(), w.folder_ids.end());
     if (!w.open()) w.send(m::ToggleCollection{w.big});
     w.render();
-    for (auto _ : state) w.view->render(w.app->collections_sidebar);
+    for (auto _ : state) w.view->render(w.app->state.collections_sidebar);
     state.counters["rows"] = static_cast<double>(w.view->rows().rows().size());
 }
 
 // Opening one bottom folder in the fully open tree: its collection is read again and ten rows appear.
 void BM_OpenOneFolder(benchmark::State& state) {
     World& w = world();
-    w.app->collections_sidebar.expanded_folders.insert(w.folder_ids.begin(), w.folder_ids.end());
+    w.app->state.collections_sidebar.expanded_folders.insert(w.folder_ids.begin(), w.folder_ids.end());
     if (!w.open()) w.send(m::ToggleCollection{w.big});
     const std::int32_t folder = w.folder_ids[w.folder_ids.size() / 2];
     for (auto _ : state) {
         state.PauseTiming();
-        if (w.app->collections_sidebar.expanded_folders.contains(folder)) w.send(m::ToggleFolder{folder});
+        if (w.app->state.collections_sidebar.expanded_folders.contains(folder)) w.send(m::ToggleFolder{folder});
         w.render();
         QApplication::processEvents();
         state.ResumeTiming();

@@ -28,7 +28,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_queue.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/app_update.hpp"
 #include "ui/handlers/history.hpp"
 #include "ui/message.hpp"
@@ -65,11 +65,11 @@ HttpResponse big_response(int i) {
 struct Bench {
     test::TempDir temp;
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    App app = boot();
+    BootedApp app = boot();
     std::string response_json = serialize_http_response(big_response(0));
     int recorded = 0;
 
-    App boot() {
+    BootedApp boot() {
         auto db = open_file_database(temp.path);
         if (!db) throw std::runtime_error(app_error_display(db.error()));
         {
@@ -98,11 +98,11 @@ void BM_Record_App(benchmark::State& state) {
     Bench& b = fixture();
     for (auto _ : state) {
         const int i = b.recorded++;
-        (void)insert_history(b.app.db, "GET", fmt::format("https://api.example.com/users/{}", i), 200, 40,
+        (void)insert_history(b.app.services.db, "GET", fmt::format("https://api.example.com/users/{}", i), 200, 40,
                              request_json(i), serialize_http_response(big_response(i)));
-        (void)trim_history(b.app.db);
-        reload_history_entries(b.app);
-        benchmark::DoNotOptimize(b.app.history_panel.entries.data());
+        (void)trim_history(b.app.services.db);
+        reload_history_entries(b.app.state, b.app.services);
+        benchmark::DoNotOptimize(b.app.state.history_panel.entries.data());
     }
 }
 
@@ -111,10 +111,11 @@ void BM_Record_BareSqlite(benchmark::State& state) {
     Bench& b = fixture();
     for (auto _ : state) {
         const int i = b.recorded++;
-        (void)insert_history(b.app.db, "GET", fmt::format("https://api.example.com/users/{}", i), 200, 40,
+        (void)insert_history(b.app.services.db, "GET", fmt::format("https://api.example.com/users/{}", i), 200, 40,
                              request_json(i), b.response_json);
-        (void)trim_history(b.app.db);
-        SQLite::Statement ids(b.app.db.connection, "SELECT id FROM request_history ORDER BY id DESC LIMIT 200");
+        (void)trim_history(b.app.services.db);
+        SQLite::Statement ids(b.app.services.db.connection,
+                              "SELECT id FROM request_history ORDER BY id DESC LIMIT 200");
         int count = 0;
         while (ids.executeStep()) ++count;
         benchmark::DoNotOptimize(count);
@@ -124,16 +125,16 @@ void BM_Record_BareSqlite(benchmark::State& state) {
 void search_keystroke(benchmark::State& state, const std::string& text) {
     Bench& b = fixture();
     for (auto _ : state) {
-        (void)app_update(b.app, Message(message::History{h::HistorySearchChanged{text}}));
-        benchmark::DoNotOptimize(b.app.history_panel.entries.data());
+        (void)app_update(b.app.state, b.app.services, Message(message::History{h::HistorySearchChanged{text}}));
+        benchmark::DoNotOptimize(b.app.state.history_panel.entries.data());
     }
-    state.counters["rows"] = static_cast<double>(b.app.history_panel.entries.size());
+    state.counters["rows"] = static_cast<double>(b.app.state.history_panel.entries.size());
 }
 
 void bare_like_ids(benchmark::State& state, const std::string& text) {
     Bench& b = fixture();
     for (auto _ : state) {
-        SQLite::Statement query(b.app.db.connection,
+        SQLite::Statement query(b.app.services.db.connection,
                                 "SELECT id FROM request_history WHERE (url LIKE ?1 OR method LIKE ?1 OR request_data "
                                 "LIKE ?1 OR response_data LIKE ?1) ORDER BY id DESC LIMIT ?2");
         query.bind(1, "%" + text + "%");
@@ -209,28 +210,30 @@ double thread_cpu_ms() {
 // A whole export of the 500 rows through the update loop; each update's time on the UI thread is measured.
 void BM_Export500_App(benchmark::State& state) {
     Bench& b = fixture();
-    (void)app_update(b.app, Message(message::History{h::HistorySearchChanged{""}}));
+    (void)app_update(b.app.state, b.app.services, Message(message::History{h::HistorySearchChanged{""}}));
     const std::string path = (b.temp.path / "export.json").string();
-    b.app.platform.file_dialogs.save_file = [path](std::vector<FileFilter>, std::string, DialogAnswer answer) {
+    b.app.services.platform.file_dialogs.save_file = [path](std::vector<FileFilter>, std::string, DialogAnswer answer) {
         answer(path);
     };
     runtime::Runtime runtime;
     test::UiQueue<Message> queue;
     for (auto _ : state) {
-        b.app.toasts.items.clear();
-        auto task = app_update(b.app, Message(message::History{h::ExportHistory{}}));
+        b.app.state.toasts.items.clear();
+        auto task = app_update(b.app.state, b.app.services, Message(message::History{h::ExportHistory{}}));
         runtime::spawn(runtime, std::move(task), queue.sink());
-        while (b.app.toasts.items.empty()) {
+        while (b.app.state.toasts.items.empty()) {
             if (!queue.wait_for(1, std::chrono::seconds(60))) throw std::runtime_error("export stalled");
             for (auto& message : queue.drain()) {
                 const auto start = std::chrono::steady_clock::now();
                 const double cpu_start = thread_cpu_ms();
-                AppTask next = app_update(b.app, std::move(message));
+                AppTask next = app_update(b.app.state, b.app.services, std::move(message));
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 g_longest_ui_ms = std::max(g_longest_ui_ms, ms);
                 g_longest_ui_cpu_ms = std::max(g_longest_ui_cpu_ms, thread_cpu_ms() - cpu_start);
-                if (std::getenv("BRIMLET_BENCH_TRACE") && ms > 10) fmt::print(stderr, "slow update {:.1f} ms, toasts {}\n", ms, b.app.toasts.items.size());
+                if (std::getenv("BRIMLET_BENCH_TRACE") && ms > 10) {
+                    fmt::print(stderr, "slow update {:.1f} ms, toasts {}\n", ms, b.app.state.toasts.items.size());
+                }
                 if (next) runtime::spawn(runtime, std::move(next), queue.sink());
             }
         }
@@ -243,7 +246,7 @@ void BM_Export500_App(benchmark::State& state) {
 void BM_Export500_BareRead(benchmark::State& state) {
     Bench& b = fixture();
     for (auto _ : state) {
-        SQLite::Statement query(b.app.db.connection,
+        SQLite::Statement query(b.app.services.db.connection,
                                 "SELECT request_data, response_data FROM request_history ORDER BY id DESC LIMIT 500");
         std::size_t bytes = 0;
         while (query.executeStep()) bytes += query.getColumn(1).getBytes();

@@ -21,7 +21,7 @@
 #include "median_reporter.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/message.hpp"
 
 namespace {
@@ -143,8 +143,9 @@ void import_through_window(benchmark::State& state, const std::string& name, con
     if (!db) return state.SkipWithError("no database");
     auto app = app_from_database(OpenedDatabase{std::move(*db), true}, secrets.store);
     if (!app) return state.SkipWithError("no application");
-    app->platform.file_dialogs.open_file = [file](std::vector<FileFilter>, DialogAnswer answer) { answer(file); };
-    gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(*app));
+    app->services.platform.file_dialogs.open_file = [file](std::vector<FileFilter>,
+                                                           DialogAnswer answer) { answer(file); };
+    gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(app->state), std::move(app->services));
     host.window().resize(1024, 768);
     host.window().show();
     host.dispatch(shell_message::ToggleCollectionsPanel{});
@@ -162,7 +163,7 @@ void import_through_window(benchmark::State& state, const std::string& name, con
             host.dispatch(message::Collection{collection_message::ImportOpenApi{}});
         }
         double longest = 0;
-        while (host.app().toasts.items.empty() && Clock::now() < started + 300s) {
+        while (host.state().toasts.items.empty() && Clock::now() < started + 300s) {
             const auto turn = Clock::now();
             QApplication::processEvents(QEventLoop::AllEvents);
             longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - turn).count());
@@ -172,7 +173,7 @@ void import_through_window(benchmark::State& state, const std::string& name, con
         figures.longest_turn_ms = longest;
         const std::size_t peak_kib = status_kib("VmHWM:");
         figures.peak_added_bytes = static_cast<double>(peak_kib - std::min(peak_kib, before_kib)) * 1024.0;
-        if (!host.app().toasts.items.empty()) figures.toast = host.app().toasts.items.back().text;
+        if (!host.state().toasts.items.empty()) figures.toast = host.state().toasts.items.back().text;
         state.SetIterationTime(figures.import_ms / 1000.0);
     }
     g_figures[name] = figures;

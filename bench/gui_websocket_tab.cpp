@@ -30,6 +30,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/ws_peer.hpp"
 #include "protocols/websocket/ws_test_support.hpp"
+#include "ui/boot.hpp"
 #include "ui/handlers/websocket.hpp"
 #include "ui/message.hpp"
 
@@ -46,7 +47,7 @@ double g_flood_ms = 0;
 double g_bare_flood_ms = 0;
 bool g_all_applied = false;
 
-App boot() {
+BootedApp boot() {
     static test::FakeSecretStore secrets = test::make_fake_secret_store();
     auto app = app_from_database(OpenedDatabase{open_memory_database(), false}, secrets.store);
     if (!app) throw std::runtime_error(app_error_display(app.error()));
@@ -57,11 +58,11 @@ std::string payload(int n) { return fmt::format("{:064d}", n); }
 
 void BM_Flood100k_Window(benchmark::State& state) {
     test::WsPeer peer;
-    App app = boot();
-    app.mode = RequestKind::WebSocket;
-    gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(app));
+    BootedApp app = boot();
+    app.state.mode = RequestKind::WebSocket;
+    gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(app.state), std::move(app.services));
     host.window().show();
-    const WebSocketView& view = host.app().websocket_view;
+    const WebSocketView& view = host.state().websocket_view;
     host.dispatch(m::UrlChanged{peer.url("/")});
     host.dispatch(m::PingIntervalChanged{"0"});
     for (auto _ : state) {
@@ -111,19 +112,20 @@ void BM_Flood100k_BareReceiver(benchmark::State& state) {
 
 // A tab whose log is at its cap; each new entry is applied, rendered and painted.
 struct CappedTab {
-    App app = boot();
+    BootedApp app = boot();
     gui::WebSocketTab tab{[](WebSocketViewMessage) {}};
     CappedTab() {
-        app.websocket_events = std::make_shared<WsEventSlot>();
-        app.websocket_connection_generation = 0;
+        app.services.websocket.events = std::make_shared<WsEventSlot>();
+        app.state.websocket_connection_generation = 0;
         for (int i = 0; i < 10000; ++i) receive(i);
         tab.resize(1024, 768);
         tab.show();
-        tab.render(app.websocket_view);
+        tab.render(app.state.websocket_view);
         QApplication::processEvents();
     }
     void receive(int n) {
-        handle_websocket_event(app, 0, ws_event::Message{make_log_entry("<", WsMessageType::Text, payload(n)), 64});
+        handle_websocket_event(app.state, app.services, 0,
+                               ws_event::Message{make_log_entry("<", WsMessageType::Text, payload(n)), 64});
     }
 };
 
@@ -132,7 +134,7 @@ void BM_AppendAtCap_Tab(benchmark::State& state) {
     int n = 10000;
     for (auto _ : state) {
         screen.receive(n++);
-        screen.tab.render(screen.app.websocket_view);
+        screen.tab.render(screen.app.state.websocket_view);
         screen.tab.log_view()->viewport()->repaint();
     }
     if (screen.tab.log_model().rowCount() != 10000) state.SkipWithError("rows do not follow the cap");
@@ -161,9 +163,9 @@ void BM_SearchKeystroke10k_Tab(benchmark::State& state) {
     CappedTab screen;
     bool longer = false;
     for (auto _ : state) {
-        screen.app.websocket_view.log_search = longer ? "00012" : "0001";
+        screen.app.state.websocket_view.log_search = longer ? "00012" : "0001";
         longer = !longer;
-        screen.tab.render(screen.app.websocket_view);
+        screen.tab.render(screen.app.state.websocket_view);
         screen.tab.log_view()->viewport()->repaint();
     }
 }

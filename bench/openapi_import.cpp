@@ -26,7 +26,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/openapi_peer.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/handlers/openapi_import.hpp"
 #include "ui/views/openapi_collection.hpp"
 
@@ -57,7 +57,7 @@ std::size_t import_text(const std::string& text) {
 struct StoringApp {
     brimlet::test::TempDir dir;
     brimlet::test::FakeSecretStore secrets = brimlet::test::make_fake_secret_store();
-    std::optional<brimlet::App> app;
+    std::optional<brimlet::BootedApp> app;
 
     StoringApp() {
         auto db = brimlet::open_file_database(dir.path);
@@ -67,22 +67,22 @@ struct StoringApp {
     }
 
     std::int64_t stored_requests() {
-        SQLite::Statement query(app->db.connection, "SELECT COUNT(*) FROM collection_requests");
+        SQLite::Statement query(app->services.db.connection, "SELECT COUNT(*) FROM collection_requests");
         query.executeStep();
         return query.getColumn(0).getInt64();
     }
 
     // Empties the tables for the next round, so that each import meets the same database.
     void clear() {
-        app->db.connection.exec(
+        app->services.db.connection.exec(
             "DELETE FROM collection_requests; DELETE FROM collection_folders; DELETE FROM collections;");
-        app->toasts.items.clear();
+        app->state.toasts.items.clear();
     }
 };
 
 // The whole import as the handler runs it on the chosen file's text; the number of requests it stored.
 std::int64_t import_and_store(StoringApp& storing, const std::string& text) {
-    brimlet::import_openapi_text(*storing.app, text);
+    brimlet::import_openapi_text(storing.app->state, storing.app->services, text);
     return storing.stored_requests();
 }
 

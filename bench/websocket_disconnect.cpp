@@ -19,7 +19,7 @@
 namespace {
 
 namespace m = brimlet::websocket_message;
-using brimlet::App;
+using brimlet::BootedApp;
 using brimlet::WsLogEntry;
 
 constexpr int kMessages = 12000;
@@ -29,20 +29,21 @@ constexpr std::size_t kMessageSize = 16 * 1024;
 // that whole log, then disconnects it.
 struct LongSession {
     brimlet::test::FakeSecretStore secrets = brimlet::test::make_fake_secret_store();
-    App app = brimlet::test::boot_in_memory(secrets.store);
+    BootedApp app = brimlet::test::boot_in_memory(secrets.store);
     std::optional<brimlet::runtime::Receiver<brimlet::WsCommand>> commands;
     std::optional<brimlet::runtime::Sender<brimlet::WsEvent>> events;
     std::optional<brimlet::runtime::Receiver<std::monostate>> stop;
 
     LongSession() {
         install();
-        const auto generation = app.websocket_connection_generation;
+        const auto generation = app.state.websocket_connection_generation;
         const std::string payload(kMessageSize, 'x');
         for (int i = 0; i < kMessages; ++i) {
             (void)brimlet::handle_websocket_message(
-                app, m::WebSocketEvent{generation, brimlet::ws_event::Message{
-                                                       brimlet::make_log_entry("<", brimlet::WsMessageType::Text, payload),
-                                                       payload.size()}});
+                app.state, app.services,
+                m::WebSocketEvent{generation,
+                                  brimlet::ws_event::Message{
+                                      brimlet::make_log_entry("<", brimlet::WsMessageType::Text, payload), payload.size()}});
         }
     }
 
@@ -56,8 +57,8 @@ struct LongSession {
         auto connection = std::make_shared<brimlet::WsConnection>(brimlet::WsConnection{
             std::move(event_receiver), std::move(command_sender), brimlet::runtime::new_abort_handle(),
             brimlet::runtime::new_abort_handle(), std::move(stop_sender), std::nullopt});
-        (void)brimlet::handle_websocket_connected(app, ++app.websocket_attempt, connection);
-        app.websocket_view.session_entries = kMessages;
+        (void)brimlet::handle_websocket_connected(app.state, app.services, ++app.state.websocket_attempt, connection);
+        app.state.websocket_view.session_entries = kMessages;
     }
 };
 
@@ -67,7 +68,7 @@ LongSession& session() {
 }
 
 void BM_Disconnect_CopyBudget(benchmark::State& state) {
-    const auto& log = session().app.websocket_view.message_log;
+    const auto& log = session().app.state.websocket_view.message_log;
     const std::size_t kept = brimlet::ws_session_log_budget / kMessageSize;
     for (auto _ : state) {
         std::vector<WsLogEntry> copy(log.end() - static_cast<std::ptrdiff_t>(kept), log.end());
@@ -78,7 +79,7 @@ void BM_Disconnect_CopyBudget(benchmark::State& state) {
 void BM_Disconnect_Update(benchmark::State& state) {
     for (auto _ : state) {
         session().install();
-        auto task = brimlet::handle_websocket_message(session().app, m::Disconnect{});
+        auto task = brimlet::handle_websocket_message(session().app.state, session().app.services, m::Disconnect{});
         benchmark::DoNotOptimize(task);
         if (!task) state.SkipWithError("no row task");
     }

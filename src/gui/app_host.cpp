@@ -25,10 +25,14 @@ std::vector<runtime::Delivery<Message>>& spare_batch() {
 
 }  // namespace
 
-AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent)
-    : QObject(parent), app_(std::move(app)), inbox_(std::make_shared<Inbox>()), runtime_(std::move(runtime)) {
+AppHost::AppHost(std::unique_ptr<runtime::Runtime> runtime, AppState state, AppServices services, QObject* parent)
+    : QObject(parent),
+      state_(std::move(state)),
+      services_(std::move(services)),
+      inbox_(std::make_shared<Inbox>()),
+      runtime_(std::move(runtime)) {
     // The theme goes on before the widgets exist, so that none has to be polished again for it.
-    if (!theme_applied(app_.dark_mode)) apply_theme(app_.dark_mode);
+    if (!theme_applied(state_.dark_mode)) apply_theme(state_.dark_mode);
     Emit send = [this](Message message) { dispatch(std::move(message)); };
     window_ = std::make_unique<MainWindow>(send);
     shortcuts_ = std::make_unique<ShortcutFilter>(window_.get(), send);
@@ -43,7 +47,7 @@ bool AppHost::eventFilter(QObject* watched, QEvent* event) {
 
 void AppHost::close_websocket_session() {
     // The writer sends the close frame on the runtime; the runtime must not stop before it has.
-    std::shared_ptr<WsTaskSlot> writer = app_.websocket_writer_handle;
+    std::shared_ptr<WsTaskSlot> writer = services_.websocket.writer;
     dispatch(Message(message::WebSocket{websocket_message::WindowClosing{}}));
     if (!writer) return;
     std::optional<runtime::AbortHandle> handle;
@@ -117,7 +121,7 @@ void AppHost::flush_inbox() {
 
 void AppHost::apply(Message message) {
     if (observer_) observer_(message);
-    AppTask task = app_update(app_, std::move(message));
+    AppTask task = app_update(state_, services_, std::move(message));
     if (task) runtime::spawn(*runtime_, std::move(task), sink());
 }
 
@@ -138,8 +142,8 @@ void AppHost::dispatch(Message message) {
 void AppHost::refresh() {
     const bool was_updating = updating_;
     updating_ = true;
-    window_->render(app_);
-    runtime::update_subscriptions(subscriptions_, *runtime_, app_subscriptions(app_), sink());
+    window_->render(state_);
+    runtime::update_subscriptions(subscriptions_, *runtime_, app_subscriptions(state_, services_), sink());
     updating_ = was_updating;
 }
 

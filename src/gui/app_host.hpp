@@ -12,7 +12,8 @@
 #include "runtime/runtime.hpp"
 #include "runtime/subscription.hpp"
 #include "runtime/task.hpp"
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 
 namespace brimlet::gui {
 
@@ -23,12 +24,13 @@ namespace brimlet::gui {
 class AppHost : public QObject {
     Q_OBJECT
 public:
-    AppHost(std::unique_ptr<runtime::Runtime> runtime, App app, QObject* parent = nullptr);
+    AppHost(std::unique_ptr<runtime::Runtime> runtime, AppState state, AppServices services, QObject* parent = nullptr);
     ~AppHost() override;
 
     void dispatch(Message message);
     MainWindow& window() { return *window_; }
-    const App& app() const { return app_; }
+    const AppState& state() const { return state_; }
+    const AppServices& services() const { return services_; }
     // Sees every message right before it is applied (tests).
     void set_observer(std::function<void(const Message&)> observer) { observer_ = std::move(observer); }
 
@@ -50,7 +52,8 @@ private:
     void flush_inbox();
     runtime::UiSink<Message> sink();
 
-    App app_;
+    AppState state_;
+    AppServices services_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<ShortcutFilter> shortcuts_;
     runtime::SubscriptionManager subscriptions_;

@@ -82,12 +82,12 @@ QWidget* MainScreen::side_panel(SidePanel panel) {
     return collections_;
 }
 
-void MainScreen::render(const App& app) {
-    header_->render(header_model(app));
-    help_->render(help_panel_lines(app));
-    work_area_->render(app);
+void MainScreen::render(const AppState& state) {
+    header_->render(header_model(state));
+    help_->render(help_panel_lines(state));
+    work_area_->render(state);
 
-    const ContentLayout layout = content_layout(app);
+    const ContentLayout layout = content_layout(state);
     bool show_history = false;
     bool show_collections = false;
     show_stretch(content_, main_column_, layout.main_share);
@@ -98,15 +98,15 @@ void MainScreen::render(const App& app) {
     if (history_ != nullptr) {
         history_rule_->setVisible(show_history);
         history_->setVisible(show_history);
-        if (show_history) history_->render(app.history_panel);
+        if (show_history) history_->render(state.history_panel);
     }
     if (collections_ != nullptr) {
         collections_rule_->setVisible(show_collections);
         collections_->setVisible(show_collections);
-        if (show_collections) collections_->render(app.collections_sidebar);
+        if (show_collections) collections_->render(state.collections_sidebar);
     }
 
-    toasts_->render(brimlet::toast_layer(app));
+    toasts_->render(brimlet::toast_layer(state));
     toasts_->raise();
 }
 
@@ -124,17 +124,17 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
     setCentralWidget(screens_);
 }
 
-void MainWindow::render(const App& app) {
-    if (!theme_applied(app.dark_mode)) apply_theme(app.dark_mode);
-    if (app.show_environment_manager) {
+void MainWindow::render(const AppState& state) {
+    if (!theme_applied(state.dark_mode)) apply_theme(state.dark_mode);
+    if (state.show_environment_manager) {
         // Built the first time it opens: most sessions never open it, and it is not built at start-up for them.
         page_on_first_use(environment_manager_, screens_,
                           [this] { return new EnvironmentManagerScreen(send_, screens_); });
-        environment_manager_->render(environment_manager_model(app), app.environment_editor.variable_table);
+        environment_manager_->render(environment_manager_model(state), state.environment_editor.variable_table);
         screens_->setCurrentWidget(environment_manager_);
         return;
     }
-    main_->render(app);
+    main_->render(state);
     if (screens_->indexOf(main_) < 0) screens_->addWidget(main_);
     screens_->setCurrentWidget(main_);
 }

@@ -13,7 +13,7 @@
 #include "gui/toast_layer.hpp"
 #include "gui/widgets.hpp"
 #include "gui/work_area.hpp"
-#include "ui/app.hpp"
+#include "ui/app_state.hpp"
 
 namespace brimlet::gui {
 
@@ -25,7 +25,7 @@ class MainScreen : public QWidget {
     Q_OBJECT
 public:
     MainScreen(Emit send, QWidget* parent = nullptr);
-    void render(const App& app);
+    void render(const AppState& state);
     ToastLayer* toast_layer() const { return toasts_; }
 
 protected:
@@ -53,7 +53,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Emit send, QWidget* parent = nullptr);
-    void render(const App& app);
+    void render(const AppState& state);
     MainScreen* main_screen() const { return main_; }
     // Null until the environment manager has been opened once.
     EnvironmentManagerScreen* environment_manager() const { return environment_manager_; }

@@ -13,7 +13,7 @@
 #include "gui/qt_platform.hpp"
 #include "gui/icon_font.hpp"
 #include "gui/theme.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "util/log.hpp"
 
 namespace brimlet::gui {
@@ -55,9 +55,9 @@ int app_main(int argc, char** argv) {
     auto runtime = std::make_unique<runtime::Runtime>();
     auto app = app_new();
     if (!app) fail_start(app_error_display(app.error()));
-    app->platform = qt_platform();
+    app->services.platform = qt_platform();
 
-    AppHost host(std::move(runtime), std::move(*app));
+    AppHost host(std::move(runtime), std::move(app->state), std::move(app->services));
     watch_first_paint(&host.window());
     host.window().show();
     application->exec();

@@ -54,19 +54,19 @@ graphql_tab::GraphQLTabView* WorkArea::graphql_view() {
     });
 }
 
-void WorkArea::render(const App& app) {
-    const WorkAreaModel model = work_area_model(app);
+void WorkArea::render(const AppState& state) {
+    const WorkAreaModel model = work_area_model(state);
     switch (model.mode) {
         case RequestKind::Http: setCurrentWidget(http_); break;
         case RequestKind::WebSocket: {
             WebSocketTab* view = websocket_view();
-            view->render(app.websocket_view);
+            view->render(state.websocket_view);
             setCurrentWidget(view);
             return;
         }
         case RequestKind::GraphQL: {
             graphql_tab::GraphQLTabView* view = graphql_view();
-            view->render(app.graphql_view, graphql_save_collection(app.collections_sidebar));
+            view->render(state.graphql_view, graphql_save_collection(state.collections_sidebar));
             setCurrentWidget(view);
             return;
         }
@@ -83,12 +83,12 @@ void WorkArea::render(const App& app) {
 
     // Pages follow positions: page i always shows the tab at position i, and sends as that tab's id.
     tab_ids_.clear();
-    for (const HttpRequestView& tab : app.tabs) tab_ids_.push_back(tab.id);
-    while (views_.size() > app.tabs.size()) {
+    for (const HttpRequestView& tab : state.tabs) tab_ids_.push_back(tab.id);
+    while (views_.size() > state.tabs.size()) {
         retire_widget(views_.back());
         views_.pop_back();
     }
-    while (views_.size() < app.tabs.size()) {
+    while (views_.size() < state.tabs.size()) {
         const std::size_t position = views_.size();
         auto* view = new http_tab::HttpTabView(
             [this, position](HttpRequestMessage message) {
@@ -100,7 +100,7 @@ void WorkArea::render(const App& app) {
     }
     // Only the page on screen is brought up to date; a page is rendered again before it is shown.
     if (!views_.empty()) {
-        views_[model.shown_tab]->render(app.tabs[model.shown_tab]);
+        views_[model.shown_tab]->render(state.tabs[model.shown_tab]);
         pages_->setCurrentWidget(views_[model.shown_tab]);
     }
 }

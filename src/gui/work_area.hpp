@@ -10,7 +10,7 @@
 #include "gui/http_tab/http_tab_view.hpp"
 #include "gui/websocket/websocket_tab.hpp"
 #include "gui/widgets.hpp"
-#include "ui/app.hpp"
+#include "ui/app_state.hpp"
 
 namespace brimlet::gui {
 
@@ -20,7 +20,7 @@ class WorkArea : public QStackedWidget {
     Q_OBJECT
 public:
     WorkArea(Emit send, QWidget* parent = nullptr);
-    void render(const App& app);
+    void render(const AppState& state);
     QTabBar* tab_bar() const { return tab_bar_; }
 
 private:

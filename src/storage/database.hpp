@@ -48,7 +48,7 @@ Result<Database> open_worker_connection(const std::string& file);
 Result<void> init_schema(Database& db);
 
 // Any failure reads as no value.
-std::optional<std::string> get_setting(Database& db, std::string_view key);
+std::optional<std::string> get_setting(const Database& db, std::string_view key);
 Result<void> set_setting(Database& db, std::string_view key, std::string_view value);
 
 }  // namespace brimlet

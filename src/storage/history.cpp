@@ -89,7 +89,7 @@ Result<void> trim_history(Database& db) {
     }
 }
 
-Result<std::vector<HistoryRecord>> list_history(Database& db) {
+Result<std::vector<HistoryRecord>> list_history(const Database& db) {
     try {
         SQLite::Statement query(db.connection,
                                 "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "

@@ -22,7 +22,7 @@ Result<void> insert_history(Database& db, const std::string& method, const std::
 // Deletes the oldest rows beyond the newest 500.
 Result<void> trim_history(Database& db);
 // The newest 200, newest first.
-Result<std::vector<HistoryRecord>> list_history(Database& db);
+Result<std::vector<HistoryRecord>> list_history(const Database& db);
 // Empty texts are not filters; both are LIKE patterns between '%' as given. At most 500, newest first.
 Result<std::vector<HistoryRecord>> search_history_rows(Database& db, const std::string& search_text,
                                                        const std::string& method_filter);

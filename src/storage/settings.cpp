@@ -7,7 +7,7 @@ namespace brimlet {
 
 using namespace storage_detail;
 
-std::optional<std::string> get_setting(Database& db, std::string_view key) {
+std::optional<std::string> get_setting(const Database& db, std::string_view key) {
     try {
         SQLite::Statement query(db.connection, "SELECT value FROM app_settings WHERE key = ?1");
         query.bind(1, std::string(key));

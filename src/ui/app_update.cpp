@@ -13,20 +13,21 @@
 
 namespace brimlet {
 
-AppTask app_update(App& app, Message message) {
-    prune_expired_toasts(app.toasts);
+AppTask app_update(AppState& state, AppServices& services, Message message) {
+    prune_expired_toasts(state.toasts);
     namespace m = message;
-    return std::visit(overloaded{
-                          [&](m::HttpTab& msg) { return handle_http_tab_message(app, std::move(msg)); },
-                          [&](m::OAuth2& msg) { return handle_oauth2_message(app, std::move(msg)); },
-                          [&](m::Environment& msg) { return handle_environment_message(app, std::move(msg.message)); },
-                          [&](m::Collection& msg) { return handle_collection_message(app, std::move(msg.message)); },
-                          [&](m::History& msg) { return handle_history_message(app, std::move(msg.message)); },
-                          [&](m::GraphQL& msg) { return handle_graphql_message(app, std::move(msg.message)); },
-                          [&](m::WebSocket& msg) { return handle_websocket_message(app, std::move(msg.message)); },
-                          [&](m::Shell& msg) { return handle_shell_message(app, std::move(msg.message)); },
-                      },
-                      message);
+    return std::visit(
+        overloaded{
+            [&](m::HttpTab& msg) { return handle_http_tab_message(state, services, std::move(msg)); },
+            [&](m::OAuth2& msg) { return handle_oauth2_message(state, services, std::move(msg)); },
+            [&](m::Environment& msg) { return handle_environment_message(state, services, std::move(msg.message)); },
+            [&](m::Collection& msg) { return handle_collection_message(state, services, std::move(msg.message)); },
+            [&](m::History& msg) { return handle_history_message(state, services, std::move(msg.message)); },
+            [&](m::GraphQL& msg) { return handle_graphql_message(state, services, std::move(msg.message)); },
+            [&](m::WebSocket& msg) { return handle_websocket_message(state, services, std::move(msg.message)); },
+            [&](m::Shell& msg) { return handle_shell_message(state, services, std::move(msg.message)); },
+        },
+        message);
 }
 
 }  // namespace brimlet

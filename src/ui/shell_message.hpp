@@ -13,7 +13,7 @@
 namespace brimlet {
 
 // The shell's own messages: tabs, panels, theme, mode, status toasts, the shortcut actions and the keychain.
-// Tab indices are positions in App::tabs at the moment the message was built.
+// Tab indices are positions in AppState::tabs at the moment the message was built.
 namespace shell_message {
 struct NewTab {
     bool operator==(const NewTab&) const = default;

@@ -5,8 +5,8 @@
 
 namespace brimlet {
 
-std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
-    for (const HttpRequestView& tab : app.tabs) {
+std::optional<DevicePollingTarget> device_code_polling_target(const AppState& state) {
+    for (const HttpRequestView& tab : state.tabs) {
         const auto* oauth = std::get_if<auth::OAuth2>(&tab.document.auth);
         if (!oauth) continue;
         const OAuth2Config& config = oauth->config;
@@ -21,14 +21,15 @@ std::optional<DevicePollingTarget> device_code_polling_target(const App& app) {
     return std::nullopt;
 }
 
-std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app) {
+std::vector<runtime::Subscription<Message>> app_subscriptions(const AppState& state, const AppServices& services) {
     std::vector<runtime::Subscription<Message>> subscriptions;
     subscriptions.push_back({std::string(keyboard_subscription_identity), {}});
-    if (app.websocket_events) {
-        subscriptions.push_back(websocket_event_subscription(app.websocket_events, app.websocket_connection_generation));
+    if (services.websocket.events) {
+        subscriptions.push_back(websocket_event_subscription(services.websocket.events,
+                                                             state.websocket_connection_generation));
     }
-    if (auto target = device_code_polling_target(app)) {
-        subscriptions.push_back(device_code_polling_recipe(*target, app.http_client));
+    if (auto target = device_code_polling_target(state)) {
+        subscriptions.push_back(device_code_polling_recipe(*target, services.http_client));
     }
     return subscriptions;
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "runtime/subscription.hpp"
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 #include "ui/message_fwd.hpp"
 #include "ui/subscriptions/device_code_polling.hpp"
 
@@ -18,10 +19,10 @@ namespace brimlet {
 inline constexpr std::string_view keyboard_subscription_identity = "keyboard";
 
 // The first tab with OAuth 2.0, auto polling on, a device code and a token URL; later tabs are not considered.
-std::optional<DevicePollingTarget> device_code_polling_target(const App& app);
+std::optional<DevicePollingTarget> device_code_polling_target(const AppState& state);
 
 // The subscriptions the state asks for, in order: the keyboard (always), the WebSocket events while a
 // connection's event slot is held, then device-code polling when a tab qualifies.
-std::vector<runtime::Subscription<Message>> app_subscriptions(const App& app);
+std::vector<runtime::Subscription<Message>> app_subscriptions(const AppState& state, const AppServices& services);
 
 }  // namespace brimlet

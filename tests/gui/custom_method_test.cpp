@@ -37,16 +37,16 @@ TEST_F(CustomMethod, MethodsAreSentAsTyped) {
         ASSERT_TRUE(test::paste_into(shown_url_input(),
                                      QStringLiteral("curl -X %1 %2").arg(QString::fromLatin1(c.typed),
                                                                          QString::fromStdString(server.url("/cache")))));
-        ASSERT_EQ(host->app().tabs[host->app().active_tab].document.method, c.typed);
+        ASSERT_EQ(host->state().tabs[host->state().active_tab].document.method, c.typed);
         ASSERT_TRUE(test::click(shown_send_button()));
         ASSERT_TRUE(test::wait_for([&] { return server.requests().size() > before; })) << c.typed;
         EXPECT_EQ(server.requests().back().method, c.on_the_wire);
         // The history keeps the method as it was sent.
         ASSERT_TRUE(test::wait_for([&] {
-            const auto& entries = host->app().history_panel.entries;
+            const auto& entries = host->state().history_panel.entries;
             return !entries.empty() && entries.size() > before;
         }));
-        EXPECT_EQ(host->app().history_panel.entries.front().method, c.on_the_wire);
+        EXPECT_EQ(host->state().history_panel.entries.front().method, c.on_the_wire);
     }
 }
 

@@ -23,20 +23,23 @@ struct EnvFileWindow : test::HostFixture {
 
     // Boots with one stored environment "dev" holding the variables, and file dialogs that answer `path`.
     void start_with(const StoredPairs& variables, std::optional<std::string> path) {
-        App app = test::boot_in_memory(secrets.store);
-        auto id = insert_environment(app.db, "dev");
+        BootedApp app = test::boot_in_memory(secrets.store);
+        auto id = insert_environment(app.services.db, "dev");
         ASSERT_TRUE(id);
-        ASSERT_TRUE(update_environment(app.db, static_cast<std::int32_t>(*id), "dev", variables, std::nullopt, {}));
-        auto listed = list_environments(app.db);
+        ASSERT_TRUE(update_environment(app.services.db, static_cast<std::int32_t>(*id), "dev", variables, std::nullopt,
+                                       {}));
+        auto listed = list_environments(app.services.db);
         ASSERT_TRUE(listed);
-        app.environments = *listed;
-        app.environment_editor.environments = *listed;
+        app.state.environments = *listed;
+        app.state.environment_editor.environments = *listed;
         auto answer = [this, path](DialogAnswer reply) {
             ++dialogs_opened;
             reply(path);
         };
-        app.platform.file_dialogs.open_file = [answer](std::vector<FileFilter>, DialogAnswer reply) { answer(reply); };
-        app.platform.file_dialogs.save_file = [answer](std::vector<FileFilter>, std::string, DialogAnswer reply) {
+        app.services.platform.file_dialogs.open_file = [answer](std::vector<FileFilter>,
+                                                                DialogAnswer reply) { answer(reply); };
+        app.services.platform.file_dialogs.save_file = [answer](std::vector<FileFilter>, std::string,
+                                                                DialogAnswer reply) {
             answer(reply);
         };
         start(std::move(app));
@@ -52,7 +55,7 @@ struct EnvFileWindow : test::HostFixture {
         return keys;
     }
     std::string last_toast() {
-        const auto& items = host->app().toasts.items;
+        const auto& items = host->state().toasts.items;
         return items.empty() ? std::string() : items.back().text;
     }
 };
@@ -87,7 +90,7 @@ TEST_F(EnvFileWindow, ExportRefusesAKeyThatWouldNotReadBack) {
     start_with({{"A", "1"}, {"export TOKEN", "x"}}, path.string());
     ASSERT_TRUE(click(find<QPushButton>("exportEnvButton")));
     EXPECT_EQ(last_toast(), "Cannot export .env: the key \"export TOKEN\" would not read back as written");
-    EXPECT_EQ(host->app().toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Error);
     EXPECT_EQ(dialogs_opened, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

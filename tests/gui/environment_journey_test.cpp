@@ -72,7 +72,7 @@ TEST_F(EnvironmentJourney, CreateFillSelectUseAndDelete) {
     EXPECT_TRUE(wait_for([&] { return !entries("editedEnvironmentPickList").contains(QStringLiteral("local")); }));
     ASSERT_TRUE(click(find<QWidget>("closeEnvironmentManagerButton")));
     EXPECT_FALSE(entries("environmentPickList").contains(QStringLiteral("local")));
-    EXPECT_FALSE(host->app().active_environment.has_value());
+    EXPECT_FALSE(host->state().active_environment.has_value());
 }
 
 }  // namespace

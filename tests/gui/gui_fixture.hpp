@@ -54,8 +54,9 @@ struct HostFixture : testing::Test {
     void SetUp() override { qt_application(); }
     void TearDown() override { host.reset(); }
 
-    void start(App app) {
-        host = std::make_unique<gui::AppHost>(std::make_unique<runtime::Runtime>(), std::move(app));
+    void start(BootedApp app) {
+        host = std::make_unique<gui::AppHost>(std::make_unique<runtime::Runtime>(), std::move(app.state),
+                                               std::move(app.services));
         host->set_observer([this](const Message& message) { applied.push_back(message); });
         host->window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window()));

@@ -31,11 +31,11 @@ using test::wait_for;
 
 struct HistoryWindow : test::HostFixture {
     // Boots with these rows stored (oldest first) and the history panel opened with its button.
-    void start_with(const std::vector<std::pair<std::string, std::string>>& rows, App app) {
+    void start_with(const std::vector<std::pair<std::string, std::string>>& rows, BootedApp app) {
         for (const auto& [method, url] : rows) {
-            ASSERT_TRUE(insert_history(app.db, method, url, 200, 12, std::nullopt, std::nullopt));
+            ASSERT_TRUE(insert_history(app.services.db, method, url, 200, 12, std::nullopt, std::nullopt));
         }
-        reload_history_entries(app);
+        reload_history_entries(app.state, app.services);
         start(std::move(app));
         ASSERT_TRUE(click(find<QPushButton>("historyButton")));
         ASSERT_TRUE(panel() && panel()->isVisible());
@@ -156,8 +156,8 @@ TEST_F(HistoryWindow, SearchFindsOtherCasesOfEveryAlphabet) {
 // The file type chosen in the save dialog decides the format; a name typed without an extension gets the type's.
 TEST_F(HistoryWindow, ExportTakesTheFormatOfTheChosenFileType) {
     test::TempDir folder;
-    App app = test::boot_in_memory(secrets.store);
-    app.platform = gui::qt_platform();
+    BootedApp app = test::boot_in_memory(secrets.store);
+    app.services.platform = gui::qt_platform();
     start_with({{"GET", "https://h/a"}, {"POST", "https://h/b"}}, std::move(app));
     struct Case {
         const char* type;
@@ -169,6 +169,8 @@ TEST_F(HistoryWindow, ExportTakesTheFormatOfTheChosenFileType) {
     for (const Case& c : {Case{"CSV (*.csv)", "plain", "plain.csv", "Exported 2 entries to CSV", "id,method,url"},
                           Case{"JSON (*.json)", "other", "other.json", "Exported 2 entries to JSON", "[\n  {"},
                           Case{"CSV (*.csv)", "named.json", "named.json", "Exported 2 entries to JSON", "[\n  {"}}) {
+        // Only a toast made by this export counts; earlier ones may still be on screen.
+        const ToastClock::time_point started = ToastClock::now();
         ASSERT_TRUE(click(find<QPushButton>("historyExportButton")));
         QFileDialog* dialog = nullptr;
         ASSERT_TRUE(wait_for([&] {
@@ -186,40 +188,40 @@ TEST_F(HistoryWindow, ExportTakesTheFormatOfTheChosenFileType) {
         ASSERT_TRUE(type_into(name, QString::fromLatin1(c.typed)));
         test::press_key(name, Qt::Key_Return);
         const auto path = folder.path / c.file;
+        std::optional<std::string> exported;
         ASSERT_TRUE(wait_for([&] {
-            for (const auto& toast : host->app().toasts.items) {
-                if (toast.text.starts_with("Exported")) return true;
+            for (const auto& toast : host->state().toasts.items) {
+                if (toast.created_at >= started && toast.text.starts_with("Exported")) exported = toast.text;
             }
-            return false;
+            return exported.has_value();
         })) << c.typed;
-        EXPECT_EQ(host->app().toasts.items.back().text, c.toast);
+        EXPECT_EQ(*exported, c.toast);
         std::ifstream file(path);
         ASSERT_TRUE(file) << path;
         std::stringstream text;
         text << file.rdbuf();
         EXPECT_TRUE(text.str().starts_with(c.starts_with)) << text.str();
-        const_cast<App&>(host->app()).toasts.items.clear();
     }
 }
 
 // Each kind of entry opens where it is edited, with what was stored, and the mode follows it.
 TEST_F(HistoryWindow, EachKindOfEntryOpensInItsOwnView) {
-    App app = test::boot_in_memory(secrets.store);
-    ASSERT_TRUE(insert_history(app.db, "GRAPHQL", "https://g.test/graphql", 200, 5,
+    BootedApp app = test::boot_in_memory(secrets.store);
+    ASSERT_TRUE(insert_history(app.services.db, "GRAPHQL", "https://g.test/graphql", 200, 5,
                                std::string(R"({"query":"query Q { me { id } }","variables":{"n":1},"operationName":"Q"})"),
                                std::string("{\"data\":{}}")));
-    ASSERT_TRUE(insert_history(app.db, "WS", "ws://127.0.0.1:9/chat", std::nullopt, 5,
+    ASSERT_TRUE(insert_history(app.services.db, "WS", "ws://127.0.0.1:9/chat", std::nullopt, 5,
                                std::string(R"({"headers":[["X-Room","7"]],"subprotocol":"chat.v1","url":"ws://127.0.0.1:9/chat"})"),
                                std::string("[]")));
     start_with({{"GET", "https://h/plain"}}, std::move(app));
-    const std::size_t tabs = host->app().tabs.size();
+    const std::size_t tabs = host->state().tabs.size();
 
     ASSERT_TRUE(open_row("https://g.test/graphql"));
     EXPECT_EQ(shown_area(), QStringLiteral("graphqlArea"));
     EXPECT_EQ(find<QComboBox>("modePickList")->currentText(), QStringLiteral("GraphQL"));
     EXPECT_EQ(find<QLineEdit>("graphqlEndpointInput")->text(), QStringLiteral("https://g.test/graphql"));
     EXPECT_EQ(find<QPlainTextEdit>("graphqlQueryEditor")->toPlainText(), QStringLiteral("query Q { me { id } }"));
-    EXPECT_EQ(host->app().graphql_view.variables_editor.text, "{\n  \"n\": 1\n}");  // on the Variables page
+    EXPECT_EQ(host->state().graphql_view.variables_editor.text, "{\n  \"n\": 1\n}");  // on the Variables page
     EXPECT_EQ(find<QLineEdit>("graphqlOperationInput")->text(), QStringLiteral("Q"));
 
     ASSERT_TRUE(open_row("ws://127.0.0.1:9/chat"));
@@ -227,12 +229,12 @@ TEST_F(HistoryWindow, EachKindOfEntryOpensInItsOwnView) {
     EXPECT_EQ(find<QComboBox>("modePickList")->currentText(), QStringLiteral("WebSocket"));
     EXPECT_EQ(find<QLineEdit>("websocketUrl")->text(), QStringLiteral("ws://127.0.0.1:9/chat"));
     EXPECT_EQ(find<QLineEdit>("subprotocol")->text(), QStringLiteral("chat.v1"));
-    EXPECT_EQ(host->app().websocket_view.headers, (std::vector<std::pair<std::string, std::string>>{{"X-Room", "7"}}));
-    EXPECT_EQ(host->app().tabs.size(), tabs);  // no hidden HTTP tab was added
+    EXPECT_EQ(host->state().websocket_view.headers, (std::vector<std::pair<std::string, std::string>>{{"X-Room", "7"}}));
+    EXPECT_EQ(host->state().tabs.size(), tabs);  // no hidden HTTP tab was added
 
     ASSERT_TRUE(open_row("https://h/plain"));
     EXPECT_EQ(shown_area(), QStringLiteral("httpArea"));
-    EXPECT_EQ(host->app().tabs.size(), tabs + 1);
+    EXPECT_EQ(host->state().tabs.size(), tabs + 1);
     EXPECT_EQ(find<QTabBar>("tabBar")->currentIndex(), static_cast<int>(tabs));
 }
 

@@ -33,7 +33,7 @@ struct ModeSwitch : test::HostFixture {
     }
     std::vector<std::string> tab_urls() {
         std::vector<std::string> urls;
-        for (const auto& tab : host->app().tabs) urls.push_back(tab.document.url);
+        for (const auto& tab : host->state().tabs) urls.push_back(tab.document.url);
         return urls;
     }
 };
@@ -46,7 +46,7 @@ TEST_F(ModeSwitch, TabsWaitUnchangedAndTabCommandsActOnlyWhereTabsShow) {
     ASSERT_EQ(tab_bar()->count(), 3);
     QTest::mouseClick(tab_bar(), Qt::LeftButton, {}, tab_bar()->tabRect(1).center());
     test::settle_events();
-    ASSERT_EQ(host->app().active_tab, 1u);
+    ASSERT_EQ(host->state().active_tab, 1u);
     QLineEdit* url = shown_url_input();
     ASSERT_TRUE(url);
     ASSERT_TRUE(type_into(url, QStringLiteral("https://api.example/second")));
@@ -74,7 +74,7 @@ TEST_F(ModeSwitch, TabsWaitUnchangedAndTabCommandsActOnlyWhereTabsShow) {
         press(Qt::Key_Right);
         press(Qt::Key_1);
         EXPECT_EQ(tab_urls(), urls);
-        EXPECT_EQ(host->app().active_tab, 1u);
+        EXPECT_EQ(host->state().active_tab, 1u);
     }
 
     // Back to HTTP: the same tabs, the same one chosen, and the commands work again.
@@ -88,7 +88,7 @@ TEST_F(ModeSwitch, TabsWaitUnchangedAndTabCommandsActOnlyWhereTabsShow) {
     EXPECT_TRUE(close_tab->isEnabled());
     press(Qt::Key_T);
     EXPECT_EQ(tab_bar()->count(), 4);
-    EXPECT_EQ(host->app().active_tab, 3u);
+    EXPECT_EQ(host->state().active_tab, 3u);
     press(Qt::Key_W);
     EXPECT_EQ(tab_bar()->count(), 3);
     ASSERT_TRUE(click(new_tab));

@@ -55,29 +55,29 @@ HistoryEntry history_entry(std::int32_t id, std::string method, std::string url,
 
 // Twenty past exchanges with long URLs, stored as the program stores them (a search reads them back), the
 // newest one's details open.
-void fill_history(App& app) {
+void fill_history(BootedApp& app) {
     const char* methods[] = {"GET", "POST", "PUT", "DELETE", "PATCH"};
     const std::uint16_t statuses[] = {200, 201, 404, 500, 302};
     for (int i = 1; i <= 20; ++i) {
-        ASSERT_TRUE(insert_history(app.db, methods[i % 5],
+        ASSERT_TRUE(insert_history(app.services.db, methods[i % 5],
                                    "https://api.example.com/v2/accounts/" + std::to_string(i) +
                                        "/transactions?page=2&limit=50",
                                    statuses[i % 5], 10 + i, i % 2 == 0 ? std::optional<std::string>(R"({"body":"x"})") : std::nullopt,
                                    std::nullopt));
     }
-    auto listed = list_history_entries(app.db, "");
+    auto listed = list_history_entries(app.services.db, "");
     ASSERT_TRUE(listed);
-    app.history_panel.entries = std::move(*listed);
-    HistoryRecord details = history_record_of(app.history_panel.entries.front());
+    app.state.history_panel.entries = std::move(*listed);
+    HistoryRecord details = history_record_of(app.state.history_panel.entries.front());
     details.response_data =
         R"({"url":"https://api.example.com/v2","method":"GET","status":200,"headers":[["Content-Type","application/json"]],)"
         R"("body":"{\"ok\":true}","body_encoding":"Text","duration":16,"size":11,"redirect_chain":[]})";
-    app.history_panel.details_entry = details;
+    app.state.history_panel.details_entry = details;
 }
 
 // Two collections, the first open with a folder and requests of several methods.
-void fill_collections(App& app) {
-    CollectionsSidebar& sidebar = app.collections_sidebar;
+void fill_collections(BootedApp& app) {
+    CollectionsSidebar& sidebar = app.state.collections_sidebar;
     sidebar.collections = {{1, "Payments API", std::nullopt, 0}, {2, "Users", std::nullopt, 1}};
     sidebar.expanded_collections = {1};
     sidebar.folders = {{11, 1, "Refunds", std::nullopt, 0}};
@@ -117,13 +117,13 @@ struct Readability : test::HostFixture {
         test::HostFixture::TearDown();
         gui::apply_theme(true);
     }
-    App app_in(bool dark) {
-        App app = test::boot_in_memory(secrets.store);
-        app.dark_mode = dark;
+    BootedApp app_in(bool dark) {
+        BootedApp app = test::boot_in_memory(secrets.store);
+        app.state.dark_mode = dark;
         return app;
     }
     void switch_theme_to(bool dark) {
-        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         // The styled widgets are polished again on a later turn of the loop.
         QTest::qWait(50);
         test::settle_events();
@@ -193,10 +193,10 @@ TEST_F(Readability, DisabledButtonsLookDisabled) {
 // others.
 TEST_F(Readability, ActiveChipsAndTogglesLookSelected) {
     for (bool dark : {true, false}) {
-        App app = app_in(dark);
+        BootedApp app = app_in(dark);
         fill_history(app);
-        app.history_panel.details_entry.reset();
-        app.show_history = true;
+        app.state.history_panel.details_entry.reset();
+        app.state.show_history = true;
         start(std::move(app));
         ASSERT_TRUE(click(find<QPushButton>("historyFilterPOST")));
         const QColor highlight = window()->palette().color(QPalette::Highlight);
@@ -226,12 +226,12 @@ TEST_F(Readability, ActiveChipsAndTogglesLookSelected) {
 // history rows, the request rows of the collections tree, the WebSocket warning.
 TEST_F(Readability, ColouredTextsReadInBothThemes) {
     for (bool dark : {true, false}) {
-        App app = app_in(dark);
+        BootedApp app = app_in(dark);
         fill_history(app);
         fill_collections(app);
-        app.show_history = true;
-        app.show_collections = true;
-        app.websocket_view.url = "ws://127.0.0.1:9/socket";
+        app.state.show_history = true;
+        app.state.show_collections = true;
+        app.state.websocket_view.url = "ws://127.0.0.1:9/socket";
         start(std::move(app));
         expect_labels_readable(window(), std::string("http ") + theme_name(dark));
 
@@ -277,16 +277,16 @@ TEST_F(Readability, ColouredTextsReadInBothThemes) {
 // started in that theme.
 TEST_F(Readability, ThemeSwitchMatchesAFreshStart) {
     const auto shoot = [&](bool start_dark, bool end_dark, RequestKind mode) {
-        App app = app_in(start_dark);
+        BootedApp app = app_in(start_dark);
         fill_history(app);
         fill_collections(app);
-        app.show_history = true;
-        app.show_collections = true;
-        app.websocket_view.url = "ws://127.0.0.1:9/socket";
-        app.graphql_view.endpoint = "http://127.0.0.1:9/graphql";
-        app.graphql_view.auth = auth::BearerToken{"t"};
-        app.tabs.front().document.url = "http://127.0.0.1:9/users";
-        app.tabs.front().document.auth = auth::BearerToken{"t"};
+        app.state.show_history = true;
+        app.state.show_collections = true;
+        app.state.websocket_view.url = "ws://127.0.0.1:9/socket";
+        app.state.graphql_view.endpoint = "http://127.0.0.1:9/graphql";
+        app.state.graphql_view.auth = auth::BearerToken{"t"};
+        app.state.tabs.front().document.url = "http://127.0.0.1:9/users";
+        app.state.tabs.front().document.auth = auth::BearerToken{"t"};
         start(std::move(app));
         host->dispatch(shell_message::SetMode{mode});
         switch_theme_to(end_dark);
@@ -312,9 +312,9 @@ TEST_F(Readability, ThemeSwitchMatchesAFreshStart) {
 
 // The history details' summary after dark -> light: dark text on the light box, as on a fresh light start.
 TEST_F(Readability, HistoryDetailsSummaryFollowsTheTheme) {
-    App app = app_in(true);
+    BootedApp app = app_in(true);
     fill_history(app);
-    app.show_history = true;
+    app.state.show_history = true;
     start(std::move(app));
     switch_theme_to(false);
     auto* summary = find<QLabel>("historyDetailsSummary");
@@ -330,9 +330,9 @@ TEST_F(Readability, HistoryDetailsSummaryFollowsTheTheme) {
 // the line between them.
 TEST_F(Readability, HistoryPanelAtDefaultWidth) {
     for (bool dark : {true, false}) {
-        App app = app_in(dark);
+        BootedApp app = app_in(dark);
         fill_history(app);
-        app.show_history = true;
+        app.state.show_history = true;
         start(std::move(app));
         auto* panel = find<QWidget>("historyPanel");
         EXPECT_GT(panel->width(), 200);
@@ -388,8 +388,8 @@ TEST_F(Readability, HistoryPanelAtDefaultWidth) {
 // opens it to show the input; Enter confirms an input and Escape cancels it.
 TEST_F(Readability, CollectionsEmptyStateAndInputs) {
     for (bool dark : {true, false}) {
-        App app = app_in(dark);
-        app.show_collections = true;
+        BootedApp app = app_in(dark);
+        app.state.show_collections = true;
         start(std::move(app));
         auto* empty = find<QLabel>("noCollectionsLabel");
         auto* save = find<QWidget>("saveRequestButton");
@@ -404,8 +404,8 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
         // Enter in the new-collection input creates it.
         ASSERT_TRUE(test::type_into(find<QLineEdit>("newCollectionInput"), "Payments"));
         test::press_key(find<QLineEdit>("newCollectionInput"), Qt::Key_Return);
-        ASSERT_EQ(host->app().collections_sidebar.collections.size(), 1u);
-        EXPECT_EQ(host->app().collections_sidebar.collections[0].name, "Payments");
+        ASSERT_EQ(host->state().collections_sidebar.collections.size(), 1u);
+        EXPECT_EQ(host->state().collections_sidebar.collections[0].name, "Payments");
         // " Save Request" was disabled with no collection, and looked it: unfilled, or with weaker text.
         ASSERT_TRUE(save->isEnabled());
         const test::ButtonLook enabled_save = test::look_of_button(save);
@@ -415,19 +415,19 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
         // Escape empties it.
         ASSERT_TRUE(test::type_into(find<QLineEdit>("newCollectionInput"), "draft"));
         test::press_key(find<QLineEdit>("newCollectionInput"), Qt::Key_Escape);
-        EXPECT_EQ(host->app().collections_sidebar.new_collection_name, "");
+        EXPECT_EQ(host->state().collections_sidebar.new_collection_name, "");
         EXPECT_EQ(find<QLineEdit>("newCollectionInput")->text(), "");
 
         // "New Folder" on the closed collection: it opens, with the input in it.
         auto* tree = find<QListView>("collectionsTree");
-        const std::int32_t collection = host->app().collections_sidebar.collections[0].id;
-        EXPECT_FALSE(host->app().collections_sidebar.expanded_collections.contains(collection));
+        const std::int32_t collection = host->state().collections_sidebar.collections[0].id;
+        EXPECT_FALSE(host->state().collections_sidebar.expanded_collections.contains(collection));
         const QPoint on_row = tree->visualRect(tree->model()->index(0, 0)).center() - QPoint(40, 0);
         QContextMenuEvent menu_event(QContextMenuEvent::Mouse, on_row, tree->viewport()->mapToGlobal(on_row));
         QCoreApplication::sendEvent(tree->viewport(), &menu_event);
         ASSERT_TRUE(test::choose_menu_item("New Folder"));
         test::settle_events();
-        EXPECT_TRUE(host->app().collections_sidebar.expanded_collections.contains(collection));
+        EXPECT_TRUE(host->state().collections_sidebar.expanded_collections.contains(collection));
         QLineEdit* input = nullptr;
         ASSERT_TRUE(test::wait_for([&] {
             input = tree->findChild<QLineEdit*>(QStringLiteral("sidebarInput"));
@@ -436,7 +436,7 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
         ASSERT_TRUE(save_screenshot(*find<QWidget>("collectionsSidebar"), std::string("collections_new_folder_") + theme_name(dark)));
         // Escape cancels the new folder...
         test::press_key(input, Qt::Key_Escape);
-        EXPECT_FALSE(host->app().collections_sidebar.new_folder_target.has_value());
+        EXPECT_FALSE(host->state().collections_sidebar.new_folder_target.has_value());
         // ... and Enter creates one.
         QCoreApplication::sendEvent(tree->viewport(), &menu_event);
         ASSERT_TRUE(test::choose_menu_item("New Folder"));
@@ -446,8 +446,8 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
         }));
         QTest::keyClicks(input, "Refunds");
         test::press_key(input, Qt::Key_Return);
-        ASSERT_EQ(host->app().collections_sidebar.folders.size(), 1u);
-        EXPECT_EQ(host->app().collections_sidebar.folders[0].name, "Refunds");
+        ASSERT_EQ(host->state().collections_sidebar.folders.size(), 1u);
+        EXPECT_EQ(host->state().collections_sidebar.folders[0].name, "Refunds");
         host.reset();
     }
 }
@@ -456,8 +456,8 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
 // line between request and response moves, and each kind of page keeps where the user left it.
 TEST_F(Readability, SchemaExplorerTakesTheRoom) {
     for (bool dark : {true, false}) {
-        App app = app_in(dark);
-        app.graphql_view.schema = large_schema();
+        BootedApp app = app_in(dark);
+        app.state.graphql_view.schema = large_schema();
         start(std::move(app));
         host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
         test::settle_events();
@@ -467,7 +467,7 @@ TEST_F(Readability, SchemaExplorerTakesTheRoom) {
         auto* tabs = find<QTabBar>("graphqlRequestTabs");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
         test::settle_events();
-        EXPECT_EQ(host->app().graphql_view.request_tab, GraphQLRequestTab::Schema);
+        EXPECT_EQ(host->state().graphql_view.request_tab, GraphQLRequestTab::Schema);
         const QList<int> sizes = split->sizes();
         EXPECT_GT(sizes.value(0), 3 * sizes.value(1) - 20) << theme_name(dark);
         auto* types = find<QListView>("schemaTypeList");
@@ -498,9 +498,9 @@ TEST_F(Readability, SchemaExplorerTakesTheRoom) {
 // Beside both side panels the GraphQL tab has half the window: its buttons go on to a second line instead of
 // being cut, and the endpoint keeps a usable width.
 TEST_F(Readability, GraphQLTopBarBesideBothPanels) {
-    App app = app_in(true);
-    app.show_history = true;
-    app.show_collections = true;
+    BootedApp app = app_in(true);
+    app.state.show_history = true;
+    app.state.show_collections = true;
     start(std::move(app));
     host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
     test::settle_events();
@@ -519,15 +519,15 @@ TEST_F(Readability, GraphQLTopBarBesideBothPanels) {
 // uses.
 TEST_F(Readability, OAuthPageLabelsEveryField) {
     for (bool dark : {true, false}) {
-        App app = app_in(dark);
+        BootedApp app = app_in(dark);
         OAuth2Config config = default_oauth2_config();
         config.client_id = "my-app";
         config.client_secret = "s3cret";
         config.auth_url = "https://idp.example/authorize";
         config.token_url = "https://idp.example/token";
         config.scopes = "openid profile";
-        app.tabs.front().document.auth = auth::OAuth2{config};
-        app.tabs.front().request_tab = RequestTab::Authorization;
+        app.state.tabs.front().document.auth = auth::OAuth2{config};
+        app.state.tabs.front().request_tab = RequestTab::Authorization;
         start(std::move(app));
         auto* page = find<QWidget>("authTab");
         ASSERT_TRUE(page->isVisible());
@@ -549,14 +549,14 @@ TEST_F(Readability, OAuthPageLabelsEveryField) {
 
 // 9. Every control on screen has a name for screen readers: its label, its text, its placeholder or its tooltip.
 TEST_F(Readability, EveryControlHasAnAccessibleName) {
-    App app = app_in(true);
+    BootedApp app = app_in(true);
     fill_history(app);
     fill_collections(app);
-    app.show_history = true;
-    app.show_collections = true;
-    app.graphql_view.schema = large_schema();
+    app.state.show_history = true;
+    app.state.show_collections = true;
+    app.state.graphql_view.schema = large_schema();
     OAuth2Config config = default_oauth2_config();
-    app.tabs.front().document.auth = auth::OAuth2{config};
+    app.state.tabs.front().document.auth = auth::OAuth2{config};
     start(std::move(app));
     const auto expect_named = [&](const std::string& where) {
         int controls = 0;
@@ -577,7 +577,7 @@ TEST_F(Readability, EveryControlHasAnAccessibleName) {
     };
     for (RequestTab tab : {RequestTab::Body, RequestTab::Headers, RequestTab::Params, RequestTab::Authorization,
                            RequestTab::Scripts, RequestTab::Settings}) {
-        host->dispatch(message::HttpTab{host->app().tabs.front().id, http_request_message::RequestTabSelected{tab}});
+        host->dispatch(message::HttpTab{host->state().tabs.front().id, http_request_message::RequestTabSelected{tab}});
         test::settle_events();
         expect_named("http tab " + std::to_string(static_cast<int>(tab)));
     }

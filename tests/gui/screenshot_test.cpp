@@ -10,23 +10,24 @@ using test::HostFixture;
 // Writes the main window, with tabs, an active environment, its help, the history panel and one toast of each
 // kind, in both themes, for a look by eye.
 TEST_F(HostFixture, ScreenshotsInBothThemes) {
-    App app = test::boot_in_memory(secrets.store);
-    app.environments = {test::environment(1, "staging", {{"base_url", "https://staging.example"}, {"token", "t"}})};
+    BootedApp app = test::boot_in_memory(secrets.store);
+    app.state.environments = {test::environment(1, "staging", {{"base_url", "https://staging.example"}, {"token", "t"}})};
+    app.state.environment_editor = new_environment_editor(app.state.environments);
+    push_success_toast(app.state.toasts, "200 https://staging.example/users - 42ms");
+    push_error_toast(app.state.toasts, "Request failed: HTTP error: connection refused");
+    push_warning_toast(app.state.toasts, "Request cancelled");
+    push_info_toast(app.state.toasts, "[Pre-request] token refreshed");
     start(std::move(app));
     host->dispatch(shell_message::NewTab{});
     host->dispatch(environment_message::SelectEnvironment{1});
     host->dispatch(shell_message::ToggleHelp{});
     host->dispatch(shell_message::ToggleHistoryPanel{});
-    push_success_toast(const_cast<App&>(host->app()).toasts, "200 https://staging.example/users - 42ms");
-    push_error_toast(const_cast<App&>(host->app()).toasts, "Request failed: HTTP error: connection refused");
-    push_warning_toast(const_cast<App&>(host->app()).toasts, "Request cancelled");
-    push_info_toast(const_cast<App&>(host->app()).toasts, "[Pre-request] token refreshed");
     host->dispatch(shell_message::SelectTab{0});
 
     const std::filesystem::path folder = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         const QImage image = host->window().grab().toImage();
         EXPECT_EQ(image.size(), QSize(1024, 768));
@@ -43,7 +44,6 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     }
 
     // The environment manager with one environment being edited.
-    const_cast<App&>(host->app()).environment_editor.environments = host->app().environments;
     host->dispatch(environment_message::SetEnvironmentManagerOpen{true});
     host->dispatch(message::Environment{environment_message::SelectEditedEnvironment{1}});
     host->dispatch(message::Environment{environment_message::EnvironmentVariables{key_value_message::ToggleSecret{1}}});

@@ -73,7 +73,7 @@ TEST_F(ShortcutKeys, DigitsSelectByPosition) {
     host->dispatch(sm::NewTab{});
     auto messages = press(Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(messages, std::vector<Message>{sm::SelectTab{1}});
-    EXPECT_EQ(host->app().active_tab, 1u);
+    EXPECT_EQ(host->state().active_tab, 1u);
 }
 
 TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
@@ -96,10 +96,10 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
 
     auto closed = press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(closed.size(), 1u);
-    EXPECT_FALSE(host->app().show_environment_manager);
+    EXPECT_FALSE(host->state().show_environment_manager);
 
     press(Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(host->app().tabs.size(), 2u);
+    EXPECT_EQ(host->state().tabs.size(), 2u);
 }
 
 TEST(KeyEventOf, LettersFollowShiftAndIgnoreTheControlCharacter) {

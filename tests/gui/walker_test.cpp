@@ -103,7 +103,7 @@ struct Walker : HostFixture {
     }
 
     // The program as a user has it after a while: a collection with a folder and requests, history, environments.
-    App seeded_app() {
+    BootedApp seeded_app() {
         Database db = open_memory_database();
         const std::int32_t collection = create_collection(db, "Walk collection").value().front().id;
         const std::int32_t folder = insert_folder(db, collection, "Folder", std::nullopt).value().id;
@@ -128,9 +128,9 @@ struct Walker : HostFixture {
         // Read as a database file is: environments are listed at start.
         auto app = app_from_database(OpenedDatabase{std::move(db), true}, secrets.store);
         EXPECT_TRUE(app.has_value());
-        app->platform.clipboard.write_text = [this](std::string text) { clipboard.push_back(std::move(text)); };
-        app->platform.browser.open_url = [](std::string, std::function<void(bool)> done) { done(true); };
-        app->platform.file_dialogs.open_file = [this](std::vector<FileFilter> filters, DialogAnswer answer) {
+        app->services.platform.clipboard.write_text = [this](std::string text) { clipboard.push_back(std::move(text)); };
+        app->services.platform.browser.open_url = [](std::string, std::function<void(bool)> done) { done(true); };
+        app->services.platform.file_dialogs.open_file = [this](std::vector<FileFilter> filters, DialogAnswer answer) {
             std::string chosen = "walk.json";
             for (const FileFilter& filter : filters) {
                 for (const std::string& extension : filter.extensions) {
@@ -140,7 +140,8 @@ struct Walker : HostFixture {
             }
             answer((files.path / chosen).string());
         };
-        app->platform.file_dialogs.save_file = [this](std::vector<FileFilter>, std::string name, DialogAnswer answer) {
+        app->services.platform.file_dialogs.save_file = [this](std::vector<FileFilter>, std::string name,
+                                                               DialogAnswer answer) {
             answer((files.path / ("saved-" + (name.empty() ? std::string("file") : name))).string());
         };
         return std::move(*app);

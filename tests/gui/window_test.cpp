@@ -69,15 +69,15 @@ TEST_F(HostFixture, TabsOpenSwitchAndClose) {
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("GET https://jsonplaceholder.t..."));
 
     QTest::mouseClick(find<QPushButton>("newTabButton"), Qt::LeftButton);
-    EXPECT_EQ(host->app().tabs.size(), 2u);
+    EXPECT_EQ(host->state().tabs.size(), 2u);
     EXPECT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_TRUE(close->isEnabled());
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    EXPECT_EQ(host->app().active_tab, 0u);
+    EXPECT_EQ(host->state().active_tab, 0u);
     QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_EQ(host->app().tabs.size(), 1u);
+    EXPECT_EQ(host->state().tabs.size(), 1u);
     EXPECT_EQ(tabs->count(), 1);
     EXPECT_FALSE(close->isEnabled());
 }
@@ -89,11 +89,11 @@ TEST_F(HostFixture, ThemeButtonSwitchesThePalette) {
     EXPECT_EQ(theme->label_text(), QStringLiteral(" Light"));
     const QColor dark_window = QApplication::palette().color(QPalette::Window);
     QTest::mouseClick(theme, Qt::LeftButton);
-    EXPECT_FALSE(host->app().dark_mode);
+    EXPECT_FALSE(host->state().dark_mode);
     EXPECT_EQ(theme->label_text(), QStringLiteral(" Dark"));
     EXPECT_EQ(theme->glyph_text(), gui::icon_text("moon"));
     EXPECT_NE(QApplication::palette().color(QPalette::Window), dark_window);
-    EXPECT_EQ(get_setting(const_cast<App&>(host->app()).db, "theme"), std::optional<std::string>("light"));
+    EXPECT_EQ(get_setting(host->services().db, "theme"), std::optional<std::string>("light"));
 }
 
 TEST_F(HostFixture, ModePickListSwitchesTheWorkArea) {
@@ -109,18 +109,19 @@ TEST_F(HostFixture, ModePickListSwitchesTheWorkArea) {
     EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("graphqlArea")), nullptr);
     EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("websocketArea")), nullptr);
     ASSERT_TRUE(test::choose(mode, 2));
-    EXPECT_EQ(host->app().mode, RequestKind::GraphQL);
+    EXPECT_EQ(host->state().mode, RequestKind::GraphQL);
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("graphqlArea"));
     ASSERT_TRUE(test::choose_with_keys(mode, 1));
-    EXPECT_EQ(host->app().mode, RequestKind::WebSocket);
+    EXPECT_EQ(host->state().mode, RequestKind::WebSocket);
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("websocketArea"));
     ASSERT_TRUE(test::choose(mode, 0));
     EXPECT_EQ(area->currentWidget()->objectName(), QStringLiteral("httpArea"));
 }
 
 TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
-    App app = test::boot_in_memory(secrets.store);
-    app.environments = {test::environment(7, "dev", {{"host", "h"}, {"token", "t"}}), test::environment(9, "prod")};
+    BootedApp app = test::boot_in_memory(secrets.store);
+    app.state.environments = {test::environment(7, "dev", {{"host", "h"}, {"token", "t"}}),
+                              test::environment(9, "prod")};
     start(std::move(app));
     auto* picker = find<QComboBox>("environmentPickList");
     auto* help_button = find<QPushButton>("helpButton");
@@ -131,8 +132,8 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
     EXPECT_FALSE(help_button->isVisible());
 
     ASSERT_TRUE(test::choose(picker, 0));
-    ASSERT_TRUE(host->app().active_environment);
-    EXPECT_EQ(host->app().active_environment->id, 7);
+    ASSERT_TRUE(host->state().active_environment);
+    EXPECT_EQ(host->state().active_environment->id, 7);
     EXPECT_EQ(picker->currentText(), QStringLiteral("dev"));
     EXPECT_TRUE(help_button->isVisible());
 
@@ -151,8 +152,8 @@ TEST_F(HostFixture, EnvironmentPickListAndHelpPanel) {
 // Every header control stays whole inside the main column: on one row when it fits, continued on a further line
 // when the column is narrower (an active environment with its help button, both side panels open).
 TEST_F(HostFixture, HeaderControlsAreNeverCutOff) {
-    App app = test::boot_in_memory(secrets.store);
-    app.environments = {test::environment(1, "staging")};
+    BootedApp app = test::boot_in_memory(secrets.store);
+    app.state.environments = {test::environment(1, "staging")};
     start(std::move(app));
     host->dispatch(environment_message::SelectEnvironment{1});
     const char* names[] = {"newTabButton", "closeTabButton", "historyButton", "collectionsButton", "themeButton",
@@ -242,8 +243,8 @@ TEST_F(HostFixture, SidePanelsTakeTheirShares) {
 }
 
 TEST_F(HostFixture, EnvironmentManagerFillsTheWindowUntilClosed) {
-    App app = test::boot_in_memory(secrets.store);
-    app.environment_editor.environments = {test::environment(3, "staging", {{"a", "1"}})};
+    BootedApp app = test::boot_in_memory(secrets.store);
+    app.state.environment_editor.environments = {test::environment(3, "staging", {{"a", "1"}})};
     start(std::move(app));
     QTest::mouseClick(find<QPushButton>("manageEnvironmentsButton"), Qt::LeftButton);
     auto* manager = host->window().environment_manager();
@@ -266,7 +267,7 @@ TEST_F(HostFixture, EnvironmentManagerFillsTheWindowUntilClosed) {
     EXPECT_FALSE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
 
     QTest::mouseClick(find<QPushButton>("closeEnvironmentManagerButton"), Qt::LeftButton);
-    EXPECT_FALSE(host->app().show_environment_manager);
+    EXPECT_FALSE(host->state().show_environment_manager);
     EXPECT_TRUE(host->window().main_screen()->isVisible());
 }
 

@@ -9,20 +9,20 @@
 #include "runtime/runtime.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/ui_queue.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/app_update.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::test {
 
-inline App boot_in_memory(const SecretStore& store) {
+inline BootedApp boot_in_memory(const SecretStore& store) {
     auto app = app_from_database(OpenedDatabase{open_memory_database(), false}, store);
     if (!app) throw std::runtime_error(app_error_display(app.error()));
     return std::move(*app);
 }
 
 // Boot on a database file in `data_folder`, made there when missing.
-inline App boot_on_file(const std::filesystem::path& data_folder, const SecretStore& store) {
+inline BootedApp boot_on_file(const std::filesystem::path& data_folder, const SecretStore& store) {
     auto db = open_file_database(data_folder);
     if (!db) throw std::runtime_error(app_error_display(db.error()));
     auto booted = app_from_database(OpenedDatabase{std::move(*db), true}, store);

@@ -13,27 +13,27 @@ namespace m = message;
 
 struct AppUpdate : testing::Test {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    App app = test::boot_in_memory(secrets.store);
+    BootedApp app = test::boot_in_memory(secrets.store);
 
-    AppTask update(Message message) { return app_update(app, std::move(message)); }
+    AppTask update(Message message) { return app_update(app.state, app.services, std::move(message)); }
     void open_tabs(std::size_t count) {
         // New tabs open only while the HTTP tabs show; bounded either way.
-        for (std::size_t i = 0; i < count && app.tabs.size() < count; ++i) update(shell_message::NewTab{});
+        for (std::size_t i = 0; i < count && app.state.tabs.size() < count; ++i) update(shell_message::NewTab{});
     }
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
-        for (const auto& toast : app.toasts.items) texts.push_back(toast.text);
+        for (const auto& toast : app.state.toasts.items) texts.push_back(toast.text);
         return texts;
     }
 };
 
 TEST_F(AppUpdate, EveryMessagePrunesExpiredToastsFirst) {
-    push_toast(app.toasts, ToastKind::Success, "old", ToastClock::now() - 3s);
-    push_toast(app.toasts, ToastKind::Error, "young", ToastClock::now() - 4s);
+    push_toast(app.state.toasts, ToastKind::Success, "old", ToastClock::now() - 3s);
+    push_toast(app.state.toasts, ToastKind::Error, "young", ToastClock::now() - 4s);
     EXPECT_FALSE(update(shell_message::Noop{}));
     ASSERT_EQ(toast_texts(), std::vector<std::string>{"young"});
 
-    push_toast(app.toasts, ToastKind::Info, "expired", ToastClock::now() - 10s);
+    push_toast(app.state.toasts, ToastKind::Info, "expired", ToastClock::now() - 10s);
     update(shell_message::SelectTab{9});  // changes nothing else
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"young"});
 }
@@ -48,124 +48,124 @@ TEST_F(AppUpdate, TabCommandsLeaveHiddenTabsAlone) {
                                 Message(shell_message::CloseTab{1}), Message(shell_message::SelectTab{0}),
                                 Message(shell_message::PreviousTab{}), Message(shell_message::NextTab{})}) {
             update(message);
-            EXPECT_EQ(app.tabs.size(), 3u);
-            EXPECT_EQ(app.active_tab, 1u);
+            EXPECT_EQ(app.state.tabs.size(), 3u);
+            EXPECT_EQ(app.state.active_tab, 1u);
         }
     }
     update(shell_message::SetMode{RequestKind::Http});
     update(shell_message::CloseActiveTab{});
-    EXPECT_EQ(app.tabs.size(), 2u);
+    EXPECT_EQ(app.state.tabs.size(), 2u);
     update(shell_message::NewTab{});
-    EXPECT_EQ(app.tabs.size(), 3u);
+    EXPECT_EQ(app.state.tabs.size(), 3u);
 }
 
 TEST_F(AppUpdate, TheSixthToastDropsTheFirst) {
     for (int i = 1; i <= 6; ++i) update(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
-    ASSERT_EQ(app.toasts.items.size(), 5u);
-    EXPECT_EQ(app.toasts.items.front().text, "Exported 2 entries to x");
-    EXPECT_EQ(app.toasts.items.back().text, "Exported 6 entries to x");
+    ASSERT_EQ(app.state.toasts.items.size(), 5u);
+    EXPECT_EQ(app.state.toasts.items.front().text, "Exported 2 entries to x");
+    EXPECT_EQ(app.state.toasts.items.back().text, "Exported 6 entries to x");
 }
 
 TEST_F(AppUpdate, NewTabTakesTheGlobalSettingsAndTheEndpoint) {
-    app.global_config.request_config.timeout = Duration{60, 0};
+    app.state.global_config.request_config.timeout = Duration{60, 0};
     update(shell_message::NewTab{});
-    ASSERT_EQ(app.tabs.size(), 2u);
-    EXPECT_EQ(app.active_tab, 1u);
-    EXPECT_EQ(app.tabs[1].document.request_config.timeout, (Duration{60, 0}));
-    EXPECT_EQ(app.tabs[1].document.url, new_http_tab(1).document.url);
+    ASSERT_EQ(app.state.tabs.size(), 2u);
+    EXPECT_EQ(app.state.active_tab, 1u);
+    EXPECT_EQ(app.state.tabs[1].document.request_config.timeout, (Duration{60, 0}));
+    EXPECT_EQ(app.state.tabs[1].document.url, new_http_tab(1).document.url);
 
-    app.environments = {test::environment(4, "dev", {}, "{{base}}/api"), test::environment(5, "empty", {}, "")};
+    app.state.environments = {test::environment(4, "dev", {}, "{{base}}/api"), test::environment(5, "empty", {}, "")};
     update(environment_message::SelectEnvironment{4});
     update(shell_message::NewTab{});
-    EXPECT_EQ(app.tabs.back().document.url, "{{base}}/api");
+    EXPECT_EQ(app.state.tabs.back().document.url, "{{base}}/api");
     update(environment_message::SelectEnvironment{5});
     update(shell_message::NewTab{});
-    EXPECT_EQ(app.tabs.back().document.url, new_http_tab(1).document.url);
-    EXPECT_EQ(app.active_tab, 3u);
+    EXPECT_EQ(app.state.tabs.back().document.url, new_http_tab(1).document.url);
+    EXPECT_EQ(app.state.active_tab, 3u);
 }
 
 TEST_F(AppUpdate, CloseTabClampsTheActiveTab) {
     update(shell_message::CloseTab{0});
     update(shell_message::CloseActiveTab{});
-    EXPECT_EQ(app.tabs.size(), 1u);  // the last tab stays
+    EXPECT_EQ(app.state.tabs.size(), 1u);  // the last tab stays
 
     open_tabs(3);  // the last one is shown
-    app.tabs[0].document.url = "a";
-    app.tabs[1].document.url = "b";
-    app.tabs[2].document.url = "c";
+    app.state.tabs[0].document.url = "a";
+    app.state.tabs[1].document.url = "b";
+    app.state.tabs[2].document.url = "c";
     update(shell_message::CloseTab{7});
-    EXPECT_EQ(app.tabs.size(), 3u);
+    EXPECT_EQ(app.state.tabs.size(), 3u);
     update(shell_message::CloseActiveTab{});
-    ASSERT_EQ(app.tabs.size(), 2u);
-    EXPECT_EQ(app.active_tab, 1u);
-    EXPECT_EQ(app.tabs[1].document.url, "b");
+    ASSERT_EQ(app.state.tabs.size(), 2u);
+    EXPECT_EQ(app.state.active_tab, 1u);
+    EXPECT_EQ(app.state.tabs[1].document.url, "b");
 
     update(shell_message::NewTab{});
-    app.tabs[2].document.url = "d";
+    app.state.tabs[2].document.url = "d";
     update(shell_message::SelectTab{0});
     update(shell_message::CloseTab{0});  // the shown first tab: the former second one shows
-    EXPECT_EQ(app.active_tab, 0u);
-    EXPECT_EQ(app.tabs[0].document.url, "b");
+    EXPECT_EQ(app.state.active_tab, 0u);
+    EXPECT_EQ(app.state.tabs[0].document.url, "b");
 
     update(shell_message::SelectTab{1});
     update(shell_message::CloseTab{0});  // a tab before the shown one: the index stays
-    EXPECT_EQ(app.active_tab, 0u);
-    EXPECT_EQ(app.tabs[0].document.url, "d");
+    EXPECT_EQ(app.state.active_tab, 0u);
+    EXPECT_EQ(app.state.tabs[0].document.url, "d");
 }
 
 TEST_F(AppUpdate, SelectAndStepTabs) {
     update(shell_message::NextTab{});
     update(shell_message::PreviousTab{});
-    EXPECT_EQ(app.active_tab, 0u);
+    EXPECT_EQ(app.state.active_tab, 0u);
 
     open_tabs(3);
     update(shell_message::SelectTab{4});
-    EXPECT_EQ(app.active_tab, 2u);
+    EXPECT_EQ(app.state.active_tab, 2u);
     update(shell_message::NextTab{});
-    EXPECT_EQ(app.active_tab, 0u);
+    EXPECT_EQ(app.state.active_tab, 0u);
     update(shell_message::PreviousTab{});
-    EXPECT_EQ(app.active_tab, 2u);
+    EXPECT_EQ(app.state.active_tab, 2u);
     update(shell_message::SelectTab{1});
-    EXPECT_EQ(app.active_tab, 1u);
-    app.active_tab = 7;  // beyond the list: stepping stays modulo the count
+    EXPECT_EQ(app.state.active_tab, 1u);
+    app.state.active_tab = 7;  // beyond the list: stepping stays modulo the count
     update(shell_message::NextTab{});
-    EXPECT_EQ(app.active_tab, 2u);
+    EXPECT_EQ(app.state.active_tab, 2u);
 }
 
 TEST_F(AppUpdate, EnvironmentSelectionAndManager) {
-    app.environments = {test::environment(1, "a"), test::environment(2, "b"), test::environment(2, "b-dup")};
+    app.state.environments = {test::environment(1, "a"), test::environment(2, "b"), test::environment(2, "b-dup")};
     update(environment_message::SelectEnvironment{2});
-    ASSERT_TRUE(app.active_environment);
-    EXPECT_EQ(app.active_environment->name, "b");
+    ASSERT_TRUE(app.state.active_environment);
+    EXPECT_EQ(app.state.active_environment->name, "b");
     update(environment_message::SelectEnvironment{99});
-    EXPECT_FALSE(app.active_environment);
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_FALSE(app.state.active_environment);
+    EXPECT_TRUE(app.state.toasts.items.empty());
 
     update(environment_message::SetEnvironmentManagerOpen{true});
-    EXPECT_TRUE(app.show_environment_manager);
+    EXPECT_TRUE(app.state.show_environment_manager);
     update(environment_message::ToggleEnvironmentManager{});
-    EXPECT_FALSE(app.show_environment_manager);
+    EXPECT_FALSE(app.state.show_environment_manager);
     update(environment_message::ToggleEnvironmentManager{});
     update(environment_message::CloseEnvironmentManager{});
-    EXPECT_FALSE(app.show_environment_manager);
+    EXPECT_FALSE(app.state.show_environment_manager);
 }
 
 TEST_F(AppUpdate, EnvFileResultsMergeAndReport) {
-    app.environment_editor.environments = {test::environment(3, "dev", {{"host", "a"}, {"port", "1"}})};
+    app.state.environment_editor.environments = {test::environment(3, "dev", {{"host", "a"}, {"port", "1"}})};
     update(environment_message::SelectEditedEnvironment{3});
     update(environment_message::EnvFileLoaded{std::nullopt, std::nullopt});
     update(environment_message::EnvFileLoaded{std::vector<std::pair<std::string, std::string>>{{"port", "2"}, {"user", "u"}}, std::nullopt});
-    const auto& rows = app.environment_editor.variable_table.rows;
+    const auto& rows = app.state.environment_editor.variable_table.rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1], (KeyValueRow{"port", "2", 1, false}));
     EXPECT_EQ(rows[2], (KeyValueRow{"user", "u", 2, false}));
 
     update(environment_message::EnvFileExported{std::nullopt, std::nullopt});
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
     update(environment_message::EnvFileExported{std::string("ABC=\xc3\xa9xyz12"), std::nullopt});  // ten characters, eleven bytes
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].text, "Exported .env file (11 bytes)");
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].text, "Exported .env file (11 bytes)");
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Success);
 }
 
 TEST_F(AppUpdate, ShowStatusPicksTheKindCaseSensitively) {
@@ -177,105 +177,105 @@ TEST_F(AppUpdate, ShowStatusPicksTheKindCaseSensitively) {
                           Case{"Export cancelled", ToastKind::Warning},
                           Case{"Export failed: IO error: denied", ToastKind::Warning},
                           Case{"Export FAILED", ToastKind::Success}}) {
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         update(shell_message::ShowStatus{c.text});
-        ASSERT_EQ(app.toasts.items.size(), 1u) << c.text;
-        EXPECT_EQ(app.toasts.items[0].kind, c.kind) << c.text;
-        EXPECT_EQ(app.toasts.items[0].text, c.text);
+        ASSERT_EQ(app.state.toasts.items.size(), 1u) << c.text;
+        EXPECT_EQ(app.state.toasts.items[0].kind, c.kind) << c.text;
+        EXPECT_EQ(app.state.toasts.items[0].text, c.text);
     }
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     update(shell_message::ShowStatus{std::nullopt});
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(AppUpdate, PanelsHelpAndMode) {
     update(shell_message::ToggleHistoryPanel{});
     update(shell_message::ToggleHelp{});
     update(shell_message::SetMode{RequestKind::GraphQL});
-    EXPECT_TRUE(app.show_history);
-    EXPECT_TRUE(app.show_help);
-    EXPECT_EQ(app.mode, RequestKind::GraphQL);
+    EXPECT_TRUE(app.state.show_history);
+    EXPECT_TRUE(app.state.show_help);
+    EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
     update(shell_message::ToggleHistoryPanel{});
     update(shell_message::ToggleHelp{});
-    EXPECT_FALSE(app.show_history || app.show_help);
+    EXPECT_FALSE(app.state.show_history || app.state.show_help);
 }
 
 TEST_F(AppUpdate, OpeningTheCollectionsPanelReloadsTheCollections) {
-    ASSERT_TRUE(create_collection(app.db, "First"));
-    ASSERT_TRUE(create_collection(app.db, "Second"));
+    ASSERT_TRUE(create_collection(app.services.db, "First"));
+    ASSERT_TRUE(create_collection(app.services.db, "Second"));
     update(shell_message::ToggleCollectionsPanel{});
-    EXPECT_TRUE(app.show_collections);
-    ASSERT_EQ(app.collections_sidebar.collections.size(), 2u);
-    EXPECT_TRUE(app.collections_sidebar.expanded_collections.empty());
+    EXPECT_TRUE(app.state.show_collections);
+    ASSERT_EQ(app.state.collections_sidebar.collections.size(), 2u);
+    EXPECT_TRUE(app.state.collections_sidebar.expanded_collections.empty());
 
-    ASSERT_TRUE(create_collection(app.db, "Third"));
+    ASSERT_TRUE(create_collection(app.services.db, "Third"));
     update(shell_message::ToggleCollectionsPanel{});  // closing reads nothing
-    EXPECT_EQ(app.collections_sidebar.collections.size(), 2u);
+    EXPECT_EQ(app.state.collections_sidebar.collections.size(), 2u);
 
-    app.db.connection.exec("DROP TABLE collection_requests; DROP TABLE collection_folders; DROP TABLE collections");
+    app.services.db.connection.exec("DROP TABLE collection_requests; DROP TABLE collection_folders; DROP TABLE collections");
     test::CapturedLog log("brimlet_client::ui::app");
     update(shell_message::ToggleCollectionsPanel{});
-    EXPECT_TRUE(app.collections_sidebar.collections.empty());
+    EXPECT_TRUE(app.state.collections_sidebar.collections.empty());
     auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Failed to refresh collections: Database error: ")) << errors[0];
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(AppUpdate, ThemeIsStoredInTheSettings) {
-    ASSERT_TRUE(app.dark_mode);
+    ASSERT_TRUE(app.state.dark_mode);
     update(shell_message::ToggleTheme{});
-    EXPECT_FALSE(app.dark_mode);
-    EXPECT_EQ(get_setting(app.db, "theme"), std::optional<std::string>("light"));
+    EXPECT_FALSE(app.state.dark_mode);
+    EXPECT_EQ(get_setting(app.services.db, "theme"), std::optional<std::string>("light"));
     update(shell_message::ToggleTheme{});
-    EXPECT_TRUE(app.dark_mode);
-    EXPECT_EQ(get_setting(app.db, "theme"), std::optional<std::string>("dark"));
+    EXPECT_TRUE(app.state.dark_mode);
+    EXPECT_EQ(get_setting(app.services.db, "theme"), std::optional<std::string>("dark"));
 
-    app.db.connection.exec("DROP TABLE app_settings");
+    app.services.db.connection.exec("DROP TABLE app_settings");
     update(shell_message::ToggleTheme{});  // the store fails; the theme still switches
-    EXPECT_FALSE(app.dark_mode);
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_FALSE(app.state.dark_mode);
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
     open_tabs(2);
-    app.mode = RequestKind::WebSocket;
+    app.state.mode = RequestKind::WebSocket;
     update(shell_message::ToggleResponseSearch{});
-    EXPECT_FALSE(app.tabs[0].response_pane.search.search_open);
-    EXPECT_TRUE(app.tabs[1].response_pane.search.search_open);
-    app.active_tab = 5;
+    EXPECT_FALSE(app.state.tabs[0].response_pane.search.search_open);
+    EXPECT_TRUE(app.state.tabs[1].response_pane.search.search_open);
+    app.state.active_tab = 5;
     update(shell_message::ToggleResponseSearch{});  // beyond the list: nothing
-    EXPECT_TRUE(app.tabs[1].response_pane.search.search_open);
+    EXPECT_TRUE(app.state.tabs[1].response_pane.search.search_open);
 }
 
 TEST_F(AppUpdate, HttpTabMessagesForMissingTabsAreDropped) {
-    const std::uint64_t missing = app.tabs[0].id + 1;
+    const std::uint64_t missing = app.state.tabs[0].id + 1;
     EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::ToggleSearch{}}));
     EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::GetToken{}}));
-    EXPECT_FALSE(app.tabs[0].response_pane.search.search_open);
-    update(m::HttpTab{app.tabs[0].id, http_request_message::ToggleSearch{}});
-    EXPECT_TRUE(app.tabs[0].response_pane.search.search_open);
+    EXPECT_FALSE(app.state.tabs[0].response_pane.search.search_open);
+    update(m::HttpTab{app.state.tabs[0].id, http_request_message::ToggleSearch{}});
+    EXPECT_TRUE(app.state.tabs[0].response_pane.search.search_open);
 }
 
 TEST_F(AppUpdate, TabIdsComeFromTheApplicationAndAreNeverReused) {
     open_tabs(3);
     std::vector<std::uint64_t> ids;
-    for (const auto& tab : app.tabs) ids.push_back(tab.id);
+    for (const auto& tab : app.state.tabs) ids.push_back(tab.id);
     EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 2, 3}));
     update(shell_message::CloseTab{2});
     update(shell_message::NewTab{});
-    EXPECT_EQ(app.tabs.back().id, 4u);
+    EXPECT_EQ(app.state.tabs.back().id, 4u);
 
     // A second application counts from the start again: the ids belong to the application, not the process.
     test::FakeSecretStore other_secrets = test::make_fake_secret_store();
-    App other = test::boot_in_memory(other_secrets.store);
-    EXPECT_EQ(other.tabs[0].id, 1u);
+    BootedApp other = test::boot_in_memory(other_secrets.store);
+    EXPECT_EQ(other.state.tabs[0].id, 1u);
 }
 
 TEST_F(AppUpdate, TheKeychainButtonClearsAtOnce) {
     open_tabs(2);
     ASSERT_TRUE(store_secret(secrets.store, "x", "access_token", "a"));
-    auto delivered = test::run_task(update(m::HttpTab{app.tabs[1].id, http_request_message::ClearKeychainRequested{}}));
+    auto delivered = test::run_task(update(m::HttpTab{app.state.tabs[1].id, http_request_message::ClearKeychainRequested{}}));
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{1u}));
     EXPECT_TRUE(secrets.entries().empty());
@@ -286,23 +286,23 @@ TEST_F(AppUpdate, OAuthButtonsOfATabWithoutOAuthDoNothing) {
                                       HttpRequestMessage(http_request_message::GetToken{}),
                                       HttpRequestMessage(http_request_message::StartDeviceAuthorization{}),
                                       HttpRequestMessage(http_request_message::SetAutoPolling{true})}) {
-        EXPECT_FALSE(update(m::HttpTab{app.tabs[0].id, button}));
+        EXPECT_FALSE(update(m::HttpTab{app.state.tabs[0].id, button}));
     }
-    EXPECT_EQ(app.tabs[0].document.auth, Auth(auth::None{}));
+    EXPECT_EQ(app.state.tabs[0].document.auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, OAuthMessagesForMissingOrNonOAuthTabsAreDropped) {
-    EXPECT_FALSE(update(m::OAuth2{app.tabs[0].id + 3, oauth2_message::OAuth2GetToken{}}));
-    EXPECT_FALSE(update(m::OAuth2{app.tabs[0].id, oauth2_message::OAuth2SetAutoPolling{true}}));
-    EXPECT_EQ(app.tabs[0].document.auth, Auth(auth::None{}));
+    EXPECT_FALSE(update(m::OAuth2{app.state.tabs[0].id + 3, oauth2_message::OAuth2GetToken{}}));
+    EXPECT_FALSE(update(m::OAuth2{app.state.tabs[0].id, oauth2_message::OAuth2SetAutoPolling{true}}));
+    EXPECT_EQ(app.state.tabs[0].document.auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, WebSocketComposerActsOnlyInWebSocketMode) {
     for (RequestKind mode : {RequestKind::Http, RequestKind::GraphQL, RequestKind::WebSocket}) {
-        app.mode = mode;
+        app.state.mode = mode;
         EXPECT_FALSE(update(websocket_message::WebSocketSendComposer{}));
-        EXPECT_EQ(app.mode, mode);
-        EXPECT_TRUE(app.toasts.items.empty());
+        EXPECT_EQ(app.state.mode, mode);
+        EXPECT_TRUE(app.state.toasts.items.empty());
     }
 }
 
@@ -314,17 +314,17 @@ TEST_F(AppUpdate, ClearKeychainDeletesEveryEntryOfTheService) {
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_TRUE(secrets.entries().empty());
     update(std::move(delivered[0]));
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].text, "Cleared 3 keychain entries");
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 3 keychain entries");
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Success);
 }
 
 TEST_F(AppUpdate, ClearKeychainWithNothingStoredReportsZero) {
     auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
     update(std::move(delivered[0]));
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].text, "Cleared 0 keychain entries");
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 0 keychain entries");
 }
 
 TEST_F(AppUpdate, AFailedClearIsAnErrorToast) {
@@ -333,26 +333,26 @@ TEST_F(AppUpdate, AFailedClearIsAnErrorToast) {
     auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
     update(std::move(delivered[0]));
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
-    EXPECT_TRUE(app.toasts.items[0].text.starts_with("Failed to clear keychain: IO error: ")) << app.toasts.items[0].text;
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Failed to clear keychain: IO error: ")) << app.state.toasts.items[0].text;
 }
 
 TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
-    app.mode = RequestKind::WebSocket;
+    app.state.mode = RequestKind::WebSocket;
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // not connected: nothing
-    app.mode = RequestKind::GraphQL;
+    app.state.mode = RequestKind::GraphQL;
     EXPECT_TRUE(update(shell_message::SendCurrent{}));  // the GraphQL tab's send (the task is not run here)
-    EXPECT_EQ(app.graphql_view.response_pane.status, RequestStatus(request_status::Sending{}));
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.state.graphql_view.response_pane.status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // In HTTP mode it is the active tab's send button: the tab is sending and the send task comes back.
-    app.mode = RequestKind::Http;
+    app.state.mode = RequestKind::Http;
     open_tabs(2);
     EXPECT_TRUE(update(shell_message::SendCurrent{}));
-    EXPECT_EQ(app.tabs[1].response_pane.status, RequestStatus(request_status::Sending{}));
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
-    app.tabs[0].document.url.clear();
+    EXPECT_EQ(app.state.tabs[1].response_pane.status, RequestStatus(request_status::Sending{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    app.state.tabs[0].document.url.clear();
     update(shell_message::SelectTab{0});
     EXPECT_FALSE(update(shell_message::SendCurrent{}));  // the send button's own check
     ASSERT_EQ(toast_texts(), std::vector<std::string>{"URL is required"});
@@ -363,8 +363,8 @@ TEST_F(AppUpdate, SubViewMessagesReachTheirHandlersWithoutSideEffectsOnTheShell)
                                   websocket_message::WebSocketEvent{}, websocket_message::WebSocketConnected{}};
     for (auto& message : messages) {
         EXPECT_FALSE(update(std::move(message)));
-        EXPECT_EQ(app.tabs.size(), 1u);
-        EXPECT_EQ(app.mode, RequestKind::Http);
+        EXPECT_EQ(app.state.tabs.size(), 1u);
+        EXPECT_EQ(app.state.mode, RequestKind::Http);
     }
 }
 

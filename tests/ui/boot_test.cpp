@@ -42,7 +42,7 @@ struct Boot : testing::Test {
 
     // A database file in the data folder, prepared by `prepare` before boot opens it again.
     template <class F>
-    App boot_after(F prepare) {
+    BootedApp boot_after(F prepare) {
         auto folder = data_folder_path();
         EXPECT_TRUE(folder);
         {
@@ -60,23 +60,23 @@ TEST_F(Boot, AFirstStartCreatesTheFileAndStartsEmptyAndDark) {
     auto app = app_from_database(open_database(), secrets.store);
     ASSERT_TRUE(app);
     EXPECT_TRUE(std::filesystem::exists(*data_folder_path() / database_file_name));
-    EXPECT_TRUE(app->environments.empty() && app->history_panel.entries.empty());
-    EXPECT_TRUE(app->collections_sidebar.collections.empty());
-    EXPECT_TRUE(app->dark_mode);
-    ASSERT_EQ(app->tabs.size(), 1u);
-    EXPECT_EQ(app->tabs[0].document.url, new_http_tab(1).document.url);
-    EXPECT_EQ(app->tabs[0].document.request_config, request_config_default());
-    EXPECT_EQ(app->active_tab, 0u);
-    EXPECT_EQ(app->mode, RequestKind::Http);
-    EXPECT_FALSE(app->active_environment || app->show_environment_manager || app->show_history ||
-                 app->show_collections || app->show_help);
-    EXPECT_EQ(app->toasts.max_items, 5u);
-    EXPECT_EQ(app->environment_editor.variable_table, new_key_value_table("Add Variable"));
-    EXPECT_TRUE(app->client_cache.empty());
+    EXPECT_TRUE(app->state.environments.empty() && app->state.history_panel.entries.empty());
+    EXPECT_TRUE(app->state.collections_sidebar.collections.empty());
+    EXPECT_TRUE(app->state.dark_mode);
+    ASSERT_EQ(app->state.tabs.size(), 1u);
+    EXPECT_EQ(app->state.tabs[0].document.url, new_http_tab(1).document.url);
+    EXPECT_EQ(app->state.tabs[0].document.request_config, request_config_default());
+    EXPECT_EQ(app->state.active_tab, 0u);
+    EXPECT_EQ(app->state.mode, RequestKind::Http);
+    EXPECT_FALSE(app->state.active_environment || app->state.show_environment_manager || app->state.show_history ||
+                 app->state.show_collections || app->state.show_help);
+    EXPECT_EQ(app->state.toasts.max_items, 5u);
+    EXPECT_EQ(app->state.environment_editor.variable_table, new_key_value_table("Add Variable"));
+    EXPECT_TRUE(app->services.client_cache.empty());
 }
 
 TEST_F(Boot, LoadsTheStoredLists) {
-    App app = boot_after([](Database& db) {
+    BootedApp app = boot_after([](Database& db) {
         ASSERT_TRUE(insert_environment(db, "dev"));
         ASSERT_TRUE(insert_environment(db, "prod"));
         ASSERT_TRUE(create_collection(db, "API"));
@@ -84,25 +84,25 @@ TEST_F(Boot, LoadsTheStoredLists) {
             ASSERT_TRUE(insert_history(db, "GET", "https://h/" + std::to_string(i), 200, 5, std::nullopt, std::nullopt));
         }
     });
-    ASSERT_EQ(app.environments.size(), 2u);
-    EXPECT_EQ(app.environments[1].name, "prod");
-    EXPECT_EQ(app.environment_editor.environments, app.environments);
-    EXPECT_FALSE(app.environment_editor.edited_environment);
-    ASSERT_EQ(app.history_panel.entries.size(), 200u);
-    EXPECT_EQ(app.history_panel.entries[0].url, "https://h/299");
-    ASSERT_EQ(app.collections_sidebar.collections.size(), 1u);
-    EXPECT_TRUE(app.collections_sidebar.expanded_collections.empty());
+    ASSERT_EQ(app.state.environments.size(), 2u);
+    EXPECT_EQ(app.state.environments[1].name, "prod");
+    EXPECT_EQ(app.state.environment_editor.environments, app.state.environments);
+    EXPECT_FALSE(app.state.environment_editor.edited_environment);
+    ASSERT_EQ(app.state.history_panel.entries.size(), 200u);
+    EXPECT_EQ(app.state.history_panel.entries[0].url, "https://h/299");
+    ASSERT_EQ(app.state.collections_sidebar.collections.size(), 1u);
+    EXPECT_TRUE(app.state.collections_sidebar.expanded_collections.empty());
 }
 
 TEST_F(Boot, OnlyTheExactTextLightGivesTheLightTheme) {
     for (auto [value, dark] : {std::pair{"light", false}, {"Light", true}, {"light ", true}, {"dark", true}}) {
-        App app = boot_after([value](Database& db) { ASSERT_TRUE(set_setting(db, "theme", value)); });
-        EXPECT_EQ(app.dark_mode, dark) << value;
+        BootedApp app = boot_after([value](Database& db) { ASSERT_TRUE(set_setting(db, "theme", value)); });
+        EXPECT_EQ(app.state.dark_mode, dark) << value;
     }
 }
 
 TEST_F(Boot, GlobalSettingsSeedTheFirstTabOnly) {
-    App app = boot_after([](Database& db) {
+    BootedApp app = boot_after([](Database& db) {
         ASSERT_TRUE(set_setting(db, "global_config",
                                 R"({"request_config":{"timeout":{"secs":60,"nanos":0},"max_redirects":10,)"
                                 R"("redirect_policy":"Follow","retry":{"max_retries":0,"backoff_ms":1000},)"
@@ -110,14 +110,14 @@ TEST_F(Boot, GlobalSettingsSeedTheFirstTabOnly) {
                                 R"("client_key_path":null,"verify_ssl":true},"user_agent":"Brimlet/0.3.0",)"
                                 R"("cookie_store":true},"max_body_size":1024})"));
     });
-    EXPECT_EQ(app.tabs[0].document.request_config.timeout, (Duration{60, 0}));
-    EXPECT_EQ(app.global_config.max_body_size, 1024u);
+    EXPECT_EQ(app.state.tabs[0].document.request_config.timeout, (Duration{60, 0}));
+    EXPECT_EQ(app.state.global_config.max_body_size, 1024u);
 }
 
 TEST_F(Boot, AnUnreadableGlobalSettingGivesTheDefaults) {
-    App app = boot_after([](Database& db) { ASSERT_TRUE(set_setting(db, "global_config", "{not json")); });
-    EXPECT_EQ(app.global_config, GlobalConfig{});
-    EXPECT_EQ(app.tabs[0].document.request_config, request_config_default());
+    BootedApp app = boot_after([](Database& db) { ASSERT_TRUE(set_setting(db, "global_config", "{not json")); });
+    EXPECT_EQ(app.state.global_config, GlobalConfig{});
+    EXPECT_EQ(app.state.tabs[0].document.request_config, request_config_default());
 }
 
 TEST_F(Boot, TheInMemoryFallbackStartsWithoutEnvironments) {
@@ -125,8 +125,8 @@ TEST_F(Boot, TheInMemoryFallbackStartsWithoutEnvironments) {
     test::CapturedLog log("brimlet_client::ui::app");
     auto app = app_from_database(open_database(), secrets.store);
     ASSERT_TRUE(app);
-    EXPECT_TRUE(app->environments.empty());
-    ASSERT_EQ(app->tabs.size(), 1u);
+    EXPECT_TRUE(app->state.environments.empty());
+    ASSERT_EQ(app->state.tabs.size(), 1u);
     auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Failed to initialize database: ")) << errors[0];
@@ -134,10 +134,10 @@ TEST_F(Boot, TheInMemoryFallbackStartsWithoutEnvironments) {
 
 TEST_F(Boot, AListThatCannotBeLoadedIsLoggedAndEmpty) {
     test::CapturedLog log("brimlet_client::ui::app");
-    App app = boot_after([](Database& db) {
+    BootedApp app = boot_after([](Database& db) {
         db.connection.exec("INSERT INTO request_history (method, url, status, timestamp) VALUES ('GET', 'u', 'x', '0')");
     });
-    EXPECT_TRUE(app.history_panel.entries.empty());
+    EXPECT_TRUE(app.state.history_panel.entries.empty());
     auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Failed to load history: Database error: ")) << errors[0];
@@ -145,10 +145,10 @@ TEST_F(Boot, AListThatCannotBeLoadedIsLoggedAndEmpty) {
 
 TEST_F(Boot, LeftoverSecretsMoveOnceAndAreReported) {
     test::CapturedLog log("brimlet_client::ui::app");
-    App app = boot_after([](Database& db) {
+    BootedApp app = boot_after([](Database& db) {
         save_request_with_oauth2_token(db);
     });
-    EXPECT_EQ(get_setting(app.db, "keyring_migrated"), std::optional<std::string>("true"));
+    EXPECT_EQ(get_setting(app.services.db, "keyring_migrated"), std::optional<std::string>("true"));
     EXPECT_EQ(secrets.entries().size(), 1u);
     auto infos = log.texts(spdlog::level::info);
     ASSERT_EQ(infos.size(), 1u);
@@ -168,8 +168,8 @@ TEST_F(Boot, AMoveThatCannotRunIsAWarningAndRunsAgainNextTime) {
     auto warnings = log.texts(spdlog::level::warn);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].starts_with("Keyring migration skipped: Database error: ")) << warnings[0];
-    EXPECT_EQ(get_setting(app->db, "keyring_migrated"), std::nullopt);
-    EXPECT_EQ(app->tabs.size(), 1u);  // boot goes on
+    EXPECT_EQ(get_setting(app->services.db, "keyring_migrated"), std::nullopt);
+    EXPECT_EQ(app->state.tabs.size(), 1u);  // boot goes on
 }
 
 TEST_F(Boot, AFinishedMoveLeavesTheCredentialStoreAlone) {

@@ -8,12 +8,12 @@ namespace {
 
 struct Subscriptions : testing::Test {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    App app = test::boot_in_memory(secrets.store);
+    BootedApp app = test::boot_in_memory(secrets.store);
 
     void add_tab(OAuth2Config config) {
-        HttpRequestView tab = new_http_tab(take_tab_id(app));
+        HttpRequestView tab = new_http_tab(take_tab_id(app.state));
         tab.document.auth = auth::OAuth2{std::move(config)};
-        app.tabs.push_back(std::move(tab));
+        app.state.tabs.push_back(std::move(tab));
     }
     static OAuth2Config polling(std::string device_code, std::optional<std::uint64_t> interval = std::nullopt) {
         OAuth2Config config = default_oauth2_config();
@@ -27,7 +27,7 @@ struct Subscriptions : testing::Test {
 };
 
 TEST_F(Subscriptions, OnlyTheKeyboardWithoutAPollingTab) {
-    auto declared = app_subscriptions(app);
+    auto declared = app_subscriptions(app.state, app.services);
     ASSERT_EQ(declared.size(), 1u);
     EXPECT_EQ(declared[0].identity, keyboard_subscription_identity);
 }
@@ -43,27 +43,27 @@ TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
     add_tab(polling("d3", 9));
     add_tab(polling("d4"));
 
-    auto target = device_code_polling_target(app);
+    auto target = device_code_polling_target(app.state);
     ASSERT_TRUE(target);
-    EXPECT_EQ(target->tab_id, app.tabs[4].id);
+    EXPECT_EQ(target->tab_id, app.state.tabs[4].id);
     EXPECT_EQ(target->device_code, "d3");
     EXPECT_EQ(target->client_id, "cid");
     EXPECT_EQ(target->interval_secs, 9u);
 
-    auto declared = app_subscriptions(app);
+    auto declared = app_subscriptions(app.state, app.services);
     ASSERT_EQ(declared.size(), 2u);
     const std::string identity = declared[1].identity;
     // A new interval (a slow-down answer) restarts the poll with it.
-    EXPECT_EQ(identity, "device_code_polling:" + std::to_string(app.tabs[4].id) + ":d3:9");
+    EXPECT_EQ(identity, "device_code_polling:" + std::to_string(app.state.tabs[4].id) + ":d3:9");
 
     // The poll belongs to its tab, not to a position: closing an earlier tab keeps it running as it is.
-    app_update(app, shell_message::CloseTab{1});
-    EXPECT_EQ(app_subscriptions(app).at(1).identity, identity);
+    app_update(app.state, app.services, shell_message::CloseTab{1});
+    EXPECT_EQ(app_subscriptions(app.state, app.services).at(1).identity, identity);
 
-    std::get<auth::OAuth2>(app.tabs[3].document.auth).config.auto_polling = false;
-    target = device_code_polling_target(app);
+    std::get<auth::OAuth2>(app.state.tabs[3].document.auth).config.auto_polling = false;
+    target = device_code_polling_target(app.state);
     ASSERT_TRUE(target);
-    EXPECT_EQ(target->tab_id, app.tabs[4].id);
+    EXPECT_EQ(target->tab_id, app.state.tabs[4].id);
     EXPECT_EQ(target->interval_secs, 5u);  // no interval given
 }
 

@@ -26,16 +26,16 @@ std::string client_cache_key(const RequestConfig& config) {
                        config.timeout.whole_millis());
 }
 
-HttpClient choose_client(App& app, const RequestConfig& config, std::string_view log_target) {
-    if (!needs_own_client(config)) return app.http_client;
+HttpClient choose_client(AppServices& services, const RequestConfig& config, std::string_view log_target) {
+    if (!needs_own_client(config)) return services.http_client;
     std::string key = client_cache_key(config);
-    if (auto cached = app.client_cache.find(key); cached != app.client_cache.end()) return cached->second;
+    if (auto cached = services.client_cache.find(key); cached != services.client_cache.end()) return cached->second;
     auto built = build_http_client(config);
     if (!built) {
         logger(log_target)->error("Failed to build custom client: {}", app_error_display(built.error()));
-        return app.http_client;
+        return services.http_client;
     }
-    app.client_cache.emplace(std::move(key), *built);
+    services.client_cache.emplace(std::move(key), *built);
     return *built;
 }
 

@@ -5,7 +5,7 @@
 
 #include "data/request_config.hpp"
 #include "http_client/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
 
 namespace brimlet {
 
@@ -17,6 +17,6 @@ std::string client_cache_key(const RequestConfig& config);
 // The client every request kind sends with: the shared one, or the one cached for the settings, built on first
 // use. A client that cannot be built is logged under `log_target` ("Failed to build custom client: {}") and the
 // shared client is used; nothing is cached, so the next send tries again.
-HttpClient choose_client(App& app, const RequestConfig& config, std::string_view log_target);
+HttpClient choose_client(AppServices& services, const RequestConfig& config, std::string_view log_target);
 
 }  // namespace brimlet

@@ -34,24 +34,26 @@ void store_then(Result<void> stored, std::string_view action, auto&& on_success)
     }
 }
 
-void toggle_collection(App& app, m::ToggleCollection msg) {
-    CollectionsSidebar& sidebar = app.collections_sidebar;
+void toggle_collection(AppState& state, AppServices& services, m::ToggleCollection msg) {
+    CollectionsSidebar& sidebar = state.collections_sidebar;
     const bool known = find_collection(sidebar, msg.collection_id) != nullptr;
     const bool was_open = sidebar.expanded_collections.contains(msg.collection_id);
     collections_sidebar_update(sidebar, msg);
-    if (known && !was_open) load_collection_contents(app, msg.collection_id);
+    if (known && !was_open) load_collection_contents(state, services, msg.collection_id);
 }
 
-void toggle_folder(App& app, m::ToggleFolder msg) {
-    CollectionsSidebar& sidebar = app.collections_sidebar;
+void toggle_folder(AppState& state, AppServices& services, m::ToggleFolder msg) {
+    CollectionsSidebar& sidebar = state.collections_sidebar;
     collections_sidebar_update(sidebar, msg);
     const FolderRecord* folder = find_folder(sidebar, msg.folder_id);
-    if (folder && sidebar.expanded_folders.contains(msg.folder_id)) load_collection_contents(app, folder->collection_id);
+    if (folder && sidebar.expanded_folders.contains(msg.folder_id)) {
+        load_collection_contents(state, services, folder->collection_id);
+    }
 }
 
 // The new folder's input stands under its parent, which is opened (and its contents loaded) so that it shows.
-void start_new_folder(App& app, m::StartNewFolder msg) {
-    CollectionsSidebar& sidebar = app.collections_sidebar;
+void start_new_folder(AppState& state, AppServices& services, m::StartNewFolder msg) {
+    CollectionsSidebar& sidebar = state.collections_sidebar;
     collections_sidebar_update(sidebar, msg);
     if (!find_collection(sidebar, msg.collection_id)) return;
     const bool collection_was_open = sidebar.expanded_collections.contains(msg.collection_id);
@@ -59,199 +61,203 @@ void start_new_folder(App& app, m::StartNewFolder msg) {
     if (msg.parent_folder_id && find_folder(sidebar, *msg.parent_folder_id)) {
         sidebar.expanded_folders.insert(*msg.parent_folder_id);
     }
-    if (!collection_was_open) load_collection_contents(app, msg.collection_id);
+    if (!collection_was_open) load_collection_contents(state, services, msg.collection_id);
 }
 
-void create_collection_from_input(App& app) {
-    CollectionsSidebar& sidebar = app.collections_sidebar;
+void create_collection_from_input(AppState& state, AppServices& services) {
+    CollectionsSidebar& sidebar = state.collections_sidebar;
     if (sidebar.new_collection_name.empty()) return;
-    auto created = create_collection(app.db, sidebar.new_collection_name);
+    auto created = create_collection(services.db, sidebar.new_collection_name);
     if (!created) return log_failure("Error creating collection", created.error());
     sidebar.new_collection_name.clear();
-    reload_collections(app);
+    reload_collections(state, services);
 }
 
-void rename_collection(App& app) {
-    const CollectionsSidebar& sidebar = app.collections_sidebar;
+void rename_collection(AppState& state, AppServices& services) {
+    const CollectionsSidebar& sidebar = state.collections_sidebar;
     if (!sidebar.renaming_collection) return;
     const CollectionRecord* collection = find_collection(sidebar, *sidebar.renaming_collection);
     if (!collection) return;
-    store_then(update_collection(app.db, *collection, sidebar.rename_collection_text), "Error renaming collection",
-               [&] { reload_collections(app); });
+    store_then(update_collection(services.db, *collection, sidebar.rename_collection_text), "Error renaming collection",
+               [&] { reload_collections(state, services); });
 }
 
-void delete_collection_by_id(App& app, std::int32_t collection_id) {
-    if (!find_collection(app.collections_sidebar, collection_id)) return;
-    auto deleted = delete_collection(app.db, collection_id);
+void delete_collection_by_id(AppState& state, AppServices& services, std::int32_t collection_id) {
+    if (!find_collection(state.collections_sidebar, collection_id)) return;
+    auto deleted = delete_collection(services.db, collection_id);
     if (!deleted) return log_failure("Error deleting collection", deleted.error());
     // The list without it also drops its folders and requests from the sidebar.
-    reload_collections(app);
+    reload_collections(state, services);
 }
 
-void create_folder_from_input(App& app) {
-    CollectionsSidebar& sidebar = app.collections_sidebar;
+void create_folder_from_input(AppState& state, AppServices& services) {
+    CollectionsSidebar& sidebar = state.collections_sidebar;
     if (sidebar.new_folder_name.empty() || !sidebar.new_folder_target) return;
     const NewFolderTarget target = *sidebar.new_folder_target;
-    auto inserted = insert_folder(app.db, target.collection_id, sidebar.new_folder_name, target.parent_folder_id);
+    auto inserted = insert_folder(services.db, target.collection_id, sidebar.new_folder_name, target.parent_folder_id);
     if (!inserted) return log_failure("Error creating folder", inserted.error());
     sidebar.new_folder_name.clear();
     sidebar.new_folder_target.reset();
-    load_collection_contents(app, target.collection_id);
+    load_collection_contents(state, services, target.collection_id);
 }
 
 // The collection of a loaded folder or request, to reload after a change to it.
-std::optional<std::int32_t> folder_collection(const App& app, std::int32_t folder_id) {
-    const FolderRecord* folder = find_folder(app.collections_sidebar, folder_id);
+std::optional<std::int32_t> folder_collection(const AppState& state, std::int32_t folder_id) {
+    const FolderRecord* folder = find_folder(state.collections_sidebar, folder_id);
     return folder ? std::optional(folder->collection_id) : std::nullopt;
 }
 
-std::optional<std::int32_t> request_collection(const App& app, std::int32_t request_id) {
-    const SavedRequestRecord* request = find_request(app.collections_sidebar, request_id);
+std::optional<std::int32_t> request_collection(const AppState& state, std::int32_t request_id) {
+    const SavedRequestRecord* request = find_request(state.collections_sidebar, request_id);
     return request ? std::optional(request->fields.collection_id) : std::nullopt;
 }
 
-void reload_if_loaded(App& app, std::optional<std::int32_t> collection_id) {
-    if (collection_id) load_collection_contents(app, *collection_id);
+void reload_if_loaded(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id) {
+    if (collection_id) load_collection_contents(state, services, *collection_id);
 }
 
-void rename_folder_from_input(App& app) {
-    const CollectionsSidebar& sidebar = app.collections_sidebar;
+void rename_folder_from_input(AppState& state, AppServices& services) {
+    const CollectionsSidebar& sidebar = state.collections_sidebar;
     if (!sidebar.renaming_folder) return;
     const std::int32_t id = *sidebar.renaming_folder;
-    store_then(rename_folder(app.db, id, sidebar.rename_folder_text), "Error renaming folder",
-               [&] { reload_if_loaded(app, folder_collection(app, id)); });
+    store_then(rename_folder(services.db, id, sidebar.rename_folder_text), "Error renaming folder",
+               [&] { reload_if_loaded(state, services, folder_collection(state, id)); });
 }
 
-void delete_folder_by_id(App& app, std::int32_t folder_id) {
-    auto collection_id = folder_collection(app, folder_id);
+void delete_folder_by_id(AppState& state, AppServices& services, std::int32_t folder_id) {
+    auto collection_id = folder_collection(state, folder_id);
     if (!collection_id) return;
-    store_then(delete_folder(app.db, folder_id), "Error deleting folder",
-               [&] { load_collection_contents(app, *collection_id); });
+    store_then(delete_folder(services.db, folder_id), "Error deleting folder",
+               [&] { load_collection_contents(state, services, *collection_id); });
 }
 
-void rename_request_from_input(App& app) {
-    const CollectionsSidebar& sidebar = app.collections_sidebar;
+void rename_request_from_input(AppState& state, AppServices& services) {
+    const CollectionsSidebar& sidebar = state.collections_sidebar;
     if (!sidebar.renaming_request) return;
     const std::int32_t id = *sidebar.renaming_request;
-    store_then(rename_request(app.db, id, sidebar.rename_request_text), "Error renaming request",
-               [&] { reload_if_loaded(app, request_collection(app, id)); });
+    store_then(rename_request(services.db, id, sidebar.rename_request_text), "Error renaming request",
+               [&] { reload_if_loaded(state, services, request_collection(state, id)); });
 }
 
-void delete_request_by_id(App& app, std::int32_t request_id) {
-    auto collection_id = request_collection(app, request_id);
+void delete_request_by_id(AppState& state, AppServices& services, std::int32_t request_id) {
+    auto collection_id = request_collection(state, request_id);
     if (!collection_id) return;
-    store_then(delete_request(app.db, request_id), "Error deleting request",
-               [&] { load_collection_contents(app, *collection_id); });
+    store_then(delete_request(services.db, request_id), "Error deleting request",
+               [&] { load_collection_contents(state, services, *collection_id); });
 }
 
-void move_request(App& app, std::int32_t request_id, bool up) {
-    const SavedRequestRecord* request = find_request(app.collections_sidebar, request_id);
+void move_request(AppState& state, AppServices& services, std::int32_t request_id, bool up) {
+    const SavedRequestRecord* request = find_request(state.collections_sidebar, request_id);
     if (!request) return;
     const std::int32_t collection_id = request->fields.collection_id;
     const AdjacentRequests adjacent =
-        find_adjacent_request(app.db, collection_id, request->fields.folder_id, request->sort_order);
+        find_adjacent_request(services.db, collection_id, request->fields.folder_id, request->sort_order);
     if (const auto neighbour = up ? adjacent.previous : adjacent.next) {
-        if (auto swapped = swap_request_order(app.db, request_id, *neighbour); !swapped) {
+        if (auto swapped = swap_request_order(services.db, request_id, *neighbour); !swapped) {
             return log_failure(up ? "Error moving request up" : "Error moving request down", swapped.error());
         }
     }
-    load_collection_contents(app, collection_id);
+    load_collection_contents(state, services, collection_id);
 }
 
-void move_request_into_folder(App& app, m::MoveRequestToFolder msg) {
-    auto stored = move_request_to_folder(app.db, msg.request_id, msg.folder_id);
-    collections_sidebar_update(app.collections_sidebar, msg);
+void move_request_into_folder(AppState& state, AppServices& services, m::MoveRequestToFolder msg) {
+    auto stored = move_request_to_folder(services.db, msg.request_id, msg.folder_id);
+    collections_sidebar_update(state.collections_sidebar, msg);
     if (!stored) return log_failure("Error moving request to folder", stored.error());
-    reload_if_loaded(app, request_collection(app, msg.request_id));
+    reload_if_loaded(state, services, request_collection(state, msg.request_id));
 }
 
 }  // namespace
 
-AppTask handle_collection_message(App& app, CollectionMessage message) {
+AppTask handle_collection_message(AppState& state, AppServices& services, CollectionMessage message) {
     // The database work first, then the state step: a confirmation reads its input while it is still open.
     auto then_step = [&](auto&& work) {
         work();
-        collections_sidebar_update(app.collections_sidebar, std::move(message));
+        collections_sidebar_update(state.collections_sidebar, std::move(message));
         return AppTask{};
     };
     auto step_only = [&](auto&) { return then_step([] {}); };
     return std::visit(
         overloaded{
-            [&](m::ToggleCollection& msg) { return toggle_collection(app, msg), AppTask{}; },
-            [&](m::ToggleFolder& msg) { return toggle_folder(app, msg), AppTask{}; },
+            [&](m::ToggleCollection& msg) { return toggle_collection(state, services, msg), AppTask{}; },
+            [&](m::ToggleFolder& msg) { return toggle_folder(state, services, msg), AppTask{}; },
             [&](m::NewCollectionNameChanged& msg) { return step_only(msg); },
-            [&](m::CreateCollection&) { return then_step([&] { create_collection_from_input(app); }); },
+            [&](m::CreateCollection&) { return then_step([&] { create_collection_from_input(state, services); }); },
             [&](m::StartRenameCollection& msg) { return step_only(msg); },
             [&](m::RenameCollectionChanged& msg) { return step_only(msg); },
-            [&](m::ConfirmRenameCollection&) { return then_step([&] { rename_collection(app); }); },
+            [&](m::ConfirmRenameCollection&) { return then_step([&] { rename_collection(state, services); }); },
             [&](m::CancelRenameCollection& msg) { return step_only(msg); },
             [&](m::AskDeleteCollection& msg) { return step_only(msg); },
             [&](m::ConfirmDeleteCollection& msg) {
-                return then_step([&, id = msg.collection_id] { delete_collection_by_id(app, id); });
+                return then_step([&, id = msg.collection_id] { delete_collection_by_id(state, services, id); });
             },
             [&](m::CancelDeleteCollection& msg) { return step_only(msg); },
-            [&](m::StartNewFolder& msg) { return start_new_folder(app, msg), AppTask{}; },
+            [&](m::StartNewFolder& msg) { return start_new_folder(state, services, msg), AppTask{}; },
             [&](m::CancelNewFolder& msg) { return step_only(msg); },
             [&](m::NewFolderNameChanged& msg) { return step_only(msg); },
-            [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(app); }); },
+            [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(state, services); }); },
             [&](m::StartRenameFolder& msg) { return step_only(msg); },
             [&](m::RenameFolderChanged& msg) { return step_only(msg); },
-            [&](m::ConfirmRenameFolder&) { return then_step([&] { rename_folder_from_input(app); }); },
+            [&](m::ConfirmRenameFolder&) { return then_step([&] { rename_folder_from_input(state, services); }); },
             [&](m::CancelRenameFolder& msg) { return step_only(msg); },
             [&](m::AskDeleteFolder& msg) { return step_only(msg); },
             [&](m::ConfirmDeleteFolder& msg) {
-                return then_step([&, id = msg.folder_id] { delete_folder_by_id(app, id); });
+                return then_step([&, id = msg.folder_id] { delete_folder_by_id(state, services, id); });
             },
             [&](m::CancelDeleteFolder& msg) { return step_only(msg); },
             [&](m::StartRenameRequest& msg) { return step_only(msg); },
             [&](m::RenameRequestChanged& msg) { return step_only(msg); },
-            [&](m::ConfirmRenameRequest&) { return then_step([&] { rename_request_from_input(app); }); },
+            [&](m::ConfirmRenameRequest&) { return then_step([&] { rename_request_from_input(state, services); }); },
             [&](m::CancelRenameRequest& msg) { return step_only(msg); },
             [&](m::AskDeleteRequest& msg) { return step_only(msg); },
             [&](m::ConfirmDeleteRequest& msg) {
-                return then_step([&, id = msg.request_id] { delete_request_by_id(app, id); });
+                return then_step([&, id = msg.request_id] { delete_request_by_id(state, services, id); });
             },
             [&](m::CancelDeleteRequest& msg) { return step_only(msg); },
             [&](m::OpenSavedRequest& msg) {
-                return then_step([&, id = msg.request_id] { open_saved_request(app, id); });
+                return then_step([&, id = msg.request_id] { open_saved_request(state, id); });
             },
-            [&](m::MoveRequestUp& msg) { return then_step([&, id = msg.request_id] { move_request(app, id, true); }); },
+            [&](m::MoveRequestUp& msg) {
+                return then_step([&, id = msg.request_id] { move_request(state, services, id, true); });
+            },
             [&](m::MoveRequestDown& msg) {
-                return then_step([&, id = msg.request_id] { move_request(app, id, false); });
+                return then_step([&, id = msg.request_id] { move_request(state, services, id, false); });
             },
             [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
-            [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(app, msg), AppTask{}; },
+            [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(state, services, msg), AppTask{}; },
             [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
             // One import at a time: the buttons wait while one runs.
             [&](m::ImportPostman& msg) {
                 step_only(msg);
-                if (app.collections_sidebar.running_import) return AppTask{};
-                return pick_postman_file_task(app.platform.file_dialogs);
+                if (state.collections_sidebar.running_import) return AppTask{};
+                return pick_postman_file_task(services.platform.file_dialogs);
             },
             [&](m::PostmanFileLoaded& msg) {
-                AppTask task = postman_file_loaded(app, std::move(msg));
+                AppTask task = postman_file_loaded(state, services, std::move(msg));
                 step_only(msg);
                 return task;
             },
             [&](m::ImportOpenApi& msg) {
                 step_only(msg);
-                if (app.collections_sidebar.running_import) return AppTask{};
-                return pick_openapi_file_task(app.platform.file_dialogs);
+                if (state.collections_sidebar.running_import) return AppTask{};
+                return pick_openapi_file_task(services.platform.file_dialogs);
             },
             [&](m::OpenApiFileLoaded& msg) {
-                AppTask task = openapi_file_loaded(app, std::move(msg));
+                AppTask task = openapi_file_loaded(state, services, std::move(msg));
                 step_only(msg);
                 return task;
             },
-            [&](m::ImportFinished& msg) { return then_step([&] { finish_import(app, std::move(msg)); }); },
-            [&](m::CancelImport&) { return then_step([&] { cancel_import(app); }); },
+            [&](m::ImportFinished& msg) { return then_step([&] { finish_import(state, services, std::move(msg)); }); },
+            [&](m::CancelImport&) { return then_step([&] { cancel_import(state); }); },
             [&](m::ExportCollection& msg) {
-                AppTask task = export_postman_file(app, msg.collection_id);
+                AppTask task = export_postman_file(state, services, msg.collection_id);
                 step_only(msg);
                 return task;
             },
-            [&](m::ExportFinished& msg) { return then_step([&] { postman_export_finished(app, msg); }); },
-            [&](m::SaveRequestToCollection&) { return then_step([&] { save_request_to_collection(app); }); },
+            [&](m::ExportFinished& msg) { return then_step([&] { postman_export_finished(state, msg); }); },
+            [&](m::SaveRequestToCollection&) {
+                return then_step([&] { save_request_to_collection(state, services); });
+            },
         },
         message);
 }

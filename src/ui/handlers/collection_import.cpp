@@ -77,15 +77,15 @@ std::string failure_toast(ImportSource source, const m::ImportFailure& failed) {
     return fmt::format("Import failed: {}", failed.text);
 }
 
-void show_failure(App& app, ImportSource source, const m::ImportFailure& failed) {
+void show_failure(AppState& state, ImportSource source, const m::ImportFailure& failed) {
     const std::string_view record = failed.step == m::ImportStep::Parse ? parse_record(source) : "Error creating collection";
     log()->error("{}: {}", record, failed.text);
-    push_error_toast(app.toasts, failure_toast(source, failed));
+    push_error_toast(state.toasts, failure_toast(source, failed));
 }
 
-void show_stored(App& app, ImportSource source, const StoredImport& stored) {
-    reload_collections(app);
-    push_success_toast(app.toasts, source == ImportSource::Postman
+void show_stored(AppState& state, AppServices& services, ImportSource source, const StoredImport& stored) {
+    reload_collections(state, services);
+    push_success_toast(state.toasts, source == ImportSource::Postman
                                        ? fmt::format("Imported {} requests from Postman collection", stored.requests)
                                        : fmt::format("Imported {} endpoints from OpenAPI spec", stored.requests));
 }
@@ -122,33 +122,35 @@ AppTask import_collection_task(ImportSource source, std::string text, std::optio
     }};
 }
 
-AppTask start_import(App& app, ImportSource source, std::string text) {
+AppTask start_import(AppState& state, AppServices& services, ImportSource source, std::string text) {
     RunningImport running{source, runtime::new_abort_handle(), runtime::CommitGate{}};
-    app.collections_sidebar.running_import = running;
-    return abortable_task(import_collection_task(source, std::move(text), database_file(app.db), running.gate),
+    state.collections_sidebar.running_import = running;
+    return abortable_task(import_collection_task(source, std::move(text), database_file(services.db), running.gate),
                           running.abort);
 }
 
-void finish_import(App& app, m::ImportFinished finished) {
+void finish_import(AppState& state, AppServices& services, m::ImportFinished finished) {
     std::visit(overloaded{
-                   [&](StoredImport& stored) { show_stored(app, finished.source, stored); },
+                   [&](StoredImport& stored) { show_stored(state, services, finished.source, stored); },
                    [&](ImportedCollection& collection) {
-                       auto stored = store_imported_collection(app.db, collection);
-                       if (!stored) return show_failure(app, finished.source, failure(m::ImportStep::Store, stored.error()));
-                       show_stored(app, finished.source, *stored);
+                       auto stored = store_imported_collection(services.db, collection);
+                       if (!stored) {
+                           return show_failure(state, finished.source, failure(m::ImportStep::Store, stored.error()));
+                       }
+                       show_stored(state, services, finished.source, *stored);
                    },
-                   [&](m::ImportFailure& failed) { show_failure(app, finished.source, failed); },
+                   [&](m::ImportFailure& failed) { show_failure(state, finished.source, failed); },
                },
                finished.outcome);
 }
 
-void cancel_import(App& app) {
-    auto& running = app.collections_sidebar.running_import;
+void cancel_import(AppState& state) {
+    auto& running = state.collections_sidebar.running_import;
     if (!running || !running->gate.cancel()) return;  // too late: the rows are being committed
     running->abort.abort();
     running.reset();
     log()->info("Import cancelled");
-    push_warning_toast(app.toasts, "Import cancelled");
+    push_warning_toast(state.toasts, "Import cancelled");
 }
 
 }  // namespace brimlet

@@ -5,7 +5,8 @@
 #include <variant>
 
 #include "runtime/commit_gate.hpp"
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
 
 namespace brimlet {
@@ -25,13 +26,13 @@ AppTask import_collection_task(ImportSource source, std::string text, std::optio
                                runtime::CommitGate gate);
 
 // Starts the import of a chosen file's text and shows it as running.
-AppTask start_import(App& app, ImportSource source, std::string text);
+AppTask start_import(AppState& state, AppServices& services, ImportSource source, std::string text);
 
 // The import's outcome shown: the sidebar reloaded and a toast that counts the requests stored, or why nothing
 // was (logged too). A collection that comes back unstored is stored here first.
-void finish_import(App& app, collection_message::ImportFinished finished);
+void finish_import(AppState& state, AppServices& services, collection_message::ImportFinished finished);
 
 // Stops the running import unless its rows are already being committed; says so with a warning toast.
-void cancel_import(App& app);
+void cancel_import(AppState& state);
 
 }  // namespace brimlet

@@ -6,12 +6,12 @@
 
 namespace brimlet {
 
-void reload_collections(App& app) {
-    auto listed = list_collections(app.db);
-    set_sidebar_collections(app.collections_sidebar, listed ? *listed : std::vector<CollectionRecord>{});
-    for (const CollectionRecord& collection : std::vector(app.collections_sidebar.collections)) {
-        if (app.collections_sidebar.expanded_collections.contains(collection.id)) {
-            load_collection_contents(app, collection.id);
+void reload_collections(AppState& state, AppServices& services) {
+    auto listed = list_collections(services.db);
+    set_sidebar_collections(state.collections_sidebar, listed ? *listed : std::vector<CollectionRecord>{});
+    for (const CollectionRecord& collection : std::vector(state.collections_sidebar.collections)) {
+        if (state.collections_sidebar.expanded_collections.contains(collection.id)) {
+            load_collection_contents(state, services, collection.id);
         }
     }
 }
@@ -32,9 +32,9 @@ CollectionContents read_collection_contents(Database& db, std::int32_t collectio
     return contents;
 }
 
-void load_collection_contents(App& app, std::int32_t collection_id) {
-    CollectionContents contents = read_collection_contents(app.db, collection_id);
-    replace_collection_contents(app.collections_sidebar, collection_id, std::move(contents.folders),
+void load_collection_contents(AppState& state, AppServices& services, std::int32_t collection_id) {
+    CollectionContents contents = read_collection_contents(services.db, collection_id);
+    replace_collection_contents(state.collections_sidebar, collection_id, std::move(contents.folders),
                                 std::move(contents.requests));
 }
 

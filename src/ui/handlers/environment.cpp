@@ -19,9 +19,9 @@ namespace {
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::environment";
 
 // Logged and shown: a failure the user caused (a name taken) must not pass unseen.
-void report(App& app, std::string text) {
+void report(AppState& state, std::string text) {
     logger(log_target)->error("{}", text);
-    push_error_toast(app.toasts, std::move(text));
+    push_error_toast(state.toasts, std::move(text));
 }
 
 std::optional<EnvironmentRecord> find_environment(const std::vector<EnvironmentRecord>& list, std::int32_t id) {
@@ -31,25 +31,27 @@ std::optional<EnvironmentRecord> find_environment(const std::vector<EnvironmentR
 }
 
 // A copy of the first loaded environment with that id becomes active; an unknown id clears the choice.
-void select_environment(App& app, std::int32_t id) { app.active_environment = find_environment(app.environments, id); }
+void select_environment(AppState& state,
+                        std::int32_t id) { state.active_environment = find_environment(state.environments, id); }
 
 // Both lists take the stored environments; the active copy follows its stored row, so saved edits apply at once
 // and a deleted environment is no longer substituted.
-Result<void> reload_environments(App& app) {
-    auto list = list_environments(app.db);
+Result<void> reload_environments(AppState& state, AppServices& services) {
+    auto list = list_environments(services.db);
     if (!list) return fail(list.error());
-    app.environments = *list;
-    app.environment_editor.environments = std::move(*list);
-    if (app.active_environment) select_environment(app, app.active_environment->id);
+    state.environments = *list;
+    state.environment_editor.environments = std::move(*list);
+    if (state.active_environment) select_environment(state, state.active_environment->id);
     return {};
 }
 
-void create_environment(App& app) {
-    EnvironmentEditor& editor = app.environment_editor;
-    auto created = insert_environment(app.db, editor.new_environment_name);
-    if (!created) return report(app, fmt::format("Error creating environment: {}", app_error_display(created.error())));
-    if (auto reloaded = reload_environments(app); !reloaded) {
-        return report(app, fmt::format("Error creating environment: {}", app_error_display(reloaded.error())));
+void create_environment(AppState& state, AppServices& services) {
+    EnvironmentEditor& editor = state.environment_editor;
+    auto created = insert_environment(services.db, editor.new_environment_name);
+    if (!created) return report(state, fmt::format("Error creating environment: {}",
+                                                   app_error_display(created.error())));
+    if (auto reloaded = reload_environments(state, services); !reloaded) {
+        return report(state, fmt::format("Error creating environment: {}", app_error_display(reloaded.error())));
     }
     editor.new_environment_name.clear();
     // The new environment's own (empty) rows: the rows of the one edited before must not be saved into it.
@@ -58,81 +60,82 @@ void create_environment(App& app) {
     }
 }
 
-void save_environment(App& app) {
-    EnvironmentEditor& editor = app.environment_editor;
+void save_environment(AppState& state, AppServices& services) {
+    EnvironmentEditor& editor = state.environment_editor;
     if (!editor.edited_environment) return;
     const EnvironmentRecord& edited = *editor.edited_environment;
-    auto saved = update_environment(app.db, edited.id, edited.name, edited.variables, edited.default_endpoint,
+    auto saved = update_environment(services.db, edited.id, edited.name, edited.variables, edited.default_endpoint,
                                     edited.secret_keys);
-    if (!saved) return report(app, fmt::format("Error saving environment: {}", app_error_display(saved.error())));
-    if (app.db.connection.getChanges() == 0) {
-        return report(app, fmt::format("Error saving environment: no environment with id {}", edited.id));
+    if (!saved) return report(state, fmt::format("Error saving environment: {}", app_error_display(saved.error())));
+    if (services.db.connection.getChanges() == 0) {
+        return report(state, fmt::format("Error saving environment: no environment with id {}", edited.id));
     }
-    if (auto reloaded = reload_environments(app); !reloaded) {
-        return report(app, fmt::format("Error saving environment: {}", app_error_display(reloaded.error())));
+    if (auto reloaded = reload_environments(state, services); !reloaded) {
+        return report(state, fmt::format("Error saving environment: {}", app_error_display(reloaded.error())));
     }
     editor.edited_environment = find_environment(editor.environments, edited.id);
 }
 
-void confirm_delete(App& app) {
-    EnvironmentEditor& editor = app.environment_editor;
+void confirm_delete(AppState& state, AppServices& services) {
+    EnvironmentEditor& editor = state.environment_editor;
     if (!editor.edited_environment) return;
-    auto deleted = delete_environment(app.db, editor.edited_environment->id);
-    if (!deleted) return report(app, fmt::format("Error deleting environment: {}", app_error_display(deleted.error())));
+    auto deleted = delete_environment(services.db, editor.edited_environment->id);
+    if (!deleted) return report(state, fmt::format("Error deleting environment: {}",
+                                                   app_error_display(deleted.error())));
     // The form of a deleted environment goes with it: nothing is left to edit or save.
     editor.edited_environment.reset();
     editor.variable_table = new_key_value_table("Add Variable");
-    if (auto reloaded = reload_environments(app); !reloaded) {
-        report(app, fmt::format("Error deleting environment: {}", app_error_display(reloaded.error())));
+    if (auto reloaded = reload_environments(state, services); !reloaded) {
+        report(state, fmt::format("Error deleting environment: {}", app_error_display(reloaded.error())));
     }
 }
 
-AppTask export_env_file(App& app) {
-    const auto& edited = app.environment_editor.edited_environment;
+AppTask export_env_file(AppState& state, AppServices& services) {
+    const auto& edited = state.environment_editor.edited_environment;
     if (!edited) return {};
     for (const auto& [key, value] : edited->variables) {
         if (!env_key_reads_back(key)) {
-            report(app, fmt::format("Cannot export .env: the key \"{}\" would not read back as written", key));
+            report(state, fmt::format("Cannot export .env: the key \"{}\" would not read back as written", key));
             return {};
         }
     }
-    return save_env_file_task(app.platform.file_dialogs, edited->name, env_file_text(*edited));
+    return save_env_file_task(services.platform.file_dialogs, edited->name, env_file_text(*edited));
 }
 
-void env_file_exported(App& app, const m::EnvFileExported& result) {
+void env_file_exported(AppState& state, const m::EnvFileExported& result) {
     if (result.text) {
-        push_success_toast(app.toasts, fmt::format("Exported .env file ({} bytes)", result.text->size()));
+        push_success_toast(state.toasts, fmt::format("Exported .env file ({} bytes)", result.text->size()));
     } else if (result.error) {
-        report(app, *result.error);
+        report(state, *result.error);
     }
 }
 
 }  // namespace
 
-AppTask handle_environment_message(App& app, EnvironmentMessage message) {
-    environment_editor_update(app.environment_editor, message);
+AppTask handle_environment_message(AppState& state, AppServices& services, EnvironmentMessage message) {
+    environment_editor_update(state.environment_editor, message);
     auto none = [](auto&& handle) {
         handle();
         return AppTask{};
     };
     return std::visit(
         overloaded{
-            [&](m::CreateEnvironment&) { return none([&] { create_environment(app); }); },
-            [&](m::SaveEnvironment&) { return none([&] { save_environment(app); }); },
-            [&](m::ConfirmDeleteEnvironment&) { return none([&] { confirm_delete(app); }); },
-            [&](m::LoadEnvFile&) { return pick_env_file_task(app.platform.file_dialogs); },
-            [&](m::ExportEnvFile&) { return export_env_file(app); },
-            [&](m::CloseEnvironmentManager&) { return none([&] { app.show_environment_manager = false; }); },
+            [&](m::CreateEnvironment&) { return none([&] { create_environment(state, services); }); },
+            [&](m::SaveEnvironment&) { return none([&] { save_environment(state, services); }); },
+            [&](m::ConfirmDeleteEnvironment&) { return none([&] { confirm_delete(state, services); }); },
+            [&](m::LoadEnvFile&) { return pick_env_file_task(services.platform.file_dialogs); },
+            [&](m::ExportEnvFile&) { return export_env_file(state, services); },
+            [&](m::CloseEnvironmentManager&) { return none([&] { state.show_environment_manager = false; }); },
             [&](m::EnvFileLoaded& msg) {
                 return none([&] {
-                    if (msg.error) report(app, *msg.error);
+                    if (msg.error) report(state, *msg.error);
                 });
             },
-            [&](m::EnvFileExported& msg) { return none([&] { env_file_exported(app, msg); }); },
-            [&](m::SelectEnvironment& msg) { return none([&] { select_environment(app, msg.id); }); },
-            [&](m::SetEnvironmentManagerOpen& msg) { return none([&] { app.show_environment_manager = msg.open; }); },
+            [&](m::EnvFileExported& msg) { return none([&] { env_file_exported(state, msg); }); },
+            [&](m::SelectEnvironment& msg) { return none([&] { select_environment(state, msg.id); }); },
+            [&](m::SetEnvironmentManagerOpen& msg) { return none([&] { state.show_environment_manager = msg.open; }); },
             [&](m::ToggleEnvironmentManager&) {
-                return none([&] { app.show_environment_manager = !app.show_environment_manager; });
+                return none([&] { state.show_environment_manager = !state.show_environment_manager; });
             },
             // The form's own edits are the editor update's alone.
             [](auto&) { return AppTask{}; },

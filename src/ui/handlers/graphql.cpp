@@ -9,23 +9,25 @@
 
 namespace brimlet {
 
-AppTask handle_graphql_message(App& app, GraphQLMessage message) {
+AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMessage message) {
     namespace m = graphql_message;
-    auto update = [&](auto msg) { graphql_view_update(app.graphql_view, std::move(msg), app.platform.clipboard); };
+    auto update = [&](auto msg) {
+        graphql_view_update(state.graphql_view, std::move(msg), services.platform.clipboard);
+    };
     return std::visit(overloaded{
-                          [&](m::Send&) { return send_graphql_query(app); },
+                          [&](m::Send&) { return send_graphql_query(state, services); },
                           [&](m::FetchSchema& msg) {
                               update(msg);
-                              return fetch_graphql_schema(app);
+                              return fetch_graphql_schema(state, services);
                           },
                           [&](m::SaveToHistory& msg) {
                               update(msg);
-                              save_graphql_to_history(app);
+                              save_graphql_to_history(state, services);
                               return AppTask{};
                           },
                           [&](m::SaveToCollection& msg) {
                               update(msg);
-                              save_graphql_to_collection(app, msg.collection_id, msg.folder_id);
+                              save_graphql_to_collection(state, services, msg.collection_id, msg.folder_id);
                               return AppTask{};
                           },
                           [&](auto& msg) {

@@ -43,27 +43,28 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
     return saved;
 }
 
-void save_graphql_to_history(App& app) {
-    const GraphQLView& view = app.graphql_view;
+void save_graphql_to_history(AppState& state, AppServices& services) {
+    const GraphQLView& view = state.graphql_view;
     const std::string request_json = graphql_body_json(lenient_graphql_body(view));
     std::optional<std::string> response_json;
     if (view.response) response_json = graphql_response_json(*view.response);
-    auto inserted = insert_history(app.db, "GRAPHQL", view.endpoint, view.response_pane.response_status,
+    auto inserted = insert_history(services.db, "GRAPHQL", view.endpoint, view.response_pane.response_status,
                                    whole_millis(view.response_pane.response_duration),
                                    request_json, response_json);
-    graphql_view_update(app.graphql_view, graphql_message::HistorySaved{inserted}, app.platform.clipboard);
+    graphql_view_update(state.graphql_view, graphql_message::HistorySaved{inserted}, services.platform.clipboard);
     if (!inserted) return;
-    (void)trim_history(app.db);
-    reload_history_entries(app);
+    (void)trim_history(services.db);
+    reload_history_entries(state, services);
 }
 
-void save_graphql_to_collection(App& app, std::int32_t collection_id, std::optional<std::int32_t> folder_id) {
-    auto inserted = insert_request(app.db, graphql_saved_request(app.graphql_view, collection_id, folder_id));
+void save_graphql_to_collection(AppState& state, AppServices& services, std::int32_t collection_id,
+                                std::optional<std::int32_t> folder_id) {
+    auto inserted = insert_request(services.db, graphql_saved_request(state.graphql_view, collection_id, folder_id));
     Result<void> outcome = inserted ? Result<void>() : Result<void>(std::unexpected(inserted.error()));
-    graphql_view_update(app.graphql_view, graphql_message::CollectionSaved{outcome}, app.platform.clipboard);
+    graphql_view_update(state.graphql_view, graphql_message::CollectionSaved{outcome}, services.platform.clipboard);
     if (!inserted) return;
-    auto collections = list_collections(app.db);
-    set_sidebar_collections(app.collections_sidebar,
+    auto collections = list_collections(services.db);
+    set_sidebar_collections(state.collections_sidebar,
                             collections ? *collections : std::vector<CollectionRecord>{});
 }
 

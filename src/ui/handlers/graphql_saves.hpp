@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "storage/records.hpp"
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 #include "ui/views/graphql_view/graphql_view.hpp"
 
 namespace brimlet {
@@ -17,10 +18,11 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
 
 // SaveToHistory (already applied to the tab): a "GRAPHQL" row with the endpoint as typed, the last status, time
 // and response, then the trim and the reload of the history panel. The tab shows the outcome.
-void save_graphql_to_history(App& app);
+void save_graphql_to_history(AppState& state, AppServices& services);
 
 // SaveToCollection (already applied to the tab): the saved request, then the reload of the sidebar's collections.
 // The tab shows the outcome.
-void save_graphql_to_collection(App& app, std::int32_t collection_id, std::optional<std::int32_t> folder_id);
+void save_graphql_to_collection(AppState& state, AppServices& services, std::int32_t collection_id,
+                                std::optional<std::int32_t> folder_id);
 
 }  // namespace brimlet

@@ -21,9 +21,9 @@ namespace {
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::graphql";
 
 // What a request is built from, with the environment's variables put in; the tab keeps its placeholders.
-GraphQLView substituted_copy(const App& app) {
-    GraphQLView copy = graphql_request_fields(app.graphql_view);
-    if (app.active_environment) substitute_graphql_variables(copy, app.active_environment->variables);
+GraphQLView substituted_copy(const AppState& state) {
+    GraphQLView copy = graphql_request_fields(state.graphql_view);
+    if (state.active_environment) substitute_graphql_variables(copy, state.active_environment->variables);
     return copy;
 }
 
@@ -46,20 +46,20 @@ HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBo
     return request;
 }
 
-AppTask send_graphql_query(App& app) {
-    GraphQLView& view = app.graphql_view;
-    graphql_view_update(view, graphql_message::Send{}, app.platform.clipboard);
+AppTask send_graphql_query(AppState& state, AppServices& services) {
+    GraphQLView& view = state.graphql_view;
+    graphql_view_update(view, graphql_message::Send{}, services.platform.clipboard);
     const std::uint64_t generation = view.send_generation;
-    GraphQLView copy = substituted_copy(app);
+    GraphQLView copy = substituted_copy(state);
     auto body = build_graphql_request(copy);
     if (!body) {
         graphql_view_update(view, graphql_message::ResponseReceived{generation, std::unexpected(std::move(body.error()))},
-                            app.platform.clipboard);
+                            services.platform.clipboard);
         return {};
     }
     HttpRequest request = graphql_http_request(copy, *body);
-    graphql_view_update(view, graphql_message::RequestStarted{}, app.platform.clipboard);
-    HttpClient client = choose_client(app, request.config, log_target);
+    graphql_view_update(view, graphql_message::RequestStarted{}, services.platform.clipboard);
+    HttpClient client = choose_client(services, request.config, log_target);
     // An earlier query still running would only be dropped on arrival: it ends now.
     if (view.send_abort) view.send_abort->abort();
     runtime::AbortHandle abort = runtime::new_abort_handle();
@@ -67,12 +67,12 @@ AppTask send_graphql_query(App& app) {
     return abortable_task(graphql_query_task(std::move(request), std::move(client), generation), std::move(abort));
 }
 
-AppTask fetch_graphql_schema(App& app) {
-    GraphQLView copy = substituted_copy(app);
+AppTask fetch_graphql_schema(AppState& state, AppServices& services) {
+    GraphQLView copy = substituted_copy(state);
     GraphQLRequestBody body{std::string(INTROSPECTION_QUERY), std::nullopt, std::nullopt};
     HttpRequest request = graphql_http_request(copy, body);
-    HttpClient client = choose_client(app, request.config, log_target);
-    return introspection_task(std::move(request), std::move(client), app.graphql_view.fetch_generation);
+    HttpClient client = choose_client(services, request.config, log_target);
+    return introspection_task(std::move(request), std::move(client), state.graphql_view.fetch_generation);
 }
 
 }  // namespace brimlet

@@ -23,67 +23,67 @@ constexpr std::string_view log_target = "brimlet_client::ui::handlers::history";
 // How long one export step may read stored texts on the UI thread before the rest waits for the next step.
 constexpr auto export_read_budget = std::chrono::milliseconds(4);
 
-void report(App& app, std::string text) {
+void report(AppState& state, std::string text) {
     logger(log_target)->error("{}", text);
-    push_error_toast(app.toasts, std::move(text));
+    push_error_toast(state.toasts, std::move(text));
 }
 
 // The stored request in the view of its kind: an HTTP request as it was sent in a new active tab, a GraphQL
 // request or a WebSocket session's request in its own view.
-void open_entry(App& app, std::int32_t id) {
-    auto row = get_history_entry(app.db, id);
+void open_entry(AppState& state, AppServices& services, std::int32_t id) {
+    auto row = get_history_entry(services.db, id);
     if (!row) return;
-    open_history_record(app, *row);
+    open_history_record(state, *row);
 }
 
 // The details' stored texts, read by id once the box opens.
-void load_details(App& app) {
-    auto& details = app.history_panel.details_entry;
+void load_details(AppState& state, AppServices& services) {
+    auto& details = state.history_panel.details_entry;
     if (!details) return;
-    auto row = get_history_entry(app.db, details->id);
+    auto row = get_history_entry(services.db, details->id);
     if (!row) {
         details.reset();
-        return report(app, fmt::format("Failed to load history entry: {}", app_error_display(row.error())));
+        return report(state, fmt::format("Failed to load history entry: {}", app_error_display(row.error())));
     }
     details = std::move(*row);
 }
 
-void delete_entry(App& app, std::int32_t id) {
-    if (auto deleted = delete_history_entry(app.db, id); !deleted) {
+void delete_entry(AppState& state, AppServices& services, std::int32_t id) {
+    if (auto deleted = delete_history_entry(services.db, id); !deleted) {
         // The entry stays listed: it is still stored.
-        app.history_panel.deleting_entry.reset();
-        return report(app, fmt::format("Failed to delete history entry: {}", app_error_display(deleted.error())));
+        state.history_panel.deleting_entry.reset();
+        return report(state, fmt::format("Failed to delete history entry: {}", app_error_display(deleted.error())));
     }
-    history_panel_update(app.history_panel, m::ConfirmDeleteHistoryEntry{id});
+    history_panel_update(state.history_panel, m::ConfirmDeleteHistoryEntry{id});
 }
 
-void clear_all(App& app) {
-    if (auto cleared = clear_history(app.db); !cleared) {
-        report(app, fmt::format("Failed to clear history: {}", app_error_display(cleared.error())));
+void clear_all(AppState& state, AppServices& services) {
+    if (auto cleared = clear_history(services.db); !cleared) {
+        report(state, fmt::format("Failed to clear history: {}", app_error_display(cleared.error())));
         // Whatever is still stored is listed again.
-        app.history_panel.confirm_clear = false;
-        auto listed = list_history_entries(app.db, unicode_lower(app.history_panel.search_query));
-        if (listed) app.history_panel.entries = std::move(*listed);
+        state.history_panel.confirm_clear = false;
+        auto listed = list_history_entries(services.db, unicode_lower(state.history_panel.search_query));
+        if (listed) state.history_panel.entries = std::move(*listed);
         return;
     }
-    history_panel_update(app.history_panel, m::ConfirmClearHistory{});
+    history_panel_update(state.history_panel, m::ConfirmClearHistory{});
 }
 
-AppTask start_export(App& app) {
-    auto entries = std::make_shared<const std::vector<HistoryEntry>>(app.history_panel.entries);
-    return export_history_task(app.platform.file_dialogs, std::move(entries));
+AppTask start_export(AppState& state, AppServices& services) {
+    auto entries = std::make_shared<const std::vector<HistoryEntry>>(state.history_panel.entries);
+    return export_history_task(services.platform.file_dialogs, std::move(entries));
 }
 
 // Reads the stored texts of the job's next rows for as long as the budget allows (one row at least), and hands
 // them to the writer.
-AppTask export_step(App& app, HistoryExportJob job) {
+AppTask export_step(AppServices& services, HistoryExportJob job) {
     const std::size_t total = job.entries ? job.entries->size() : 0;
     std::vector<HistoryRecord> records;
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = job.written; i < total; ++i) {
         if (!records.empty() && std::chrono::steady_clock::now() - start >= export_read_budget) break;
         const HistoryEntry& entry = (*job.entries)[i];
-        auto row = get_history_entry(app.db, entry.id);
+        auto row = get_history_entry(services.db, entry.id);
         // A row deleted since the export started is written as it was listed.
         records.push_back(row ? std::move(*row) : history_record_of(entry));
     }
@@ -92,52 +92,53 @@ AppTask export_step(App& app, HistoryExportJob job) {
 
 }  // namespace
 
-void search_history(App& app) {
-    HistoryPanel& panel = app.history_panel;
-    auto found = search_history_entries(app.db, panel.search_query, panel.method_filter, unicode_lower(panel.search_query));
+void search_history(AppState& state, AppServices& services) {
+    HistoryPanel& panel = state.history_panel;
+    auto found = search_history_entries(services.db, panel.search_query, panel.method_filter,
+                                        unicode_lower(panel.search_query));
     if (!found) {
         panel.entries.clear();
-        return report(app, fmt::format("Failed to search history: {}", app_error_display(found.error())));
+        return report(state, fmt::format("Failed to search history: {}", app_error_display(found.error())));
     }
     panel.entries = std::move(*found);
 }
 
-void reload_history_entries(App& app) {
-    auto listed = list_history_entries(app.db, unicode_lower(app.history_panel.search_query));
-    app.history_panel.entries = listed ? std::move(*listed) : std::vector<HistoryEntry>{};
+void reload_history_entries(AppState& state, AppServices& services) {
+    auto listed = list_history_entries(services.db, unicode_lower(state.history_panel.search_query));
+    state.history_panel.entries = listed ? std::move(*listed) : std::vector<HistoryEntry>{};
 }
 
-AppTask handle_history_message(App& app, HistoryMessage message) {
-    HistoryPanel& panel = app.history_panel;
+AppTask handle_history_message(AppState& state, AppServices& services, HistoryMessage message) {
+    HistoryPanel& panel = state.history_panel;
     auto none = [](auto&& handle) {
         handle();
         return AppTask{};
     };
     return std::visit(
         overloaded{
-            [&](m::OpenHistoryEntry& msg) { return none([&] { open_entry(app, msg.id); }); },
-            [&](m::ConfirmDeleteHistoryEntry& msg) { return none([&] { delete_entry(app, msg.id); }); },
-            [&](m::ConfirmClearHistory&) { return none([&] { clear_all(app); }); },
+            [&](m::OpenHistoryEntry& msg) { return none([&] { open_entry(state, services, msg.id); }); },
+            [&](m::ConfirmDeleteHistoryEntry& msg) { return none([&] { delete_entry(state, services, msg.id); }); },
+            [&](m::ConfirmClearHistory&) { return none([&] { clear_all(state, services); }); },
             [&](m::HistorySearchChanged& msg) {
                 return none([&] {
                     history_panel_update(panel, msg);
-                    search_history(app);
+                    search_history(state, services);
                 });
             },
             [&](m::HistoryMethodFilter& msg) {
                 return none([&] {
                     history_panel_update(panel, msg);
-                    search_history(app);
+                    search_history(state, services);
                 });
             },
-            [&](m::ExportHistory&) { return start_export(app); },
+            [&](m::ExportHistory&) { return start_export(state, services); },
             [&](m::ShowHistoryDetails& msg) {
                 return none([&] {
                     history_panel_update(panel, msg);
-                    load_details(app);
+                    load_details(state, services);
                 });
             },
-            [&](m::ExportStep& msg) { return export_step(app, std::move(msg.job)); },
+            [&](m::ExportStep& msg) { return export_step(services, std::move(msg.job)); },
             // Confirmations and closing the details are the panel's own.
             [&](auto& msg) { return none([&] { history_panel_update(panel, msg); }); },
         },

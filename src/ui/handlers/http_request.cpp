@@ -23,81 +23,83 @@ namespace {
 
 // Records the exchange, keeps the newest rows and shows the newest in the history panel; storage failures are
 // ignored, except that a failing reload empties the list shown.
-void record_history(App& app, const HttpResponse& response, const std::optional<std::string>& request_json) {
-    (void)insert_history(app.db, http_method_to_string(response.method), response.url, response.status,
+void record_history(AppState& state, AppServices& services, const HttpResponse& response,
+                    const std::optional<std::string>& request_json) {
+    (void)insert_history(services.db, http_method_to_string(response.method), response.url, response.status,
                          static_cast<std::int64_t>(response.duration.whole_millis()), request_json,
                          serialize_http_response(response));
-    (void)trim_history(app.db);
-    reload_history_entries(app);
+    (void)trim_history(services.db);
+    reload_history_entries(state, services);
 }
 
-void response_received(App& app, std::size_t index, m::ResponseReceived message) {
+void response_received(AppState& state, AppServices& services, std::size_t index, m::ResponseReceived message) {
     // The answer of a cancelled send that was already on its way when Cancel came.
     if (message.send && message.send->is_aborted()) return;
-    HttpRequestView& tab = app.tabs[index];
+    HttpRequestView& tab = state.tabs[index];
     if (!message.result) {
-        push_error_toast(app.toasts, fmt::format("Request failed: {}", app_error_display(message.result.error())));
+        push_error_toast(state.toasts, fmt::format("Request failed: {}", app_error_display(message.result.error())));
     } else {
         const HttpResponse& response = *message.result;
         // The request recorded is the one this response answers, whatever was sent from the tab since.
-        record_history(app, response, message.request_json);
+        record_history(state, services, response, message.request_json);
         std::uint64_t millis = response.duration.whole_millis();
         if (response.status < 400) {
-            push_success_toast(app.toasts, fmt::format("{} {} - {}ms", response.status, response.url, millis));
+            push_success_toast(state.toasts, fmt::format("{} {} - {}ms", response.status, response.url, millis));
         } else {
-            push_warning_toast(app.toasts, fmt::format("{} {}", response.status, response.url));
+            push_warning_toast(state.toasts, fmt::format("{} {}", response.status, response.url));
         }
     }
-    request_view_update(tab, std::move(message), app.platform.clipboard);
+    request_view_update(tab, std::move(message), services.platform.clipboard);
 }
 
-void cancel(App& app, std::size_t index) {
-    HttpRequestView& tab = app.tabs[index];
+void cancel(AppState& state, AppServices& services, std::size_t index) {
+    HttpRequestView& tab = state.tabs[index];
     if (!tab.abort_handle) return;
     runtime::AbortHandle handle = std::move(*tab.abort_handle);
     tab.abort_handle.reset();
     handle.abort();
-    request_view_update(tab, m::RequestCancelled{}, app.platform.clipboard);
-    push_warning_toast(app.toasts, "Request cancelled");
+    request_view_update(tab, m::RequestCancelled{}, services.platform.clipboard);
+    push_warning_toast(state.toasts, "Request cancelled");
 }
 
-void response_saved(App& app, const std::expected<std::string, std::string>& result) {
+void response_saved(AppState& state, const std::expected<std::string, std::string>& result) {
     if (result) {
-        push_success_toast(app.toasts, fmt::format("Saved: {}", *result));
+        push_success_toast(state.toasts, fmt::format("Saved: {}", *result));
     } else if (result.error() != "Cancelled") {
-        push_error_toast(app.toasts, result.error());
+        push_error_toast(state.toasts, result.error());
     }
 }
 
-AppTask send_handler_message(App& app, std::size_t index, SendHandlerMessage message) {
-    HttpRequestView& tab = app.tabs[index];
+AppTask send_handler_message(AppState& state, AppServices& services, std::size_t index, SendHandlerMessage message) {
+    HttpRequestView& tab = state.tabs[index];
     return std::visit(
         overloaded{
-            [&](m::Send&) { return send_http_request(app, index); },
+            [&](m::Send&) { return send_http_request(state, services, index); },
             [&](m::Cancel&) {
-                cancel(app, index);
+                cancel(state, services, index);
                 return AppTask{};
             },
             [&](m::BrowseMultipartFile& msg) {
-                return tab_task(tab, browse_multipart_file_task(app.platform.file_dialogs, tab.id, msg.id));
+                return tab_task(tab, browse_multipart_file_task(services.platform.file_dialogs, tab.id, msg.id));
             },
             [&](m::SaveResponse&) {
-                return tab_task(tab, save_response_task(app.platform.file_dialogs, tab.response_pane.response, tab.id));
+                return tab_task(tab, save_response_task(services.platform.file_dialogs, tab.response_pane.response,
+                                                        tab.id));
             },
             [&](m::ResponseSaved& msg) {
-                response_saved(app, msg.result);
+                response_saved(state, msg.result);
                 return AppTask{};
             },
-            [&](m::ClearKeychainRequested&) { return clear_keychain(app); },
+            [&](m::ClearKeychainRequested&) { return clear_keychain(services); },
         },
         message);
 }
 
 // The OAuth 2.0 flow buttons go straight to the OAuth 2.0 handler; the copies are the tab's own.
-AppTask auth_action_message(App& app, std::size_t index, AuthAction action) {
-    HttpRequestView& tab = app.tabs[index];
+AppTask auth_action_message(AppState& state, AppServices& services, std::size_t index, AuthAction action) {
+    HttpRequestView& tab = state.tabs[index];
     auto oauth2 = [&](OAuth2Message message) {
-        return handle_oauth2_message(app, message::OAuth2{tab.id, std::move(message)});
+        return handle_oauth2_message(state, services, message::OAuth2{tab.id, std::move(message)});
     };
     return std::visit(overloaded{
                           [&](m::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
@@ -107,7 +109,7 @@ AppTask auth_action_message(App& app, std::size_t index, AuthAction action) {
                           },
                           [&](m::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
                           [&](auto& msg) {
-                              request_view_update(tab, std::move(msg), app.platform.clipboard);
+                              request_view_update(tab, std::move(msg), services.platform.clipboard);
                               return AppTask{};
                           },
                       },
@@ -116,19 +118,22 @@ AppTask auth_action_message(App& app, std::size_t index, AuthAction action) {
 
 }  // namespace
 
-AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMessage message) {
-    if (index >= app.tabs.size()) return {};
-    HttpRequestView& tab = app.tabs[index];
+AppTask handle_http_request_message(AppState& state, AppServices& services, std::size_t index,
+                                    HttpRequestMessage message) {
+    if (index >= state.tabs.size()) return {};
+    HttpRequestView& tab = state.tabs[index];
     auto view_update = [&](auto&& msg) {
-        request_view_update(tab, std::move(msg), app.platform.clipboard);
+        request_view_update(tab, std::move(msg), services.platform.clipboard);
         return AppTask{};
     };
     return std::visit(overloaded{
-                          [&](SendHandlerMessage& msg) { return send_handler_message(app, index, std::move(msg)); },
-                          [&](AuthAction& msg) { return auth_action_message(app, index, std::move(msg)); },
+                          [&](SendHandlerMessage& msg) {
+                              return send_handler_message(state, services, index, std::move(msg));
+                          },
+                          [&](AuthAction& msg) { return auth_action_message(state, services, index, std::move(msg)); },
                           [&](ResponsePaneMessage& msg) {
                               if (auto* received = std::get_if<m::ResponseReceived>(&msg)) {
-                                  response_received(app, index, std::move(*received));
+                                  response_received(state, services, index, std::move(*received));
                                   return AppTask{};
                               }
                               return view_update(std::move(msg));
@@ -138,17 +143,17 @@ AppTask handle_http_request_message(App& app, std::size_t index, HttpRequestMess
                       message);
 }
 
-std::optional<std::size_t> tab_index_of(const App& app, std::uint64_t tab_id) {
-    auto found = std::find_if(app.tabs.begin(), app.tabs.end(),
+std::optional<std::size_t> tab_index_of(const AppState& state, std::uint64_t tab_id) {
+    auto found = std::find_if(state.tabs.begin(), state.tabs.end(),
                               [tab_id](const HttpRequestView& tab) { return tab.id == tab_id; });
-    if (found == app.tabs.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - app.tabs.begin());
+    if (found == state.tabs.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - state.tabs.begin());
 }
 
-AppTask handle_http_tab_message(App& app, message::HttpTab message) {
-    auto index = tab_index_of(app, message.tab_id);
+AppTask handle_http_tab_message(AppState& state, AppServices& services, message::HttpTab message) {
+    auto index = tab_index_of(state, message.tab_id);
     if (!index) return {};
-    return handle_http_request_message(app, *index, std::move(message.message));
+    return handle_http_request_message(state, services, *index, std::move(message.message));
 }
 
 }  // namespace brimlet

@@ -65,53 +65,53 @@ std::optional<std::string> history_request_json(const HttpRequest& request) {
     return serialize_http_request(stored);
 }
 
-AppTask send_http_request(App& app, std::size_t index) {
-    HttpRequestView& tab = app.tabs[index];
+AppTask send_http_request(AppState& state, AppServices& services, std::size_t index) {
+    HttpRequestView& tab = state.tabs[index];
     RequestDocument copy = tab.document;
     // Whether the rows stand for the URL's query is decided on the URL as typed, and again once values are in:
     // a placeholder URL whose query the rows also hold sends it once.
     UrlQuerySource query_source = url_query_source(copy.url);
-    if (app.active_environment) substitute_variables(copy, app.active_environment->variables);
+    if (state.active_environment) substitute_variables(copy, state.active_environment->variables);
     query_source = query_source_after_substitution(query_source, copy);
 
     // A GraphQL or WebSocket history row opened here shows its URL and kind but is no HTTP request.
     if (is_other_kind_method(copy.method)) {
-        push_error_toast(app.toasts, fmt::format("{} requests cannot be sent from an HTTP tab", copy.method));
+        push_error_toast(state.toasts, fmt::format("{} requests cannot be sent from an HTTP tab", copy.method));
         return {};
     }
     std::string url(trim_unicode_space(copy.url));
     if (url.empty()) {
-        push_error_toast(app.toasts, "URL is required");
+        push_error_toast(state.toasts, "URL is required");
         return {};
     }
     if (!is_absolute_url(url)) {
-        push_error_toast(app.toasts, fmt::format("Invalid URL: {}", url));
+        push_error_toast(state.toasts, fmt::format("Invalid URL: {}", url));
         return {};
     }
 
     detect_json_body(copy.body);
     auto request = build_http_request(copy, query_source);
     if (!request) {
-        push_error_toast(app.toasts, fmt::format("Failed to build request: {}", app_error_display(request.error())));
+        push_error_toast(state.toasts, fmt::format("Failed to build request: {}", app_error_display(request.error())));
         return {};
     }
 
     ScriptContext context = new_script_context();
-    if (app.active_environment) {
-        for (const auto& [name, value] : app.active_environment->variables) context.variables[name] = value;
+    if (state.active_environment) {
+        for (const auto& [name, value] : state.active_environment->variables) context.variables[name] = value;
     }
     if (!copy.scripts.pre_request_actions.empty()) {
         if (auto run = apply_pre_request_actions(copy.scripts.pre_request_actions, *request, context); !run) {
-            push_error_toast(app.toasts, fmt::format("Pre-request script error: {}", app_error_display(run.error())));
+            push_error_toast(state.toasts, fmt::format("Pre-request script error: {}", app_error_display(run.error())));
             return {};
         }
-        for (const auto& line : context.logs) push_info_toast(app.toasts, fmt::format("[Pre-request] {}", line));
+        for (const auto& line : context.logs) push_info_toast(state.toasts, fmt::format("[Pre-request] {}", line));
     }
 
     std::optional<std::string> request_json = history_request_json(*request);
-    request_view_update(tab, http_request_message::RequestStarted{}, app.platform.clipboard);
+    request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
 
-    HttpClient client = choose_client(app, request->config, log_target);
+    HttpClient client = choose_client(services, request->config, log_target);
     std::string sent_url = request->url;
     std::string sent_method = http_method_to_string(request->method);
     SendRequestInput input{std::move(*request), std::move(client), copy.scripts.post_response_actions, std::move(sent_url),

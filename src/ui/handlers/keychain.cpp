@@ -7,18 +7,18 @@
 
 namespace brimlet {
 
-AppTask clear_keychain(App& app) {
+AppTask clear_keychain(AppServices& services) {
     // Every entry of the service goes, including those written under tab ids and the PKCE verifiers.
-    return runtime::blocking_task<Message>([store = app.secret_store](const runtime::AbortHandle&) -> std::optional<Message> {
+    return runtime::blocking_task<Message>([store = services.secret_store](const runtime::AbortHandle&) -> std::optional<Message> {
         return shell_message::KeychainCleared{delete_all_secrets(store)};
     });
 }
 
-void keychain_cleared(App& app, std::expected<std::uint32_t, AppError> result) {
+void keychain_cleared(AppState& state, std::expected<std::uint32_t, AppError> result) {
     if (result) {
-        push_success_toast(app.toasts, fmt::format("Cleared {} keychain entries", *result));
+        push_success_toast(state.toasts, fmt::format("Cleared {} keychain entries", *result));
     } else {
-        push_error_toast(app.toasts, fmt::format("Failed to clear keychain: {}", app_error_display(result.error())));
+        push_error_toast(state.toasts, fmt::format("Failed to clear keychain: {}", app_error_display(result.error())));
     }
 }
 

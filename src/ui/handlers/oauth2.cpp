@@ -29,10 +29,10 @@ struct Target {
     OAuth2Config* config = nullptr;
 };
 
-std::optional<Target> find_target(App& app, std::uint64_t tab_id) {
-    auto index = tab_index_of(app, tab_id);
+std::optional<Target> find_target(AppState& state, std::uint64_t tab_id) {
+    auto index = tab_index_of(state, tab_id);
     if (!index) return std::nullopt;
-    HttpRequestView& tab = app.tabs[*index];
+    HttpRequestView& tab = state.tabs[*index];
     auto* oauth2 = std::get_if<auth::OAuth2>(&tab.document.auth);
     if (!oauth2) return std::nullopt;
     return Target{*index, &tab, &oauth2->config};
@@ -42,36 +42,36 @@ std::optional<Target> find_target(App& app, std::uint64_t tab_id) {
 std::string secret_id(const Target& target) { return fmt::format("{}_{}", target.index, target.config->client_id); }
 
 // Writes the fields in order; the first failure ends the series.
-Result<void> store_secrets(const App& app, const Target& target,
+Result<void> store_secrets(const SecretStore& store, const Target& target,
                            std::initializer_list<std::pair<std::string_view, const std::string*>> fields) {
     std::string id = secret_id(target);
     for (const auto& [field, value] : fields) {
         if (!value) continue;
-        auto stored = store_secret(app.secret_store, id, field, *value);
+        auto stored = store_secret(store, id, field, *value);
         if (!stored) return stored;
     }
     return {};
 }
 
-void store_tokens(const App& app, const Target& target, bool with_refresh_token) {
+void store_tokens(const SecretStore& store, const Target& target, bool with_refresh_token) {
     const OAuth2Config& config = *target.config;
     const std::string* refresh = with_refresh_token && !config.refresh_token.empty() ? &config.refresh_token : nullptr;
     const std::string* secret = config.client_secret.empty() ? nullptr : &config.client_secret;
-    auto stored = store_secrets(app, target, {{"access_token", &config.access_token}, {"refresh_token", refresh},
+    auto stored = store_secrets(store, target, {{"access_token", &config.access_token}, {"refresh_token", refresh},
                                               {"client_secret", secret}});
     if (!stored) {
         logger(log_target)->warn("Failed to store OAuth2 tokens in keyring: {}", app_error_display(stored.error()));
     }
 }
 
-AppTask start_authorization(App& app, const Target& target) {
+AppTask start_authorization(AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     std::optional<PkcePair> pkce;
     if (config.pkce_enabled) pkce = generate_pkce_pair();
     std::string state = generate_oauth2_state();
     config.pkce_verifier = pkce ? std::optional(pkce->verifier) : std::nullopt;
     if (pkce) {
-        auto stored = store_secret(app.secret_store, secret_id(target), "pkce_verifier", pkce->verifier);
+        auto stored = store_secret(services.secret_store, secret_id(target), "pkce_verifier", pkce->verifier);
         if (!stored) {
             logger(log_target)->warn("Failed to store PKCE verifier in keyring: {}", app_error_display(stored.error()));
         }
@@ -79,36 +79,37 @@ AppTask start_authorization(App& app, const Target& target) {
     std::optional<std::string> verifier = config.pkce_verifier;
     AuthorizationRequest request{config.auth_url, config.client_id, config.scopes, std::move(state), std::move(pkce)};
     return tab_task(*target.tab, authorization_code_task(target.tab->id, std::move(request), std::move(verifier),
-                                                         app.platform.browser));
+                                                         services.platform.browser));
 }
 
-AppTask authorization_result(App& app, std::uint64_t tab_id, om::OAuth2AuthorizationResult message) {
+AppTask authorization_result(AppState& state, AppServices& services, std::uint64_t tab_id,
+                             om::OAuth2AuthorizationResult message) {
     if (!message.result) {
-        push_error_toast(app.toasts,
+        push_error_toast(state.toasts,
                          fmt::format("Authorization failed: {}", app_error_display(message.result.error())));
         return {};
     }
     if (message.result->code.empty()) {
-        push_warning_toast(app.toasts, "No authorization code received");
+        push_warning_toast(state.toasts, "No authorization code received");
         return {};
     }
-    auto target = find_target(app, tab_id);
+    auto target = find_target(state, tab_id);
     if (!target) {
-        push_error_toast(app.toasts, "Tab not found");
+        push_error_toast(state.toasts, "Tab not found");
         return {};
     }
     const OAuth2Config& config = *target->config;
     return tab_task(*target->tab,
-                    exchange_code_task(tab_id, app.http_client, config.token_url, std::move(message.result->code),
+                    exchange_code_task(tab_id, services.http_client, config.token_url, std::move(message.result->code),
                                        config.client_id, config.client_secret,
                                        std::move(message.result->redirect_uri), std::move(message.pkce_verifier)));
 }
 
-void token_received(App& app, std::uint64_t tab_id, om::OAuth2TokenReceived message) {
-    auto target = find_target(app, tab_id);
+void token_received(AppState& state, AppServices& services, std::uint64_t tab_id, om::OAuth2TokenReceived message) {
+    auto target = find_target(state, tab_id);
     if (!target) return;
     if (!message.result) {
-        push_error_toast(app.toasts,
+        push_error_toast(state.toasts,
                          fmt::format("OAuth2 token exchange failed: {}", app_error_display(message.result.error())));
         return;
     }
@@ -120,45 +121,45 @@ void token_received(App& app, std::uint64_t tab_id, om::OAuth2TokenReceived mess
     if (response.expires_in) {
         config.token_expiry = token_expiry_text(std::chrono::system_clock::now(), *response.expires_in);
     }
-    store_tokens(app, *target, carries_refresh_token);
+    store_tokens(services.secret_store, *target, carries_refresh_token);
     config.status = oauth2_status::Success{"OAuth2 token received successfully"};
-    push_success_toast(app.toasts, "OAuth2 token received successfully");
+    push_success_toast(state.toasts, "OAuth2 token received successfully");
 }
 
-AppTask get_token(App& app, const Target& target) {
+AppTask get_token(AppState& state, AppServices& services, const Target& target) {
     const OAuth2Config& config = *target.config;
     std::uint64_t tab_id = target.tab->id;
     if (!config.device_code.empty()) {
-        return tab_task(*target.tab, poll_device_token_task(tab_id, app.http_client, config.token_url,
+        return tab_task(*target.tab, poll_device_token_task(tab_id, services.http_client, config.token_url,
                                                             config.device_code, config.client_id,
                                                             config.client_secret));
     }
     if (!config.refresh_token.empty()) {
-        return tab_task(*target.tab, refresh_token_task(tab_id, app.http_client, config.token_url,
+        return tab_task(*target.tab, refresh_token_task(tab_id, services.http_client, config.token_url,
                                                         config.refresh_token, config.client_id,
                                                         config.client_secret));
     }
-    push_warning_toast(app.toasts, "No refresh token available. Get a new token first.");
+    push_warning_toast(state.toasts, "No refresh token available. Get a new token first.");
     return {};
 }
 
 // A failure of the device flow, where the user looks: the tab's status line and an error toast, besides the log.
-void show_device_failure(App& app, OAuth2Config& config, std::string text) {
+void show_device_failure(AppState& state, OAuth2Config& config, std::string text) {
     logger(log_target)->error("{}", text);
-    push_error_toast(app.toasts, text);
+    push_error_toast(state.toasts, text);
     config.status = oauth2_status::Error{std::move(text)};
 }
 
-AppTask start_device_authorization(App& app, const Target& target) {
+AppTask start_device_authorization(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     if (config.device_auth_url.empty()) {
         logger(log_target)->warn("No device authorization URL configured");
-        push_warning_toast(app.toasts, "No device authorization URL configured");
+        push_warning_toast(state.toasts, "No device authorization URL configured");
         config.status = oauth2_status::Error{"No device authorization URL configured"};
         return {};
     }
     config.status = oauth2_status::Loading{};
-    return tab_task(*target.tab, device_authorization_task(target.tab->id, app.http_client, config.device_auth_url,
+    return tab_task(*target.tab, device_authorization_task(target.tab->id, services.http_client, config.device_auth_url,
                                                            config.client_id, config.client_secret, config.scopes));
 }
 
@@ -169,10 +170,11 @@ void clear_device_fields(OAuth2Config& config) {
     config.auto_polling = false;
 }
 
-void device_authorization_received(App& app, const Target& target, om::OAuth2DeviceAuthorizationReceived message) {
+void device_authorization_received(AppState& state, AppServices& services, const Target& target,
+                                   om::OAuth2DeviceAuthorizationReceived message) {
     OAuth2Config& config = *target.config;
     if (!message.result) {
-        show_device_failure(app, config,
+        show_device_failure(state, config,
                             fmt::format("Device authorization failed: {}", app_error_display(message.result.error())));
         return;
     }
@@ -186,9 +188,9 @@ void device_authorization_received(App& app, const Target& target, om::OAuth2Dev
     config.status = oauth2_status::AwaitingAuthorization{};
     // The user code lets whoever holds it authorize this client: it goes to the screen, never to the log.
     logger(log_target)->info("Device authorization received");
-    push_info_toast(app.toasts, fmt::format("Device auth started. Code: {}. Polling enabled.", config.user_code));
-    if (auto opened = open_in_browser(app.platform.browser, config.verification_uri); !opened) {
-        push_warning_toast(app.toasts, fmt::format("Could not open the verification page: {}",
+    push_info_toast(state.toasts, fmt::format("Device auth started. Code: {}. Polling enabled.", config.user_code));
+    if (auto opened = open_in_browser(services.platform.browser, config.verification_uri); !opened) {
+        push_warning_toast(state.toasts, fmt::format("Could not open the verification page: {}",
                                                    app_error_display(opened.error())));
     }
 }
@@ -197,11 +199,12 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPolled message) {
+void device_token_polled(AppState& state, AppServices& services, const Target& target,
+                         om::OAuth2DeviceTokenPolled message) {
     OAuth2Config& config = *target.config;
     if (!message.result) {
         config.auto_polling = false;
-        show_device_failure(app, config,
+        show_device_failure(state, config,
                             fmt::format("Device token poll failed: {}", app_error_display(message.result.error())));
         return;
     }
@@ -210,7 +213,7 @@ void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPo
         config.access_token = std::move(*response.access_token);
         if (response.refresh_token) config.refresh_token = std::move(*response.refresh_token);
         clear_device_fields(config);
-        store_tokens(app, target, true);
+        store_tokens(services.secret_store, target, true);
         logger(log_target)->info("Device token received successfully");
         config.status = oauth2_status::Success{"Device token received successfully"};
         return;
@@ -225,36 +228,36 @@ void device_token_polled(App& app, const Target& target, om::OAuth2DeviceTokenPo
         logger(log_target)->info("Authorization pending, polling again...");
     } else {
         clear_device_fields(config);
-        show_device_failure(app, config, fmt::format("Device token error: {}", code));
+        show_device_failure(state, config, fmt::format("Device token error: {}", code));
     }
 }
 
 }  // namespace
 
-AppTask handle_oauth2_message(App& app, message::OAuth2 message) {
+AppTask handle_oauth2_message(AppState& state, AppServices& services, message::OAuth2 message) {
     const std::uint64_t tab_id = message.tab_id;
     // The authorization result reports a failure even when its tab has gone.
     if (auto* result = std::get_if<om::OAuth2AuthorizationResult>(&message.message)) {
-        return authorization_result(app, tab_id, std::move(*result));
+        return authorization_result(state, services, tab_id, std::move(*result));
     }
-    auto target = find_target(app, tab_id);
+    auto target = find_target(state, tab_id);
     if (!target) return {};
     return std::visit(
         overloaded{
-            [&](om::OAuth2StartAuthorization&) { return start_authorization(app, *target); },
+            [&](om::OAuth2StartAuthorization&) { return start_authorization(services, *target); },
             [&](om::OAuth2AuthorizationResult&) { return AppTask{}; },
             [&](om::OAuth2TokenReceived& msg) {
-                token_received(app, tab_id, std::move(msg));
+                token_received(state, services, tab_id, std::move(msg));
                 return AppTask{};
             },
-            [&](om::OAuth2GetToken&) { return get_token(app, *target); },
-            [&](om::OAuth2StartDeviceAuthorization&) { return start_device_authorization(app, *target); },
+            [&](om::OAuth2GetToken&) { return get_token(state, services, *target); },
+            [&](om::OAuth2StartDeviceAuthorization&) { return start_device_authorization(state, services, *target); },
             [&](om::OAuth2DeviceAuthorizationReceived& msg) {
-                device_authorization_received(app, *target, std::move(msg));
+                device_authorization_received(state, services, *target, std::move(msg));
                 return AppTask{};
             },
             [&](om::OAuth2DeviceTokenPolled& msg) {
-                device_token_polled(app, *target, std::move(msg));
+                device_token_polled(state, services, *target, std::move(msg));
                 return AppTask{};
             },
             [&](om::OAuth2SetAutoPolling& msg) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
 #include "ui/message_fwd.hpp"
 
@@ -12,6 +13,6 @@ namespace brimlet {
 
 // Acts only when the tab with the message's id is open and authenticates with OAuth 2.0; otherwise the message is
 // dropped, except that a failed authorization is still shown. The flows a tab starts end when it closes.
-AppTask handle_oauth2_message(App& app, message::OAuth2 message);
+AppTask handle_oauth2_message(AppState& state, AppServices& services, message::OAuth2 message);
 
 }  // namespace brimlet

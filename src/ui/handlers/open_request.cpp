@@ -57,23 +57,23 @@ StoredPairs stored_pairs(const nlohmann::json& array) {
 
 }  // namespace
 
-void open_http_request(App& app, RequestDocument document) {
-    open_document_tab(app, std::move(document));
-    app.mode = RequestKind::Http;
+void open_http_request(AppState& state, RequestDocument document) {
+    open_document_tab(state, std::move(document));
+    state.mode = RequestKind::Http;
 }
 
-void open_graphql_request(App& app, std::string endpoint, const std::optional<std::string>& body_json,
+void open_graphql_request(AppState& state, std::string endpoint, const std::optional<std::string>& body_json,
                           const std::optional<StoredPairs>& headers, const std::optional<Auth>& auth) {
-    GraphQLView& view = app.graphql_view;
+    GraphQLView& view = state.graphql_view;
     view.endpoint = std::move(endpoint);
     if (body_json) fill_graphql_editors(view, *body_json);
     if (headers) replace_key_value_rows(view.headers, *headers);
     if (auth) view.auth = *auth;
-    app.mode = RequestKind::GraphQL;
+    state.mode = RequestKind::GraphQL;
 }
 
-void open_websocket_request(App& app, std::string url, const std::optional<std::string>& request_json) {
-    WebSocketView& view = app.websocket_view;
+void open_websocket_request(AppState& state, std::string url, const std::optional<std::string>& request_json) {
+    WebSocketView& view = state.websocket_view;
     view.url = std::move(url);
     if (request_json) {
         const nlohmann::json request = nlohmann::json::parse(*request_json, nullptr, false);
@@ -84,25 +84,26 @@ void open_websocket_request(App& app, std::string url, const std::optional<std::
             }
         }
     }
-    app.mode = RequestKind::WebSocket;
+    state.mode = RequestKind::WebSocket;
 }
 
-void open_history_record(App& app, const HistoryRecord& record) {
-    if (record.method == "GRAPHQL") return open_graphql_request(app, record.url, record.request_data);
-    if (record.method == "WS") return open_websocket_request(app, record.url, record.request_data);
+void open_history_record(AppState& state, const HistoryRecord& record) {
+    if (record.method == "GRAPHQL") return open_graphql_request(state, record.url, record.request_data);
+    if (record.method == "WS") return open_websocket_request(state, record.url, record.request_data);
     std::optional<HttpRequest> request;
     if (record.request_data) {
         if (auto read = deserialize_http_request(*record.request_data)) request = std::move(*read);
     }
-    open_http_request(app, request ? document_from_request(*request) : document_of_other_kind(record.method, record.url));
+    open_http_request(state,
+                      request ? document_from_request(*request) : document_of_other_kind(record.method, record.url));
 }
 
-void open_saved_record(App& app, const NewSavedRequest& saved) {
+void open_saved_record(AppState& state, const NewSavedRequest& saved) {
     if (saved.body_type == BodyType::GraphQL) {
         const Auth auth = saved.auth_data ? auth_from_saved(saved.auth_type, *saved.auth_data) : Auth(auth::None{});
-        return open_graphql_request(app, saved.url, saved.body, saved.headers, auth);
+        return open_graphql_request(state, saved.url, saved.body, saved.headers, auth);
     }
-    open_http_request(app, document_from_saved_request(saved));
+    open_http_request(state, document_from_saved_request(saved));
 }
 
 }  // namespace brimlet

@@ -7,22 +7,22 @@
 
 namespace brimlet {
 
-void import_openapi_text(App& app, std::string text) {
+void import_openapi_text(AppState& state, AppServices& services, std::string text) {
     auto prepared = prepare_import(ImportSource::OpenApi, std::move(text));
-    finish_import(app, collection_message::ImportFinished{
+    finish_import(state, services, collection_message::ImportFinished{
                            ImportSource::OpenApi, std::visit([](auto& value) -> collection_message::ImportOutcome {
                                return std::move(value);
                            }, prepared)});
 }
 
-AppTask openapi_file_loaded(App& app, collection_message::OpenApiFileLoaded loaded) {
+AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_message::OpenApiFileLoaded loaded) {
     if (loaded.error) {
         logger("brimlet_client::ui::handlers::collection")->error("Error reading OpenAPI spec: {}", *loaded.error);
-        push_error_toast(app.toasts, fmt::format("Import failed: {}", *loaded.error));
+        push_error_toast(state.toasts, fmt::format("Import failed: {}", *loaded.error));
         return {};
     }
     if (!loaded.text) return {};
-    return start_import(app, ImportSource::OpenApi, std::move(*loaded.text));
+    return start_import(state, services, ImportSource::OpenApi, std::move(*loaded.text));
 }
 
 }  // namespace brimlet

@@ -17,42 +17,42 @@ auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
 }  // namespace
 
-void import_postman_text(App& app, std::string text) {
+void import_postman_text(AppState& state, AppServices& services, std::string text) {
     auto prepared = prepare_import(ImportSource::Postman, std::move(text));
-    finish_import(app, collection_message::ImportFinished{
+    finish_import(state, services, collection_message::ImportFinished{
                            ImportSource::Postman, std::visit([](auto& value) -> collection_message::ImportOutcome {
                                return std::move(value);
                            }, prepared)});
 }
 
-AppTask postman_file_loaded(App& app, collection_message::PostmanFileLoaded loaded) {
+AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded) {
     if (loaded.error) {
         log()->error("Error reading Postman collection: {}", *loaded.error);
-        push_error_toast(app.toasts, fmt::format("Import failed: {}", *loaded.error));
+        push_error_toast(state.toasts, fmt::format("Import failed: {}", *loaded.error));
         return {};
     }
     if (!loaded.text) return {};
-    return start_import(app, ImportSource::Postman, std::move(*loaded.text));
+    return start_import(state, services, ImportSource::Postman, std::move(*loaded.text));
 }
 
-AppTask export_postman_file(App& app, std::int32_t collection_id) {
-    const CollectionRecord* collection = find_collection(app.collections_sidebar, collection_id);
+AppTask export_postman_file(AppState& state, AppServices& services, std::int32_t collection_id) {
+    const CollectionRecord* collection = find_collection(state.collections_sidebar, collection_id);
     if (!collection) return {};
-    const CollectionContents contents = read_collection_contents(app.db, collection_id);
+    const CollectionContents contents = read_collection_contents(services.db, collection_id);
     auto text = export_postman_collection(*collection, contents.folders, contents.requests);
     if (!text) {
         const std::string shown = app_error_display(text.error());
         log()->error("Error exporting collection: {}", shown);
-        push_error_toast(app.toasts, fmt::format("Export failed: {}", shown));
+        push_error_toast(state.toasts, fmt::format("Export failed: {}", shown));
         return {};
     }
-    return save_postman_export_task(app.platform.file_dialogs, collection->name, std::move(*text));
+    return save_postman_export_task(services.platform.file_dialogs, collection->name, std::move(*text));
 }
 
-void postman_export_finished(App& app, const collection_message::ExportFinished& finished) {
+void postman_export_finished(AppState& state, const collection_message::ExportFinished& finished) {
     if (!finished.error) return;
     log()->error("Error exporting collection: {}", *finished.error);
-    push_error_toast(app.toasts, fmt::format("Export failed: {}", *finished.error));
+    push_error_toast(state.toasts, fmt::format("Export failed: {}", *finished.error));
 }
 
 }  // namespace brimlet

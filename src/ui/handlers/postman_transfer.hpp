@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
 #include "ui/views/collections_sidebar.hpp"
 
@@ -11,16 +12,16 @@ namespace brimlet {
 
 // A Postman collection file's text becomes a new collection, stored whole or not at all, in one step on the
 // calling thread; the sidebar is reloaded and a toast counts the requests stored, or shows why nothing was.
-void import_postman_text(App& app, std::string text);
+void import_postman_text(AppState& state, AppServices& services, std::string text);
 
 // The chosen file's text imported on the runtime, or why it could not be read shown as the import's failure.
-AppTask postman_file_loaded(App& app, collection_message::PostmanFileLoaded loaded);
+AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded);
 
 // The stored collection with that id as a Postman collection file: the save task, or no task when the collection
 // is not listed or its document cannot be written (then an error toast).
-AppTask export_postman_file(App& app, std::int32_t collection_id);
+AppTask export_postman_file(AppState& state, AppServices& services, std::int32_t collection_id);
 
 // A write that failed is shown; a written or cancelled export shows nothing.
-void postman_export_finished(App& app, const collection_message::ExportFinished& finished);
+void postman_export_finished(AppState& state, const collection_message::ExportFinished& finished);
 
 }  // namespace brimlet

@@ -53,32 +53,33 @@ std::optional<std::expected<SaveTarget, std::string>> save_target(const Collecti
         *sidebar.selection);
 }
 
-void save_failed(App& app, const std::string& reason) {
-    push_error_toast(app.toasts, fmt::format("Failed to save request: {}", reason));
+void save_failed(AppState& state, const std::string& reason) {
+    push_error_toast(state.toasts, fmt::format("Failed to save request: {}", reason));
 }
 
 }  // namespace
 
-void save_request_to_collection(App& app) {
-    if (app.active_tab >= app.tabs.size()) return;
-    auto target = save_target(app.collections_sidebar);
+void save_request_to_collection(AppState& state, AppServices& services) {
+    if (state.active_tab >= state.tabs.size()) return;
+    auto target = save_target(state.collections_sidebar);
     if (!target) return;
-    if (!*target) return save_failed(app, target->error());
+    if (!*target) return save_failed(state, target->error());
     const std::int32_t collection_id = (*target)->collection->id;
     const std::string collection_name = (*target)->collection->name;
 
-    auto saved = saved_request_from_document(app.tabs[app.active_tab].document, collection_id, (*target)->folder_id);
-    if (!saved) return save_failed(app, app_error_display(saved.error()));
-    auto stored = insert_request(app.db, *saved);
-    load_collection_contents(app, collection_id);
-    if (!stored) return save_failed(app, app_error_display(stored.error()));
-    push_success_toast(app.toasts, fmt::format("Saved \"{}\" to {}", stored->fields.name, collection_name));
+    auto saved = saved_request_from_document(state.tabs[state.active_tab].document, collection_id,
+                                             (*target)->folder_id);
+    if (!saved) return save_failed(state, app_error_display(saved.error()));
+    auto stored = insert_request(services.db, *saved);
+    load_collection_contents(state, services, collection_id);
+    if (!stored) return save_failed(state, app_error_display(stored.error()));
+    push_success_toast(state.toasts, fmt::format("Saved \"{}\" to {}", stored->fields.name, collection_name));
 }
 
-void open_saved_request(App& app, std::int32_t request_id) {
-    const SavedRequestRecord* saved = find_request(app.collections_sidebar, request_id);
+void open_saved_request(AppState& state, std::int32_t request_id) {
+    const SavedRequestRecord* saved = find_request(state.collections_sidebar, request_id);
     if (!saved) return;
-    open_saved_record(app, saved->fields);
+    open_saved_record(state, saved->fields);
 }
 
 }  // namespace brimlet

@@ -2,15 +2,16 @@
 
 #include <cstdint>
 
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 
 namespace brimlet {
 
 // Stores the active tab's request where the sidebar's selection points (the first collection when nothing is
 // selected), reloads that collection and says how it went in a toast.
-void save_request_to_collection(App& app);
+void save_request_to_collection(AppState& state, AppServices& services);
 
 // Opens a loaded saved request in a new tab, which becomes the active one; an id not loaded opens nothing.
-void open_saved_request(App& app, std::int32_t request_id);
+void open_saved_request(AppState& state, std::int32_t request_id);
 
 }  // namespace brimlet

@@ -14,43 +14,43 @@
 
 namespace brimlet {
 
-void show_status(App& app, std::optional<std::string> text) {
+void show_status(AppState& state, std::optional<std::string> text) {
     if (!text) return;
     if (text->find("failed") != std::string::npos || text->find("cancelled") != std::string::npos) {
-        push_warning_toast(app.toasts, std::move(*text));
+        push_warning_toast(state.toasts, std::move(*text));
     } else {
-        push_success_toast(app.toasts, std::move(*text));
+        push_success_toast(state.toasts, std::move(*text));
     }
 }
 
-void toggle_history_panel(App& app) { app.show_history = !app.show_history; }
+void toggle_history_panel(AppState& state) { state.show_history = !state.show_history; }
 
-void toggle_collections_panel(App& app) {
-    app.show_collections = !app.show_collections;
-    if (!app.show_collections) return;
-    auto collections = list_collections(app.db);
+void toggle_collections_panel(AppState& state, AppServices& services) {
+    state.show_collections = !state.show_collections;
+    if (!state.show_collections) return;
+    auto collections = list_collections(services.db);
     if (!collections) {
         logger("brimlet_client::ui::app")->error("Failed to refresh collections: {}", app_error_display(collections.error()));
     }
-    set_sidebar_collections(app.collections_sidebar, collections ? *collections : std::vector<CollectionRecord>{});
+    set_sidebar_collections(state.collections_sidebar, collections ? *collections : std::vector<CollectionRecord>{});
 }
 
-void toggle_help(App& app) { app.show_help = !app.show_help; }
+void toggle_help(AppState& state) { state.show_help = !state.show_help; }
 
-void toggle_theme(App& app) {
-    app.dark_mode = !app.dark_mode;
-    (void)set_setting(app.db, "theme", app.dark_mode ? "dark" : "light");
+void toggle_theme(AppState& state, AppServices& services) {
+    state.dark_mode = !state.dark_mode;
+    (void)set_setting(services.db, "theme", state.dark_mode ? "dark" : "light");
 }
 
-void set_mode(App& app, RequestKind kind) { app.mode = kind; }
+void set_mode(AppState& state, RequestKind kind) { state.mode = kind; }
 
-void toggle_response_search(App& app) {
-    if (app.active_tab < app.tabs.size()) {
-        request_view_update(app.tabs[app.active_tab], http_request_message::ToggleSearch{});
+void toggle_response_search(AppState& state) {
+    if (state.active_tab < state.tabs.size()) {
+        request_view_update(state.tabs[state.active_tab], http_request_message::ToggleSearch{});
     }
 }
 
-AppTask handle_shell_message(App& app, ShellMessage message) {
+AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessage message) {
     namespace m = shell_message;
     auto none = [](auto&& handle) {
         handle();
@@ -58,37 +58,38 @@ AppTask handle_shell_message(App& app, ShellMessage message) {
     };
     // Tab commands and shortcuts act only on tabs the user can see: the GraphQL and WebSocket modes show none.
     auto on_shown_tabs = [&](auto&& handle) {
-        if (app.mode == RequestKind::Http) handle();
+        if (state.mode == RequestKind::Http) handle();
         return AppTask{};
     };
     return std::visit(
         overloaded{
-            [&](m::NewTab&) { return on_shown_tabs([&] { new_tab(app); }); },
-            [&](m::CloseTab& msg) { return on_shown_tabs([&] { close_tab(app, msg.index); }); },
-            [&](m::CloseActiveTab&) { return on_shown_tabs([&] { close_active_tab(app); }); },
+            [&](m::NewTab&) { return on_shown_tabs([&] { new_tab(state); }); },
+            [&](m::CloseTab& msg) { return on_shown_tabs([&] { close_tab(state, msg.index); }); },
+            [&](m::CloseActiveTab&) { return on_shown_tabs([&] { close_active_tab(state); }); },
             [&](m::Noop&) { return AppTask{}; },
-            [&](m::SelectTab& msg) { return on_shown_tabs([&] { select_tab(app, msg.index); }); },
-            [&](m::PreviousTab&) { return on_shown_tabs([&] { previous_tab(app); }); },
-            [&](m::NextTab&) { return on_shown_tabs([&] { next_tab(app); }); },
-            [&](m::ShowStatus& msg) { return none([&] { show_status(app, std::move(msg.text)); }); },
-            [&](m::ToggleHistoryPanel&) { return none([&] { toggle_history_panel(app); }); },
-            [&](m::ToggleCollectionsPanel&) { return none([&] { toggle_collections_panel(app); }); },
-            [&](m::ToggleHelp&) { return none([&] { toggle_help(app); }); },
-            [&](m::ToggleTheme&) { return none([&] { toggle_theme(app); }); },
-            [&](m::SetMode& msg) { return none([&] { set_mode(app, msg.kind); }); },
-            [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(app); }); },
-            [&](m::SendCurrent&) { return send_current(app); },
-            [&](m::ClearKeychain&) { return clear_keychain(app); },
-            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(app, std::move(msg.result)); }); },
+            [&](m::SelectTab& msg) { return on_shown_tabs([&] { select_tab(state, msg.index); }); },
+            [&](m::PreviousTab&) { return on_shown_tabs([&] { previous_tab(state); }); },
+            [&](m::NextTab&) { return on_shown_tabs([&] { next_tab(state); }); },
+            [&](m::ShowStatus& msg) { return none([&] { show_status(state, std::move(msg.text)); }); },
+            [&](m::ToggleHistoryPanel&) { return none([&] { toggle_history_panel(state); }); },
+            [&](m::ToggleCollectionsPanel&) { return none([&] { toggle_collections_panel(state, services); }); },
+            [&](m::ToggleHelp&) { return none([&] { toggle_help(state); }); },
+            [&](m::ToggleTheme&) { return none([&] { toggle_theme(state, services); }); },
+            [&](m::SetMode& msg) { return none([&] { set_mode(state, msg.kind); }); },
+            [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(state); }); },
+            [&](m::SendCurrent&) { return send_current(state, services); },
+            [&](m::ClearKeychain&) { return clear_keychain(services); },
+            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(state, std::move(msg.result)); }); },
         },
         message);
 }
 
-AppTask send_current(App& app) {
-    switch (app.mode) {
-        case RequestKind::Http: return handle_http_request_message(app, app.active_tab, http_request_message::Send{});
-        case RequestKind::WebSocket: send_websocket_composer(app); return {};
-        case RequestKind::GraphQL: return handle_graphql_message(app, graphql_message::Send{});
+AppTask send_current(AppState& state, AppServices& services) {
+    switch (state.mode) {
+        case RequestKind::Http: return handle_http_request_message(state, services, state.active_tab,
+                                                                   http_request_message::Send{});
+        case RequestKind::WebSocket: send_websocket_composer(state); return {};
+        case RequestKind::GraphQL: return handle_graphql_message(state, services, graphql_message::Send{});
     }
     return {};
 }

@@ -31,8 +31,8 @@ void set_typed_number(T& field, std::string_view text) {
     if (auto value = parse_typed_number(text, std::numeric_limits<T>::max())) field = static_cast<T>(*value);
 }
 
-AppTask connect(App& app) {
-    WebSocketView& view = app.websocket_view;
+AppTask connect(AppState& state, AppServices& services) {
+    WebSocketView& view = state.websocket_view;
     if (view.url.empty()) {
         view.connection_state = connection_state::Error{"URL is required"};
         return {};
@@ -43,7 +43,7 @@ AppTask connect(App& app) {
     view.connected_at.reset();
     view.ended_reason.clear();
     logger(websocket_log_target)->info("Connecting to WebSocket: {}", view.url);
-    return websocket_connect_task(app, websocket_connect_request(view));
+    return websocket_connect_task(state, services, websocket_connect_request(view));
 }
 
 // What the user tried to send after the writer had ended: logged as not sent, counted nowhere.
@@ -84,8 +84,8 @@ void send_ping(WebSocketView& view) {
     }
 }
 
-AppTask send_close(App& app, std::string reason) {
-    WebSocketView& view = app.websocket_view;
+AppTask send_close(AppState& state, AppServices& services, std::string reason) {
+    WebSocketView& view = state.websocket_view;
     if (view.command_sender) {
         std::string text = reason.empty() ? std::string("Goodbye") : std::move(reason);
         std::string data = fmt::format("Close sent: {}", text);
@@ -95,7 +95,7 @@ AppTask send_close(App& app, std::string reason) {
             log_entry(view, unsent_entry(WsMessageType::Close, text));
         }
     }
-    return disconnect_websocket(app);
+    return disconnect_websocket(state, services);
 }
 
 void add_header(WebSocketView& view) {
@@ -117,15 +117,15 @@ void toggle_auto_reconnect(WebSocketView& view) {
 }
 
 // A session or an attempt under way ends when the window closes, as on the user's disconnect.
-void close_for_exit(App& app) {
-    const bool attempting = std::holds_alternative<connection_state::Connecting>(app.websocket_view.connection_state);
-    if (app.websocket_view.command_sender || attempting) disconnect_websocket_for_exit(app);
+void close_for_exit(AppState& state, AppServices& services) {
+    const bool attempting = std::holds_alternative<connection_state::Connecting>(state.websocket_view.connection_state);
+    if (state.websocket_view.command_sender || attempting) disconnect_websocket_for_exit(state, services);
 }
 
-AppTask connection_closed(App& app, const m::ConnectionClosed& closed) {
+AppTask connection_closed(AppState& state, AppServices& services, const m::ConnectionClosed& closed) {
     // A superseded attempt's failure must not end what replaced it.
-    if (closed.generation != app.websocket_attempt) return {};
-    return handle_connection_closed(app, closed.reason);
+    if (closed.generation != state.websocket_attempt) return {};
+    return handle_connection_closed(state, services, closed.reason);
 }
 
 template <class F>
@@ -136,8 +136,8 @@ AppTask none(F&& apply) {
 
 }  // namespace
 
-AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
-    WebSocketView& view = app.websocket_view;
+AppTask handle_websocket_message(AppState& state, AppServices& services, WebSocketViewMessage message) {
+    WebSocketView& view = state.websocket_view;
     return std::visit(
         overloaded{
             [&](m::UrlChanged& msg) { return none([&] { view.url = std::move(msg.text); }); },
@@ -145,13 +145,13 @@ AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
             [&](m::HeaderValueChanged& msg) { return none([&] { view.header_value_input = std::move(msg.text); }); },
             [&](m::AddHeader&) { return none([&] { add_header(view); }); },
             [&](m::RemoveHeader& msg) { return none([&] { remove_header(view, msg.index); }); },
-            [&](m::Connect&) { return connect(app); },
-            [&](m::Disconnect&) { return disconnect_websocket(app); },
-            [&](m::ConnectionClosed& msg) { return connection_closed(app, msg); },
+            [&](m::Connect&) { return connect(state, services); },
+            [&](m::Disconnect&) { return disconnect_websocket(state, services); },
+            [&](m::ConnectionClosed& msg) { return connection_closed(state, services, msg); },
             [&](m::SendText& msg) { return none([&] { send_text(view, std::move(msg.text)); }); },
             [&](m::SendBinary& msg) { return none([&] { send_binary(view, msg.hex); }); },
             [&](m::SendPing&) { return none([&] { send_ping(view); }); },
-            [&](m::SendClose& msg) { return send_close(app, std::move(msg.reason)); },
+            [&](m::SendClose& msg) { return send_close(state, services, std::move(msg.reason)); },
             [&](m::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
             [&](m::HexInputChanged& msg) { return none([&] { view.hex_input = std::move(msg.text); }); },
             [&](m::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
@@ -173,22 +173,24 @@ AppTask handle_websocket_message(App& app, WebSocketViewMessage message) {
             [&](m::ToggleSkipVerify&) { return none([&] { view.config.tls.skip_verify = !view.config.tls.skip_verify; }); },
             [&](m::ToggleTlsOptions&) { return none([&] { view.show_tls_options = !view.show_tls_options; }); },
             [&](m::ToggleAdvanced&) { return none([&] { view.show_advanced = !view.show_advanced; }); },
-            [&](m::WebSocketEvent& msg) { return handle_websocket_event(app, msg.generation, std::move(msg.event)); },
+            [&](m::WebSocketEvent& msg) {
+                return handle_websocket_event(state, services, msg.generation, std::move(msg.event));
+            },
             [&](m::WebSocketConnected& msg) {
-                return handle_websocket_connected(app, msg.generation, std::move(msg.connection));
+                return handle_websocket_connected(state, services, msg.generation, std::move(msg.connection));
             },
-            [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(app); }); },
+            [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state); }); },
             [&](m::SessionRowBuilt& msg) {
-                return msg.row ? store_websocket_session(app, *msg.row, msg.then.get()) : AppTask{};
+                return msg.row ? store_websocket_session(state, services, *msg.row, msg.then.get()) : AppTask{};
             },
-            [&](m::WindowClosing&) { return none([&] { close_for_exit(app); }); },
+            [&](m::WindowClosing&) { return none([&] { close_for_exit(state, services); }); },
         },
         message);
 }
 
-AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event) {
-    if (!app.websocket_events || generation != app.websocket_connection_generation) return {};
-    WebSocketView& view = app.websocket_view;
+AppTask handle_websocket_event(AppState& state, AppServices& services, std::uint64_t generation, WsEvent event) {
+    if (!services.websocket.events || generation != state.websocket_connection_generation) return {};
+    WebSocketView& view = state.websocket_view;
     return std::visit(
         overloaded{
             [&](ws_event::Message& msg) {
@@ -202,14 +204,14 @@ AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event
             },
             [&](ws_event::Closed& msg) {
                 if (msg.peer_code) view.ended_reason = server_close_text(*msg.peer_code, msg.peer_reason);
-                return handle_connection_closed(app, std::move(msg.reason));
+                return handle_connection_closed(state, services, std::move(msg.reason));
             },
             [&](ws_event::Error& msg) {
                 logger(websocket_log_target)->error("WebSocket error: {}", msg.text);
                 view.connection_state = connection_state::Error{msg.text};
                 if (!view.auto_reconnect || view.reconnect_attempts >= view.max_reconnect_attempts) return AppTask{};
-                websocket_teardown(app);
-                return handle_connection_closed(app, std::move(msg.text));
+                websocket_teardown(state, services);
+                return handle_connection_closed(state, services, std::move(msg.text));
             },
             [&](ws_event::Sent& msg) {
                 view.messages_sent = saturating_add(view.messages_sent, 1);
@@ -220,32 +222,23 @@ AppTask handle_websocket_event(App& app, std::uint64_t generation, WsEvent event
         event);
 }
 
-AppTask handle_websocket_connected(App& app, std::uint64_t generation, std::shared_ptr<WsConnection> connection) {
+AppTask handle_websocket_connected(AppState& state, AppServices& services, std::uint64_t generation,
+                                   std::shared_ptr<WsConnection> connection) {
     if (!connection) return {};
-    if (generation != app.websocket_attempt) {
+    if (generation != state.websocket_attempt) {
         // Cancelled or superseded while connecting: close it with 1000 and keep what is installed.
         connection->shutdown_sender.send(std::monostate{});
         connection->reader_handle.abort();
         if (connection->keepalive_handle) connection->keepalive_handle->abort();
         return {};
     }
-    WebSocketView& view = app.websocket_view;
+    WebSocketView& view = state.websocket_view;
     // A replaced connection's session is recorded before its ends go.
-    AppTask row = view.command_sender ? record_websocket_session(app) : AppTask{};
-    websocket_teardown(app);
-    const auto slot = [](std::optional<runtime::AbortHandle> handle) {
-        auto made = std::make_shared<WsTaskSlot>();
-        made->handle = std::move(handle);
-        return made;
-    };
+    AppTask row = view.command_sender ? record_websocket_session(state) : AppTask{};
+    websocket_teardown(state, services);
     view.command_sender = connection->command_sender;
-    app.websocket_events = std::make_shared<WsEventSlot>();
-    app.websocket_events->receiver = std::move(connection->event_receiver);
-    app.websocket_shutdown = connection->shutdown_sender;
-    app.websocket_writer_handle = slot(connection->writer_handle);
-    app.websocket_reader_handle = slot(connection->reader_handle);
-    app.websocket_keepalive_handle = connection->keepalive_handle ? slot(connection->keepalive_handle) : nullptr;
-    app.websocket_connection_generation = generation;
+    install_websocket_connection(services.websocket, *connection);
+    state.websocket_connection_generation = generation;
     view.connection_state = connection_state::Connected{};
     view.reconnect_attempts = 0;
     view.connected_at = std::chrono::steady_clock::now();
@@ -255,10 +248,10 @@ AppTask handle_websocket_connected(App& app, std::uint64_t generation, std::shar
     return row;
 }
 
-void send_websocket_composer(App& app) {
+void send_websocket_composer(AppState& state) {
     // Plain Enter reaches here in every mode; only the WebSocket view sends on it.
-    if (app.mode != RequestKind::WebSocket) return;
-    WebSocketView& view = app.websocket_view;
+    if (state.mode != RequestKind::WebSocket) return;
+    WebSocketView& view = state.websocket_view;
     if (view.message_composer.empty() || !std::holds_alternative<connection_state::Connected>(view.connection_state))
         return;
     send_text(view, view.message_composer);

@@ -20,19 +20,9 @@ namespace m = websocket_message;
 
 namespace {
 
-void abort_slot(std::shared_ptr<WsTaskSlot> slot) {
-    if (!slot) return;
-    std::optional<runtime::AbortHandle> handle;
-    {
-        std::lock_guard lock(slot->mutex);
-        handle = std::exchange(slot->handle, std::nullopt);
-    }
-    if (handle) handle->abort();
-}
-
-void release(App& app) {
-    app.websocket_events.reset();
-    app.websocket_view.command_sender.reset();
+void release(AppState& state, AppServices& services) {
+    services.websocket.events.reset();
+    state.websocket_view.command_sender.reset();
 }
 
 runtime::Awaitable<std::optional<Message>> attempt(runtime::Runtime& runtime, WsConnectRequest request,
@@ -55,17 +45,6 @@ runtime::Awaitable<std::optional<Message>> attempt(runtime::Runtime& runtime, Ws
     co_return Message(m::WebSocketConnected{generation, std::make_shared<WsConnection>(std::move(*connection))});
 }
 
-// The latest attempt is the one the user may give up; an earlier one is superseded already.
-runtime::AbortHandle new_attempt_abort(App& app) {
-    if (app.websocket_attempt_abort) app.websocket_attempt_abort->abort();
-    app.websocket_attempt_abort = runtime::new_abort_handle();
-    return *app.websocket_attempt_abort;
-}
-
-void give_up_attempt(App& app) {
-    if (auto abort = std::exchange(app.websocket_attempt_abort, std::nullopt)) abort->abort();
-}
-
 AppTask attempt_task(WsConnectRequest request, std::uint64_t generation, std::optional<std::uint64_t> delay_ms,
                      runtime::AbortHandle abort) {
     return abortable_task<Message>({[request = std::move(request), generation, delay_ms](runtime::TaskEnv<Message> env) {
@@ -79,10 +58,10 @@ AppTask attempt_task(WsConnectRequest request, std::uint64_t generation, std::op
 }
 
 // The current session, when it logged an entry; the next session starts counting afresh.
-std::optional<WsSessionSnapshot> take_session(App& app) {
-    if (app.websocket_view.session_entries == 0) return std::nullopt;
-    WsSessionSnapshot snapshot = take_session_snapshot(app);
-    app.websocket_view.session_entries = 0;
+std::optional<WsSessionSnapshot> take_session(AppState& state) {
+    if (state.websocket_view.session_entries == 0) return std::nullopt;
+    WsSessionSnapshot snapshot = take_session_snapshot(state);
+    state.websocket_view.session_entries = 0;
     return snapshot;
 }
 
@@ -97,65 +76,65 @@ AppTask session_row_task(WsSessionSnapshot session, std::shared_ptr<const WsReco
 
 }  // namespace
 
-void websocket_teardown(App& app) {
-    if (auto shutdown = std::exchange(app.websocket_shutdown, std::nullopt)) shutdown->send(std::monostate{});
-    app.websocket_writer_handle.reset();
-    abort_slot(std::exchange(app.websocket_reader_handle, nullptr));
-    abort_slot(std::exchange(app.websocket_keepalive_handle, nullptr));
-    release(app);
+void websocket_teardown(AppState& state, AppServices& services) {
+    stop_websocket_connection(services.websocket);
+    state.websocket_view.command_sender.reset();
 }
 
 namespace {
 
 // The connection's end as the user's disconnect makes it; the session is taken before the state changes.
-std::optional<WsSessionSnapshot> end_by_user(App& app) {
+std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& services) {
     logger(websocket_log_target)->info("Disconnecting WebSocket");
     // An attempt or a reconnection still under way is given up; a connection it made meanwhile is closed when it
     // arrives.
-    ++app.websocket_attempt;
-    give_up_attempt(app);
+    ++state.websocket_attempt;
+    give_up_websocket_attempt(services.websocket);
     std::optional<WsSessionSnapshot> session;
-    if (app.websocket_view.command_sender) session = take_session(app);
-    websocket_teardown(app);
-    app.websocket_view.connection_state = connection_state::Disconnected{};
-    app.websocket_view.reconnect_attempts = 0;
-    app.websocket_view.ended_reason.clear();
+    if (state.websocket_view.command_sender) session = take_session(state);
+    websocket_teardown(state, services);
+    state.websocket_view.connection_state = connection_state::Disconnected{};
+    state.websocket_view.reconnect_attempts = 0;
+    state.websocket_view.ended_reason.clear();
     return session;
 }
 
 }  // namespace
 
-AppTask disconnect_websocket(App& app) {
-    auto session = end_by_user(app);
+AppTask disconnect_websocket(AppState& state, AppServices& services) {
+    auto session = end_by_user(state, services);
     return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
 }
 
-void disconnect_websocket_for_exit(App& app) {
-    if (auto session = end_by_user(app)) (void)store_websocket_session(app, build_session_row(std::move(*session)), nullptr);
+void disconnect_websocket_for_exit(AppState& state, AppServices& services) {
+    if (auto session = end_by_user(state, services)) {
+        (void)store_websocket_session(state, services, build_session_row(std::move(*session)), nullptr);
+    }
 }
 
-AppTask record_websocket_session(App& app) {
-    auto session = take_session(app);
+AppTask record_websocket_session(AppState& state) {
+    auto session = take_session(state);
     return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
 }
 
-AppTask store_websocket_session(App& app, const WsSessionRow& row, const WsReconnect* then) {
-    (void)insert_history(app.db, "WS", row.url, row.status, row.duration_ms, row.request_json, row.response_json);
-    (void)trim_history(app.db);
-    reload_history_entries(app);
-    if (!then || then->generation != app.websocket_attempt) return {};
-    return attempt_task(then->request, then->generation, then->delay_ms, new_attempt_abort(app));
+AppTask store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row,
+                                const WsReconnect* then) {
+    (void)insert_history(services.db, "WS", row.url, row.status, row.duration_ms, row.request_json, row.response_json);
+    (void)trim_history(services.db);
+    reload_history_entries(state, services);
+    if (!then || then->generation != state.websocket_attempt) return {};
+    return attempt_task(then->request, then->generation, then->delay_ms, start_websocket_attempt(services.websocket));
 }
 
-AppTask handle_connection_closed(App& app, std::string reason) {
-    WebSocketView& view = app.websocket_view;
+AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason) {
+    WebSocketView& view = state.websocket_view;
     // An error event that allowed no reconnection has put its text on screen already; the close after it keeps it.
     std::optional<std::string> failure;
     if (auto* error = std::get_if<connection_state::Error>(&view.connection_state)) failure = error->text;
     if (!reason.empty() && reason != "Connection closed") failure = reason;
     // Taken while the state still tells how the session ended.
-    auto session = take_session(app);
-    release(app);
+    auto session = take_session(state);
+    release(state, services);
     view.connection_state = connection_state::Disconnected{};
     if (failure) view.ended_reason = *failure;
     std::shared_ptr<const WsReconnect> reconnect;
@@ -165,11 +144,12 @@ AppTask handle_connection_closed(App& app, std::string reason) {
             ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts,
                    view.reconnect_delay_ms);
         view.connection_state = connection_state::Connecting{};
-        if (!session) return websocket_reconnect_task(app, websocket_connect_request(view), view.reconnect_delay_ms);
+        if (!session) return websocket_reconnect_task(state, services, websocket_connect_request(view),
+                                                      view.reconnect_delay_ms);
         // The reconnection starts once the row is written; until then, Cancel or a new attempt supersedes it.
         reconnect = std::make_shared<const WsReconnect>(
-            WsReconnect{websocket_connect_request(view), ++app.websocket_attempt, view.reconnect_delay_ms});
-        give_up_attempt(app);
+            WsReconnect{websocket_connect_request(view), ++state.websocket_attempt, view.reconnect_delay_ms});
+        give_up_websocket_attempt(services.websocket);
         return session_row_task(std::move(*session), std::move(reconnect));
     }
     if (!reason.empty() && reason != "Connection closed") {
@@ -190,12 +170,15 @@ WsConnectRequest websocket_connect_request(const WebSocketView& view) {
     return WsConnectRequest{view.url, std::move(headers), std::move(subprotocol), view.config};
 }
 
-AppTask websocket_connect_task(App& app, WsConnectRequest request) {
-    return attempt_task(std::move(request), ++app.websocket_attempt, std::nullopt, new_attempt_abort(app));
+AppTask websocket_connect_task(AppState& state, AppServices& services, WsConnectRequest request) {
+    return attempt_task(std::move(request), ++state.websocket_attempt, std::nullopt,
+                        start_websocket_attempt(services.websocket));
 }
 
-AppTask websocket_reconnect_task(App& app, WsConnectRequest request, std::uint64_t delay_ms) {
-    return attempt_task(std::move(request), ++app.websocket_attempt, delay_ms, new_attempt_abort(app));
+AppTask websocket_reconnect_task(AppState& state, AppServices& services, WsConnectRequest request,
+                                 std::uint64_t delay_ms) {
+    return attempt_task(std::move(request), ++state.websocket_attempt, delay_ms,
+                        start_websocket_attempt(services.websocket));
 }
 
 }  // namespace brimlet

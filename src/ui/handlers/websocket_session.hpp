@@ -8,7 +8,8 @@
 
 #include "protocols/websocket/ws_connection.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
-#include "ui/app.hpp"
+#include "ui/app_services.hpp"
+#include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
 
 namespace brimlet {
@@ -17,18 +18,18 @@ inline constexpr std::string_view websocket_log_target = "brimlet_client::ui::ha
 
 // Stops the installed connection's tasks: the writer closes with 1000 on its stop signal, the reader and the
 // keep-alive task are aborted; the senders and the event slot are dropped.
-void websocket_teardown(App& app);
+void websocket_teardown(AppState& state, AppServices& services);
 
 // The user's disconnect: cancels any attempt under way, stops the connection and returns the task that writes
 // the session's row.
-AppTask disconnect_websocket(App& app);
+AppTask disconnect_websocket(AppState& state, AppServices& services);
 
 // The same when the window closes: the row is written before this returns, as nothing runs afterwards.
-void disconnect_websocket_for_exit(App& app);
+void disconnect_websocket_for_exit(AppState& state, AppServices& services);
 
 // The end of a connection or of a failed attempt: records the session, releases the connection and starts a
 // reconnection when the tab allows one.
-AppTask handle_connection_closed(App& app, std::string reason);
+AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason);
 
 // A reconnection to start once the closed session's row is written.
 struct WsReconnect {
@@ -39,20 +40,22 @@ struct WsReconnect {
 };
 
 // The task that makes the current session's "WS" row off the UI thread; none when the session logged no entry.
-AppTask record_websocket_session(App& app);
+AppTask record_websocket_session(AppState& state);
 
 // Writes a session's row, then starts the reconnection it carries unless a later attempt or the user's
 // disconnect superseded it.
-AppTask store_websocket_session(App& app, const WsSessionRow& row, const WsReconnect* then);
+AppTask store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row,
+                                const WsReconnect* then);
 
 // The request the tab would connect with now.
 WsConnectRequest websocket_connect_request(const WebSocketView& view);
 
 // One attempt, as the latest one: yields WebSocketConnected or ConnectionClosed with the failure's text, or nothing
 // once the user gave it up.
-AppTask websocket_connect_task(App& app, WsConnectRequest request);
+AppTask websocket_connect_task(AppState& state, AppServices& services, WsConnectRequest request);
 // The same after waiting `delay_ms`.
-AppTask websocket_reconnect_task(App& app, WsConnectRequest request, std::uint64_t delay_ms);
+AppTask websocket_reconnect_task(AppState& state, AppServices& services, WsConnectRequest request,
+                                 std::uint64_t delay_ms);
 
 // Adds without wrapping past the largest value.
 constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {

@@ -13,9 +13,9 @@ namespace brimlet {
 
 namespace {
 
-std::vector<std::string> oauth2_tokens(const App& app) {
+std::vector<std::string> oauth2_tokens(const AppState& state) {
     std::vector<std::string> tokens;
-    for (const HttpRequestView& tab : app.tabs) {
+    for (const HttpRequestView& tab : state.tabs) {
         const auto* oauth = std::get_if<auth::OAuth2>(&tab.document.auth);
         if (!oauth) continue;
         for (const std::string* token : {&oauth->config.access_token, &oauth->config.refresh_token}) {
@@ -43,9 +43,9 @@ nlohmann::json optional_text(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::string websocket_session_request_json(const App& app) {
-    const WebSocketView& view = app.websocket_view;
-    const std::vector<std::string> tokens = oauth2_tokens(app);
+std::string websocket_session_request_json(const AppState& state) {
+    const WebSocketView& view = state.websocket_view;
+    const std::vector<std::string> tokens = oauth2_tokens(state);
     nlohmann::json headers = nlohmann::json::array();
     for (const auto& [name, value] : view.headers) {
         headers.push_back({name, carries_credentials(name) ? without_tokens(value, tokens) : value});
@@ -66,8 +66,8 @@ std::string websocket_session_request_json(const App& app) {
     return request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-WsSessionSnapshot take_session_snapshot(const App& app, std::size_t budget) {
-    const WebSocketView& view = app.websocket_view;
+WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget) {
+    const WebSocketView& view = state.websocket_view;
     WsSessionSnapshot snapshot;
     snapshot.url = view.url;
     snapshot.status = std::holds_alternative<connection_state::Connected>(view.connection_state) ? 1 : 0;
@@ -76,7 +76,7 @@ WsSessionSnapshot take_session_snapshot(const App& app, std::size_t budget) {
         snapshot.duration_ms =
             std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
     }
-    snapshot.request_json = websocket_session_request_json(app);
+    snapshot.request_json = websocket_session_request_json(state);
     const std::size_t in_log =
         static_cast<std::size_t>(std::min<std::uint64_t>(view.session_entries, view.message_log.size()));
     // Walks back from the newest only as far as the budget reaches: a long session costs no more than a short one.

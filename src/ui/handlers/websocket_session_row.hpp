@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/app.hpp"
+#include "ui/app_state.hpp"
 
 namespace brimlet {
 
 // The tab's settings as a compact JSON object (keys sorted); the client key is never written, and header values
 // that carry an OAuth 2.0 token of any tab have it removed, as in the HTTP history.
-std::string websocket_session_request_json(const App& app);
+std::string websocket_session_request_json(const AppState& state);
 
 // A session row holds at most this many bytes of log; the newest entries are kept.
 inline constexpr std::size_t ws_session_log_budget = 1 << 20;
@@ -40,7 +40,7 @@ struct WsSessionRow {
 };
 
 // The session's newest entries whose data fits the budget (their JSON is at least as long as their data).
-WsSessionSnapshot take_session_snapshot(const App& app, std::size_t budget = ws_session_log_budget);
+WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget = ws_session_log_budget);
 
 // The row: the log as a JSON array of the newest entries whose JSON fits the budget; when entries were left out,
 // the array starts with {"omitted_entries":N}.

@@ -5,7 +5,7 @@
 
 #include "runtime/subscription.hpp"
 #include "ui/message_fwd.hpp"
-#include "ui/views/websocket_view.hpp"
+#include "ui/websocket_connection.hpp"
 
 namespace brimlet {
 

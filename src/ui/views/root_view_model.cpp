@@ -24,33 +24,33 @@ std::string tab_label(const HttpRequestView& tab, std::size_t position) {
     return fmt::format("{} {}...", tab.document.method, tab.document.url.substr(0, utf8_prefix_bytes(tab.document.url, tab_url_limit)));
 }
 
-std::size_t shown_tab_index(const App& app) { return app.active_tab < app.tabs.size() ? app.active_tab : 0; }
+std::size_t shown_tab_index(const AppState& state) { return state.active_tab < state.tabs.size() ? state.active_tab : 0; }
 
-HeaderModel header_model(const App& app) {
+HeaderModel header_model(const AppState& state) {
     HeaderModel model;
-    const bool tabs_shown = app.mode == RequestKind::Http;
+    const bool tabs_shown = state.mode == RequestKind::Http;
     model.new_tab = tabs_shown;
-    if (tabs_shown && app.tabs.size() > 1) model.close_tab = shell_message::CloseTab{app.active_tab};
-    model.theme_button = app.dark_mode ? GlyphLabel{"sun", " Light"} : GlyphLabel{"moon", " Dark"};
-    model.mode = app.mode;
-    model.environments = options_of(app.environments);
-    if (app.active_environment) {
-        model.selected_environment = app.active_environment->name;
-        for (std::size_t i = 0; i < app.environments.size(); ++i) {
-            if (app.environments[i] == *app.active_environment) {
+    if (tabs_shown && state.tabs.size() > 1) model.close_tab = shell_message::CloseTab{state.active_tab};
+    model.theme_button = state.dark_mode ? GlyphLabel{"sun", " Light"} : GlyphLabel{"moon", " Dark"};
+    model.mode = state.mode;
+    model.environments = options_of(state.environments);
+    if (state.active_environment) {
+        model.selected_environment = state.active_environment->name;
+        for (std::size_t i = 0; i < state.environments.size(); ++i) {
+            if (state.environments[i] == *state.active_environment) {
                 model.selected_option = i;
                 break;
             }
         }
-        model.help_glyph = app.show_help ? GlyphName("chevron-down") : GlyphName("chevron-right");
+        model.help_glyph = state.show_help ? GlyphName("chevron-down") : GlyphName("chevron-right");
     }
     return model;
 }
 
-std::vector<std::string> help_panel_lines(const App& app) {
-    if (!app.active_environment || !app.show_help) return {};
+std::vector<std::string> help_panel_lines(const AppState& state) {
+    if (!state.active_environment || !state.show_help) return {};
     std::vector<std::string> lines{"Use {{variable}} in URL, Headers, or Body."};
-    const auto& variables = app.active_environment->variables;
+    const auto& variables = state.active_environment->variables;
     if (variables.empty()) {
         lines.emplace_back("This environment has no variables.");
     } else {
@@ -64,31 +64,31 @@ std::vector<std::string> help_panel_lines(const App& app) {
     return lines;
 }
 
-ContentLayout content_layout(const App& app) {
-    if (app.show_history && app.show_collections) {
+ContentLayout content_layout(const AppState& state) {
+    if (state.show_history && state.show_collections) {
         return {2, {{SidePanel::History, 1}, {SidePanel::Collections, 1}}};
     }
-    if (app.show_history) return {3, {{SidePanel::History, 1}}};
-    if (app.show_collections) return {3, {{SidePanel::Collections, 1}}};
+    if (state.show_history) return {3, {{SidePanel::History, 1}}};
+    if (state.show_collections) return {3, {{SidePanel::Collections, 1}}};
     return {1, {}};
 }
 
-WorkAreaModel work_area_model(const App& app) {
+WorkAreaModel work_area_model(const AppState& state) {
     WorkAreaModel model;
-    model.mode = app.mode;
-    for (std::size_t i = 0; i < app.tabs.size(); ++i) model.tab_labels.push_back(tab_label(app.tabs[i], i));
-    model.shown_tab = shown_tab_index(app);
+    model.mode = state.mode;
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) model.tab_labels.push_back(tab_label(state.tabs[i], i));
+    model.shown_tab = shown_tab_index(state);
     return model;
 }
 
-std::vector<ToastAppearance> toast_layer(const App& app) {
+std::vector<ToastAppearance> toast_layer(const AppState& state) {
     std::vector<ToastAppearance> layer;
-    for (const auto& toast : app.toasts.items) layer.push_back(toast_appearance(toast, app.dark_mode));
+    for (const auto& toast : state.toasts.items) layer.push_back(toast_appearance(toast, state.dark_mode));
     return layer;
 }
 
-EnvironmentManagerModel environment_manager_model(const App& app) {
-    const EnvironmentEditor& editor = app.environment_editor;
+EnvironmentManagerModel environment_manager_model(const AppState& state) {
+    const EnvironmentEditor& editor = state.environment_editor;
     EnvironmentManagerModel model;
     model.environments = options_of(editor.environments);
     model.new_environment_name = editor.new_environment_name;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/app.hpp"
+#include "ui/app_state.hpp"
 #include "ui/shell_message.hpp"
 #include "ui/toast.hpp"
 #include "ui/views/common/glyph_label.hpp"
@@ -20,7 +20,7 @@ namespace brimlet {
 std::string tab_label(const HttpRequestView& tab, std::size_t position);
 
 // The tab shown as active: active_tab, or the first tab when active_tab is beyond the list.
-std::size_t shown_tab_index(const App& app);
+std::size_t shown_tab_index(const AppState& state);
 
 struct EnvironmentOption {
     std::int32_t id = 0;
@@ -42,10 +42,10 @@ struct HeaderModel {
 
 inline constexpr std::string_view no_environment_placeholder = "No Environment";
 
-HeaderModel header_model(const App& app);
+HeaderModel header_model(const AppState& state);
 
 // The help panel's lines; empty unless an environment is active and help is shown.
-std::vector<std::string> help_panel_lines(const App& app);
+std::vector<std::string> help_panel_lines(const AppState& state);
 
 enum class SidePanel : std::uint8_t { History, Collections };
 
@@ -62,7 +62,7 @@ struct ContentLayout {
     bool operator==(const ContentLayout&) const = default;
 };
 
-ContentLayout content_layout(const App& app);
+ContentLayout content_layout(const AppState& state);
 
 struct WorkAreaModel {
     RequestKind mode = RequestKind::Http;
@@ -70,10 +70,10 @@ struct WorkAreaModel {
     std::size_t shown_tab = 0;
 };
 
-WorkAreaModel work_area_model(const App& app);
+WorkAreaModel work_area_model(const AppState& state);
 
 // The toasts in list order, oldest first (the top one).
-std::vector<ToastAppearance> toast_layer(const App& app);
+std::vector<ToastAppearance> toast_layer(const AppState& state);
 
 struct EnvironmentFormModel {
     std::int32_t id = 0;
@@ -89,6 +89,6 @@ struct EnvironmentManagerModel {
     std::string new_environment_name;
 };
 
-EnvironmentManagerModel environment_manager_model(const App& app);
+EnvironmentManagerModel environment_manager_model(const AppState& state);
 
 }  // namespace brimlet

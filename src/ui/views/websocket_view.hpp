@@ -80,16 +80,4 @@ struct WebSocketView {
     std::uint64_t log_appended = 0;
 };
 
-// The connection's event receiver, shared by the application and the event subscription that drains it.
-struct WsEventSlot {
-    std::mutex mutex;
-    std::optional<runtime::Receiver<WsEvent>> receiver;
-};
-
-// One task of the connection, so that the connection can travel inside a copyable message.
-struct WsTaskSlot {
-    std::mutex mutex;
-    std::optional<runtime::AbortHandle> handle;
-};
-
 }  // namespace brimlet

@@ -31,8 +31,9 @@ struct ImportOnScreen : test::HostFixture {
     std::optional<std::string> chosen;  // what the open dialog answers
 
     void open_panel() {
-        App app = test::boot_on_file(data.path, secrets.store);
-        app.platform.file_dialogs.open_file = [this](std::vector<FileFilter>, DialogAnswer answer) { answer(chosen); };
+        BootedApp app = test::boot_on_file(data.path, secrets.store);
+        app.services.platform.file_dialogs.open_file = [this](std::vector<FileFilter>,
+                                                              DialogAnswer answer) { answer(chosen); };
         start(std::move(app));
         host->window().resize(1024, 768);
         host->dispatch(shell_message::ToggleCollectionsPanel{});
@@ -46,7 +47,7 @@ struct ImportOnScreen : test::HostFixture {
     bool status_shown() { return find<QWidget>("importStatus")->isVisible(); }
     std::vector<std::string> toast_texts() {
         std::vector<std::string> texts;
-        for (const auto& toast : host->app().toasts.items) texts.push_back(toast.text);
+        for (const auto& toast : host->state().toasts.items) texts.push_back(toast.text);
         return texts;
     }
 };
@@ -67,7 +68,7 @@ TEST_F(ImportOnScreen, TheWindowGoesOnWhileAnImportRunsAndCancelStoresNothing) {
 
     // Meanwhile the panel takes typing as ever.
     ASSERT_TRUE(test::type_into(find<QLineEdit>("newCollectionInput"), QStringLiteral("Typed meanwhile")));
-    EXPECT_EQ(host->app().collections_sidebar.new_collection_name, "Typed meanwhile");
+    EXPECT_EQ(host->state().collections_sidebar.new_collection_name, "Typed meanwhile");
 
     ASSERT_TRUE(test::click(find<QPushButton>("cancelImportButton")));
     EXPECT_FALSE(status_shown());
@@ -80,7 +81,7 @@ TEST_F(ImportOnScreen, TheWindowGoesOnWhileAnImportRunsAndCancelStoresNothing) {
     SQLite::Statement stored(other, "SELECT COUNT(*) FROM collections");
     ASSERT_TRUE(stored.executeStep());
     EXPECT_EQ(stored.getColumn(0).getInt64(), 0);
-    EXPECT_TRUE(host->app().collections_sidebar.collections.empty());
+    EXPECT_TRUE(host->state().collections_sidebar.collections.empty());
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Import cancelled"});
 }
 
@@ -88,17 +89,17 @@ TEST_F(ImportOnScreen, AFinishedImportShowsItsCollectionAndSaysSo) {
     open_panel();
     chosen = write_file("pair.json", pair_collection);
     ASSERT_TRUE(test::click(find<QPushButton>("importPostmanButton")));
-    ASSERT_TRUE(test::wait_for([&] { return !host->app().toasts.items.empty(); }));
+    ASSERT_TRUE(test::wait_for([&] { return !host->state().toasts.items.empty(); }));
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Imported 2 requests from Postman collection"});
     EXPECT_FALSE(status_shown());
     EXPECT_TRUE(find<QPushButton>("importPostmanButton")->isEnabled());
-    ASSERT_EQ(host->app().collections_sidebar.collections.size(), 1u);
-    EXPECT_EQ(host->app().collections_sidebar.collections[0].name, "Pair");
+    ASSERT_EQ(host->state().collections_sidebar.collections.size(), 1u);
+    EXPECT_EQ(host->state().collections_sidebar.collections[0].name, "Pair");
 
     // A file that does not read keeps its error text.
     chosen = write_file("bad.json", "{\"openapi\": ");
     ASSERT_TRUE(test::click(find<QPushButton>("importOpenApiButton")));
-    ASSERT_TRUE(test::wait_for([&] { return host->app().toasts.items.size() == 2; }));
+    ASSERT_TRUE(test::wait_for([&] { return host->state().toasts.items.size() == 2; }));
     EXPECT_THAT(toast_texts().back(), ::testing::StartsWith("Invalid OpenAPI spec: Parse error: "));
     EXPECT_FALSE(status_shown());
 }

@@ -79,7 +79,7 @@ struct SidebarOnScreen : test::HostFixture {
         }
         return lines;
     }
-    const CollectionsSidebar& state() { return host->app().collections_sidebar; }
+    const CollectionsSidebar& state() { return host->state().collections_sidebar; }
     std::int32_t folder_id(const std::string& name) {
         for (const auto& folder : state().folders) {
             if (folder.name == name) return folder.id;
@@ -174,9 +174,9 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
 
     // A click on a saved request opens it as the active tab.
     click_row(row(SidebarRowKind::Request, second));
-    EXPECT_EQ(host->app().tabs.size(), 2u);
-    EXPECT_EQ(host->app().active_tab, 1u);
-    EXPECT_EQ(host->app().tabs[1].document.url, "https://api.test/admins/2");
+    EXPECT_EQ(host->state().tabs.size(), 2u);
+    EXPECT_EQ(host->state().active_tab, 1u);
+    EXPECT_EQ(host->state().tabs[1].document.url, "https://api.test/admins/2");
     EXPECT_EQ(find<QLineEdit>("urlInput")->text(), QStringLiteral("https://api.test/admins/2"));
 
     // The menus rename the request, the folder and the collection.
@@ -215,11 +215,12 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
     type_and_confirm(QStringLiteral("Invoices"));
     const std::int32_t invoices = folder_id("Invoices");
     click_row(row(SidebarRowKind::Folder, invoices));
-    auto& tab = const_cast<App&>(host->app()).tabs[0];
     for (auto [method, url] : {std::pair{"GET", "https://pay.test/invoices"}, {"POST", "https://pay.test/invoices"},
                                {"DELETE", "https://pay.test/invoices/{{id}}"}}) {
-        tab.document.method = method;
-        tab.document.url = url;
+        ASSERT_TRUE(test::choose(find<QComboBox>("methodPicker"), QString::fromLatin1(method)));
+        ASSERT_TRUE(test::paste_into(find<QWidget>("urlInput"), QString::fromLatin1(url)));
+        ASSERT_EQ(host->state().tabs[0].document.method, method);
+        ASSERT_EQ(host->state().tabs[0].document.url, url);
         QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
         settle();
     }
@@ -229,7 +230,7 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
     host->dispatch(collection_message::StartRenameFolder{invoices});
 
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);
         save_screenshot(dark ? "collections_sidebar_dark" : "collections_sidebar_light");
         const auto window_file = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots" /

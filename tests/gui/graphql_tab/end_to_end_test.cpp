@@ -83,12 +83,12 @@ bool click_field_named(QTextBrowser* details, const QString& name) {
 
 TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsTheQuery) {
     ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
-    ASSERT_EQ(host->app().mode, RequestKind::GraphQL);
+    ASSERT_EQ(host->state().mode, RequestKind::GraphQL);
 
     ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(peer->url())));
-    EXPECT_EQ(host->app().graphql_view.endpoint, peer->url());
+    EXPECT_EQ(host->state().graphql_view.endpoint, peer->url());
     ASSERT_TRUE(type_into(in_tab<CodeEditor>("graphqlQueryEditor"), QStringLiteral("{ hello(name: \"Ada\") }")));
-    EXPECT_EQ(host->app().graphql_view.query_editor.text, "{ hello(name: \"Ada\") }");
+    EXPECT_EQ(host->state().graphql_view.query_editor.text, "{ hello(name: \"Ada\") }");
 
     ASSERT_TRUE(click(in_tab<QPushButton>("graphqlSendButton")));
     ASSERT_TRUE(test::wait_for([&] { return response_text().find("Hello, Ada!") != std::string::npos; },
@@ -98,16 +98,16 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
 
     // The schema, searched down to the query root.
     ASSERT_TRUE(click_tab("graphqlRequestTabs", 4));
-    ASSERT_EQ(host->app().graphql_view.request_tab, GraphQLRequestTab::Schema);
+    ASSERT_EQ(host->state().graphql_view.request_tab, GraphQLRequestTab::Schema);
     ASSERT_TRUE(click(in_tab<QPushButton>("fetchSchemaButton")));
     auto* types = in_tab<QListView>("schemaTypeList");
     ASSERT_TRUE(test::wait_for([&] { return types->isVisible() && types->model()->rowCount() > 0; },
                                std::chrono::seconds(10)))
-        << host->app().graphql_view.notice.value_or("");
+        << host->state().graphql_view.notice.value_or("");
     ASSERT_TRUE(type_into(in_tab<QLineEdit>("schemaSearchInput"), QStringLiteral("QUE")));
     ASSERT_TRUE(test::wait_for([&] { return types->model()->rowCount() == 1; }));
     ASSERT_TRUE(click_type(types, "Query"));
-    ASSERT_EQ(host->app().graphql_view.selected_type, std::optional<std::string>("Query"));
+    ASSERT_EQ(host->state().graphql_view.selected_type, std::optional<std::string>("Query"));
     auto* details = in_tab<QTextBrowser>("schemaDetails");
     ASSERT_TRUE(details->toPlainText().contains(QStringLiteral("country: Country")));
 
@@ -117,7 +117,7 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
     const std::string expected =
         "query ($code: ID!) { hello(name: \"Ada\")\n"
         "  country(code: $code) {\n    id\n    code\n    name\n    continent\n  }\n}";
-    EXPECT_EQ(host->app().graphql_view.query_editor.text, expected);
+    EXPECT_EQ(host->state().graphql_view.query_editor.text, expected);
     ASSERT_TRUE(click_tab("graphqlRequestTabs", 0));
     EXPECT_EQ(in_tab<CodeEditor>("graphqlQueryEditor")->toPlainText().toStdString(), expected);
 
@@ -127,7 +127,7 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
     ASSERT_TRUE(test::wait_for([&] { return response_text().find("Japan") != std::string::npos; },
                                std::chrono::seconds(10)))
         << response_text();
-    const GraphQLView& view = host->app().graphql_view;
+    const GraphQLView& view = host->state().graphql_view;
     ASSERT_TRUE(view.response);
     EXPECT_TRUE(view.response->errors.empty()) << response_text();
     EXPECT_EQ(view.response_pane.response_status, std::optional<std::uint16_t>(200));
@@ -136,7 +136,7 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
 
     // The whole window in the GraphQL mode, in both themes, for a look by eye.
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) ASSERT_TRUE(click(find<QPushButton>("themeButton")));
+        if (host->state().dark_mode != dark) ASSERT_TRUE(click(find<QPushButton>("themeButton")));
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         ASSERT_TRUE(test::save_screenshot(host->window(), dark ? "graphql_window_dark" : "graphql_window_light"));
     }
@@ -156,14 +156,14 @@ TEST_F(GraphQLOnScreen, AFieldOfAnotherTypeJoinsTheSelectionOfThatType) {
     auto* details = in_tab<QTextBrowser>("schemaDetails");
     ASSERT_TRUE(click_field_named(details, QStringLiteral("continent")));
     test::settle_events();
-    EXPECT_EQ(host->app().graphql_view.query_editor.text, "{\n  countries {\n    code\n    continent\n  }\n}");
+    EXPECT_EQ(host->state().graphql_view.query_editor.text, "{\n  countries {\n    code\n    continent\n  }\n}");
 
     // A type the query selects nowhere: nothing changes, and the status row says why.
     ASSERT_TRUE(type_into(in_tab<QLineEdit>("schemaSearchInput"), QStringLiteral("city")));
     ASSERT_TRUE(click_type(types, "City"));
     ASSERT_TRUE(click_field_named(details, QStringLiteral("name")));
     test::settle_events();
-    EXPECT_EQ(host->app().graphql_view.query_editor.text, "{\n  countries {\n    code\n    continent\n  }\n}");
+    EXPECT_EQ(host->state().graphql_view.query_editor.text, "{\n  countries {\n    code\n    continent\n  }\n}");
     EXPECT_EQ(in_tab<QLabel>("responseNotice")->text(),
               QStringLiteral("No selection of type City in the query to put name in"));
 
@@ -171,7 +171,7 @@ TEST_F(GraphQLOnScreen, AFieldOfAnotherTypeJoinsTheSelectionOfThatType) {
     ASSERT_TRUE(test::wait_for([&] { return response_text().find("AUSTRALIA") != std::string::npos; },
                                std::chrono::seconds(10)))
         << response_text();
-    EXPECT_TRUE(host->app().graphql_view.response->errors.empty()) << response_text();
+    EXPECT_TRUE(host->state().graphql_view.response->errors.empty()) << response_text();
 }
 
 }  // namespace

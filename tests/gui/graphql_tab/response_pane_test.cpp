@@ -39,11 +39,11 @@ struct GraphQLResponseOnScreen : test::HostFixture {
             res.set_content(answer, "application/json");
         });
         server.start();
-        App app = test::boot_in_memory(secrets.store);
-        app.platform.clipboard.write_text = [this](std::string text) { copied.push_back(std::move(text)); };
+        BootedApp app = test::boot_in_memory(secrets.store);
+        app.services.platform.clipboard.write_text = [this](std::string text) { copied.push_back(std::move(text)); };
         start(std::move(app));
         ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
-        ASSERT_EQ(host->app().mode, RequestKind::GraphQL);
+        ASSERT_EQ(host->state().mode, RequestKind::GraphQL);
     }
 
     template <typename W>
@@ -80,7 +80,7 @@ TEST_F(GraphQLResponseOnScreen, ALargeAnswerIsShownCutWithItsHeadersWrapAndCopy)
     test::press_key(query, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(query, QStringLiteral(" # more"));
     test::settle_events();
-    EXPECT_TRUE(host->app().graphql_view.query_editor.text.ends_with(" # more"));
+    EXPECT_TRUE(host->state().graphql_view.query_editor.text.ends_with(" # more"));
     EXPECT_EQ(response_changes, 0);
 
     // The Headers tab lists the response's headers (as the engine gives their names), the content type left out.
@@ -88,7 +88,7 @@ TEST_F(GraphQLResponseOnScreen, ALargeAnswerIsShownCutWithItsHeadersWrapAndCopy)
     ASSERT_EQ(tabs->count(), 2);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     test::settle_events();
-    EXPECT_EQ(host->app().graphql_view.response_pane.response_tab, ResponseTab::Headers);
+    EXPECT_EQ(host->state().graphql_view.response_pane.response_tab, ResponseTab::Headers);
     auto* headers = in_tab<QWidget>("responseHeaders");
     QStringList names;
     for (QLabel* label : headers->findChildren<QLabel*>()) names << label->text();

@@ -59,17 +59,17 @@ TEST_F(GraphQLSendFailures, CancelEndsAQueryThatGetsNoAnswer) {
     EXPECT_EQ(send_button()->label_text(), QStringLiteral(" Send"));
     EXPECT_EQ(shown("responseNotice"), QStringLiteral("Request cancelled"));
     EXPECT_EQ(shown("responseHint"), QStringLiteral("Enter query and send request."));
-    EXPECT_FALSE(host->app().graphql_view.send_abort);
+    EXPECT_FALSE(host->state().graphql_view.send_abort);
     // Nothing of the cancelled query comes back later.
     QTest::qWait(300);
-    EXPECT_EQ(host->app().graphql_view.response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(host->state().graphql_view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_TRUE(test::save_screenshot(host->window(), "graphql_cancelled"));
 }
 
 TEST_F(GraphQLSendFailures, ATimeoutAndARefusedConnectionSayWhatHappened) {
     ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(silent_url())));
     ASSERT_TRUE(type_into(in_tab<QLineEdit>("graphqlTimeoutInput"), QStringLiteral("1")));
-    EXPECT_EQ(host->app().graphql_view.config.timeout.secs, 1u);
+    EXPECT_EQ(host->state().graphql_view.config.timeout.secs, 1u);
     ASSERT_TRUE(click(send_button()));
     ASSERT_TRUE(test::wait_for([&] { return !shown("responseError").isEmpty(); }, 10s));
     EXPECT_EQ(shown("responseError").toStdString(),

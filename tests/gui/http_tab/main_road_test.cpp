@@ -61,8 +61,9 @@ struct MainRoad : ::testing::Test {
         ASSERT_TRUE(database) << app_error_display(database.error());
         auto app = app_from_database(OpenedDatabase{std::move(*database), true}, secrets.store);
         ASSERT_TRUE(app) << app_error_display(app.error());
-        app->platform = qt_platform();
-        host = std::make_unique<AppHost>(std::make_unique<runtime::Runtime>(), std::move(*app));
+        app->services.platform = qt_platform();
+        host = std::make_unique<AppHost>(std::make_unique<runtime::Runtime>(), std::move(app->state),
+                                         std::move(app->services));
         host->window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window()));
     }
@@ -107,7 +108,7 @@ struct MainRoad : ::testing::Test {
 
     std::vector<std::string> toast_texts() {
         std::vector<std::string> texts;
-        for (const Toast& toast : host->app().toasts.items) texts.push_back(toast.text);
+        for (const Toast& toast : host->state().toasts.items) texts.push_back(toast.text);
         return texts;
     }
 };
@@ -115,7 +116,7 @@ struct MainRoad : ::testing::Test {
 TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     const std::string url = server.url("/todos/1");
     type_url(url);
-    EXPECT_EQ(host->app().tabs[0].document.url, url);
+    EXPECT_EQ(host->state().tabs[0].document.url, url);
     ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
     ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
 
@@ -142,7 +143,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         const auto file = folder / (dark ? "main_road_json_dark.png" : "main_road_json_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
@@ -176,7 +177,7 @@ TEST_F(MainRoad, CancelDuringASlowResponse) {
 TEST_F(MainRoad, EnterInTheUrlFieldSendsOnce) {
     int sends = 0;
     host->set_observer([&](const Message& message) {
-        const std::uint64_t tab = host->app().tabs[0].id;
+        const std::uint64_t tab = host->state().tabs[0].id;
         sends += message == Message(message::HttpTab{tab, http_request_message::Send{}}) ? 1 : 0;
         sends += message == Message(shell_message::SendCurrent{}) ? 1 : 0;
     });
@@ -206,7 +207,7 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     EXPECT_EQ(input->text().toStdString(), url);
     EXPECT_EQ(widget<QComboBox>("methodPicker")->currentText(), "POST");
     EXPECT_EQ(widget<CodeEditor>("bodyEditor")->toPlainText(), "{\"a\":1}");
-    const HttpRequestView& tab = host->app().tabs[0];
+    const HttpRequestView& tab = host->state().tabs[0];
     ASSERT_EQ(tab.document.headers.rows.size(), 2u);
     // The Headers page, as a user opens it.
     auto* request_tabs = widget<QTabBar>("requestTabs");

@@ -51,9 +51,9 @@ struct OAuthWindow : ::testing::Test {
         ASSERT_TRUE(database) << app_error_display(database.error());
         auto app = app_from_database(OpenedDatabase{std::move(*database), true}, secrets.store);
         ASSERT_TRUE(app) << app_error_display(app.error());
-        app->platform = qt_platform();
+        app->services.platform = qt_platform();
         // The browser is a script: it signs in on the provider's pages, entering the user code shown in the tab.
-        app->platform.browser.open_url = [this](std::string url, std::function<void(bool)> done) {
+        app->services.platform.browser.open_url = [this](std::string url, std::function<void(bool)> done) {
             std::vector<std::string> args;
             if (host && url.ends_with("/device")) args = {"--user-code", config().user_code};
             if (browser == Browser::Deny) args.push_back("--abort");
@@ -66,7 +66,8 @@ struct OAuthWindow : ::testing::Test {
             });
             done(true);
         };
-        host = std::make_unique<AppHost>(std::make_unique<runtime::Runtime>(), std::move(*app));
+        host = std::make_unique<AppHost>(std::make_unique<runtime::Runtime>(), std::move(app->state),
+                                         std::move(app->services));
         host->window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host->window()));
     }
@@ -85,7 +86,7 @@ struct OAuthWindow : ::testing::Test {
         // The HTTP tab's own: the GraphQL tab has an authorization page of its own.
         return find<W>(find<QWidget>(&host->window(), "httpArea"), name);
     }
-    const OAuth2Config& config() const { return std::get<auth::OAuth2>(host->app().tabs[0].document.auth).config; }
+    const OAuth2Config& config() const { return std::get<auth::OAuth2>(host->state().tabs[0].document.auth).config; }
 
     bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
         auto end = std::chrono::steady_clock::now() + limit;
@@ -133,10 +134,10 @@ struct OAuthWindow : ::testing::Test {
     // Sends the tab's request to the provider's userinfo endpoint, which accepts only a token it issued.
     std::uint16_t send_to_userinfo() {
         type("urlInput", provider.url("/me"));
-        const std::size_t before = host->app().history_panel.entries.size();
+        const std::size_t before = host->state().history_panel.entries.size();
         EXPECT_TRUE(test::click(widget<GlyphButton>("sendButton")));
-        EXPECT_TRUE(wait_until([&] { return host->app().history_panel.entries.size() > before; }, 10s));
-        const auto& response = host->app().tabs[0].response_pane.response;
+        EXPECT_TRUE(wait_until([&] { return host->state().history_panel.entries.size() > before; }, 10s));
+        const auto& response = host->state().tabs[0].response_pane.response;
         if (response && response->status != 200) ADD_FAILURE() << response->body;
         return response ? response->status : 0;
     }
@@ -144,7 +145,7 @@ struct OAuthWindow : ::testing::Test {
         const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         for (bool dark : {true, false}) {
-            if (host->app().dark_mode != dark) ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
+            if (host->state().dark_mode != dark) ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
             QTest::qWait(50);
             const auto file = folder / fmt::format("{}_{}.png", name, dark ? "dark" : "light");
             // The whole Authorization page, as the user scrolls through it.
@@ -171,7 +172,7 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
     EXPECT_TRUE(wait_until([&] { return widget<QLineEdit>("authInput_access_token")->text().toStdString() == first; }));
     EXPECT_EQ(widget<QLineEdit>("authInput_access_token")->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(config().refresh_token.empty());
-    EXPECT_EQ(host->app().toasts.items.back().text, "OAuth2 token received successfully");
+    EXPECT_EQ(host->state().toasts.items.back().text, "OAuth2 token received successfully");
     screenshots("oauth2_authorization_code");
 
     EXPECT_EQ(send_to_userinfo(), 200);
@@ -191,7 +192,7 @@ TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
-    ASSERT_TRUE(wait_until([&] { return host->app().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return host->state().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
     EXPECT_EQ(status_line(), QStringLiteral("Awaiting authorization..."));
     ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
     EXPECT_EQ(widget<QWidget>("authPart_polling_text")->findChild<QLabel*>()->text(), "Polling...");

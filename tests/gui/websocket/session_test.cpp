@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 struct WebSocketSession : test::HostFixture {
     test::WsPeer peer;
 
-    const WebSocketView& view() { return host->app().websocket_view; }
+    const WebSocketView& view() { return host->state().websocket_view; }
 
     // Runs the event loop until `done` holds; false when `limit` passed first.
     template <class Pred>
@@ -43,8 +43,7 @@ struct WebSocketSession : test::HostFixture {
         ASSERT_TRUE(wait_until([&] { return connected(); }));
     }
     std::vector<HistoryRecord> rows() {
-        auto& db = const_cast<App&>(host->app()).db;
-        auto listed = list_history(db);
+        auto listed = list_history(host->services().db);
         return listed ? *listed : std::vector<HistoryRecord>{};
     }
 };
@@ -60,7 +59,7 @@ TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
     host->dispatch(m::SendText{"close:4001:going away"});
     ASSERT_TRUE(wait_until([&] { return disconnected(); }));
     ASSERT_TRUE(peer.wait_for_line("CLOSE 4001"));
-    EXPECT_FALSE(host->app().websocket_events);
+    EXPECT_FALSE(host->services().websocket.events);
 
     // The row is made off the UI thread and written when it comes back.
     ASSERT_TRUE(wait_until([&] { return rows().size() == 1; }));
@@ -74,7 +73,7 @@ TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
     ASSERT_GE(entries.size(), 5u);
     EXPECT_EQ(entries[0]["data"], "hello");
     EXPECT_EQ(entries.back()["message_type"], "Close");
-    EXPECT_EQ(host->app().history_panel.entries.size(), 1u);
+    EXPECT_EQ(host->state().history_panel.entries.size(), 1u);
 }
 
 TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
@@ -82,9 +81,9 @@ TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
     host->dispatch(m::ToggleAutoReconnect{});
     host->dispatch(m::ReconnectDelayChanged{"50"});
     connect();
-    const auto first = host->app().websocket_connection_generation;
+    const auto first = host->state().websocket_connection_generation;
     host->dispatch(m::SendText{"close:1001:restart"});
-    ASSERT_TRUE(wait_until([&] { return host->app().websocket_connection_generation != first && connected(); }));
+    ASSERT_TRUE(wait_until([&] { return host->state().websocket_connection_generation != first && connected(); }));
     EXPECT_EQ(view().reconnect_attempts, 0u);
     // The new connection's events arrive through its own subscription.
     host->dispatch(m::SendText{"again"});
@@ -120,8 +119,8 @@ namespace {
 
 // The tab with a session's log in both themes, for a look by eye; the log follows the state row by row.
 TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
-    App app = test::boot_in_memory(secrets.store);
-    app.mode = RequestKind::WebSocket;
+    BootedApp app = test::boot_in_memory(secrets.store);
+    app.state.mode = RequestKind::WebSocket;
     start(std::move(app));
     host->dispatch(m::ToggleAutoReconnect{});
     host->dispatch(m::ToggleHeaders{});
@@ -145,7 +144,7 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
     const std::filesystem::path folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->app().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         QTest::qWait(50);
         const auto file = folder / (dark ? "websocket_tab_dark.png" : "websocket_tab_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;

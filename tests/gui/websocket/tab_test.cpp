@@ -59,7 +59,7 @@ struct WebSocketTabOnScreen : test::HostFixture {
         host->window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
         ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("WebSocket")));
-        ASSERT_EQ(host->app().mode, RequestKind::WebSocket);
+        ASSERT_EQ(host->state().mode, RequestKind::WebSocket);
         // The keep-alive stays out of the log unless a test asks for it.
         ASSERT_TRUE(click(find<QPushButton>("advancedToggle")));
         ASSERT_TRUE(test::type_into(field("pingInterval"), QStringLiteral("0")));
@@ -69,7 +69,7 @@ struct WebSocketTabOnScreen : test::HostFixture {
     gui::GlyphButton* button(const char* name) { return find<gui::GlyphButton>(name); }
     QString state_line() { return find<QLabel>("connectionState")->text(); }
     ::testing::AssertionResult click(QWidget* widget) { return test::click(widget); }
-    const WebSocketView& view() { return host->app().websocket_view; }
+    const WebSocketView& view() { return host->state().websocket_view; }
 
     ::testing::AssertionResult connect_to(const std::string& url) {
         if (auto typed = test::type_into(field("websocketUrl"), QString::fromStdString(url)); !typed) return typed;
@@ -79,7 +79,7 @@ struct WebSocketTabOnScreen : test::HostFixture {
         return test::wait_for([&] { return state_line() == text; }, limit);
     }
     std::vector<HistoryRecord> rows() {
-        auto listed = list_history(const_cast<App&>(host->app()).db);
+        auto listed = list_history(host->services().db);
         return listed ? *listed : std::vector<HistoryRecord>{};
     }
 };
@@ -120,7 +120,7 @@ TEST_F(WebSocketTabOnScreen, ConnectSendAndDisconnect) {
     ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     EXPECT_EQ(rows()[0].method, "WS");
     EXPECT_EQ(rows()[0].url, peer.url("/journey"));
-    EXPECT_EQ(host->app().history_panel.entries.size(), 1u);
+    EXPECT_EQ(host->state().history_panel.entries.size(), 1u);
     // The log stays for a look after the session.
     EXPECT_EQ(log->model()->rowCount(), 4);
 }

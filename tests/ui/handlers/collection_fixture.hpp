@@ -9,7 +9,7 @@
 #include "storage/collections.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/app_fixture.hpp"
 #include "ui/app_update.hpp"
 #include "ui/message.hpp"
@@ -20,11 +20,13 @@ namespace brimlet::test {
 struct CollectionFixture : ::testing::Test {
     TempDir temp;
     FakeSecretStore secrets = make_fake_secret_store();
-    App app = boot_on_file(temp.path, secrets.store);
+    BootedApp app = boot_on_file(temp.path, secrets.store);
 
-    void send(CollectionMessage message) { EXPECT_FALSE(app_update(app, message::Collection{std::move(message)})); }
+    void send(CollectionMessage message) {
+        EXPECT_FALSE(app_update(app.state, app.services, message::Collection{std::move(message)}));
+    }
 
-    CollectionsSidebar& sidebar() { return app.collections_sidebar; }
+    CollectionsSidebar& sidebar() { return app.state.collections_sidebar; }
 
     std::int32_t create(const std::string& name) {
         send(collection_message::NewCollectionNameChanged{name});
@@ -39,7 +41,7 @@ struct CollectionFixture : ::testing::Test {
         send(collection_message::StartNewFolder{collection, parent});
         send(collection_message::NewFolderNameChanged{name});
         send(collection_message::CreateFolder{});
-        auto folders = list_folders(app.db, collection);
+        auto folders = list_folders(app.services.db, collection);
         for (const auto& folder : *folders) {
             if (folder.name == name && folder.parent_folder_id == parent) return folder.id;
         }
@@ -69,11 +71,11 @@ struct CollectionFixture : ::testing::Test {
     }
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
-        for (const auto& toast : app.toasts.items) texts.push_back(toast.text);
+        for (const auto& toast : app.state.toasts.items) texts.push_back(toast.text);
         return texts;
     }
     std::int64_t count(const std::string& sql) {
-        SQLite::Statement query(app.db.connection, sql);
+        SQLite::Statement query(app.services.db.connection, sql);
         query.executeStep();
         return query.getColumn(0).getInt64();
     }

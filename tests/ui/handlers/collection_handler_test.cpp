@@ -17,7 +17,7 @@ constexpr const char* log_target = "brimlet_client::ui::handlers::collection";
 
 // Saves the active tab's request with the given URL into whatever is selected.
 void save_url(CollectionFixture& f, const std::string& url) {
-    f.app.tabs[f.app.active_tab].document.url = url;
+    f.app.state.tabs[f.app.state.active_tab].document.url = url;
     f.send(m::SaveRequestToCollection{});
 }
 
@@ -39,7 +39,7 @@ TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
     EXPECT_EQ(sidebar().new_folder_target, std::nullopt);
     EXPECT_EQ(sidebar().new_folder_name, "");
 
-    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .folder_id = sub, .name = "deep",
+    ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .folder_id = sub, .name = "deep",
                                                        .method = "GET", .url = "u"}));
     EXPECT_TRUE(request_names().empty());
     send(m::ToggleCollection{c});  // closing loads nothing
@@ -50,7 +50,7 @@ TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
     // Opening a folder reloads its collection; closing it does not. (Creating "Sub" in it opened it.)
     ASSERT_TRUE(sidebar().expanded_folders.contains(top));
     send(m::ToggleFolder{top});
-    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
+    ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
     EXPECT_THAT(request_names(), ElementsAre("deep"));
     send(m::ToggleFolder{top});
     EXPECT_THAT(request_names(), ElementsAre("root", "deep"));
@@ -69,7 +69,7 @@ TEST_F(CollectionHandler, RenamingAndDeletingFollowTheCollectionAfterTheListReSo
     EXPECT_EQ(sidebar().renaming_collection, std::nullopt);
 
     // Equal orders would sort by name; here the orders decide, so set them equal to re-sort by name.
-    app.db.connection.exec("UPDATE collections SET sort_order = 0");
+    app.services.db.connection.exec("UPDATE collections SET sort_order = 0");
     send(m::StartRenameCollection{a});
     send(m::ConfirmRenameCollection{});
     EXPECT_THAT(collection_names(), ElementsAre("Beta", "Zulu"));
@@ -104,7 +104,7 @@ TEST_F(CollectionHandler, DeletingACollectionTakesItsContentsAlongAndASaveThereF
     EXPECT_EQ(sidebar().deleting_collection, std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
 
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     save_url(*this, "https://api.test/y");  // the folder selection is stale
     EXPECT_THAT(toast_texts(), ElementsAre("Failed to save request: the selected folder no longer exists"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
@@ -144,24 +144,24 @@ TEST_F(CollectionHandler, SavingLandsWhereTheSelectionPointsAndSaysSo) {
 TEST_F(CollectionHandler, OpeningMakesTheLastTabActive) {
     const std::int32_t c = create("C");
     open(c);
-    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "r", .method = "PATCH",
+    ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .name = "r", .method = "PATCH",
                                                        .url = "https://api.test/r",
                                                        .headers = {{"A", "1"}, {"B", "2"}, {"C", "3"}}}));
     send(m::ToggleCollection{c});
     send(m::ToggleCollection{c});
-    const std::size_t tabs_before = app.tabs.size();
+    const std::size_t tabs_before = app.state.tabs.size();
     send(m::OpenSavedRequest{999});
-    EXPECT_EQ(app.tabs.size(), tabs_before);
+    EXPECT_EQ(app.state.tabs.size(), tabs_before);
 
     send(m::OpenSavedRequest{sidebar().requests.front().id});
-    ASSERT_EQ(app.tabs.size(), tabs_before + 1);
-    EXPECT_EQ(app.active_tab, app.tabs.size() - 1);
-    const RequestDocument& document = app.tabs.back().document;
+    ASSERT_EQ(app.state.tabs.size(), tabs_before + 1);
+    EXPECT_EQ(app.state.active_tab, app.state.tabs.size() - 1);
+    const RequestDocument& document = app.state.tabs.back().document;
     EXPECT_EQ(document.method, "PATCH");
     EXPECT_EQ(document.headers.rows.size(), 3u);
     EXPECT_EQ(document.headers.next_id, 3u);
     EXPECT_TRUE(document.params.rows.empty());
-    EXPECT_NE(app.tabs.back().id, app.tabs.front().id);
+    EXPECT_NE(app.state.tabs.back().id, app.state.tabs.front().id);
 }
 
 // A saved GraphQL request opens in the GraphQL view with its endpoint, query, variables, headers and auth, and
@@ -170,22 +170,22 @@ TEST_F(CollectionHandler, ASavedGraphQLRequestOpensInTheGraphQLView) {
     const std::int32_t c = create("C");
     open(c);
     ASSERT_TRUE(insert_request(
-        app.db, NewSavedRequest{.collection_id = c, .name = "g", .method = "POST", .url = "https://g.test/graphql",
+        app.services.db, NewSavedRequest{.collection_id = c, .name = "g", .method = "POST", .url = "https://g.test/graphql",
                                 .headers = {{"X-Team", "blue"}},
                                 .body = R"({"query":"{ me { id } }","variables":{"n":1}})",
                                 .body_type = BodyType::GraphQL, .auth_type = AuthKind::Bearer,
                                 .auth_data = R"({"BearerToken":"tok"})"}));
-    ASSERT_TRUE(insert_request(app.db, NewSavedRequest{.collection_id = c, .name = "h", .method = "GET",
+    ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .name = "h", .method = "GET",
                                                        .url = "https://api.test/h"}));
     send(m::ToggleCollection{c});
     send(m::ToggleCollection{c});
-    const std::size_t tabs_before = app.tabs.size();
+    const std::size_t tabs_before = app.state.tabs.size();
     ASSERT_EQ(sidebar().requests.size(), 2u);
 
     send(m::OpenSavedRequest{sidebar().requests.front().id});
-    EXPECT_EQ(app.tabs.size(), tabs_before);
-    EXPECT_EQ(app.mode, RequestKind::GraphQL);
-    const GraphQLView& view = app.graphql_view;
+    EXPECT_EQ(app.state.tabs.size(), tabs_before);
+    EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
+    const GraphQLView& view = app.state.graphql_view;
     EXPECT_EQ(view.endpoint, "https://g.test/graphql");
     EXPECT_EQ(view.query_editor.text, "{ me { id } }");
     EXPECT_EQ(view.variables_editor.text, "{\n  \"n\": 1\n}");
@@ -194,9 +194,9 @@ TEST_F(CollectionHandler, ASavedGraphQLRequestOpensInTheGraphQLView) {
     EXPECT_EQ(view.auth, Auth(auth::BearerToken{"tok"}));
 
     send(m::OpenSavedRequest{sidebar().requests.back().id});
-    EXPECT_EQ(app.mode, RequestKind::Http);
-    ASSERT_EQ(app.tabs.size(), tabs_before + 1);
-    EXPECT_EQ(app.tabs.back().document.url, "https://api.test/h");
+    EXPECT_EQ(app.state.mode, RequestKind::Http);
+    ASSERT_EQ(app.state.tabs.size(), tabs_before + 1);
+    EXPECT_EQ(app.state.tabs.back().document.url, "https://api.test/h");
 }
 
 TEST_F(CollectionHandler, FoldersAndRequestsAreRenamedMovedAndDeleted) {
@@ -257,7 +257,7 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
     const std::int32_t request = sidebar().requests.front().id;
     for (const char* table : {"collections", "collection_folders", "collection_requests"}) {
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
-            app.db.connection.exec(fmt::format("CREATE TRIGGER refuse_{0}_{1} BEFORE {1} ON {0} "
+            app.services.db.connection.exec(fmt::format("CREATE TRIGGER refuse_{0}_{1} BEFORE {1} ON {0} "
                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END",
                                                table, event));
         }
@@ -298,7 +298,7 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
     EXPECT_THAT(collection_names(), ElementsAre("C"));
     EXPECT_EQ(request_names().size(), 2u);
 
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     save_url(*this, "https://api.test/refused");
     EXPECT_THAT(toast_texts(), ElementsAre(HasSubstr("Failed to save request: ")));
 }

@@ -29,13 +29,13 @@ constexpr const char* two_requests = R"({
 struct ImportOnRuntime : ::testing::Test {
     test::TempDir temp;
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    App app = test::boot_on_file(temp.path, secrets.store);
+    BootedApp app = test::boot_on_file(temp.path, secrets.store);
     // One blocking thread, so that a test can hold it and decide when the import's work begins.
     runtime::Runtime runtime{runtime::RuntimeOptions{.io_threads = 1, .blocking_threads = 1}};
     test::UiQueue<Message> ui;
 
     bool dispatch(Message message) {
-        AppTask task = app_update(app, std::move(message));
+        AppTask task = app_update(app.state, app.services, std::move(message));
         if (!task) return false;
         runtime::spawn(runtime, std::move(task), ui.sink());
         return true;
@@ -54,13 +54,13 @@ struct ImportOnRuntime : ::testing::Test {
         return gate;
     }
     std::int64_t count(const std::string& table) {
-        SQLite::Statement query(app.db.connection, "SELECT COUNT(*) FROM " + table);
+        SQLite::Statement query(app.services.db.connection, "SELECT COUNT(*) FROM " + table);
         query.executeStep();
         return query.getColumn(0).getInt64();
     }
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
-        for (const auto& toast : app.toasts.items) texts.push_back(toast.text);
+        for (const auto& toast : app.state.toasts.items) texts.push_back(toast.text);
         return texts;
     }
 };
@@ -70,8 +70,8 @@ TEST_F(ImportOnRuntime, TheUpdateStepStartsTheImportAndShowsItUntilItsOutcomeArr
     ASSERT_TRUE(dispatch(message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}}));
 
     // Nothing is read or stored on the update step; the sidebar says what runs and the import buttons wait.
-    ASSERT_TRUE(app.collections_sidebar.running_import);
-    const SidebarModel shown = collections_sidebar_model(app.collections_sidebar);
+    ASSERT_TRUE(app.state.collections_sidebar.running_import);
+    const SidebarModel shown = collections_sidebar_model(app.state.collections_sidebar);
     EXPECT_EQ(shown.import_status, "Importing Postman collection...");
     EXPECT_FALSE(shown.import_enabled);
     EXPECT_FALSE(dispatch(message::Collection{m::ImportPostman{}}));
@@ -80,24 +80,24 @@ TEST_F(ImportOnRuntime, TheUpdateStepStartsTheImportAndShowsItUntilItsOutcomeArr
 
     held->count_down();
     ASSERT_EQ(apply_results(), 1u);
-    EXPECT_FALSE(app.collections_sidebar.running_import);
-    EXPECT_TRUE(collections_sidebar_model(app.collections_sidebar).import_enabled);
+    EXPECT_FALSE(app.state.collections_sidebar.running_import);
+    EXPECT_TRUE(collections_sidebar_model(app.state.collections_sidebar).import_enabled);
     EXPECT_EQ(count("collection_requests"), 2);
     EXPECT_THAT(toast_texts(), ElementsAre("Imported 2 requests from Postman collection"));
-    ASSERT_EQ(app.collections_sidebar.collections.size(), 1u);
-    EXPECT_EQ(app.collections_sidebar.collections[0].name, "Pair");
+    ASSERT_EQ(app.state.collections_sidebar.collections.size(), 1u);
+    EXPECT_EQ(app.state.collections_sidebar.collections[0].name, "Pair");
 }
 
 TEST_F(ImportOnRuntime, ACancelBeforeTheWorkBeginsStoresNothingAndDropsTheOutcome) {
     auto held = hold_blocking_thread();
     ASSERT_TRUE(dispatch(message::Collection{m::OpenApiFileLoaded{
         R"({"openapi": "3.0.0", "info": {"title": "T"}, "paths": {"/a": {"get": {}}}})", std::nullopt}}));
-    EXPECT_EQ(collections_sidebar_model(app.collections_sidebar).import_status, "Importing OpenAPI spec...");
+    EXPECT_EQ(collections_sidebar_model(app.state.collections_sidebar).import_status, "Importing OpenAPI spec...");
 
     EXPECT_FALSE(dispatch(message::Collection{m::CancelImport{}}));
-    EXPECT_FALSE(app.collections_sidebar.running_import);
+    EXPECT_FALSE(app.state.collections_sidebar.running_import);
     EXPECT_THAT(toast_texts(), ElementsAre("Import cancelled"));
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
 
     held->count_down();
     EXPECT_EQ(apply_results(std::chrono::milliseconds(300)), 0u);
@@ -131,12 +131,12 @@ TEST_F(ImportOnRuntime, ACancelWhileTheRowsWaitForTheDatabaseRollsThemBack) {
 TEST_F(ImportOnRuntime, ACancelOnceTheCommitHasBegunChangesNothing) {
     auto held = hold_blocking_thread();
     ASSERT_TRUE(dispatch(message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}}));
-    ASSERT_TRUE(app.collections_sidebar.running_import->gate.begin_commit());  // as the worker does
+    ASSERT_TRUE(app.state.collections_sidebar.running_import->gate.begin_commit());  // as the worker does
 
     EXPECT_FALSE(dispatch(message::Collection{m::CancelImport{}}));
-    EXPECT_TRUE(app.collections_sidebar.running_import);
-    EXPECT_FALSE(app.collections_sidebar.running_import->abort.is_aborted());
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.collections_sidebar.running_import);
+    EXPECT_FALSE(app.state.collections_sidebar.running_import->abort.is_aborted());
+    EXPECT_TRUE(app.state.toasts.items.empty());
     held->count_down();
 }
 
@@ -154,21 +154,21 @@ TEST_F(ImportOnRuntime, FailuresKeepTheirTextsAndLeaveNothingRunning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         ASSERT_TRUE(dispatch(message::Collection{c.loaded}));
         ASSERT_EQ(apply_results(), 1u);
-        EXPECT_FALSE(app.collections_sidebar.running_import);
-        ASSERT_EQ(app.toasts.items.size(), 1u);
-        EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
-        EXPECT_THAT(app.toasts.items[0].text, ::testing::StartsWith(c.toast_start));
+        EXPECT_FALSE(app.state.collections_sidebar.running_import);
+        ASSERT_EQ(app.state.toasts.items.size(), 1u);
+        EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+        EXPECT_THAT(app.state.toasts.items[0].text, ::testing::StartsWith(c.toast_start));
         EXPECT_EQ(count("collections"), 0);
     }
 }
 
 TEST(ImportInMemory, TheCollectionComesBackUnstoredAndTheUpdateStepStoresIt) {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    App app = test::boot_in_memory(secrets.store);
-    AppTask task = app_update(app, message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}});
+    BootedApp app = test::boot_in_memory(secrets.store);
+    AppTask task = app_update(app.state, app.services, message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}});
     ASSERT_TRUE(task);
     const auto results = test::run_task(std::move(task));
     ASSERT_EQ(results.size(), 1u);
@@ -176,10 +176,10 @@ TEST(ImportInMemory, TheCollectionComesBackUnstoredAndTheUpdateStepStoresIt) {
     ASSERT_TRUE(std::holds_alternative<ImportedCollection>(finished.outcome));
     EXPECT_EQ(std::get<ImportedCollection>(finished.outcome).requests.size(), 2u);
 
-    EXPECT_FALSE(app_update(app, results[0]));
-    ASSERT_EQ(app.collections_sidebar.collections.size(), 1u);
-    EXPECT_EQ(app.toasts.items.back().text, "Imported 2 requests from Postman collection");
-    EXPECT_FALSE(app.collections_sidebar.running_import);
+    EXPECT_FALSE(app_update(app.state, app.services, results[0]));
+    ASSERT_EQ(app.state.collections_sidebar.collections.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items.back().text, "Imported 2 requests from Postman collection");
+    EXPECT_FALSE(app.state.collections_sidebar.running_import);
 }
 
 }  // namespace

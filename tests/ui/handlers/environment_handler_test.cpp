@@ -17,7 +17,7 @@ struct EnvironmentHandler : test::SendFixture {
     std::vector<std::string> names_seen;
 
     void fake_dialogs() {
-        app.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
+        app.services.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
     }
 
     void create(const std::string& name) {
@@ -26,16 +26,16 @@ struct EnvironmentHandler : test::SendFixture {
     }
     void add_variable(const std::string& key, const std::string& value) {
         dispatch(m::EnvironmentVariables{key_value_message::AddRow{}});
-        const auto& rows = app.environment_editor.variable_table.rows;
+        const auto& rows = app.state.environment_editor.variable_table.rows;
         dispatch(m::EnvironmentVariables{key_value_message::KeyChanged{rows.back().id, key}});
         dispatch(m::EnvironmentVariables{key_value_message::ValueChanged{rows.back().id, value}});
     }
     std::vector<EnvironmentRecord> stored() {
-        auto list = list_environments(app.db);
+        auto list = list_environments(app.services.db);
         EXPECT_TRUE(list);
         return list ? *list : std::vector<EnvironmentRecord>{};
     }
-    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+    std::string last_toast() const { return app.state.toasts.items.empty() ? std::string() : app.state.toasts.items.back().text; }
 };
 
 TEST_F(EnvironmentHandler, ANewEnvironmentShowsItsOwnEmptyRows) {
@@ -44,7 +44,7 @@ TEST_F(EnvironmentHandler, ANewEnvironmentShowsItsOwnEmptyRows) {
     dispatch(m::SaveEnvironment{});
     create("prod");
 
-    const EnvironmentEditor& editor = app.environment_editor;
+    const EnvironmentEditor& editor = app.state.environment_editor;
     ASSERT_TRUE(editor.edited_environment);
     EXPECT_EQ(editor.edited_environment->name, "prod");
     EXPECT_TRUE(editor.variable_table.rows.empty());
@@ -54,7 +54,7 @@ TEST_F(EnvironmentHandler, ANewEnvironmentShowsItsOwnEmptyRows) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].variables, (StoredPairs{{"host", "dev.example"}}));
     EXPECT_TRUE(list[1].variables.empty());
-    EXPECT_EQ(app.environments, list);
+    EXPECT_EQ(app.state.environments, list);
     EXPECT_EQ(editor.environments, list);
 }
 
@@ -63,63 +63,63 @@ TEST_F(EnvironmentHandler, ATakenNameIsShownAndTheTypedNameStays) {
     create("");
     EXPECT_EQ(stored().size(), 1u);
     EXPECT_TRUE(last_toast().starts_with("Error creating environment: ")) << last_toast();
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
-    EXPECT_EQ(app.environment_editor.new_environment_name, "");
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(app.state.environment_editor.new_environment_name, "");
 
     create("dev");
     dispatch(m::EnvironmentNameChanged{""});
     dispatch(m::SaveEnvironment{});
     EXPECT_TRUE(last_toast().starts_with("Error saving environment: ")) << last_toast();
-    EXPECT_EQ(app.environment_editor.edited_environment->name, "");  // the form keeps its edits
+    EXPECT_EQ(app.state.environment_editor.edited_environment->name, "");  // the form keeps its edits
 }
 
 TEST_F(EnvironmentHandler, SavedEditsReachTheActiveEnvironmentAndDeletionEndsIt) {
     create("dev");
     add_variable("token", "old");
     dispatch(m::SaveEnvironment{});
-    const std::int32_t id = app.environment_editor.edited_environment->id;
+    const std::int32_t id = app.state.environment_editor.edited_environment->id;
     dispatch(m::SelectEnvironment{id});
-    ASSERT_TRUE(app.active_environment);
+    ASSERT_TRUE(app.state.active_environment);
 
     dispatch(m::EnvironmentVariables{
-        key_value_message::ValueChanged{app.environment_editor.variable_table.rows[0].id, "new"}});
-    dispatch(m::EnvironmentVariables{key_value_message::ToggleSecret{app.environment_editor.variable_table.rows[0].id}});
+        key_value_message::ValueChanged{app.state.environment_editor.variable_table.rows[0].id, "new"}});
+    dispatch(m::EnvironmentVariables{key_value_message::ToggleSecret{app.state.environment_editor.variable_table.rows[0].id}});
     dispatch(m::DefaultEndpointChanged{"https://api"});
     dispatch(m::SaveEnvironment{});
-    ASSERT_TRUE(app.active_environment);
-    EXPECT_EQ(app.active_environment->variables, (StoredPairs{{"token", "new"}}));
-    EXPECT_EQ(app.active_environment->secret_keys, (std::vector<std::string>{"token"}));
-    EXPECT_EQ(app.active_environment->default_endpoint, std::optional<std::string>("https://api"));
+    ASSERT_TRUE(app.state.active_environment);
+    EXPECT_EQ(app.state.active_environment->variables, (StoredPairs{{"token", "new"}}));
+    EXPECT_EQ(app.state.active_environment->secret_keys, (std::vector<std::string>{"token"}));
+    EXPECT_EQ(app.state.active_environment->default_endpoint, std::optional<std::string>("https://api"));
 
     dispatch(m::AskDeleteEnvironment{id});
     dispatch(m::ConfirmDeleteEnvironment{id});
     EXPECT_TRUE(stored().empty());
-    EXPECT_FALSE(app.active_environment);
-    EXPECT_FALSE(app.environment_editor.edited_environment);
-    EXPECT_FALSE(app.environment_editor.pending_delete);
-    EXPECT_EQ(app.environment_editor.variable_table, new_key_value_table("Add Variable"));
+    EXPECT_FALSE(app.state.active_environment);
+    EXPECT_FALSE(app.state.environment_editor.edited_environment);
+    EXPECT_FALSE(app.state.environment_editor.pending_delete);
+    EXPECT_EQ(app.state.environment_editor.variable_table, new_key_value_table("Add Variable"));
 }
 
 TEST_F(EnvironmentHandler, AReadOnlyDatabaseRefusesEveryChangeVisibly) {
     create("dev");
-    const std::int32_t id = app.environment_editor.edited_environment->id;
-    app.db.connection.exec("PRAGMA query_only = ON");
-    app.toasts.items.clear();
+    const std::int32_t id = app.state.environment_editor.edited_environment->id;
+    app.services.db.connection.exec("PRAGMA query_only = ON");
+    app.state.toasts.items.clear();
 
     create("other");
     dispatch(m::SaveEnvironment{});
     dispatch(m::ConfirmDeleteEnvironment{id});
-    ASSERT_EQ(app.toasts.items.size(), 3u);
-    EXPECT_TRUE(app.toasts.items[0].text.starts_with("Error creating environment: "));
-    EXPECT_TRUE(app.toasts.items[1].text.starts_with("Error saving environment: "));
-    EXPECT_TRUE(app.toasts.items[2].text.starts_with("Error deleting environment: "));
-    EXPECT_EQ(app.environment_editor.new_environment_name, "other");
-    ASSERT_TRUE(app.environment_editor.edited_environment);  // nothing was deleted, so the form stays
-    EXPECT_EQ(app.environments.size(), 1u);
+    ASSERT_EQ(app.state.toasts.items.size(), 3u);
+    EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Error creating environment: "));
+    EXPECT_TRUE(app.state.toasts.items[1].text.starts_with("Error saving environment: "));
+    EXPECT_TRUE(app.state.toasts.items[2].text.starts_with("Error deleting environment: "));
+    EXPECT_EQ(app.state.environment_editor.new_environment_name, "other");
+    ASSERT_TRUE(app.state.environment_editor.edited_environment);  // nothing was deleted, so the form stays
+    EXPECT_EQ(app.state.environments.size(), 1u);
 
     // An environment deleted behind the form's back: the save says so instead of changing nothing quietly.
-    app.db.connection.exec("PRAGMA query_only = OFF");
-    app.db.connection.exec("DELETE FROM environments");
+    app.services.db.connection.exec("PRAGMA query_only = OFF");
+    app.services.db.connection.exec("DELETE FROM environments");
     dispatch(m::SaveEnvironment{});
     EXPECT_EQ(last_toast(), fmt::format("Error saving environment: no environment with id {}", id));
 }
@@ -142,20 +142,20 @@ TEST_F(EnvironmentHandler, ExportWritesTheFileAndCountsItsBytes) {
     EXPECT_EQ(last_toast(), fmt::format("Exported .env file ({} bytes)", text.size()));
 
     // A path that cannot be written: shown as a failure, never as a success.
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     dialog_path = (temp.path / "missing" / "out.env").string();
     dispatch(m::ExportEnvFile{});
     apply_results();
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(last_toast().starts_with("Failed to write .env file: ")) << last_toast();
 
     // Cancelled: nothing at all.
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     dialog_path.reset();
     dispatch(m::ExportEnvFile{});
     apply_results();
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(EnvironmentHandler, LoadingMergesTheFileAndRejectsOtherBytes) {
@@ -171,7 +171,7 @@ TEST_F(EnvironmentHandler, LoadingMergesTheFileAndRejectsOtherBytes) {
     dialog_path = (temp.path / "in.env").string();
     ASSERT_TRUE(dispatch(m::LoadEnvFile{}));
     apply_results();
-    const auto& rows = app.environment_editor.variable_table.rows;
+    const auto& rows = app.state.environment_editor.variable_table.rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].value, "2");
     EXPECT_EQ(rows[1].key, "B");

@@ -98,15 +98,15 @@ struct GraphQLHandler : test::SendFixture {
     std::vector<std::string> copied;
 
     GraphQLHandler() {
-        app.platform.clipboard.write_text = [this](std::string text) { copied.push_back(std::move(text)); };
+        app.services.platform.clipboard.write_text = [this](std::string text) { copied.push_back(std::move(text)); };
     }
 
-    GraphQLView& view() { return app.graphql_view; }
+    GraphQLView& view() { return app.state.graphql_view; }
     bool graphql(GraphQLMessage message) { return dispatch(message::GraphQL{std::move(message)}); }
     void set_query(std::string text) { view().query_editor = text_editor_with_text(std::move(text)); }
 
     std::vector<HistoryRecord> history_rows_in_file() {
-        auto rows = list_history(app.db);
+        auto rows = list_history(app.services.db);
         EXPECT_TRUE(rows);
         return rows ? *rows : std::vector<HistoryRecord>{};
     }
@@ -193,7 +193,7 @@ TEST_F(GraphQLHandler, AuthorizationOfEachKind) {
 
 TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
     test::CaptureServer capture;
-    app.active_environment = test::environment(1, "local", {{"port", std::to_string(capture.port())},
+    app.state.active_environment = test::environment(1, "local", {{"port", std::to_string(capture.port())},
                                                             {"token", "secret"}});
     view().endpoint = "http://127.0.0.1:{{port}}/graphql";
     view().headers.rows = {{"X-Token", "{{token}}", 0, false}};
@@ -207,8 +207,8 @@ TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
     EXPECT_EQ(view().endpoint, "http://127.0.0.1:{{port}}/graphql");
 
     graphql(m::SaveToHistory{});
-    ASSERT_FALSE(app.history_panel.entries.empty());
-    EXPECT_EQ(app.history_panel.entries[0].url, "http://127.0.0.1:{{port}}/graphql");
+    ASSERT_FALSE(app.state.history_panel.entries.empty());
+    EXPECT_EQ(app.state.history_panel.entries[0].url, "http://127.0.0.1:{{port}}/graphql");
 }
 
 TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
@@ -227,7 +227,7 @@ TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
     // The send shortcut sends in GraphQL mode.
     view().variables_editor = text_editor_with_text("");
     view().endpoint = endpoint.http.url("/graphql");
-    app.mode = RequestKind::GraphQL;
+    app.state.mode = RequestKind::GraphQL;
     ASSERT_TRUE(dispatch(shell_message::SendCurrent{}));
     apply_results();
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
@@ -326,8 +326,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     EXPECT_FALSE(rows[0].duration_ms);
     EXPECT_FALSE(rows[0].response_data);
     EXPECT_EQ(rows[0].request_data, std::optional<std::string>(R"({"query":"{ before }"})"));
-    ASSERT_EQ(app.history_panel.entries.size(), 1u);
-    EXPECT_EQ(app.history_panel.entries[0].id, rows[0].id);
+    ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
+    EXPECT_EQ(app.state.history_panel.entries[0].id, rows[0].id);
 
     view().endpoint = endpoint.http.url("/graphql");
     view().variables_editor = text_editor_with_text(R"({"n": 1})");
@@ -351,19 +351,19 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     EXPECT_FALSE(rows[0].status);
     EXPECT_FALSE(rows[0].response_data);
 
-    SQLite::Statement drop(app.db.connection, "DROP TABLE request_history");
+    SQLite::Statement drop(app.services.db.connection, "DROP TABLE request_history");
     drop.exec();
     graphql(m::SaveToHistory{});
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->starts_with("Failed to save: Database error: ")) << *view().notice;
-    EXPECT_EQ(app.history_panel.entries.size(), 3u);  // not reloaded
+    EXPECT_EQ(app.state.history_panel.entries.size(), 3u);  // not reloaded
 }
 
 TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
-    auto created = create_collection(app.db, "GraphQL");
+    auto created = create_collection(app.services.db, "GraphQL");
     ASSERT_TRUE(created);
     const std::int32_t collection = created->front().id;
-    auto folder = insert_folder(app.db, collection, "Queries", std::nullopt);
+    auto folder = insert_folder(app.services.db, collection, "Queries", std::nullopt);
     ASSERT_TRUE(folder);
 
     view().endpoint = "https://api.test/{{v}}/" + std::string(20, 'x') + "\xC3\xA9" + std::string(40, 'y');
@@ -380,9 +380,9 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     graphql(m::SaveToCollection{folder->id, collection});
     EXPECT_FALSE(view().save_menu_open);
     EXPECT_EQ(view().notice, std::optional<std::string>("Saved to collection"));
-    EXPECT_EQ(app.collections_sidebar.collections, *list_collections(app.db));
+    EXPECT_EQ(app.state.collections_sidebar.collections, *list_collections(app.services.db));
 
-    auto saved = list_requests(app.db, collection, folder->id);
+    auto saved = list_requests(app.services.db, collection, folder->id);
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->size(), 1u);
     const NewSavedRequest& row = saved->front().fields;
@@ -401,12 +401,12 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     EXPECT_FALSE(row.config_json);
     EXPECT_FALSE(row.scripts);
 
-    const auto sidebar_before = app.collections_sidebar.collections;
-    create_collection(app.db, "Not yet shown");
+    const auto sidebar_before = app.state.collections_sidebar.collections;
+    create_collection(app.services.db, "Not yet shown");
     graphql(m::SaveToCollection{std::nullopt, 9999});
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->starts_with("Failed to save: ")) << *view().notice;
-    EXPECT_EQ(app.collections_sidebar.collections, sidebar_before);
+    EXPECT_EQ(app.state.collections_sidebar.collections, sidebar_before);
 }
 
 TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
@@ -414,7 +414,7 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     view().config.tls.client_key_path = "/nonexistent/key.pem";
     graphql(m::Send{});
     apply_results();
-    EXPECT_TRUE(app.client_cache.empty());
+    EXPECT_TRUE(app.services.client_cache.empty());
 
     view().config.tls.client_key_path.reset();
     view().config.tls.verify_ssl = false;
@@ -422,8 +422,8 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     apply_results();
     graphql(m::FetchSchema{});
     apply_results();
-    EXPECT_EQ(app.client_cache.size(), 1u);
-    EXPECT_TRUE(app.client_cache.contains(client_cache_key(view().config)));
+    EXPECT_EQ(app.services.client_cache.size(), 1u);
+    EXPECT_TRUE(app.services.client_cache.contains(client_cache_key(view().config)));
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
 
     // A client that cannot be built is logged, and the request goes out through the shared one.
@@ -433,7 +433,7 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     graphql(m::Send{});
     apply_results();
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(app.client_cache.size(), 1u);
+    EXPECT_EQ(app.services.client_cache.size(), 1u);
     auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Failed to build custom client: ")) << errors[0];

@@ -31,7 +31,7 @@ struct GraphQLAgainstGraphQLJs : test::SendFixture {
     static void TearDownTestSuite() { sample.reset(); }
     void SetUp() override { ASSERT_TRUE(sample) << start_failure; }
 
-    GraphQLView& view() { return app.graphql_view; }
+    GraphQLView& view() { return app.state.graphql_view; }
     void send(std::string query, std::string variables = "", std::string operation = "") {
         view().endpoint = sample->url();
         view().query_editor = text_editor_with_text(std::move(query));

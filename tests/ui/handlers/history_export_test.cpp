@@ -73,28 +73,30 @@ struct HistoryExport : test::SendFixture {
     std::vector<std::string> names_seen;
 
     void SetUp() override {
-        app.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
+        app.services.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
     }
     // Applies results until the export reports; returns how many steps it took.
     int run_export() {
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         EXPECT_TRUE(dispatch(h::ExportHistory{}));
         int steps = 0;
-        for (; steps < 10000 && app.toasts.items.empty(); ++steps) apply_results();
+        for (; steps < 10000 && app.state.toasts.items.empty(); ++steps) apply_results();
         return steps;
     }
     std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+    std::string last_toast() const { return app.state.toasts.items.empty() ? std::string() : app.state.toasts.items.back().text; }
 };
 
 TEST_F(HistoryExport, BothFormsReadBackInPythonToTheSameEightFields) {
     const HistoryRecord r = full_record();
-    ASSERT_TRUE(insert_history(app.db, r.method, r.url, r.status, r.duration_ms, r.request_data, r.response_data));
-    ASSERT_TRUE(insert_history(app.db, "GET", "-negative", std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-    app.history_panel.entries = *list_history_entries(app.db, "");
+    ASSERT_TRUE(insert_history(app.services.db, r.method, r.url, r.status, r.duration_ms, r.request_data,
+                               r.response_data));
+    ASSERT_TRUE(insert_history(app.services.db, "GET", "-negative", std::nullopt, std::nullopt, std::nullopt,
+                               std::nullopt));
+    app.state.history_panel.entries = *list_history_entries(app.services.db, "");
 
     const std::string script = R"PY(
 import csv, json, sys
@@ -115,7 +117,7 @@ print(json.dumps(rows_json))
     dialog_path = (temp.path / "out.json").string();
     run_export();
     EXPECT_EQ(last_toast(), "Exported 2 entries to JSON");
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Success);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Success);
     dialog_path = (temp.path / "out.CSV").string();
     run_export();
     EXPECT_EQ(last_toast(), "Exported 2 entries to CSV");
@@ -135,9 +137,10 @@ print(json.dumps(rows_json))
 TEST_F(HistoryExport, ManyLargeRowsGoOutInStepsAndCancelOrFailureAreWarnings) {
     const std::string big(256 * 1024, 'x');
     for (int i = 0; i < 120; ++i) {
-        ASSERT_TRUE(insert_history(app.db, "GET", "https://h/" + std::to_string(i), 200, 1, std::string("{}"), big));
+        ASSERT_TRUE(insert_history(app.services.db, "GET", "https://h/" + std::to_string(i), 200, 1, std::string("{}"),
+                                   big));
     }
-    app.history_panel.entries = *list_history_entries(app.db, "");
+    app.state.history_panel.entries = *list_history_entries(app.services.db, "");
     dialog_path = (temp.path / "big.txt").string();
     const int steps = run_export();
     EXPECT_EQ(last_toast(), "Exported 120 entries to TXT");
@@ -150,16 +153,16 @@ TEST_F(HistoryExport, ManyLargeRowsGoOutInStepsAndCancelOrFailureAreWarnings) {
     dialog_path.reset();
     run_export();
     EXPECT_EQ(last_toast(), "Export cancelled");
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
 
     dialog_path = (temp.path / "missing" / "x.json").string();
     run_export();
     EXPECT_TRUE(last_toast().starts_with("Export failed: ")) << last_toast();
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
 }
 
 TEST_F(HistoryExport, AnEmptyListWritesAnEmptyArray) {
-    app.history_panel.entries.clear();
+    app.state.history_panel.entries.clear();
     dialog_path = (temp.path / "empty").string();
     run_export();
     EXPECT_EQ(last_toast(), "Exported 0 entries to JSON");

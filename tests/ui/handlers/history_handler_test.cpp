@@ -21,15 +21,15 @@ struct HistoryHandler : test::SendFixture {
     // Sends the document from a tab of its own and applies the answer.
     void send(RequestDocument document) {
         dispatch(shell_message::NewTab{});
-        app.tabs.back().document = std::move(document);
-        ASSERT_TRUE(tab_message(app.tabs.size() - 1, m::Send{}));
+        app.state.tabs.back().document = std::move(document);
+        ASSERT_TRUE(tab_message(app.state.tabs.size() - 1, m::Send{}));
         apply_results();
     }
-    std::int32_t newest_id() const { return app.history_panel.entries.at(0).id; }
-    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+    std::int32_t newest_id() const { return app.state.history_panel.entries.at(0).id; }
+    std::string last_toast() const { return app.state.toasts.items.empty() ? std::string() : app.state.toasts.items.back().text; }
     void record(const std::string& method, const std::string& url, std::optional<std::string> request = std::nullopt,
                 std::optional<std::string> response = std::nullopt) {
-        ASSERT_TRUE(insert_history(app.db, method, url, 200, 5, request, response));
+        ASSERT_TRUE(insert_history(app.services.db, method, url, 200, 5, request, response));
     }
 };
 
@@ -114,11 +114,11 @@ TEST_F(HistoryHandler, AnOpenedEntrySendsTheSameWireRequestOnce) {
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         send(cases[i]);
-        const std::size_t tabs = app.tabs.size();
+        const std::size_t tabs = app.state.tabs.size();
         dispatch(h::OpenHistoryEntry{newest_id()});
-        ASSERT_EQ(app.tabs.size(), tabs + 1);
-        EXPECT_EQ(app.active_tab, tabs);
-        ASSERT_TRUE(tab_message(app.active_tab, m::Send{}));
+        ASSERT_EQ(app.state.tabs.size(), tabs + 1);
+        EXPECT_EQ(app.state.active_tab, tabs);
+        ASSERT_TRUE(tab_message(app.state.active_tab, m::Send{}));
         apply_results();
         auto seen = capture.requests();
         ASSERT_EQ(seen.size(), 2 * (i + 1));
@@ -134,7 +134,7 @@ TEST_F(HistoryHandler, AnOAuthEntryOpensWithoutAnEmptyBearerRow) {
     doc.auth = auth::OAuth2{config};
     send(doc);
     dispatch(h::OpenHistoryEntry{newest_id()});
-    const RequestDocument& opened = app.tabs.back().document;
+    const RequestDocument& opened = app.state.tabs.back().document;
     ASSERT_EQ(opened.headers.rows.size(), 1u);
     EXPECT_EQ(opened.headers.rows[0].key, "Accept");
     ASSERT_TRUE(std::holds_alternative<auth::OAuth2>(opened.auth));
@@ -152,86 +152,86 @@ TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
            std::string("log"));
     record("GRAPHQL", "https://g/bare");  // no stored body: the URL alone
     record("GET", "https://h/plain");
-    auto entries = *list_history_entries(app.db, "");
-    const std::size_t tabs = app.tabs.size();
+    auto entries = *list_history_entries(app.services.db, "");
+    const std::size_t tabs = app.state.tabs.size();
 
     dispatch(h::OpenHistoryEntry{entries[3].id});
-    EXPECT_EQ(app.mode, RequestKind::GraphQL);
-    EXPECT_EQ(app.graphql_view.endpoint, "https://g/graphql");
-    EXPECT_EQ(app.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
-    EXPECT_EQ(app.graphql_view.variables_editor.text, "{\n  \"id\": \"7\"\n}");
-    EXPECT_EQ(app.graphql_view.operation_name, "Q");
+    EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
+    EXPECT_EQ(app.state.graphql_view.endpoint, "https://g/graphql");
+    EXPECT_EQ(app.state.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
+    EXPECT_EQ(app.state.graphql_view.variables_editor.text, "{\n  \"id\": \"7\"\n}");
+    EXPECT_EQ(app.state.graphql_view.operation_name, "Q");
 
     dispatch(h::OpenHistoryEntry{entries[1].id});
-    EXPECT_EQ(app.graphql_view.endpoint, "https://g/bare");
-    EXPECT_EQ(app.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
+    EXPECT_EQ(app.state.graphql_view.endpoint, "https://g/bare");
+    EXPECT_EQ(app.state.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
 
     dispatch(h::OpenHistoryEntry{entries[2].id});
-    EXPECT_EQ(app.mode, RequestKind::WebSocket);
-    EXPECT_EQ(app.websocket_view.url, "ws://127.0.0.1:1/socket");
-    EXPECT_EQ(app.websocket_view.headers,
+    EXPECT_EQ(app.state.mode, RequestKind::WebSocket);
+    EXPECT_EQ(app.state.websocket_view.url, "ws://127.0.0.1:1/socket");
+    EXPECT_EQ(app.state.websocket_view.headers,
               (std::vector<std::pair<std::string, std::string>>{{"X-Token", "abc"}, {"Origin", "http://o"}}));
-    EXPECT_EQ(app.websocket_view.subprotocol, "chat.v2");
-    EXPECT_EQ(app.tabs.size(), tabs);  // no HTTP tab for either
+    EXPECT_EQ(app.state.websocket_view.subprotocol, "chat.v2");
+    EXPECT_EQ(app.state.tabs.size(), tabs);  // no HTTP tab for either
 
     dispatch(h::OpenHistoryEntry{entries[0].id});
-    EXPECT_EQ(app.mode, RequestKind::Http);
-    ASSERT_EQ(app.tabs.size(), tabs + 1);
-    EXPECT_EQ(app.active_tab, tabs);
-    EXPECT_EQ(app.tabs.back().document.url, "https://h/plain");
+    EXPECT_EQ(app.state.mode, RequestKind::Http);
+    ASSERT_EQ(app.state.tabs.size(), tabs + 1);
+    EXPECT_EQ(app.state.active_tab, tabs);
+    EXPECT_EQ(app.state.tabs.back().document.url, "https://h/plain");
 
     // A row no longer stored opens nothing.
     dispatch(shell_message::SetMode{RequestKind::GraphQL});
     dispatch(h::OpenHistoryEntry{9999});
-    EXPECT_EQ(app.tabs.size(), tabs + 1);
-    EXPECT_EQ(app.mode, RequestKind::GraphQL);
+    EXPECT_EQ(app.state.tabs.size(), tabs + 1);
+    EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
 }
 
 TEST_F(HistoryHandler, DeleteAndClearKeepTheListTrueToTheDatabase) {
     for (int i = 0; i < 3; ++i) record("GET", "https://h/" + std::to_string(i));
-    app.history_panel.entries = *list_history_entries(app.db, "");
-    const std::int32_t first = app.history_panel.entries[0].id;
+    app.state.history_panel.entries = *list_history_entries(app.services.db, "");
+    const std::int32_t first = app.state.history_panel.entries[0].id;
 
     dispatch(h::ShowHistoryDetails{first});
     dispatch(h::AskDeleteHistoryEntry{first});
     dispatch(h::ConfirmDeleteHistoryEntry{first});
     EXPECT_EQ(history_rows(), 2);
-    EXPECT_EQ(app.history_panel.entries.size(), 2u);
-    EXPECT_FALSE(app.history_panel.details_entry);
+    EXPECT_EQ(app.state.history_panel.entries.size(), 2u);
+    EXPECT_FALSE(app.state.history_panel.details_entry);
 
     // Refused by the database: the entry stays listed, the failure is shown.
-    app.db.connection.exec("PRAGMA query_only = ON");
-    const std::int32_t second = app.history_panel.entries[0].id;
+    app.services.db.connection.exec("PRAGMA query_only = ON");
+    const std::int32_t second = app.state.history_panel.entries[0].id;
     dispatch(h::AskDeleteHistoryEntry{second});
     dispatch(h::ConfirmDeleteHistoryEntry{second});
-    EXPECT_EQ(app.history_panel.entries.size(), 2u);
-    EXPECT_FALSE(app.history_panel.deleting_entry);
+    EXPECT_EQ(app.state.history_panel.entries.size(), 2u);
+    EXPECT_FALSE(app.state.history_panel.deleting_entry);
     EXPECT_TRUE(last_toast().starts_with("Failed to delete history entry: ")) << last_toast();
 
     dispatch(h::AskClearHistory{});
     dispatch(h::ConfirmClearHistory{});
-    EXPECT_EQ(app.history_panel.entries.size(), 2u);  // listed again: still stored
-    EXPECT_FALSE(app.history_panel.confirm_clear);
+    EXPECT_EQ(app.state.history_panel.entries.size(), 2u);  // listed again: still stored
+    EXPECT_FALSE(app.state.history_panel.confirm_clear);
     EXPECT_TRUE(last_toast().starts_with("Failed to clear history: ")) << last_toast();
 
-    app.db.connection.exec("PRAGMA query_only = OFF");
+    app.services.db.connection.exec("PRAGMA query_only = OFF");
     dispatch(h::HistorySearchChanged{"h/"});
     dispatch(h::AskClearHistory{});
     dispatch(h::ConfirmClearHistory{});
     EXPECT_EQ(history_rows(), 0);
-    EXPECT_TRUE(app.history_panel.entries.empty());
-    EXPECT_TRUE(app.history_panel.search_query.empty());
+    EXPECT_TRUE(app.state.history_panel.entries.empty());
+    EXPECT_TRUE(app.state.history_panel.search_query.empty());
 }
 
 TEST_F(HistoryHandler, ALockedDatabaseFailsTheDeleteVisibly) {
     record("GET", "https://h/locked");
-    app.history_panel.entries = *list_history_entries(app.db, "");
-    app.db.connection.setBusyTimeout(50);
+    app.state.history_panel.entries = *list_history_entries(app.services.db, "");
+    app.services.db.connection.setBusyTimeout(50);
     SQLite::Database other((temp.path / "tovrelund.db").string(), SQLite::OPEN_READWRITE);
     other.exec("BEGIN EXCLUSIVE");
     dispatch(h::ConfirmDeleteHistoryEntry{newest_id()});
     other.exec("ROLLBACK");
-    EXPECT_EQ(app.history_panel.entries.size(), 1u);
+    EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
     EXPECT_TRUE(last_toast().starts_with("Failed to delete history entry: ")) << last_toast();
 }
 
@@ -240,35 +240,35 @@ TEST_F(HistoryHandler, SearchRunsOnEveryEditAndAFailureIsAnError) {
     record("POST", "https://h/beta", std::string("{}"), std::string("Alpha in the body"));
     record("PUT", "https://h/gamma");
     dispatch(h::HistorySearchChanged{"a"});
-    EXPECT_EQ(app.history_panel.entries.size(), 3u);
+    EXPECT_EQ(app.state.history_panel.entries.size(), 3u);
     dispatch(h::HistorySearchChanged{"alp"});
-    ASSERT_EQ(app.history_panel.entries.size(), 2u);
-    EXPECT_EQ(filtered_history_entries(app.history_panel).size(), 2u);
+    ASSERT_EQ(app.state.history_panel.entries.size(), 2u);
+    EXPECT_EQ(filtered_history_entries(app.state.history_panel).size(), 2u);
     dispatch(h::HistoryMethodFilter{"POST"});
-    ASSERT_EQ(app.history_panel.entries.size(), 1u);
-    EXPECT_EQ(app.history_panel.entries[0].url, "https://h/beta");
+    ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
+    EXPECT_EQ(app.state.history_panel.entries[0].url, "https://h/beta");
     dispatch(h::HistoryMethodFilter{"POST"});
-    EXPECT_EQ(app.history_panel.method_filter, "");
-    EXPECT_EQ(app.history_panel.entries.size(), 2u);
+    EXPECT_EQ(app.state.history_panel.method_filter, "");
+    EXPECT_EQ(app.state.history_panel.entries.size(), 2u);
 
-    app.db.connection.exec("DROP TABLE request_history");
+    app.services.db.connection.exec("DROP TABLE request_history");
     dispatch(h::HistorySearchChanged{"alph"});
-    EXPECT_TRUE(app.history_panel.entries.empty());
+    EXPECT_TRUE(app.state.history_panel.entries.empty());
     EXPECT_TRUE(last_toast().starts_with("Failed to search history: ")) << last_toast();
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Error);
 }
 
 TEST_F(HistoryHandler, DetailsReadTheStoredTextsById) {
     record("GET", "https://h/d", std::string("{}"), std::string("{\"stored\":true}"));
-    app.history_panel.entries = *list_history_entries(app.db, "");
+    app.state.history_panel.entries = *list_history_entries(app.services.db, "");
     dispatch(h::ShowHistoryDetails{newest_id()});
-    ASSERT_TRUE(app.history_panel.details_entry);
-    EXPECT_EQ(app.history_panel.details_entry->response_data, std::optional<std::string>("{\"stored\":true}"));
+    ASSERT_TRUE(app.state.history_panel.details_entry);
+    EXPECT_EQ(app.state.history_panel.details_entry->response_data, std::optional<std::string>("{\"stored\":true}"));
     dispatch(h::ShowHistoryDetails{12345});
-    EXPECT_FALSE(app.history_panel.details_entry);
+    EXPECT_FALSE(app.state.history_panel.details_entry);
     dispatch(h::ShowHistoryDetails{newest_id()});
     dispatch(h::CloseHistoryDetails{});
-    EXPECT_FALSE(app.history_panel.details_entry);
+    EXPECT_FALSE(app.state.history_panel.details_entry);
 }
 
 }  // namespace

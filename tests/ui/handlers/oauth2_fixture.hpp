@@ -19,7 +19,7 @@ struct OAuth2Fixture : SendFixture {
     std::function<void(const std::string&)> on_open;
 
     OAuth2Fixture() {
-        app.platform.browser.open_url = [this, mutex = opened_mutex, opened = opened](
+        app.services.platform.browser.open_url = [this, mutex = opened_mutex, opened = opened](
                                             std::string url, std::function<void(bool)> done) {
             {
                 std::lock_guard lock(*mutex);
@@ -32,13 +32,13 @@ struct OAuth2Fixture : SendFixture {
     }
 
     OAuth2Config& set_oauth2(std::size_t index, OAuth2Config config = default_oauth2_config()) {
-        app.tabs.at(index).document.auth = auth::OAuth2{std::move(config)};
+        app.state.tabs.at(index).document.auth = auth::OAuth2{std::move(config)};
         return this->config(index);
     }
-    OAuth2Config& config(std::size_t index = 0) { return std::get<auth::OAuth2>(app.tabs.at(index).document.auth).config; }
+    OAuth2Config& config(std::size_t index = 0) { return std::get<auth::OAuth2>(app.state.tabs.at(index).document.auth).config; }
 
     AppTask oauth2(std::size_t index, OAuth2Message message) {
-        return app_update(app, message::OAuth2{app.tabs.at(index).id, std::move(message)});
+        return app_update(app.state, app.services, message::OAuth2{app.state.tabs.at(index).id, std::move(message)});
     }
     bool run_oauth2(std::size_t index, OAuth2Message message) {
         AppTask task = oauth2(index, std::move(message));
@@ -52,7 +52,7 @@ struct OAuth2Fixture : SendFixture {
         return *opened;
     }
     std::vector<std::string> log_texts(spdlog::level::level_enum level) const { return log.texts(level); }
-    std::string last_toast() const { return app.toasts.items.empty() ? std::string() : app.toasts.items.back().text; }
+    std::string last_toast() const { return app.state.toasts.items.empty() ? std::string() : app.state.toasts.items.back().text; }
 };
 
 }  // namespace brimlet::test

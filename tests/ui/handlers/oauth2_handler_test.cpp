@@ -22,12 +22,12 @@ OAuth2TokenResponse tokens(std::string access, std::optional<std::string> refres
 }
 
 TEST_F(OAuth2Handler, MessagesForOtherAuthOrNoTabDoNothing) {
-    app.tabs[0].document.auth = auth::BearerToken{"t"};
+    app.state.tabs[0].document.auth = auth::BearerToken{"t"};
     EXPECT_FALSE(oauth2(0, om::OAuth2StartAuthorization{}));
     EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
-    EXPECT_FALSE(app_update(app, message::OAuth2{999, om::OAuth2StartDeviceAuthorization{}}));
-    EXPECT_TRUE(app.toasts.items.empty());
-    EXPECT_EQ(std::get<auth::BearerToken>(app.tabs[0].document.auth).token, "t");
+    EXPECT_FALSE(app_update(app.state, app.services, message::OAuth2{999, om::OAuth2StartDeviceAuthorization{}}));
+    EXPECT_TRUE(app.state.toasts.items.empty());
+    EXPECT_EQ(std::get<auth::BearerToken>(app.state.tabs[0].document.auth).token, "t");
 }
 
 TEST_F(OAuth2Handler, StartingWithPkceStoresTheVerifier) {
@@ -42,20 +42,20 @@ TEST_F(OAuth2Handler, StartingWithPkceStoresTheVerifier) {
     config().pkce_enabled = false;
     EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
     EXPECT_EQ(config().pkce_verifier, std::nullopt);
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(OAuth2Handler, AuthorizationResults) {
     auto result = [&](std::uint64_t tab_id, std::expected<AuthorizationGrant, AppError> value) {
-        return app_update(app, message::OAuth2{tab_id, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
+        return app_update(app.state, app.services, message::OAuth2{tab_id, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
     };
     EXPECT_FALSE(result(999, std::unexpected(oauth2_error("Authorization timed out after 120 seconds"))));
     EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Authorization timed out after 120 seconds");
-    EXPECT_FALSE(result(app.tabs[0].id, AuthorizationGrant{"", "r"}));
+    EXPECT_FALSE(result(app.state.tabs[0].id, AuthorizationGrant{"", "r"}));
     EXPECT_EQ(last_toast(), "No authorization code received");
     EXPECT_FALSE(result(999, AuthorizationGrant{"c", "r"}));
     EXPECT_EQ(last_toast(), "Tab not found");
-    EXPECT_TRUE(result(app.tabs[0].id, AuthorizationGrant{"c", "r"}));
+    EXPECT_TRUE(result(app.state.tabs[0].id, AuthorizationGrant{"c", "r"}));
 }
 
 TEST_F(OAuth2Handler, ReceivedTokensGoToTheTabAndTheCredentialStore) {
@@ -97,9 +97,9 @@ TEST_F(OAuth2Handler, AStoreFailureKeepsTheTokensAndStillSaysSuccess) {
 TEST_F(OAuth2Handler, TokenErrorsShowOnlyWhileTheTabExists) {
     oauth2(0, om::OAuth2TokenReceived{std::unexpected(oauth2_error("Token refresh failed: invalid_grant - "))});
     EXPECT_EQ(last_toast(), "OAuth2 token exchange failed: OAuth2 error: Token refresh failed: invalid_grant - ");
-    app.toasts.items.clear();
-    app_update(app, message::OAuth2{999, om::OAuth2TokenReceived{std::unexpected(oauth2_error("x"))}});
-    EXPECT_TRUE(app.toasts.items.empty());
+    app.state.toasts.items.clear();
+    app_update(app.state, app.services, message::OAuth2{999, om::OAuth2TokenReceived{std::unexpected(oauth2_error("x"))}});
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(OAuth2Handler, GetTokenPrefersTheDeviceCode) {
@@ -115,7 +115,7 @@ TEST_F(OAuth2Handler, DeviceAuthorizationWithoutUrlWarnsOnScreen) {
     EXPECT_FALSE(oauth2(0, om::OAuth2StartDeviceAuthorization{}));
     EXPECT_EQ(log_texts(spdlog::level::warn), std::vector<std::string>{"No device authorization URL configured"});
     EXPECT_EQ(last_toast(), "No device authorization URL configured");
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{"No device authorization URL configured"}));
 
     config().device_auth_url = "http://127.0.0.1:9/device/auth";
@@ -151,7 +151,7 @@ TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPa
     const std::string shown = "Device authorization failed: OAuth2 error: Device authorization failed: invalid_client - no such client";
     EXPECT_EQ(log_texts(spdlog::level::err), std::vector<std::string>{shown});
     EXPECT_EQ(last_toast(), shown);
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Error);
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{shown}));
 }
 
@@ -168,14 +168,14 @@ TEST_F(OAuth2Handler, SlowDownRaisesTheIntervalAndThePollingIdentityFollows) {
         cfg.token_url = "http://127.0.0.1:9/token";
         cfg.auto_polling = true;
         cfg.device_code_interval = c.stored;
-        auto before = app_subscriptions(app).back().identity;
+        auto before = app_subscriptions(app.state, app.services).back().identity;
         DeviceTokenResponse slow_down;
         slow_down.error = "slow_down";
         oauth2(0, om::OAuth2DeviceTokenPolled{slow_down});
         EXPECT_EQ(config().device_code_interval, c.raised);
         EXPECT_TRUE(config().auto_polling);
         if (c.stored != c.raised) {
-            EXPECT_NE(app_subscriptions(app).back().identity, before);
+            EXPECT_NE(app_subscriptions(app.state, app.services).back().identity, before);
         }
     }
     EXPECT_EQ(polling_interval_secs(0), 5u);
@@ -208,7 +208,7 @@ TEST_F(OAuth2Handler, PollOutcomes) {
 
     for (const char* code : {"expired_token", "access_denied", "Authorization_Pending"}) {
         device();
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         oauth2(0, om::OAuth2DeviceTokenPolled{polled_error(code)});
         EXPECT_EQ(config().device_code, "") << code;
         EXPECT_EQ(config().user_code, "");
@@ -251,11 +251,11 @@ TEST_F(OAuth2Handler, AutoPollingSwitch) {
 }
 
 TEST_F(OAuth2Handler, ResultsFollowTheirTabWhenAnEarlierTabCloses) {
-    new_tab(app);
+    new_tab(app.state);
     set_oauth2(1).client_id = "second";
-    std::uint64_t second = app.tabs[1].id;
-    close_tab(app, 0);
-    app_update(app, message::OAuth2{second, om::OAuth2TokenReceived{tokens("for-second")}});
+    std::uint64_t second = app.state.tabs[1].id;
+    close_tab(app.state, 0);
+    app_update(app.state, app.services, message::OAuth2{second, om::OAuth2TokenReceived{tokens("for-second")}});
     EXPECT_EQ(config(0).access_token, "for-second");
     // The store id names the tab's position now.
     EXPECT_EQ(secrets.entries().at("oauth2:0_second:access_token"), "for-second");
@@ -274,7 +274,7 @@ TEST_F(OAuth2Handler, AnAuthorizationUrlThatIsNoWebPageEndsTheFlowAtOnce) {
 }
 
 TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
-    new_tab(app);
+    new_tab(app.state);
     set_oauth2(1).auth_url = "http://127.0.0.1:9/auth";
     ASSERT_TRUE(run_oauth2(1, om::OAuth2StartAuthorization{}));
     for (int i = 0; i < 200 && opened_urls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -282,7 +282,7 @@ TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
     std::string url = opened_urls()[0];
     auto at = url.find("127.0.0.1%3A") + 12;
     int port = std::stoi(url.substr(at));
-    close_tab(app, 1);
+    close_tab(app.state, 1);
     EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
     bool refused = false;
     for (int i = 0; i < 100 && !refused; ++i) {

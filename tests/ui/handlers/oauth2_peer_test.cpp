@@ -73,10 +73,10 @@ struct OAuth2Peer : test::OAuth2Fixture {
 
     // Sends the tab's request to the provider's userinfo endpoint, which accepts only a valid access token.
     std::uint16_t send_to_userinfo() {
-        app.tabs[0].document.url = provider.url("/me");
+        app.state.tabs[0].document.url = provider.url("/me");
         EXPECT_TRUE(tab_message(0, http_request_message::Send{}));
         apply_results();
-        const auto& response = app.tabs[0].response_pane.response;
+        const auto& response = app.state.tabs[0].response_pane.response;
         return response ? response->status : 0;
     }
 
@@ -127,7 +127,7 @@ TEST_F(OAuth2Peer, AuthorizationCodeWithPkceThenSendAndRefresh) {
     EXPECT_EQ(secrets.entries().at("oauth2:0_native-app:access_token"), first_access);
 
     EXPECT_EQ(send_to_userinfo(), 200);
-    EXPECT_NE(app.tabs[0].response_pane.response->body.find("\"sub\":\"alice\""), std::string::npos);
+    EXPECT_NE(app.state.tabs[0].response_pane.response->body.find("\"sub\":\"alice\""), std::string::npos);
 
     ASSERT_TRUE(run_oauth2(0, om::OAuth2GetToken{}));
     next_result();
@@ -192,11 +192,11 @@ TEST_F(OAuth2Peer, AutomaticPollingRunsAsASubscription) {
     EXPECT_NE(output.find("PAGE 200 /device/"), std::string::npos) << output;
 
     runtime::SubscriptionManager subscriptions;
-    runtime::update_subscriptions(subscriptions, runtime, app_subscriptions(app), ui.sink());
+    runtime::update_subscriptions(subscriptions, runtime, app_subscriptions(app.state, app.services), ui.sink());
     ASSERT_EQ(subscriptions.running.size(), 2u);
     next_result(20s);
     EXPECT_FALSE(config().access_token.empty());
-    runtime::update_subscriptions(subscriptions, runtime, app_subscriptions(app), ui.sink());
+    runtime::update_subscriptions(subscriptions, runtime, app_subscriptions(app.state, app.services), ui.sink());
     EXPECT_EQ(subscriptions.running.size(), 1u);
     runtime::stop_all_subscriptions(subscriptions);
 }

@@ -48,9 +48,11 @@ const std::string tagged_description = R"({
 struct OpenApiImport : test::CollectionFixture {
     // The import as the window runs it: started by the update step, done on the runtime, its outcome applied.
     void import(std::string text) {
-        AppTask task = app_update(app, message::Collection{m::OpenApiFileLoaded{std::move(text), std::nullopt}});
+        AppTask task = app_update(app.state, app.services, message::Collection{m::OpenApiFileLoaded{std::move(text), std::nullopt}});
         ASSERT_TRUE(task);
-        for (auto& outcome : test::run_task(std::move(task))) EXPECT_FALSE(app_update(app, std::move(outcome)));
+        for (auto& outcome : test::run_task(std::move(task))) {
+            EXPECT_FALSE(app_update(app.state, app.services, std::move(outcome)));
+        }
     }
 
     std::int64_t stored_rows() {
@@ -76,7 +78,7 @@ TEST_F(OpenApiImport, ADescriptionBecomesOneCollectionWithItsFoldersAndRequests)
     import(tagged_description);
 
     EXPECT_THAT(toast_texts(), ElementsAre("Imported 4 endpoints from OpenAPI spec"));
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Success);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Success);
     EXPECT_THAT(collection_names(), ElementsAre("Existing", "Shop (OpenAPI)"));
     const CollectionRecord* shop = collection_named("Shop (OpenAPI)");
     ASSERT_NE(shop, nullptr);
@@ -108,10 +110,10 @@ TEST_F(OpenApiImport, ADescriptionBecomesOneCollectionWithItsFoldersAndRequests)
     EXPECT_EQ(request_named("DeleteOrders")->fields.url, "https://shop.test/api/orders/{{id}}");
 
     // Opened, an imported request is the request the generator made.
-    const std::size_t tabs = app.tabs.size();
+    const std::size_t tabs = app.state.tabs.size();
     send(m::OpenSavedRequest{create->id});
-    ASSERT_EQ(app.tabs.size(), tabs + 1);
-    auto built = build_http_request(app.tabs.back().document);
+    ASSERT_EQ(app.state.tabs.size(), tabs + 1);
+    auto built = build_http_request(app.state.tabs.back().document);
     ASSERT_TRUE(built);
     EXPECT_EQ(built->url, "https://shop.test/api/orders");
     EXPECT_EQ(built->body, std::optional<std::string>("{\n  \"a\": 2,\n  \"b\": 1\n}"));
@@ -131,7 +133,7 @@ TEST_F(OpenApiImport, AFixtureStoresEveryGeneratedRequest) {
         ASSERT_TRUE(spec) << name;
         const std::size_t generated = openapi::request_count(openapi::generate_openapi_collection(*spec));
         const std::int64_t before = count("SELECT COUNT(*) FROM collection_requests");
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         import(text);
         EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests") - before, static_cast<std::int64_t>(generated))
             << name;
@@ -159,13 +161,13 @@ TEST_F(OpenApiImport, AnUnreadableDescriptionStoresNothingAndShowsWhy) {
     create("Existing");
     const std::int64_t rows = stored_rows();
     for (const Case& c : cases) {
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         CapturedLog log(log_target);
         import(c.text);
-        ASSERT_EQ(app.toasts.items.size(), 1u) << c.text;
-        EXPECT_THAT(app.toasts.items[0].text, StartsWith(c.shown)) << c.text;
-        EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
-        const std::string detail = app.toasts.items[0].text.substr(std::string("Invalid OpenAPI spec: ").size());
+        ASSERT_EQ(app.state.toasts.items.size(), 1u) << c.text;
+        EXPECT_THAT(app.state.toasts.items[0].text, StartsWith(c.shown)) << c.text;
+        EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+        const std::string detail = app.state.toasts.items[0].text.substr(std::string("Invalid OpenAPI spec: ").size());
         EXPECT_THAT(log.texts(spdlog::level::err), ElementsAre("Error parsing OpenAPI spec: " + detail));
         EXPECT_EQ(stored_rows(), rows) << c.text;
     }
@@ -176,7 +178,7 @@ TEST_F(OpenApiImport, AFailureWhileStoringLeavesNothingOfTheImport) {
     create("Existing");
     const std::int64_t rows = stored_rows();
     // The third request of the import fails to store.
-    app.db.connection.exec(
+    app.services.db.connection.exec(
         "CREATE TRIGGER fail_third BEFORE INSERT ON collection_requests WHEN (SELECT COUNT(*) FROM "
         "collection_requests) >= 2 BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     CapturedLog log(log_target);
@@ -184,18 +186,18 @@ TEST_F(OpenApiImport, AFailureWhileStoringLeavesNothingOfTheImport) {
 
     EXPECT_EQ(stored_rows(), rows);
     EXPECT_THAT(collection_names(), ElementsAre("Existing"));
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_THAT(app.toasts.items[0].text, StartsWith("Import failed: "));
-    EXPECT_THAT(app.toasts.items[0].text, HasSubstr("disk is full"));
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_THAT(app.state.toasts.items[0].text, StartsWith("Import failed: "));
+    EXPECT_THAT(app.state.toasts.items[0].text, HasSubstr("disk is full"));
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     const auto errors = log.texts(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], StartsWith("Error creating collection: "));
     EXPECT_THAT(errors[0], HasSubstr("disk is full"));
 
     // Once the cause is gone the same import stores everything.
-    app.db.connection.exec("DROP TRIGGER fail_third");
-    app.toasts.items.clear();
+    app.services.db.connection.exec("DROP TRIGGER fail_third");
+    app.state.toasts.items.clear();
     import(tagged_description);
     EXPECT_THAT(toast_texts(), ElementsAre("Imported 4 endpoints from OpenAPI spec"));
     EXPECT_EQ(stored_rows(), rows + 1 + 2 + 4);
@@ -204,12 +206,12 @@ TEST_F(OpenApiImport, AFailureWhileStoringLeavesNothingOfTheImport) {
 TEST_F(OpenApiImport, NoFileImportsNothingAndAnUnreadableFileIsShown) {
     const std::int64_t rows = stored_rows();
     send(m::OpenApiFileLoaded{});
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 
     CapturedLog log(log_target);
     send(m::OpenApiFileLoaded{std::nullopt, "Failed to read file: not UTF-8 text"});
     EXPECT_THAT(toast_texts(), ElementsAre("Import failed: Failed to read file: not UTF-8 text"));
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Error);
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Error);
     EXPECT_THAT(log.texts(spdlog::level::err),
                 ElementsAre("Error reading OpenAPI spec: Failed to read file: not UTF-8 text"));
     EXPECT_EQ(stored_rows(), rows);
@@ -218,12 +220,12 @@ TEST_F(OpenApiImport, NoFileImportsNothingAndAnUnreadableFileIsShown) {
 TEST_F(OpenApiImport, TheDialogOffersDescriptionsAndTheFileComesBackAsText) {
     std::vector<std::vector<FileFilter>> filters_seen;
     std::optional<std::string> chosen;
-    app.platform.file_dialogs.open_file = [&](std::vector<FileFilter> filters, DialogAnswer answer) {
+    app.services.platform.file_dialogs.open_file = [&](std::vector<FileFilter> filters, DialogAnswer answer) {
         filters_seen.push_back(std::move(filters));
         answer(chosen);
     };
     auto pick = [&] {
-        AppTask task = app_update(app, message::Collection{m::ImportOpenApi{}});
+        AppTask task = app_update(app.state, app.services, message::Collection{m::ImportOpenApi{}});
         EXPECT_TRUE(task);
         return test::run_task(std::move(task));
     };
@@ -250,7 +252,7 @@ TEST_F(OpenApiImport, TheDialogOffersDescriptionsAndTheFileComesBackAsText) {
     EXPECT_THAT(loaded.error.value_or(""), StartsWith("Failed to read file: "));
 
     // Without a dialog to open the import counts as cancelled.
-    app.platform.file_dialogs.open_file = nullptr;
+    app.services.platform.file_dialogs.open_file = nullptr;
     EXPECT_THAT(pick(), ElementsAre(Message(m::OpenApiFileLoaded{})));
 }
 

@@ -72,7 +72,7 @@ struct PostmanTransfer : test::SendFixture {
     std::vector<std::string> names_seen;
 
     PostmanTransfer() {
-        app.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
+        app.services.platform.file_dialogs = test::scripted_file_dialogs(dialog_path, filters_seen, names_seen);
     }
 
     std::filesystem::path write_file(const std::string& name, const std::string& text) {
@@ -91,7 +91,7 @@ struct PostmanTransfer : test::SendFixture {
         dialog_path = path.string();
         ASSERT_TRUE(dispatch(message::Collection{m::ImportPostman{}}));
         apply_results();
-        if (app.collections_sidebar.running_import) apply_results();
+        if (app.state.collections_sidebar.running_import) apply_results();
     }
     void export_collection(std::int32_t id, std::optional<std::filesystem::path> path) {
         dialog_path = path ? std::optional(path->string()) : std::nullopt;
@@ -100,20 +100,20 @@ struct PostmanTransfer : test::SendFixture {
     }
 
     std::int64_t count(const std::string& table) {
-        SQLite::Statement query(app.db.connection, "SELECT COUNT(*) FROM " + table);
+        SQLite::Statement query(app.services.db.connection, "SELECT COUNT(*) FROM " + table);
         query.executeStep();
         return query.getColumn(0).getInt64();
     }
     std::int32_t collection_id(std::size_t position) {
-        auto collections = list_collections(app.db);
+        auto collections = list_collections(app.services.db);
         EXPECT_TRUE(collections && collections->size() > position);
         return collections && collections->size() > position ? (*collections)[position].id : 0;
     }
 
     // Every request of the collection by its place in the tree, in stored order.
     std::vector<RowShape> rows_of(std::int32_t collection) {
-        auto folders = list_folders(app.db, collection);
-        auto requests = list_collection_requests(app.db, collection);
+        auto folders = list_folders(app.services.db, collection);
+        auto requests = list_collection_requests(app.services.db, collection);
         EXPECT_TRUE(folders && requests);
         std::map<std::int32_t, FolderRecord> by_id;
         for (const auto& folder : folders.value_or(std::vector<FolderRecord>{})) by_id[folder.id] = folder;
@@ -136,7 +136,7 @@ struct PostmanTransfer : test::SendFixture {
         return rows;
     }
     std::vector<std::string> folder_paths(std::int32_t collection) {
-        auto folders = list_folders(app.db, collection);
+        auto folders = list_folders(app.services.db, collection);
         std::map<std::int32_t, FolderRecord> by_id;
         for (const auto& folder : folders.value_or(std::vector<FolderRecord>{})) by_id[folder.id] = folder;
         std::vector<std::string> paths;
@@ -159,9 +159,9 @@ TEST_F(PostmanTransfer, ImportStoresTheTreeAndCountsTheRequestsStored) {
     ASSERT_EQ(count("collections"), 1);
     EXPECT_EQ(count("collection_requests"), 4);
     EXPECT_THAT(toast_texts(), ElementsAre("Imported 4 requests from Postman collection"));
-    EXPECT_EQ(app.toasts.items.back().kind, ToastKind::Success);
-    ASSERT_EQ(app.collections_sidebar.collections.size(), 1u);  // the sidebar was reloaded
-    EXPECT_EQ(app.collections_sidebar.collections[0].name, "Shop");
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Success);
+    ASSERT_EQ(app.state.collections_sidebar.collections.size(), 1u);  // the sidebar was reloaded
+    EXPECT_EQ(app.state.collections_sidebar.collections[0].name, "Shop");
 
     const std::int32_t shop = collection_id(0);
     EXPECT_THAT(folder_paths(shop), ElementsAre("Catalog", "Catalog/Items", "Catalog/Items/Deep", "Empty"));
@@ -180,12 +180,12 @@ TEST_F(PostmanTransfer, ImportStoresTheTreeAndCountsTheRequestsStored) {
     EXPECT_EQ(rows[3].fields.body_type, BodyType::Multipart);
 
     // Cancelling the dialog imports nothing and says nothing.
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     dialog_path.reset();
     dispatch(message::Collection{m::ImportPostman{}});
     apply_results();
     EXPECT_EQ(count("collections"), 1);
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 // Methods are case-sensitive: a method is stored as the file writes it, standard names in upper case or not.
@@ -216,27 +216,28 @@ TEST_F(PostmanTransfer, AFileThatDoesNotReadOrStoreLeavesNothingAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app.toasts.items.clear();
+        app.state.toasts.items.clear();
         import_file(write_file("bad.json", c.bytes));
         EXPECT_EQ(count("collections"), 0);
-        ASSERT_EQ(app.toasts.items.size(), 1u);
-        EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
-        EXPECT_THAT(app.toasts.items[0].text, StartsWith(c.toast_start));
+        ASSERT_EQ(app.state.toasts.items.size(), 1u);
+        EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+        EXPECT_THAT(app.state.toasts.items[0].text, StartsWith(c.toast_start));
     }
 
     // The fourth request fails to store: the collection, its folders and the requests before it go too.
-    app.toasts.items.clear();
-    app.db.connection.exec(
+    app.state.toasts.items.clear();
+    app.services.db.connection.exec(
         "CREATE TRIGGER refuse BEFORE INSERT ON collection_requests WHEN NEW.name = 'upload' "
         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
     import_file(write_file("shop.json", shop_collection));
     EXPECT_EQ(count("collections"), 0);
     EXPECT_EQ(count("collection_folders"), 0);
     EXPECT_EQ(count("collection_requests"), 0);
-    EXPECT_TRUE(app.collections_sidebar.collections.empty());
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_THAT(app.toasts.items[0].text, StartsWith("Import failed: "));
-    EXPECT_NE(app.toasts.items[0].text.find("refused by test"), std::string::npos) << app.toasts.items[0].text;
+    EXPECT_TRUE(app.state.collections_sidebar.collections.empty());
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_THAT(app.state.toasts.items[0].text, StartsWith("Import failed: "));
+    EXPECT_NE(app.state.toasts.items[0].text.find("refused by test"),
+              std::string::npos) << app.state.toasts.items[0].text;
 }
 
 TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRows) {
@@ -246,13 +247,13 @@ TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRows) {
     dispatch(message::Collection{m::StartRenameCollection{shop}});
     dispatch(message::Collection{m::RenameCollectionChanged{"Shop/2026: a*b"}});
     dispatch(message::Collection{m::ConfirmRenameCollection{}});
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
 
     const auto out = temp.path / "exported.json";
     export_collection(shop, out);
     EXPECT_EQ(names_seen.at(0), "Shop_2026_ a_b.json");
     EXPECT_EQ(filters_seen.back(), (std::vector<FileFilter>{{"Postman Collection", {"json"}}}));
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
     const std::string text = read_file(out);
     ASSERT_FALSE(text.empty());
 
@@ -266,16 +267,16 @@ TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRows) {
 TEST_F(PostmanTransfer, AWriteThatFailsIsShownAndACancelledExportIsQuiet) {
     import_file(write_file("shop.json", shop_collection));
     const std::int32_t shop = collection_id(0);
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
 
     export_collection(shop, temp.path / "missing" / "out.json");
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
-    EXPECT_THAT(app.toasts.items[0].text, StartsWith("Export failed: Write error: "));
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_THAT(app.state.toasts.items[0].text, StartsWith("Export failed: Write error: "));
 
-    app.toasts.items.clear();
+    app.state.toasts.items.clear();
     export_collection(shop, std::nullopt);
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 
     // A collection that is not listed: no dialog at all.
     const std::size_t dialogs = names_seen.size();

@@ -72,18 +72,18 @@ struct SavedRoundTrip : test::SendFixture {
     std::int32_t collection = 0;
 
     void SetUp() override {
-        ASSERT_TRUE(create_collection(app.db, "Saved"));
+        ASSERT_TRUE(create_collection(app.services.db, "Saved"));
         dispatch(shell_message::ToggleCollectionsPanel{});
-        collection = app.collections_sidebar.collections.at(0).id;
+        collection = app.state.collections_sidebar.collections.at(0).id;
         dispatch(c::ToggleCollection{collection});
         // Variables are put in when sending; the saved request keeps the placeholders.
-        app.active_environment = EnvironmentRecord{1, "env", {{"v", "value-1"}, {"path", "items"}}, std::nullopt, {}};
+        app.state.active_environment = EnvironmentRecord{1, "env", {{"v", "value-1"}, {"path", "items"}}, std::nullopt, {}};
     }
 
     // Sends the active tab and returns what the server received.
     test::CapturedRequest send_active() {
         const std::size_t before = capture.requests().size();
-        EXPECT_TRUE(tab_message(app.active_tab, m::Send{}));
+        EXPECT_TRUE(tab_message(app.state.active_tab, m::Send{}));
         apply_results();
         auto seen = capture.requests();
         EXPECT_EQ(seen.size(), before + 1);
@@ -92,12 +92,12 @@ struct SavedRoundTrip : test::SendFixture {
 
     void open_newest() {
         std::int32_t newest = 0;
-        for (const auto& request : app.collections_sidebar.requests) newest = std::max(newest, request.id);
+        for (const auto& request : app.state.collections_sidebar.requests) newest = std::max(newest, request.id);
         dispatch(c::OpenSavedRequest{newest});
     }
 
     std::string stored_row() {
-        SQLite::Statement query(app.db.connection,
+        SQLite::Statement query(app.services.db.connection,
                                 "SELECT url || ' ' || headers || ' ' || COALESCE(body, '') || ' ' || "
                                 "COALESCE(auth_data, '') FROM collection_requests ORDER BY id DESC LIMIT 1");
         query.executeStep();
@@ -127,16 +127,16 @@ TEST_F(SavedRoundTrip, EveryBodyAndAuthenticationGoesOutTheSameAfterSaveAndOpen)
         set_url_and_mirror_query(document, capture.url("/{{path}}/get?x=1&y=a%20b&v={{v}}"));
         replace_key_value_rows(document.headers, {{"X-Var", "{{v}}"}, {"Accept", "text/plain"}, {"", "no key"}});
         trip.setup(document, temp.path);
-        app.tabs[0].document = document;
+        app.state.tabs[0].document = document;
 
         const auto first = without_boundary(send_active());
         dispatch(c::SaveRequestToCollection{});
         EXPECT_THAT(stored_row(), HasSubstr("{{v}}"));
         open_newest();
-        ASSERT_EQ(app.active_tab, app.tabs.size() - 1);
-        EXPECT_EQ(app.tabs.back().document.body.body_mode, document.body.body_mode);
-        EXPECT_EQ(app.tabs.back().document.body.raw_body_type, document.body.raw_body_type);
-        EXPECT_EQ(app.tabs.back().document.auth, document.auth);
+        ASSERT_EQ(app.state.active_tab, app.state.tabs.size() - 1);
+        EXPECT_EQ(app.state.tabs.back().document.body.body_mode, document.body.body_mode);
+        EXPECT_EQ(app.state.tabs.back().document.body.raw_body_type, document.body.raw_body_type);
+        EXPECT_EQ(app.state.tabs.back().document.auth, document.auth);
         const auto second = without_boundary(send_active());
 
         EXPECT_EQ(second.method, first.method);
@@ -156,7 +156,7 @@ TEST_F(SavedRoundTrip, AnOAuth2AccessTokenIsNeverSaved) {
     RequestDocument document = new_request_document();
     set_url_and_mirror_query(document, capture.url("/token-check"));
     document.auth = auth::OAuth2{config};
-    app.tabs[0].document = document;
+    app.state.tabs[0].document = document;
 
     const auto first = send_active();
     EXPECT_THAT(first.headers, testing::Contains(std::pair<std::string, std::string>(

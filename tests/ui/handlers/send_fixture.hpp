@@ -15,7 +15,7 @@
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_queue.hpp"
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 #include "ui/app_update.hpp"
 #include "ui/message.hpp"
 
@@ -95,20 +95,20 @@ struct TabPeer {
 struct SendFixture : ::testing::Test {
     TempDir temp;
     FakeSecretStore secrets = make_fake_secret_store();
-    App app = boot_on_file(temp.path, secrets.store);
+    BootedApp app = boot_on_file(temp.path, secrets.store);
     runtime::Runtime runtime{runtime::RuntimeOptions{.io_threads = 1, .blocking_threads = 4}};
     UiQueue<Message> ui;
     TabPeer peer;
 
     // One message through the update step; its task, if any, starts on the runtime.
     bool dispatch(Message message) {
-        AppTask task = app_update(app, std::move(message));
+        AppTask task = app_update(app.state, app.services, std::move(message));
         if (!task) return false;
         runtime::spawn(runtime, std::move(task), ui.sink());
         return true;
     }
     bool tab_message(std::size_t index, HttpRequestMessage message) {
-        return dispatch(message::HttpTab{app.tabs.at(index).id, std::move(message)});
+        return dispatch(message::HttpTab{app.state.tabs.at(index).id, std::move(message)});
     }
 
     // Waits for `count` results, then applies every result still wanted; returns how many were applied.
@@ -121,12 +121,12 @@ struct SendFixture : ::testing::Test {
 
     std::vector<std::string> toast_texts() const {
         std::vector<std::string> texts;
-        for (const auto& toast : app.toasts.items) texts.push_back(toast.text);
+        for (const auto& toast : app.state.toasts.items) texts.push_back(toast.text);
         return texts;
     }
 
     std::int64_t history_rows() {
-        SQLite::Statement query(app.db.connection, "SELECT COUNT(*) FROM request_history");
+        SQLite::Statement query(app.services.db.connection, "SELECT COUNT(*) FROM request_history");
         query.executeStep();
         return query.getColumn(0).getInt64();
     }

@@ -21,7 +21,7 @@ struct SendHandler : test::SendFixture {
     }
     // Lists hold light rows; the stored texts are read by id.
     HistoryRecord stored(const HistoryEntry& entry) {
-        auto record = get_history_entry(app.db, entry.id);
+        auto record = get_history_entry(app.services.db, entry.id);
         EXPECT_TRUE(record);
         return record ? *record : HistoryRecord{};
     }
@@ -30,11 +30,11 @@ struct SendHandler : test::SendFixture {
 TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     set_url(0, peer.http.url("/json?x=1&y=a+b"));
     ASSERT_TRUE(tab_message(0, m::Send{}));
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Sending{}));
-    EXPECT_TRUE(app.tabs[0].abort_handle);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Sending{}));
+    EXPECT_TRUE(app.state.tabs[0].abort_handle);
     ASSERT_EQ(apply_results(), 1u);
 
-    const HttpRequestView& tab = app.tabs[0];
+    const HttpRequestView& tab = app.state.tabs[0];
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Done{}));
     EXPECT_EQ(tab.response_pane.response_status, std::optional<std::uint16_t>(200));
     EXPECT_EQ(tab.response_pane.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
@@ -46,8 +46,8 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     EXPECT_EQ(seen[0].target, "/json?x=1&y=a%20b");
 
     ASSERT_EQ(history_rows(), 1);
-    ASSERT_EQ(app.history_panel.entries.size(), 1u);
-    const HistoryRecord row = stored(app.history_panel.entries[0]);
+    ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
+    const HistoryRecord row = stored(app.state.history_panel.entries[0]);
     EXPECT_EQ(row.method, "GET");
     EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a%20b"));
     EXPECT_EQ(row.status, std::optional<std::uint16_t>(200));
@@ -56,10 +56,10 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->body, R"({"id":1,"title":"done"})");
 
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Success);
-    EXPECT_TRUE(app.toasts.items[0].text.starts_with("200 " + row.url + " - "));
-    EXPECT_TRUE(app.toasts.items[0].text.ends_with("ms"));
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Success);
+    EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("200 " + row.url + " - "));
+    EXPECT_TRUE(app.state.toasts.items[0].text.ends_with("ms"));
 }
 
 TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
@@ -67,9 +67,9 @@ TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
     tab_message(0, m::Send{});
     apply_results();
     EXPECT_EQ(history_rows(), 1);
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Warning);
-    EXPECT_EQ(app.toasts.items[0].text, "404 " + peer.http.url("/missing"));
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items[0].text, "404 " + peer.http.url("/missing"));
 
     std::string refused = [] {
         test::LoopbackHttpServer closed;
@@ -82,11 +82,11 @@ TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
     tab_message(0, m::Send{});
     apply_results();
     EXPECT_EQ(history_rows(), 1);
-    EXPECT_EQ(app.history_panel.entries.size(), 1u);
-    ASSERT_EQ(app.toasts.items.size(), 2u);
-    EXPECT_EQ(app.toasts.items[1].kind, ToastKind::Error);
-    EXPECT_TRUE(app.toasts.items[1].text.starts_with("Request failed: ")) << app.toasts.items[1].text;
-    ASSERT_TRUE(std::holds_alternative<request_status::Error>(app.tabs[0].response_pane.status));
+    EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
+    ASSERT_EQ(app.state.toasts.items.size(), 2u);
+    EXPECT_EQ(app.state.toasts.items[1].kind, ToastKind::Error);
+    EXPECT_TRUE(app.state.toasts.items[1].text.starts_with("Request failed: ")) << app.state.toasts.items[1].text;
+    ASSERT_TRUE(std::holds_alternative<request_status::Error>(app.state.tabs[0].response_pane.status));
 }
 
 TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
@@ -94,16 +94,16 @@ TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
     tab_message(0, m::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     EXPECT_FALSE(tab_message(0, m::Cancel{}));
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
-    EXPECT_FALSE(app.tabs[0].abort_handle);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.state.tabs[0].abort_handle);
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Warning);
 
     peer.release();
     EXPECT_FALSE(ui.wait_for(1, 1500ms));
     EXPECT_TRUE(ui.drain().empty());
     EXPECT_EQ(history_rows(), 0);
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // A second Cancel has no handle left.
     tab_message(0, m::Cancel{});
@@ -116,8 +116,8 @@ TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
     ASSERT_TRUE(ui.wait_for(1));  // answered, not yet applied
     tab_message(0, m::Cancel{});
     EXPECT_EQ(apply_results(), 1u);
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
-    EXPECT_FALSE(app.tabs[0].response_pane.response);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.state.tabs[0].response_pane.response);
     EXPECT_EQ(history_rows(), 0);
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
 }
@@ -125,19 +125,19 @@ TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
 TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
     dispatch(shell_message::NewTab{});
     dispatch(shell_message::NewTab{});
-    std::uint64_t sender = app.tabs[1].id;
+    std::uint64_t sender = app.state.tabs[1].id;
     set_url(1, peer.http.url("/slow"));
     tab_message(1, m::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     dispatch(shell_message::CloseTab{0});
-    ASSERT_EQ(app.tabs[0].id, sender);
+    ASSERT_EQ(app.state.tabs[0].id, sender);
 
     peer.release();
     apply_results();
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
-    EXPECT_EQ(app.tabs[0].response_pane.response_editor.text, "late");
-    EXPECT_EQ(app.tabs[1].response_pane.status, RequestStatus(request_status::Idle{}));
-    EXPECT_FALSE(app.tabs[1].response_pane.response);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.response_editor.text, "late");
+    EXPECT_EQ(app.state.tabs[1].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_FALSE(app.state.tabs[1].response_pane.response);
     EXPECT_EQ(history_rows(), 1);
 }
 
@@ -147,18 +147,18 @@ TEST_F(SendHandler, ClosingATabAbortsItsSend) {
     set_url(1, peer.http.url("/slow"));
     tab_message(1, m::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
-    runtime::AbortHandle lifetime = app.tabs[1].lifetime;
+    runtime::AbortHandle lifetime = app.state.tabs[1].lifetime;
     dispatch(shell_message::CloseTab{1});
     EXPECT_TRUE(lifetime.is_aborted());
 
     peer.release();
     EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(500)));
-    for (const auto& tab : app.tabs) {
+    for (const auto& tab : app.state.tabs) {
         EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
         EXPECT_FALSE(tab.response_pane.response);
     }
     EXPECT_EQ(history_rows(), 0);
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(SendHandler, OverlappingSendsEachRecordTheirOwnRequest) {
@@ -173,10 +173,10 @@ TEST_F(SendHandler, OverlappingSendsEachRecordTheirOwnRequest) {
     apply_results();
 
     ASSERT_EQ(history_rows(), 2);
-    ASSERT_EQ(app.history_panel.entries.size(), 2u);
-    for (const auto& row : app.history_panel.entries) EXPECT_EQ(history_request(stored(row)).url, row.url);
-    EXPECT_EQ(app.history_panel.entries[0].url, peer.http.url("/slow"));
-    EXPECT_EQ(app.history_panel.entries[1].url, peer.http.url("/json"));
+    ASSERT_EQ(app.state.history_panel.entries.size(), 2u);
+    for (const auto& row : app.state.history_panel.entries) EXPECT_EQ(history_request(stored(row)).url, row.url);
+    EXPECT_EQ(app.state.history_panel.entries[0].url, peer.http.url("/slow"));
+    EXPECT_EQ(app.state.history_panel.entries[1].url, peer.http.url("/json"));
 }
 
 TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
@@ -185,7 +185,7 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     config.refresh_token = "refresh-SECRET";
     config.client_secret = "client-SECRET";
     config.client_id = "the-client";
-    app.tabs[0].document.auth = auth::OAuth2{config};
+    app.state.tabs[0].document.auth = auth::OAuth2{config};
     set_url(0, peer.http.url("/json"));
     tab_message(0, m::Send{});
     apply_results();
@@ -194,21 +194,21 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer access-SECRET");
 
-    ASSERT_EQ(app.history_panel.entries.size(), 1u);
-    std::string stored_text = stored(app.history_panel.entries[0]).request_data.value_or("");
+    ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
+    std::string stored_text = stored(app.state.history_panel.entries[0]).request_data.value_or("");
     EXPECT_EQ(stored_text.find("SECRET"), std::string::npos) << stored_text;
-    HttpRequest request = history_request(stored(app.history_panel.entries[0]));
+    HttpRequest request = history_request(stored(app.state.history_panel.entries[0]));
     EXPECT_EQ(request.headers, (HeaderList{{"Authorization", "Bearer "}}));
     ASSERT_TRUE(request.auth && std::holds_alternative<auth::OAuth2>(*request.auth));
     EXPECT_EQ(std::get<auth::OAuth2>(*request.auth).config.client_id, "the-client");
     // The tab keeps its tokens.
-    EXPECT_EQ(std::get<auth::OAuth2>(app.tabs[0].document.auth).config.access_token, "access-SECRET");
+    EXPECT_EQ(std::get<auth::OAuth2>(app.state.tabs[0].document.auth).config.access_token, "access-SECRET");
 }
 
 TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     std::string base = peer.http.url("");
-    app.active_environment = EnvironmentRecord{1, "dev", {{"base", base}, {"token", "t0k"}}, std::nullopt, {}};
-    HttpRequestView& tab = app.tabs[0];
+    app.state.active_environment = EnvironmentRecord{1, "dev", {{"base", base}, {"token", "t0k"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = "{{base}}/json?page=2";
     replace_key_value_rows(tab.document.headers,
                            {{"Authorization", "Bearer {{token}}"}, {"X-Missing", "{{nope}}"}});
@@ -223,13 +223,13 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer t0k");
     EXPECT_EQ(seen[0].headers.find("X-Missing")->second, "{{nope}}");
     // The tab itself keeps its placeholders.
-    EXPECT_EQ(app.tabs[0].document.url, "{{base}}/json?page=2");
+    EXPECT_EQ(app.state.tabs[0].document.url, "{{base}}/json?page=2");
 }
 
 // A placeholder URL whose query the rows also hold (an imported request) sends its query once.
 TEST_F(SendHandler, APlaceholderUrlsQueryHeldByTheRowsTooIsSentOnce) {
-    app.active_environment = EnvironmentRecord{1, "dev", {{"base", peer.http.url("")}, {"p", "2"}}, std::nullopt, {}};
-    HttpRequestView& tab = app.tabs[0];
+    app.state.active_environment = EnvironmentRecord{1, "dev", {{"base", peer.http.url("")}, {"p", "2"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = "{{base}}/json?page={{p}}&q=a%20b";
     replace_key_value_rows(tab.document.params, {{"page", "{{p}}"}, {"q", "a b"}});
     tab_message(0, m::Send{});
@@ -240,11 +240,11 @@ TEST_F(SendHandler, APlaceholderUrlsQueryHeldByTheRowsTooIsSentOnce) {
 }
 
 TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
-    app.environments = {EnvironmentRecord{3, "dev", {}, peer.http.url("/json?x=1"), {}}};
+    app.state.environments = {EnvironmentRecord{3, "dev", {}, peer.http.url("/json?x=1"), {}}};
     dispatch(environment_message::SelectEnvironment{3});
     dispatch(shell_message::NewTab{});
-    ASSERT_EQ(app.tabs.size(), 2u);
-    EXPECT_EQ(app.tabs[1].document.params.rows.size(), 1u);
+    ASSERT_EQ(app.state.tabs.size(), 2u);
+    EXPECT_EQ(app.state.tabs[1].document.params.rows.size(), 1u);
     tab_message(1, m::Send{});
     apply_results();
     auto seen = peer.requests();
@@ -261,12 +261,12 @@ TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
                                            {"", "URL is required"},
                                            {"  h.test/path ", "Invalid URL: h.test/path"},
                                            {"http://", "Invalid URL: http://"}}) {
-        app.toasts.items.clear();
-        app.tabs[0].document.url = c.url;
+        app.state.toasts.items.clear();
+        app.state.tabs[0].document.url = c.url;
         EXPECT_FALSE(tab_message(0, m::Send{}));
         EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
-        EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
-        EXPECT_FALSE(app.tabs[0].abort_handle);
+        EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+        EXPECT_FALSE(app.state.tabs[0].abort_handle);
     }
 }
 
@@ -284,21 +284,21 @@ TEST_F(SendHandler, TextBodiesThatAreJsonGoOutAsJson) {
         {RawBodyType::Html, "{\"a\":1}", "text/html"},
     };
     for (const auto& c : cases) {
-        HttpRequestView& tab = app.tabs[0];
+        HttpRequestView& tab = app.state.tabs[0];
         tab.document.method = "POST";
         tab.document.url = peer.http.url("/echo");
         tab.document.body.raw_body_type = c.type;
         tab.document.body.body_editor.text = c.body;
         tab_message(0, m::Send{});
         apply_results();
-        EXPECT_EQ(app.tabs[0].response_pane.response_editor.text, c.content_type) << c.body;
-        EXPECT_EQ(app.tabs[0].document.body.raw_body_type, c.type);
+        EXPECT_EQ(app.state.tabs[0].response_pane.response_editor.text, c.content_type) << c.body;
+        EXPECT_EQ(app.state.tabs[0].document.body.raw_body_type, c.type);
     }
 }
 
 TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
-    app.active_environment = EnvironmentRecord{1, "dev", {{"who", "ann"}}, std::nullopt, {}};
-    HttpRequestView& tab = app.tabs[0];
+    app.state.active_environment = EnvironmentRecord{1, "dev", {{"who", "ann"}}, std::nullopt, {}};
+    HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = peer.http.url("/missing");
     tab.document.scripts.pre_request_actions = {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
                                script_action::SetHeader{"X-Who", "{{who}}"}};
@@ -309,41 +309,41 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].target, "/json");
     EXPECT_EQ(seen[0].headers.find("X-Who")->second, "ann");
-    EXPECT_EQ(app.history_panel.entries.at(0).url, peer.http.url("/json"));
+    EXPECT_EQ(app.state.history_panel.entries.at(0).url, peer.http.url("/json"));
 
-    app.toasts.items.clear();
-    app.tabs[0].document.scripts.pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
+    app.state.toasts.items.clear();
+    app.state.tabs[0].document.scripts.pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
     EXPECT_FALSE(tab_message(0, m::Send{}));
-    ASSERT_EQ(app.toasts.items.size(), 1u);
-    EXPECT_EQ(app.toasts.items[0].kind, ToastKind::Error);
-    EXPECT_TRUE(app.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.toasts.items[0].text;
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.state.toasts.items[0].text;
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
-    HttpRequestView& tab = app.tabs[0];
+    HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = peer.http.url("/json");
     tab.document.request_config.tls.client_key_path = "/only/a/key.pem";
     tab_message(0, m::Send{});
     apply_results();
-    EXPECT_TRUE(app.client_cache.empty());
+    EXPECT_TRUE(app.services.client_cache.empty());
 
-    app.tabs[0].document.request_config.tls.verify_ssl = false;
+    app.state.tabs[0].document.request_config.tls.verify_ssl = false;
     tab_message(0, m::Send{});
     apply_results();
-    ASSERT_EQ(app.client_cache.size(), 1u);
-    app.tabs[0].document.request_config.user_agent = "Other/1.0";
+    ASSERT_EQ(app.services.client_cache.size(), 1u);
+    app.state.tabs[0].document.request_config.user_agent = "Other/1.0";
     tab_message(0, m::Send{});
     apply_results();
-    EXPECT_EQ(app.client_cache.size(), 1u);
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.services.client_cache.size(), 1u);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
 
     // A client that cannot be built: logged, the shared client sends.
-    app.tabs[0].document.request_config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
+    app.state.tabs[0].document.request_config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
     tab_message(0, m::Send{});
     apply_results();
-    EXPECT_EQ(app.client_cache.size(), 1u);
-    EXPECT_EQ(app.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.services.client_cache.size(), 1u);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST(SubstituteTabVariables, ValuesInOrderKeysAndOtherFieldsAsWritten) {

@@ -83,12 +83,13 @@ struct TabTasks : test::SendFixture {
     std::optional<std::string> answer_with;
 
     void fake_dialogs() {
-        app.platform.file_dialogs.save_file = [this](std::vector<FileFilter>, std::string name, DialogAnswer answer) {
+        app.services.platform.file_dialogs.save_file = [this](std::vector<FileFilter>, std::string name,
+                                                              DialogAnswer answer) {
             suggested.push_back(std::move(name));
             // Answered later from another thread, as a dialog on the UI thread would.
             std::thread([answer = std::move(answer), path = answer_with] { answer(path); }).detach();
         };
-        app.platform.file_dialogs.open_file = [this](std::vector<FileFilter>, DialogAnswer answer) {
+        app.services.platform.file_dialogs.open_file = [this](std::vector<FileFilter>, DialogAnswer answer) {
             suggested.push_back("<open>");
             answer(answer_with);
         };
@@ -97,7 +98,7 @@ struct TabTasks : test::SendFixture {
 
 TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
     fake_dialogs();
-    app.tabs[0].response_pane.response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
+    app.state.tabs[0].response_pane.response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
     answer_with = (temp.path / "picked.png").string();
     ASSERT_TRUE(tab_message(0, m::SaveResponse{}));
     apply_results();
@@ -113,49 +114,51 @@ TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
     answer_with = (temp.path / "missing" / "x.png").string();
     tab_message(0, m::SaveResponse{});
     apply_results();
-    ASSERT_EQ(app.toasts.items.size(), 2u);
-    EXPECT_EQ(app.toasts.items[1].kind, ToastKind::Error);
-    EXPECT_EQ(app.toasts.items[1].text, "Write error: No such file or directory");
+    ASSERT_EQ(app.state.toasts.items.size(), 2u);
+    EXPECT_EQ(app.state.toasts.items[1].kind, ToastKind::Error);
+    EXPECT_EQ(app.state.toasts.items[1].text, "Write error: No such file or directory");
 
-    app.tabs[0].response_pane.response.reset();
+    app.state.tabs[0].response_pane.response.reset();
     tab_message(0, m::SaveResponse{});
     apply_results();
-    EXPECT_EQ(app.toasts.items.back().text, "No response");
+    EXPECT_EQ(app.state.toasts.items.back().text, "No response");
     EXPECT_EQ(suggested.size(), 3u);  // no dialog without a response
 }
 
 TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
-    app.tabs[0].response_pane.response = response_with("text/plain", "x");
+    app.state.tabs[0].response_pane.response = response_with("text/plain", "x");
     tab_message(0, m::SaveResponse{});
     apply_results();
     tab_message(0, m::BrowseMultipartFile{0});
     apply_results();
-    EXPECT_TRUE(app.toasts.items.empty());
-    EXPECT_EQ(app.tabs[0].document.body.multipart_rows[0].value, "");
+    EXPECT_TRUE(app.state.toasts.items.empty());
+    EXPECT_EQ(app.state.tabs[0].document.body.multipart_rows[0].value, "");
 }
 
 TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
     fake_dialogs();
     dispatch(shell_message::NewTab{});
     dispatch(shell_message::NewTab{});
-    std::uint64_t picker = app.tabs[2].id;
+    std::uint64_t picker = app.state.tabs[2].id;
     answer_with = "/data/\xFFphoto.png";
     tab_message(2, m::AddMultipartField{});
     tab_message(2, m::MultipartKindSelected{1, MultipartKind::File});
     ASSERT_TRUE(tab_message(2, m::BrowseMultipartFile{1}));
     dispatch(shell_message::CloseTab{0});  // before the answer is applied
     apply_results();
-    ASSERT_EQ(app.tabs[1].id, picker);
-    EXPECT_EQ(app.tabs[1].document.body.multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
-    EXPECT_EQ(app.tabs[0].document.body.multipart_rows.size(), 1u);
+    ASSERT_EQ(app.state.tabs[1].id, picker);
+    EXPECT_EQ(app.state.tabs[1].document.body.multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
+    EXPECT_EQ(app.state.tabs[0].document.body.multipart_rows.size(), 1u);
 }
 
 TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
     std::vector<DialogAnswer> pending;
-    app.platform.file_dialogs.save_file = [&](std::vector<FileFilter>, std::string, DialogAnswer answer) { pending.push_back(std::move(answer)); };
-    app.platform.file_dialogs.open_file = [&](std::vector<FileFilter>, DialogAnswer answer) { pending.push_back(std::move(answer)); };
+    app.services.platform.file_dialogs.save_file = [&](std::vector<FileFilter>, std::string,
+                                                       DialogAnswer answer) { pending.push_back(std::move(answer)); };
+    app.services.platform.file_dialogs.open_file = [&](std::vector<FileFilter>,
+                                                       DialogAnswer answer) { pending.push_back(std::move(answer)); };
     dispatch(shell_message::NewTab{});
-    app.tabs[1].response_pane.response = response_with("text/plain", "body");
+    app.state.tabs[1].response_pane.response = response_with("text/plain", "body");
     tab_message(1, m::SaveResponse{});
     tab_message(1, m::MultipartKindSelected{0, MultipartKind::File});
     tab_message(1, m::BrowseMultipartFile{0});
@@ -166,7 +169,7 @@ TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
     for (auto& answer : pending) answer(path.string());
     EXPECT_FALSE(ui.wait_for(1, 500ms));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(app.toasts.items.empty());
+    EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST(AbortableTask, AbortingTheKeptHandleEndsTheTask) {

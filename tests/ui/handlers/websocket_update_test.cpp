@@ -24,11 +24,13 @@ namespace m = websocket_message;
 class WebSocketUpdate : public ::testing::Test {
 protected:
     test::FakeSecretStore secrets;
-    App app = test::boot_in_memory(secrets.store);
-    WebSocketView& view = app.websocket_view;
+    BootedApp app = test::boot_in_memory(secrets.store);
+    WebSocketView& view = app.state.websocket_view;
     test::CapturedLog log{websocket_log_target};
 
-    AppTask update(WebSocketViewMessage message) { return handle_websocket_message(app, std::move(message)); }
+    AppTask update(WebSocketViewMessage message) {
+        return handle_websocket_message(app.state, app.services, std::move(message));
+    }
 
     // Runs what an update handed back (the session row's task) and applies what it yields, as the loop does.
     void finish(AppTask task) {
@@ -50,7 +52,7 @@ protected:
                                                                       runtime::new_abort_handle(),
                                                                       runtime::new_abort_handle(),
                                                                       std::move(shutdown), std::nullopt});
-        handle_websocket_connected(app, ++app.websocket_attempt, connection);
+        handle_websocket_connected(app.state, app.services, ++app.state.websocket_attempt, connection);
         return std::move(command_receiver);
     }
 
@@ -173,7 +175,7 @@ TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
     // Counted when the writer reports the frame written: bytes, not characters; a ping adds no bytes.
     for (WsEvent sent : {WsEvent(ws_event::Sent{WsMessageType::Text, 6}), WsEvent(ws_event::Sent{WsMessageType::Binary, 2}),
                          WsEvent(ws_event::Sent{WsMessageType::Ping, 4})}) {
-        update(m::WebSocketEvent{app.websocket_connection_generation, sent});
+        update(m::WebSocketEvent{app.state.websocket_connection_generation, sent});
     }
     EXPECT_EQ(view.messages_sent, 3u);
     EXPECT_EQ(view.bytes_sent, 8u);
@@ -184,14 +186,14 @@ TEST_F(WebSocketUpdate, EnterSendsOnlyInWebSocketModeWhileConnected) {
     update(m::ComposerChanged{"x"});
     update(m::WebSocketSendComposer{});  // HTTP mode
     EXPECT_FALSE(commands.try_recv());
-    app.mode = RequestKind::WebSocket;
+    app.state.mode = RequestKind::WebSocket;
     update(m::WebSocketSendComposer{});
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Text{"x"}));
 }
 
 TEST_F(WebSocketUpdate, ReceivedEntriesCountPayloadsButNotOurOwnFrames) {
     install();
-    const auto gen = app.websocket_connection_generation;
+    const auto gen = app.state.websocket_connection_generation;
     update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Binary, "dead"), 2}});
     update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Ping, "4 bytes"), 4}});
     update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply"), 4, true}});
@@ -211,13 +213,13 @@ TEST_F(WebSocketUpdate, ReceivedEntriesCountPayloadsButNotOurOwnFrames) {
 TEST_F(WebSocketUpdate, AConnectionOfACancelledAttemptIsClosedNotInstalled) {
     update(m::UrlChanged{"ws://127.0.0.1:9/"});
     update(m::Connect{});
-    const auto cancelled = app.websocket_attempt;
+    const auto cancelled = app.state.websocket_attempt;
     update(m::Disconnect{});
     auto [commands, command_receiver] = runtime::make_channel<WsCommand>();
     auto [events, event_receiver] = runtime::make_channel<WsEvent>();
     auto [shutdown, shutdown_receiver] = runtime::make_channel<WsStop>();
     auto reader = runtime::new_abort_handle();
-    handle_websocket_message(app, m::WebSocketConnected{cancelled, std::make_shared<WsConnection>(WsConnection{
+    handle_websocket_message(app.state, app.services, m::WebSocketConnected{cancelled, std::make_shared<WsConnection>(WsConnection{
                                                                        std::move(event_receiver), std::move(commands),
                                                                        runtime::new_abort_handle(), reader,
                                                                        std::move(shutdown), std::nullopt})});
@@ -236,11 +238,11 @@ TEST_F(WebSocketUpdate, SendCloseQueuesGoodbyeThenDisconnects) {
     EXPECT_EQ(view.message_log.back().data, "Close sent: Goodbye");
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
     EXPECT_TRUE(stop_receiver->try_recv());
-    EXPECT_FALSE(app.websocket_events);
+    EXPECT_FALSE(app.services.websocket.events);
 }
 
 TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
-    HttpRequestView& tab = app.tabs[0];
+    HttpRequestView& tab = app.state.tabs[0];
     OAuth2Config oauth;
     oauth.access_token = "secret-token";
     tab.document.auth = auth::OAuth2{oauth};
@@ -248,13 +250,13 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     view.url = "ws://h/";
     push_log_entry(view.message_log, view.max_log_entries, outgoing_log_entry("earlier session"));
     install();
-    const auto gen = app.websocket_connection_generation;
+    const auto gen = app.state.websocket_connection_generation;
     update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "one"), 3}});
     AppTask row_task = update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
     // The row is made off the UI thread and written when it comes back.
-    EXPECT_TRUE(list_history(app.db)->empty());
+    EXPECT_TRUE(list_history(app.services.db)->empty());
     finish(std::move(row_task));
-    auto rows = list_history(app.db);
+    auto rows = list_history(app.services.db);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     const HistoryRecord& row = rows->front();
@@ -268,22 +270,22 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
               R"({"config":{"connect_timeout_ms":10000,"ping_interval_ms":30000,"tls":{"ca_cert_pem":null,)"
               R"("client_cert_pem":null,"client_key_pem":null,"skip_verify":false}},"headers":[["Authorization",)"
               R"("Bearer "],["X-Other","secret-token"]],"subprotocol":"","url":"ws://h/"})");
-    EXPECT_EQ(app.history_panel.entries.size(), 1u);
+    EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
     // A failed attempt afterwards exchanged nothing: no second row.
     update(m::Connect{});
-    update(m::ConnectionClosed{"WebSocket error: refused", app.websocket_attempt});
-    EXPECT_EQ(list_history(app.db)->size(), 1u);
+    update(m::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt});
+    EXPECT_EQ(list_history(app.services.db)->size(), 1u);
     EXPECT_EQ(log.texts(spdlog::level::warn), std::vector<std::string>{"WebSocket disconnected: WebSocket error: refused"});
 }
 
 TEST_F(WebSocketUpdate, ADisconnectRecordsTheSessionAndAnEmptyOneWritesNothing) {
     install();
     EXPECT_FALSE(update(m::Disconnect{}));
-    EXPECT_TRUE(list_history(app.db)->empty());
+    EXPECT_TRUE(list_history(app.services.db)->empty());
     install();
     update(m::SendPing{});
     finish(update(m::Disconnect{}));
-    EXPECT_EQ(list_history(app.db)->size(), 1u);
+    EXPECT_EQ(list_history(app.services.db)->size(), 1u);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
 }
 
@@ -292,13 +294,13 @@ TEST_F(WebSocketUpdate, AnErrorWithReconnectionAllowedClosesAndReconnects) {
     view.auto_reconnect = true;
     view.max_reconnect_attempts = 1;
     install();
-    const auto gen = app.websocket_connection_generation;
+    const auto gen = app.state.websocket_connection_generation;
     EXPECT_TRUE(update(m::WebSocketEvent{gen, ws_event::Error{"Read error: reset"}}));
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     EXPECT_EQ(view.reconnect_attempts, 1u);
     EXPECT_TRUE(stop_receiver->try_recv());
     // No more attempts: the next failure stays, and shows.
-    EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", app.websocket_attempt}));
+    EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"WebSocket error: refused"}));
 }
 
@@ -326,7 +328,7 @@ TEST_F(WebSocketUpdate, ASendTheWriterCanNoLongerTakeIsLoggedAsNotSent) {
 TEST_F(WebSocketUpdate, WhyTheConnectionEndedStaysForTheStateLine) {
     view.url = "ws://127.0.0.1:9/";
     install();
-    auto gen = app.websocket_connection_generation;
+    auto gen = app.state.websocket_connection_generation;
     update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
     EXPECT_EQ(view.ended_reason, "closed by the server (4001 going away)");
@@ -334,12 +336,12 @@ TEST_F(WebSocketUpdate, WhyTheConnectionEndedStaysForTheStateLine) {
     update(m::Connect{});
     EXPECT_TRUE(view.ended_reason.empty());
     update(m::ConnectionClosed{"WebSocket error: WebSocket connection failed: IO error: Connection refused",
-                               app.websocket_attempt});
+                               app.state.websocket_attempt});
     EXPECT_EQ(view.connection_state,
               ConnectionState(connection_state::Error{"WebSocket error: WebSocket connection failed: IO error: Connection refused"}));
     // A dropped connection: the read error stays on screen after the reader's close.
     install();
-    gen = app.websocket_connection_generation;
+    gen = app.state.websocket_connection_generation;
     update(m::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
     update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"Read error: End of file"}));
@@ -356,19 +358,19 @@ TEST_F(WebSocketUpdate, AReconnectionWaitsForTheClosedSessionsRowAndCanBeCancell
     view.reconnect_delay_ms = 60000;
     install();
     update(m::SendPing{});
-    AppTask row = update(m::WebSocketEvent{app.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    AppTask row = update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     auto messages = test::run_task(std::move(row));
     ASSERT_EQ(messages.size(), 1u);
     auto built = std::get<m::SessionRowBuilt>(std::get<message::WebSocket>(messages[0]).message);
     ASSERT_TRUE(built.then);
     // Applied as it comes: the row is written and the reconnection starts.
-    EXPECT_TRUE(handle_websocket_message(app, built));
-    EXPECT_EQ(list_history(app.db)->size(), 1u);
+    EXPECT_TRUE(handle_websocket_message(app.state, app.services, built));
+    EXPECT_EQ(list_history(app.services.db)->size(), 1u);
     // Once the user has given up the reconnection, a late row starts none.
     update(m::Disconnect{});
-    EXPECT_FALSE(handle_websocket_message(app, built));
-    EXPECT_EQ(list_history(app.db)->size(), 2u);
+    EXPECT_FALSE(handle_websocket_message(app.state, app.services, built));
+    EXPECT_EQ(list_history(app.services.db)->size(), 2u);
 }
 
 // A long session's row keeps its newest entries within the budget and says how many were left out; taking the
@@ -376,13 +378,13 @@ TEST_F(WebSocketUpdate, AReconnectionWaitsForTheClosedSessionsRowAndCanBeCancell
 TEST_F(WebSocketUpdate, ASessionRowIsBoundedInBytes) {
     view.max_log_entries = 200;  // the log's own cap removes entries of the session too
     install();
-    const auto gen = app.websocket_connection_generation;
+    const auto gen = app.state.websocket_connection_generation;
     const std::string payload(16 * 1024, 'x');
     for (int i = 0; i < 300; ++i) {
         update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, payload), payload.size()}});
     }
     ASSERT_EQ(view.message_log.size(), 200u);
-    const WsSessionSnapshot snapshot = take_session_snapshot(app);
+    const WsSessionSnapshot snapshot = take_session_snapshot(app.state);
     EXPECT_LE(snapshot.entries.size(), ws_session_log_budget / payload.size());
     EXPECT_EQ(snapshot.earlier + snapshot.entries.size(), 300u);
     const WsSessionRow row = build_session_row(snapshot);
@@ -394,7 +396,7 @@ TEST_F(WebSocketUpdate, ASessionRowIsBoundedInBytes) {
     EXPECT_EQ(entries.back()["data"], payload);
 
     finish(update(m::Disconnect{}));
-    auto rows = list_history(app.db);
+    auto rows = list_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_LE(rows->front().response_data->size(), ws_session_log_budget + 64);
 }

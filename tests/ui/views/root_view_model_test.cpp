@@ -8,7 +8,7 @@ namespace {
 
 struct RootView : testing::Test {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
-    App app = test::boot_in_memory(secrets.store);
+    BootedApp app = test::boot_in_memory(secrets.store);
 };
 
 TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
@@ -27,93 +27,94 @@ TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
 }
 
 TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
-    EXPECT_FALSE(header_model(app).close_tab);
-    app_update(app, shell_message::NewTab{});
-    app_update(app, shell_message::SelectTab{0});
-    auto close = header_model(app).close_tab;
+    EXPECT_FALSE(header_model(app.state).close_tab);
+    app_update(app.state, app.services, shell_message::NewTab{});
+    app_update(app.state, app.services, shell_message::SelectTab{0});
+    auto close = header_model(app.state).close_tab;
     ASSERT_TRUE(close);
     EXPECT_EQ(close->index, 0u);
 }
 
 // The tab buttons act on HTTP tabs; while another mode shows, there is no tab on screen for them to act on.
 TEST_F(RootView, TabButtonsOnlyWhileTheHttpTabsShow) {
-    app_update(app, shell_message::NewTab{});
+    app_update(app.state, app.services, shell_message::NewTab{});
     for (RequestKind kind : {RequestKind::GraphQL, RequestKind::WebSocket}) {
-        app.mode = kind;
-        EXPECT_FALSE(header_model(app).new_tab);
-        EXPECT_FALSE(header_model(app).close_tab);
+        app.state.mode = kind;
+        EXPECT_FALSE(header_model(app.state).new_tab);
+        EXPECT_FALSE(header_model(app.state).close_tab);
     }
-    app.mode = RequestKind::Http;
-    EXPECT_TRUE(header_model(app).new_tab);
-    EXPECT_TRUE(header_model(app).close_tab);
+    app.state.mode = RequestKind::Http;
+    EXPECT_TRUE(header_model(app.state).new_tab);
+    EXPECT_TRUE(header_model(app.state).close_tab);
 }
 
 TEST_F(RootView, ThemeButtonOffersTheOtherTheme) {
-    EXPECT_EQ(header_model(app).theme_button, (GlyphLabel{"sun", " Light"}));
-    app.dark_mode = false;
-    EXPECT_EQ(header_model(app).theme_button, (GlyphLabel{"moon", " Dark"}));
+    EXPECT_EQ(header_model(app.state).theme_button, (GlyphLabel{"sun", " Light"}));
+    app.state.dark_mode = false;
+    EXPECT_EQ(header_model(app.state).theme_button, (GlyphLabel{"moon", " Dark"}));
 }
 
 TEST_F(RootView, EnvironmentPickListAndHelp) {
-    app.environments = {test::environment(1, "dev", {{"host", "h"}, {"port", "1"}}), test::environment(2, "bare")};
-    app.show_help = true;
-    auto header = header_model(app);
+    app.state.environments = {test::environment(1, "dev", {{"host", "h"}, {"port", "1"}}),
+                              test::environment(2, "bare")};
+    app.state.show_help = true;
+    auto header = header_model(app.state);
     EXPECT_EQ(header.environments, (std::vector<EnvironmentOption>{{1, "dev"}, {2, "bare"}}));
     EXPECT_FALSE(header.selected_environment);
     EXPECT_FALSE(header.help_glyph);
-    EXPECT_TRUE(help_panel_lines(app).empty());
+    EXPECT_TRUE(help_panel_lines(app.state).empty());
 
-    app_update(app, environment_message::SelectEnvironment{1});
-    header = header_model(app);
+    app_update(app.state, app.services, environment_message::SelectEnvironment{1});
+    header = header_model(app.state);
     EXPECT_EQ(header.selected_environment, std::optional<std::string>("dev"));
     EXPECT_EQ(header.help_glyph, std::optional<std::string_view>("chevron-down"));
-    EXPECT_EQ(help_panel_lines(app),
+    EXPECT_EQ(help_panel_lines(app.state),
               (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "Available: host, port"}));
 
-    app_update(app, environment_message::SelectEnvironment{2});
-    EXPECT_EQ(help_panel_lines(app),
+    app_update(app.state, app.services, environment_message::SelectEnvironment{2});
+    EXPECT_EQ(help_panel_lines(app.state),
               (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "This environment has no variables."}));
-    app.show_help = false;
-    EXPECT_EQ(header_model(app).help_glyph, std::optional<std::string_view>("chevron-right"));
-    EXPECT_TRUE(help_panel_lines(app).empty());
+    app.state.show_help = false;
+    EXPECT_EQ(header_model(app.state).help_glyph, std::optional<std::string_view>("chevron-right"));
+    EXPECT_TRUE(help_panel_lines(app.state).empty());
 }
 
 TEST_F(RootView, TheEnvironmentPickListSelectsTheActiveCopyItself) {
-    app.environments = {test::environment(1, "dev"), test::environment(2, "dev")};
-    app_update(app, environment_message::SelectEnvironment{2});
-    auto header = header_model(app);
+    app.state.environments = {test::environment(1, "dev"), test::environment(2, "dev")};
+    app_update(app.state, app.services, environment_message::SelectEnvironment{2});
+    auto header = header_model(app.state);
     EXPECT_EQ(header.selected_option, std::optional<std::size_t>(1));  // not the first option of that name
 
     // The list was reloaded with a new name: the copy still shows its own name, and no option is selected.
-    app.environments[1].name = "staging";
-    header = header_model(app);
+    app.state.environments[1].name = "staging";
+    header = header_model(app.state);
     EXPECT_EQ(header.selected_environment, std::optional<std::string>("dev"));
     EXPECT_FALSE(header.selected_option);
 }
 
 TEST_F(RootView, SidePanelShares) {
-    EXPECT_EQ(content_layout(app), (ContentLayout{1, {}}));
-    app.show_history = true;
-    EXPECT_EQ(content_layout(app), (ContentLayout{3, {{SidePanel::History, 1}}}));
-    app.show_collections = true;
-    EXPECT_EQ(content_layout(app), (ContentLayout{2, {{SidePanel::History, 1}, {SidePanel::Collections, 1}}}));
-    app.show_history = false;
-    EXPECT_EQ(content_layout(app), (ContentLayout{3, {{SidePanel::Collections, 1}}}));
+    EXPECT_EQ(content_layout(app.state), (ContentLayout{1, {}}));
+    app.state.show_history = true;
+    EXPECT_EQ(content_layout(app.state), (ContentLayout{3, {{SidePanel::History, 1}}}));
+    app.state.show_collections = true;
+    EXPECT_EQ(content_layout(app.state), (ContentLayout{2, {{SidePanel::History, 1}, {SidePanel::Collections, 1}}}));
+    app.state.show_history = false;
+    EXPECT_EQ(content_layout(app.state), (ContentLayout{3, {{SidePanel::Collections, 1}}}));
 }
 
 TEST_F(RootView, WorkAreaShowsTheFirstTabWhenTheActiveOneIsGone) {
-    app_update(app, shell_message::NewTab{});
-    app.tabs[1].document.url.clear();
-    app.active_tab = 4;
-    auto model = work_area_model(app);
+    app_update(app.state, app.services, shell_message::NewTab{});
+    app.state.tabs[1].document.url.clear();
+    app.state.active_tab = 4;
+    auto model = work_area_model(app.state);
     EXPECT_EQ(model.shown_tab, 0u);
     EXPECT_EQ(model.tab_labels[1], "New Request 2");
 }
 
 TEST_F(RootView, ToastLayerKeepsTheListOrder) {
-    push_error_toast(app.toasts, "first");
-    push_success_toast(app.toasts, "second");
-    auto layer = toast_layer(app);
+    push_error_toast(app.state.toasts, "first");
+    push_success_toast(app.state.toasts, "second");
+    auto layer = toast_layer(app.state);
     ASSERT_EQ(layer.size(), 2u);
     EXPECT_EQ(layer[0].text, "first");
     EXPECT_EQ(layer[0].glyph, "circle-x");
@@ -121,23 +122,24 @@ TEST_F(RootView, ToastLayerKeepsTheListOrder) {
 }
 
 TEST_F(RootView, EnvironmentManagerForm) {
-    app.environment_editor.environments = {test::environment(1, "dev", {}, "https://dev"), test::environment(2, "qa")};
-    auto model = environment_manager_model(app);
+    app.state.environment_editor.environments = {test::environment(1, "dev", {}, "https://dev"),
+                                                 test::environment(2, "qa")};
+    auto model = environment_manager_model(app.state);
     EXPECT_FALSE(model.selected || model.form);
     EXPECT_EQ(model.environments.size(), 2u);
 
-    app_update(app, message::Environment{environment_message::SelectEditedEnvironment{1}});
-    app_update(app, message::Environment{environment_message::AskDeleteEnvironment{2}});
-    model = environment_manager_model(app);
+    app_update(app.state, app.services, message::Environment{environment_message::SelectEditedEnvironment{1}});
+    app_update(app.state, app.services, message::Environment{environment_message::AskDeleteEnvironment{2}});
+    model = environment_manager_model(app.state);
     ASSERT_TRUE(model.form);
     EXPECT_EQ(model.selected, std::optional<std::int32_t>(1));
     EXPECT_EQ(model.form->default_endpoint, "https://dev");
     EXPECT_FALSE(model.form->confirming_delete);  // the confirmation is for another environment
 
-    app_update(app, message::Environment{environment_message::AskDeleteEnvironment{1}});
-    EXPECT_TRUE(environment_manager_model(app).form->confirming_delete);
-    app_update(app, message::Environment{environment_message::CancelDeleteEnvironment{}});
-    EXPECT_FALSE(environment_manager_model(app).form->confirming_delete);
+    app_update(app.state, app.services, message::Environment{environment_message::AskDeleteEnvironment{1}});
+    EXPECT_TRUE(environment_manager_model(app.state).form->confirming_delete);
+    app_update(app.state, app.services, message::Environment{environment_message::CancelDeleteEnvironment{}});
+    EXPECT_FALSE(environment_manager_model(app.state).form->confirming_delete);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace brimlet {
 enum class GraphQLRequestTab : std::uint8_t { Query, Variables, Headers, Authorization, Schema };
 enum class GraphQLResponseTab : std::uint8_t { Body, Headers };
 
-// The GraphQL mode's one tab, held by App for the whole run and never stored.
+// The GraphQL mode's one tab, held in the application state for the whole run and never stored.
 struct GraphQLView {
     std::string endpoint;
     TextEditorContent query_editor;

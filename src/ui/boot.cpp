@@ -1,4 +1,4 @@
-#include "ui/app.hpp"
+#include "ui/boot.hpp"
 
 #include <utility>
 
@@ -32,11 +32,9 @@ GlobalConfig read_global_config(Database& db) {
 
 }  // namespace
 
-std::uint64_t take_tab_id(App& app) { return app.next_tab_id++; }
+Result<BootedApp> app_new() { return app_from_database(open_database(), make_libsecret_secret_store()); }
 
-Result<App> app_new() { return app_from_database(open_database(), make_libsecret_secret_store()); }
-
-Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
+Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
     Database& db = opened.database;
     auto environments = opened.is_file ? loaded_or_empty(list_environments(db), "environments")
                                        : std::vector<EnvironmentRecord>{};
@@ -65,29 +63,36 @@ Result<App> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
     auto http_client = build_http_client(request_config_default());
     if (!http_client) return fail(http_client.error());
 
-    return App{
-        .db = std::move(opened.database),
-        .history_panel = HistoryPanel{.entries = std::move(history)},
-        .collections_sidebar = std::move(sidebar),
-        .tabs = std::move(tabs),
-        .next_tab_id = 2,
-        .graphql_view = new_graphql_view(),
-        .environments = environments,
-        .environment_editor = new_environment_editor(environments),
-        .toasts = Toasts{},
-        .global_config = std::move(global_config),
-        .active_environment = std::nullopt,
-        .http_client = std::move(*http_client),
-        .client_cache = {},
-        .secret_store = std::move(secret_store),
-        .platform = Platform{},
-        .active_tab = 0,
-        .show_environment_manager = false,
-        .show_history = false,
-        .show_collections = false,
-        .show_help = false,
-        .dark_mode = dark_mode,
-        .mode = RequestKind::Http,
+    return BootedApp{
+        .state =
+            AppState{
+                .history_panel = HistoryPanel{.entries = std::move(history)},
+                .collections_sidebar = std::move(sidebar),
+                .tabs = std::move(tabs),
+                .next_tab_id = 2,
+                .graphql_view = new_graphql_view(),
+                .environments = environments,
+                .environment_editor = new_environment_editor(environments),
+                .toasts = Toasts{},
+                .global_config = std::move(global_config),
+                .active_environment = std::nullopt,
+                .active_tab = 0,
+                .show_environment_manager = false,
+                .show_history = false,
+                .show_collections = false,
+                .show_help = false,
+                .dark_mode = dark_mode,
+                .mode = RequestKind::Http,
+            },
+        .services =
+            AppServices{
+                .db = std::move(opened.database),
+                .http_client = std::move(*http_client),
+                .client_cache = {},
+                .secret_store = std::move(secret_store),
+                .platform = Platform{},
+                .websocket = {},
+            },
     };
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "data/request_config.hpp"
+#include "storage/records.hpp"
+#include "ui/request_kind.hpp"
+#include "ui/toast.hpp"
+#include "ui/views/collections_sidebar.hpp"
+#include "ui/views/environment_editor.hpp"
+#include "ui/views/graphql_view/graphql_view.hpp"
+#include "ui/views/history_panel.hpp"
+#include "ui/views/http_request_view/http_request_view.hpp"
+#include "ui/views/websocket_view.hpp"
+
+namespace brimlet {
+
+// What the application shows and decides on: plain values, changed only by the update on the UI thread. The live
+// resources it works with are in AppServices.
+struct AppState {
+    HistoryPanel history_panel;
+    CollectionsSidebar collections_sidebar;
+    std::vector<HttpRequestView> tabs;  // never empty
+    std::uint64_t next_tab_id = 1;      // the id of the next tab opened
+    GraphQLView graphql_view;           // the GraphQL mode's one tab
+    std::vector<EnvironmentRecord> environments;
+    EnvironmentEditor environment_editor;
+    Toasts toasts;
+    GlobalConfig global_config;
+    std::optional<EnvironmentRecord> active_environment;  // a copy taken when chosen
+    std::size_t active_tab = 0;                            // readers tolerate a value beyond the last tab
+    bool show_environment_manager = false;
+    bool show_history = false;
+    bool show_collections = false;
+    bool show_help = false;
+    bool dark_mode = true;
+    RequestKind mode = RequestKind::Http;
+    WebSocketView websocket_view;
+    // Every attempt takes a new generation; only the latest attempt's outcome is installed, and only the installed
+    // connection's events are applied.
+    std::uint64_t websocket_attempt = 0;
+    std::uint64_t websocket_connection_generation = 0;
+};
+
+// The id for a tab about to open; never given twice.
+std::uint64_t take_tab_id(AppState& state);
+
+}  // namespace brimlet
