@@ -15,9 +15,10 @@ HttpMethod parse_http_method(std::string_view text) {
     }
     return HttpMethod{HttpMethodKind::Custom, std::string(text)};
 }
-std::string http_method_to_string(const HttpMethod& method) {
+std::string_view http_method_name(const HttpMethod& method) {
     if (method.kind == HttpMethodKind::Custom) return method.custom;
-    return std::string(named_methods[static_cast<std::size_t>(method.kind)]);
+    return named_methods[static_cast<std::size_t>(method.kind)];
 }
+std::string http_method_to_string(const HttpMethod& method) { return std::string(http_method_name(method)); }
 
 }  // namespace brimlet

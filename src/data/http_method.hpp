@@ -17,6 +17,9 @@ struct HttpMethod {
 
 // Case-sensitive: the nine upper-case standard names, else a custom method as written ("get", "purge" included).
 HttpMethod parse_http_method(std::string_view text);
+// The method as it goes on the wire: the standard name, or the custom text as written. The view lives as long as
+// the method does.
+std::string_view http_method_name(const HttpMethod& method);
 std::string http_method_to_string(const HttpMethod& method);
 
 }  // namespace brimlet

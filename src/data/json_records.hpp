@@ -23,7 +23,7 @@ Auth auth_for_storage(const Auth& auth);
 
 namespace brimlet::json {
 
-// Any string; the method text goes through parse_http_method, so "get" reads as GET.
+// Any string, read by parse_http_method: case-sensitive, so "get" stays the custom method it was sent as.
 template <>
 struct Codec<HttpMethod> {
     template <class S>

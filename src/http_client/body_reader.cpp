@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "http_client/base64.hpp"
+#include "util/base64.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {

@@ -81,7 +81,7 @@ std::optional<std::string> digest_authorization(std::string_view user, std::stri
     const std::string cnonce = fmt::format("{:x}", since_epoch > 0 ? static_cast<unsigned long long>(since_epoch) : 0ULL);
 
     const std::string ha1 = md5_hex(fmt::format("{}:{}:{}", user, realm->second, pass));
-    const std::string ha2 = md5_hex(fmt::format("{}:{}", http_method_to_string(method), uri));
+    const std::string ha2 = md5_hex(fmt::format("{}:{}", http_method_name(method), uri));
     const std::string response =
         md5_hex(fmt::format("{}:{}:{}:{}:{}:{}", ha1, nonce->second, nc, cnonce, qop, ha2));
 

@@ -82,7 +82,7 @@ struct Call {
     const runtime::AbortHandle& abort;
     std::shared_ptr<spdlog::logger> log;
     std::string start_url;
-    std::string method_text;
+    std::string_view method_name;  // of `request`
     std::uint32_t max_retries;
     std::uint32_t limit;
 
@@ -104,7 +104,7 @@ struct Call {
 
     // The body of a hop; multipart files are read again every time.
     Result<http::HopRequest> hop_request(const std::string& current, HeaderList headers) const {
-        http::HopRequest hop{method_text, current, std::move(headers), std::nullopt,
+        http::HopRequest hop{request.method, current, std::move(headers), std::nullopt,
                              hop_time_limit(request.config.timeout)};
         if (!request.multipart_fields.empty()) {
             auto form = http::build_multipart_body(request.multipart_fields);
@@ -144,14 +144,14 @@ struct Call {
         std::string current = request.url;
 
         for (;;) {
-            if (!http::is_http_token(method_text)) {
+            if (!http::is_http_token(method_name)) {
                 return std::unexpected(failed_attempt(app_error_display(http_error("invalid HTTP method"))));
             }
             HeaderList headers = headers_for(current);
             auto hop = hop_request(current, headers);
             if (!hop) return std::unexpected(failed_attempt(app_error_display(hop.error())));
 
-            log->info("Sending {} request to: {} (attempt {}/{})", method_text, current, number + 1,
+            log->info("Sending {} request to: {} (attempt {}/{})", method_name, current, number + 1,
                       std::uint64_t{max_retries} + 1);
             const std::size_t chain_length = chain.size();
             http::WantsBody wants_body = [&](std::uint16_t status, const ResponseHeaderMap& response_headers) {
@@ -235,7 +235,7 @@ std::expected<HttpResponse, RequestFailure> run_attempts(const HttpClient& clien
               abort,
               engine_logger(),
               request.url,
-              http_method_to_string(request.method),
+              http_method_name(request.method),
               request.config.retry.max_retries,
               redirect_limit(request.config)};
     const std::uint64_t backoff_ms = request.config.retry.backoff_ms;

@@ -227,7 +227,9 @@ struct SlotLease {
 
 std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const HopRequest& request,
                                                    const WantsBody& wants_body, const runtime::AbortHandle& abort) {
-    if (!is_http_token(request.method)) return std::unexpected(send_failure("builder error"));
+    // The method goes out as written: a custom one keeps its case.
+    const std::string method(http_method_name(request.method));
+    if (!is_http_token(method)) return std::unexpected(send_failure("builder error"));
     auto url = sendable_url(request.url);
     if (!url) return std::unexpected(send_failure(url.error()));
     auto lines = header_lines(request);
@@ -252,10 +254,10 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     // Options of earlier requests on this handle are overwritten here, each one of them.
     libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
     libcurl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    if (request.method == "HEAD") {
+    if (method == "HEAD") {
         libcurl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (request.method != "GET" || request.body) {
-        libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (method != "GET" || request.body) {
+        libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (request.body) {
             libcurl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
             libcurl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());

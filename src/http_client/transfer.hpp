@@ -21,7 +21,7 @@ namespace http {
 
 // One request as it goes on the wire; method, URL and headers are checked by perform_hop.
 struct HopRequest {
-    std::string method;
+    HttpMethod method;
     std::string url;
     HeaderList headers;
     std::optional<std::string> body;

@@ -11,6 +11,7 @@
 
 #include "util/ascii.hpp"
 #include "util/hex_digit.hpp"
+#include "util/url_encoding.hpp"
 
 namespace brimlet::http {
 
@@ -19,8 +20,6 @@ namespace {
 struct IdnaCloser {
     void operator()(UIDNA* idna) const { uidna_close(idna); }
 };
-
-bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Bytes a URL may hold as they are after its host (RFC 3986 unreserved, sub-delims, ":@/?#[]" and "%").
 bool allowed_in_url(unsigned char c) {
@@ -151,17 +150,6 @@ bool plain_http_url(std::string_view url) {
 }
 
 }  // namespace
-
-std::string strip_url_blanks(std::string_view url) {
-    while (!url.empty() && is_c0_or_space(url.front())) url.remove_prefix(1);
-    while (!url.empty() && is_c0_or_space(url.back())) url.remove_suffix(1);
-    std::string text;
-    text.reserve(url.size());
-    for (char c : url) {
-        if (c != '\t' && c != '\n' && c != '\r') text += c;
-    }
-    return text;
-}
 
 std::expected<std::string, std::string> sendable_url(std::string_view url) {
     if (plain_http_url(url)) return std::string(url);

@@ -12,10 +12,6 @@ namespace brimlet::http {
 // is the client's text ("builder error", with " for url (...)" when the URL parsed but cannot be used).
 std::expected<std::string, std::string> sendable_url(std::string_view url);
 
-// What a URL parser reads of a typed or pasted text: controls and spaces at both ends dropped, tabs and line
-// breaks inside removed.
-std::string strip_url_blanks(std::string_view url);
-
 // Scheme, host and port (a missing port counts as the scheme's default) are equal. False when either
 // URL does not parse.
 bool same_origin(std::string_view a, std::string_view b);

@@ -1,15 +1,55 @@
 #include "util/base64.hpp"
 
 #include <array>
+#include <cstdint>
 
 namespace brimlet {
+
+namespace {
+
+constexpr std::string_view standard_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view url_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+// Both forms in one pass over the bytes; sized up front, as response bodies of megabytes go through here.
+std::string encode(std::string_view bytes, std::string_view alphabet, bool padded) {
+    const std::size_t full = bytes.size() / 3 * 3;
+    const std::size_t rest = bytes.size() - full;
+    std::string out;
+    out.resize(full / 3 * 4 + (rest == 0 ? 0 : padded ? 4 : rest + 1));
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char* o = out.data();
+    for (std::size_t i = 0; i < full; i += 3) {
+        std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+        *o++ = alphabet[(v >> 18) & 63];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = alphabet[(v >> 6) & 63];
+        *o++ = alphabet[v & 63];
+    }
+    if (rest > 0) {
+        std::uint32_t v = std::uint32_t{in[full]} << 16;
+        if (rest == 2) v |= std::uint32_t{in[full + 1]} << 8;
+        *o++ = alphabet[(v >> 18) & 63];
+        *o++ = alphabet[(v >> 12) & 63];
+        if (rest == 2) *o++ = alphabet[(v >> 6) & 63];
+        if (padded) {
+            if (rest == 1) *o++ = '=';
+            *o++ = '=';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) { return encode(bytes, standard_alphabet, true); }
 
 std::optional<std::string> base64_decode(std::string_view text) {
     static constexpr auto table = [] {
         std::array<int, 256> t{};
         t.fill(-1);
-        constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (std::size_t i = 0; i < alphabet.size(); ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+        for (std::size_t i = 0; i < standard_alphabet.size(); ++i) {
+            t[static_cast<unsigned char>(standard_alphabet[i])] = static_cast<int>(i);
+        }
         return t;
     }();
     if (text.size() % 4 != 0) return std::nullopt;
@@ -40,28 +80,6 @@ std::optional<std::string> base64_decode(std::string_view text) {
     return out;
 }
 
-std::string base64url_encode_unpadded(std::string_view bytes) {
-    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    out.reserve((bytes.size() * 4 + 2) / 3);
-    std::size_t i = 0;
-    auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        unsigned triple = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
-        for (int shift = 18; shift >= 0; shift -= 6) out += alphabet[(triple >> shift) & 0x3F];
-    }
-    std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        unsigned triple = byte(i) << 16;
-        out += alphabet[(triple >> 18) & 0x3F];
-        out += alphabet[(triple >> 12) & 0x3F];
-    } else if (rest == 2) {
-        unsigned triple = (byte(i) << 16) | (byte(i + 1) << 8);
-        out += alphabet[(triple >> 18) & 0x3F];
-        out += alphabet[(triple >> 12) & 0x3F];
-        out += alphabet[(triple >> 6) & 0x3F];
-    }
-    return out;
-}
+std::string base64url_encode_unpadded(std::string_view bytes) { return encode(bytes, url_alphabet, false); }
 
 }  // namespace brimlet

@@ -142,6 +142,18 @@ bool is_absolute_url(std::string_view text) {
     return true;
 }
 
+std::string strip_url_blanks(std::string_view url) {
+    auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!url.empty() && c0_or_space(url.front())) url.remove_prefix(1);
+    while (!url.empty() && c0_or_space(url.back())) url.remove_suffix(1);
+    std::string text;
+    text.reserve(url.size());
+    for (char c : url) {
+        if (c != '\t' && c != '\n' && c != '\r') text += c;
+    }
+    return text;
+}
+
 std::optional<std::string_view> url_query(std::string_view url) {
     if (!is_absolute_url(url)) return std::nullopt;
     std::string_view before_fragment = url.substr(0, url.find('#'));

@@ -30,6 +30,10 @@ std::string form_decode_component(std::string_view text);
 // True when the text is an absolute URL: a scheme, then the rest (what a browser's address bar would take).
 bool is_absolute_url(std::string_view text);
 
+// What a URL parser reads of a typed or pasted text: controls and spaces at both ends dropped, tabs and line
+// breaks inside removed.
+std::string strip_url_blanks(std::string_view url);
+
 // The query of an absolute URL (between "?" and "#"), or nothing when the text is no absolute URL or
 // has no query.
 std::optional<std::string_view> url_query(std::string_view url);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "http_client/base64.hpp"
+#include "util/base64.hpp"
 #include "http_client/body_reader.hpp"
 #include "http_client/charset_labels.hpp"
 
@@ -115,11 +115,11 @@ TEST(ReadResponseBody, ChunkBoundariesDoNotChangeTheText) {
 }
 
 TEST(ReadResponseBody, BinaryBodiesBecomeBase64) {
-    EXPECT_EQ(http::base64_encode(""), "");
-    EXPECT_EQ(http::base64_encode("f"), "Zg==");
-    EXPECT_EQ(http::base64_encode("fo"), "Zm8=");
-    EXPECT_EQ(http::base64_encode("foo"), "Zm9v");
-    EXPECT_EQ(http::base64_encode("\xFB\xFF"), "+/8=");
+    EXPECT_EQ(base64_encode(""), "");
+    EXPECT_EQ(base64_encode("f"), "Zg==");
+    EXPECT_EQ(base64_encode("fo"), "Zm8=");
+    EXPECT_EQ(base64_encode("foo"), "Zm9v");
+    EXPECT_EQ(base64_encode("\xFB\xFF"), "+/8=");
 
     BodyContent svg = read_response_body(with_content_type("image/svg+xml"), "<svg/>");
     EXPECT_EQ(svg.body, "PHN2Zy8+");
@@ -135,7 +135,7 @@ TEST(ReadResponseBody, BinaryBodyBeyondTheCapKeepsItsFirst10MiB) {
     BodyContent content = reader.finish();
     EXPECT_EQ(content.size, 20971520u);
     EXPECT_EQ(content.body.size(), 13981016u);
-    EXPECT_EQ(content.body, http::base64_encode(std::string_view(bytes).substr(0, kCap)));
+    EXPECT_EQ(content.body, base64_encode(std::string_view(bytes).substr(0, kCap)));
     EXPECT_EQ(content.body.find("truncated"), std::string::npos);
 }
 

@@ -4,7 +4,7 @@
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
-#include "http_client/base64.hpp"
+#include "util/base64.hpp"
 #include "support/capture_server.hpp"
 #include "support/certificates.hpp"
 #include "support/http_server.hpp"
@@ -48,7 +48,7 @@ TEST(ResponseBodies, DecodedByTheirContentType) {
     auto png = execute_request(client, make_request("GET", server.url("/png")));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->body_encoding, BodyEncoding::Base64);
-    EXPECT_EQ(png->body, http::base64_encode(std::string("\x89PNG\r\n\x1A\n\0", 9)));
+    EXPECT_EQ(png->body, base64_encode(std::string("\x89PNG\r\n\x1A\n\0", 9)));
     EXPECT_EQ(png->size, 9u);
 
     auto head = execute_request(client, make_request("HEAD", server.url("/head")));

@@ -42,6 +42,12 @@ TEST(UrlEncoding, AbsoluteUrlsAndTheirQuery) {
     }
 }
 
+TEST(UrlEncoding, StripUrlBlanksKeepsWhatAParserReads) {
+    EXPECT_EQ(strip_url_blanks(" \x01https://h/p?a=1\r\n"), "https://h/p?a=1");
+    EXPECT_EQ(strip_url_blanks("https://h/\tp?a=\n1 2"), "https://h/p?a=1 2");
+    EXPECT_EQ(strip_url_blanks(" \t\n"), "");
+}
+
 TEST(Base64, DecodesCanonicalInputOnly) {
     EXPECT_EQ(base64_decode("aGVsbG8="), std::optional<std::string>("hello"));
     EXPECT_EQ(base64_decode(""), std::optional<std::string>(""));

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "data/header_lookup.hpp"
-#include "http_client/base64.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"
 #include "ui/handlers/graphql_tasks.hpp"

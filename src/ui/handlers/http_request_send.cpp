@@ -47,21 +47,21 @@ void substitute_variables(RequestDocument& document, const StoredPairs& variable
 }
 
 std::optional<std::string> history_request_json(const HttpRequest& request) {
+    // Only an auth has a stored form of its own; any other request is written as it is sent.
+    if (!request.auth) return serialize_http_request(request);
     HttpRequest stored = request;
-    if (stored.auth) {
-        if (const auto* oauth2 = std::get_if<auth::OAuth2>(&*stored.auth); oauth2 && !oauth2->config.access_token.empty()) {
-            const std::string sent = "Bearer " + oauth2->config.access_token;
-            for (auto& [name, value] : stored.headers) {
-                if (ascii_iequals(name, "Authorization") && value == sent) value = "Bearer ";
-            }
+    if (const auto* oauth2 = std::get_if<auth::OAuth2>(&*stored.auth); oauth2 && !oauth2->config.access_token.empty()) {
+        const std::string sent = "Bearer " + oauth2->config.access_token;
+        for (auto& [name, value] : stored.headers) {
+            if (ascii_iequals(name, "Authorization") && value == sent) value = "Bearer ";
         }
-        // The stored form of every auth that reaches the database.
-        auto storage_json = auth_to_storage_json(*stored.auth);
-        if (!storage_json) return std::nullopt;
-        auto storage_auth = deserialize_auth(*storage_json);
-        if (!storage_auth) return std::nullopt;
-        stored.auth = std::move(*storage_auth);
     }
+    // The stored form of every auth that reaches the database.
+    auto storage_json = auth_to_storage_json(*stored.auth);
+    if (!storage_json) return std::nullopt;
+    auto storage_auth = deserialize_auth(*storage_json);
+    if (!storage_auth) return std::nullopt;
+    stored.auth = std::move(*storage_auth);
     return serialize_http_request(stored);
 }
 
@@ -112,10 +112,7 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
 
     HttpClient client = choose_client(services, request->config, log_target);
-    std::string sent_url = request->url;
-    std::string sent_method = http_method_to_string(request->method);
-    SendRequestInput input{std::move(*request), std::move(client), copy.scripts.post_response_actions, std::move(sent_url),
-                           std::move(sent_method)};
+    SendRequestInput input{std::move(*request), std::move(client), copy.scripts.post_response_actions};
 
     // A new handle replaces the tab's; an earlier send keeps running and is no longer cancellable.
     runtime::AbortHandle abort = runtime::new_abort_handle();

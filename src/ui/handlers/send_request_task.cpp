@@ -14,8 +14,6 @@ Result<HttpResponse> run_send_request(const SendRequestInput& input, const runti
             return fail(validation_error("Post-response script error: " + app_error_display(run.error())));
         }
     }
-    response->url = input.url;
-    response->method = parse_http_method(input.method);
     return response;
 }
 

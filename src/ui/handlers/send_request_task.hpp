@@ -2,7 +2,6 @@
 
 // The asynchronous half of sending an HTTP tab's request: execution, then the post-response actions.
 
-#include <string>
 #include <vector>
 
 #include "data/http_request.hpp"
@@ -15,16 +14,15 @@ namespace brimlet {
 
 // What the task owns; only the client is shared with the application state.
 struct SendRequestInput {
-    HttpRequest request;                           // as the pre-request actions left it
+    HttpRequest request;                           // built once by the send, as the pre-request actions left it
     HttpClient client;
     std::vector<ScriptAction> post_response;       // a copy of the tab's list
-    std::string url;                               // the request's URL when the send started
-    std::string method;                            // the text form of its method then
 };
 
-// Executes the request and runs the post-response actions on a successful response. A failed assertion turns the
-// response into ValidationError "Post-response script error: Validation error: ...". Blocking; aborting `abort`
-// ends the execution at its current wait.
+// Executes the request and runs the post-response actions on a successful response. The response carries the
+// request's URL (before any redirect) and its method as sent. A failed assertion turns the response into
+// ValidationError "Post-response script error: Validation error: ...". Blocking; aborting `abort` ends the
+// execution at its current wait.
 Result<HttpResponse> run_send_request(const SendRequestInput& input, const runtime::AbortHandle& abort);
 
 // The abortable task on the blocking pool; it yields its result once, and nothing when aborted. The caller maps the

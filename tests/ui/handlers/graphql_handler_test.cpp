@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "http_client/base64.hpp"
+#include "util/base64.hpp"
 #include "json/json.hpp"
 #include "send_fixture.hpp"
 #include "storage/collections.hpp"
@@ -164,7 +164,7 @@ TEST_F(GraphQLHandler, AuthorizationOfEachKind) {
     };
     using Lines = std::vector<std::string>;
     EXPECT_EQ(authorization(auth::Basic{"", ""}), Lines{});
-    EXPECT_EQ(authorization(auth::Basic{"", "pw"}), Lines{"Authorization: Basic " + http::base64_encode(":pw")});
+    EXPECT_EQ(authorization(auth::Basic{"", "pw"}), Lines{"Authorization: Basic " + base64_encode(":pw")});
     EXPECT_EQ(authorization(auth::Basic{"ann", "pw"}), Lines{"Authorization: Basic YW5uOnB3"});
     EXPECT_EQ(authorization(auth::BearerToken{""}), Lines{});
     EXPECT_EQ(authorization(auth::ApiKey{"X-Key", "", ApiKeyLocation::Header}), Lines{"X-Key: "});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "data/request_config.hpp"
+#include "support/capture_server.hpp"
 #include "support/captured_log.hpp"
 #include "support/http_server.hpp"
 #include "support/ui_queue.hpp"
@@ -65,7 +66,7 @@ SendRequestInput input_for(const std::string& url, std::vector<ScriptAction> pos
     request.config = request_config_default();
     auto client = build_http_client(request.config);
     EXPECT_TRUE(client);
-    return {request, *client, std::move(post_response), url, "GET"};
+    return {request, *client, std::move(post_response)};
 }
 
 // A port nobody listens on: bound, then closed.
@@ -86,15 +87,20 @@ TEST(SendRequestTask, A404WithoutScriptsIsASuccessfulResult) {
     EXPECT_EQ(result->method.kind, HttpMethodKind::GET);
 }
 
-TEST(SendRequestTask, TheResponseCarriesTheUrlAndMethodHeldByTheTask) {
-    Peer peer;
-    auto input = input_for(peer.http.url("/json"));
-    input.url = "https://shown.example/json";
-    input.method = "get";
-    auto result = run_send_request(input, runtime::new_abort_handle());
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->url, "https://shown.example/json");
-    EXPECT_EQ(result->method, (HttpMethod{HttpMethodKind::Custom, "get"}));  // as held, case and all
+TEST(SendRequestTask, TheRequestGoesOutAsBuiltAndTheResponseCarriesItsUrlAndMethod) {
+    test::CaptureServer server;
+    // Methods are case-sensitive: the standard names upper-case, any other exactly as written.
+    for (const char* method : {"purge", "PURGE", "Get", "GET", "DELETE"}) {
+        auto input = input_for(server.url("/cache?x=1"));
+        input.request.method = parse_http_method(method);
+        auto result = run_send_request(input, runtime::new_abort_handle());
+        ASSERT_TRUE(result) << method << ": " << app_error_display(result.error());
+        EXPECT_EQ(server.requests().back().method, method);
+        EXPECT_EQ(server.requests().back().target, "/cache?x=1");
+        EXPECT_EQ(result->method, input.request.method) << method;
+        EXPECT_EQ(http_method_name(result->method), method);
+        EXPECT_EQ(result->url, input.request.url);
+    }
 }
 
 TEST(SendRequestTask, AFailedAssertionTurnsTheResponseIntoAnError) {

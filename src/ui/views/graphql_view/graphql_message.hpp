@@ -15,7 +15,7 @@
 #include "ui/views/common/request_settings.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"
-#include "ui/views/graphql_view/graphql_view.hpp"
+#include "ui/views/graphql_view/graphql_types.hpp"
 #include "ui/views/graphql_view/schema_model.hpp"
 #include "ui/views/highlight_theme.hpp"
 

@@ -13,15 +13,13 @@
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"
+#include "ui/views/graphql_view/graphql_types.hpp"
 #include "ui/views/graphql_view/schema_model.hpp"
 #include "ui/views/highlight_theme.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
 #include "ui/views/http_request_view/response_pane.hpp"
 
 namespace brimlet {
-
-enum class GraphQLRequestTab : std::uint8_t { Query, Variables, Headers, Authorization, Schema };
-enum class GraphQLResponseTab : std::uint8_t { Body, Headers };
 
 // The GraphQL mode's one tab, held in the application state for the whole run and never stored.
 struct GraphQLView {

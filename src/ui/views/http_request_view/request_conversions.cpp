@@ -8,10 +8,10 @@
 #include "data/header_lookup.hpp"
 #include "data/json_forms.hpp"
 #include "data/json_records.hpp"
-#include "http_client/base64.hpp"
 #include "protocols/scripts/script_json.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
 #include "util/ascii.hpp"
+#include "util/base64.hpp"
 #include "util/overloaded.hpp"
 #include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
@@ -52,7 +52,7 @@ void add_authorization(const Auth& auth, UrlParts& url, HeaderList& headers) {
                    [&](const auth::Basic& basic) {
                        if (basic.user.empty() && basic.pass.empty()) return;
                        headers.emplace_back("Authorization",
-                                            "Basic " + http::base64_encode(basic.user + ":" + basic.pass));
+                                            "Basic " + base64_encode(basic.user + ":" + basic.pass));
                    },
                    [&](const auth::ApiKey& key) {
                        if (key.key.empty()) return;

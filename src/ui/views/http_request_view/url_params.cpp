@@ -2,14 +2,13 @@
 
 #include <utility>
 
-#include "http_client/url_tools.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 
 namespace brimlet {
 
 NameValuePairs mirrored_query_pairs(std::string_view url) {
     // A pasted URL often ends in a line break, which must not become part of the last value.
-    std::string cleaned = http::strip_url_blanks(url);
+    std::string cleaned = strip_url_blanks(url);
     auto query = url_query(cleaned);
     if (!query) return {};
     return parse_form_urlencoded(*query);
@@ -32,7 +31,7 @@ std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
 }
 
 void show_rows_query_in_url(RequestDocument& document) {
-    if (!is_absolute_url(http::strip_url_blanks(document.url))) return;
+    if (!is_absolute_url(strip_url_blanks(document.url))) return;
     // The query is what lies between the first "?" and the fragment.
     const std::size_t hash = document.url.find('#');
     const std::size_t head_end = hash == std::string::npos ? document.url.size() : hash;
