@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "gui/gui_fixture.hpp"
 #include "gui/kit/syntax_highlighter.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/highlight/themes.hpp"
@@ -12,13 +13,8 @@
 namespace brimlet::gui {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// The program's one application object, shared with the other widget tests linked into it.
+QApplication& application() { return test::qt_application(); }
 
 // The colour the highlighter gave to the character at `position` of the block.
 QColor color_at(const QTextBlock& block, int position) {

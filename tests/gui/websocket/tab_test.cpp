@@ -182,16 +182,18 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
     test::RawWsServer silent(std::nullopt);
     test::RawWsServer dropping(std::string{});  // answers the upgrade, then drops the TCP connection
     RefusingPort refusing;
-    ASSERT_TRUE(test::type_into(field("connectTimeout"), QStringLiteral("400")));
 
+    // Only the silent server waits out the time limit; the others get one that a slow machine's TLS handshake
+    // (a sanitized build's, under load) never reaches.
     struct Case {
         std::string url;
         std::string subprotocol;
         QString expected;  // a part of the state line
+        QString timeout = QStringLiteral("10000");
     };
     const std::vector<Case> cases{
         {refusing.url(), "", QStringLiteral("refused")},
-        {silent.url(), "", QStringLiteral("Error: Connection timed out after 400ms")},
+        {silent.url(), "", QStringLiteral("Error: Connection timed out after 400ms"), QStringLiteral("400")},
         {guarded.url(), "", QStringLiteral("401")},
         {plain.url(), "chat", QStringLiteral("Error: WebSocket connection failed: WebSocket protocol error: Server sent no subprotocol")},
         {"ws://127.0.0.1/a b", "", QStringLiteral("Error: Failed to build WebSocket request: invalid uri character")},
@@ -199,6 +201,7 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
         {dropping.url(), "", QStringLiteral("Error: Read error: ")},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(test::type_into(field("connectTimeout"), c.timeout));
         ASSERT_TRUE(test::type_into(field("subprotocol"), QString::fromStdString(c.subprotocol)));
         ASSERT_TRUE(connect_to(c.url));
         EXPECT_TRUE(test::wait_for([&] { return state_line().contains(c.expected); }, 10s))
@@ -270,6 +273,27 @@ TEST_F(WebSocketTabOnScreen, ClosingTheWindowEndsTheSessionAsDisconnectDoes) {
     EXPECT_EQ(history[0].status, 1);
     ASSERT_TRUE(history[0].response_data);
     EXPECT_NE(history[0].response_data->find("before closing"), std::string::npos);
+}
+
+// The program's own end on a live session: the window closes and the host goes right after it, as when the event
+// loop returns, with the keep-alive running and a peer that never answers the close frame. The host's end must
+// leave nothing behind (the sanitized build checks it), and the session is still recorded.
+TEST_F(WebSocketTabOnScreen, TheProgramEndsOnAPeerThatNeverAnswersTheClose) {
+    test::RawWsServer server(std::string{}, {}, true);
+    ASSERT_TRUE(test::type_into(field("pingInterval"), QStringLiteral("20")));
+    ASSERT_TRUE(connect_to(server.url("/never-closes")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected"))) << state_line().toStdString();
+    ASSERT_TRUE(test::type_into(field("messageComposer"), QStringLiteral("last words")));
+    ASSERT_TRUE(click(button("sendText")));
+    ASSERT_TRUE(test::wait_for([&] { return view().messages_sent == 1; }));
+    QApplication::setQuitOnLastWindowClosed(false);
+    host->window().close();
+    QApplication::setQuitOnLastWindowClosed(true);
+    auto history = rows();
+    host.reset();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].url, server.url("/never-closes"));
+    EXPECT_EQ(server.requests_seen(), 1);
 }
 
 }  // namespace
