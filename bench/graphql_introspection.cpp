@@ -70,21 +70,18 @@ BENCHMARK(BM_Keystroke_WithSchema)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    brimlet::bench::initialize_benchmarks(argc, argv, 9, true);
     fmt::print("introspection reply: {} bytes\n", reply().size());
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& medians = reporter.medians;
-    if (medians.count("BM_Reply_ParseAndModel") && medians.count("BM_Reply_NlohmannParse")) {
-        fmt::print("reply to schema model: {:.2f} ms, nlohmann::json::parse {:.2f} ms, ratio {:.3f} (wanted <= 1.5)\n",
-                   medians["BM_Reply_ParseAndModel"], medians["BM_Reply_NlohmannParse"],
-                   medians["BM_Reply_ParseAndModel"] / medians["BM_Reply_NlohmannParse"]);
-    }
-    if (medians.count("BM_Keystroke_WithSchema") && medians.count("BM_Keystroke_WithoutSchema")) {
-        fmt::print("keystroke with completions: {:.1f} us (wanted <= 2000 us), without a schema {:.1f} us, ratio {:.2f}\n",
-                   medians["BM_Keystroke_WithSchema"], medians["BM_Keystroke_WithoutSchema"],
-                   medians["BM_Keystroke_WithSchema"] / medians["BM_Keystroke_WithoutSchema"]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 9, true, [&](brimlet::bench::MedianReporter& reporter) {
+        auto& medians = reporter.medians;
+        if (medians.count("BM_Reply_ParseAndModel") && medians.count("BM_Reply_NlohmannParse")) {
+            fmt::print("reply to schema model: {:.2f} ms, nlohmann::json::parse {:.2f} ms, ratio {:.3f} (wanted <= 1.5)\n",
+                       medians["BM_Reply_ParseAndModel"], medians["BM_Reply_NlohmannParse"],
+                       medians["BM_Reply_ParseAndModel"] / medians["BM_Reply_NlohmannParse"]);
+        }
+        if (medians.count("BM_Keystroke_WithSchema") && medians.count("BM_Keystroke_WithoutSchema")) {
+            fmt::print("keystroke with completions: {:.1f} us (wanted <= 2000 us), without a schema {:.1f} us, ratio {:.2f}\n",
+                       medians["BM_Keystroke_WithSchema"], medians["BM_Keystroke_WithoutSchema"],
+                       medians["BM_Keystroke_WithSchema"] / medians["BM_Keystroke_WithoutSchema"]);
+        }
+    });
 }

@@ -260,23 +260,20 @@ int main(int argc, char** argv) {
     auto application = brimlet::bench::start_gui_benchmark_app(argc, argv);
     gui::register_icon_font();
 
-    brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& medians = reporter.medians;
-    auto median = [&](const char* name) { return medians.count(name) ? medians[name] : 0.0; };
-    fmt::print("Expanding (folders closed): {:.2f} ms (wanted <= 150 ms)\n", median("BM_Expand_FoldersClosed"));
-    fmt::print("Expanding (every folder open, {} rows): {:.2f} ms (wanted <= 150 ms), bare Qt list {:.2f} ms, "
-               "ratio {:.2f} (the expansion includes its database part)\n",
-               kTopFolders * (1 + kMiddlePerTop * (1 + kBottomPerMiddle)) * (1 + kRequestsPerFolder) + 1,
-               median("BM_Expand_AllFoldersOpen"), median("BM_Bare_ListWidget"),
-               median("BM_Expand_AllFoldersOpen") / std::max(median("BM_Bare_ListWidget"), 1e-9));
-    fmt::print("Database part (fastest of alternating runs): {:.2f} ms, bare SELECTs {:.2f} ms, ratio {:.2f} "
-               "(wanted <= 2)\n",
-               best_database_ms, best_bare_ms, best_database_ms / std::max(best_bare_ms, 1e-9));
-    fmt::print("Unchanged re-render: {:.2f} ms (wanted <= 16 ms)\n", median("BM_Rerender_Unchanged"));
-    fmt::print("Opening one folder: {:.2f} ms (wanted <= 50 ms)\n", median("BM_OpenOneFolder"));
-    world_instance.reset();
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
+        auto& medians = reporter.medians;
+        auto median = [&](const char* name) { return medians.count(name) ? medians[name] : 0.0; };
+        fmt::print("Expanding (folders closed): {:.2f} ms (wanted <= 150 ms)\n", median("BM_Expand_FoldersClosed"));
+        fmt::print("Expanding (every folder open, {} rows): {:.2f} ms (wanted <= 150 ms), bare Qt list {:.2f} ms, "
+                   "ratio {:.2f} (the expansion includes its database part)\n",
+                   kTopFolders * (1 + kMiddlePerTop * (1 + kBottomPerMiddle)) * (1 + kRequestsPerFolder) + 1,
+                   median("BM_Expand_AllFoldersOpen"), median("BM_Bare_ListWidget"),
+                   median("BM_Expand_AllFoldersOpen") / std::max(median("BM_Bare_ListWidget"), 1e-9));
+        fmt::print("Database part (fastest of alternating runs): {:.2f} ms, bare SELECTs {:.2f} ms, ratio {:.2f} "
+                   "(wanted <= 2)\n",
+                   best_database_ms, best_bare_ms, best_database_ms / std::max(best_bare_ms, 1e-9));
+        fmt::print("Unchanged re-render: {:.2f} ms (wanted <= 16 ms)\n", median("BM_Rerender_Unchanged"));
+        fmt::print("Opening one folder: {:.2f} ms (wanted <= 50 ms)\n", median("BM_OpenOneFolder"));
+        world_instance.reset();
+    });
 }

@@ -142,23 +142,20 @@ BENCHMARK(BM_SelectMutation_Tab)->Unit(benchmark::kMillisecond)->Iterations(10);
 int main(int argc, char** argv) {
     auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
-    brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     fmt::print("GitHub schema: {} types\n", github_schema().types.size());
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& medians = reporter.medians;
-    if (medians.count("BM_SchemaReceived_TypeList_Tab") && medians.count("BM_SchemaReceived_TypeList_BareQt")) {
-        fmt::print("SchemaReceived to painted type list: {:.2f} ms (wanted <= 100 ms), bare QListWidget {:.2f} ms, "
-                   "ratio {:.2f} (wanted <= 3)\n",
-                   medians["BM_SchemaReceived_TypeList_Tab"], medians["BM_SchemaReceived_TypeList_BareQt"],
-                   medians["BM_SchemaReceived_TypeList_Tab"] / medians["BM_SchemaReceived_TypeList_BareQt"]);
-    }
-    if (medians.count("BM_SearchKeystroke_Tab")) {
-        fmt::print("one search keystroke: {:.2f} ms (wanted <= 16 ms)\n", medians["BM_SearchKeystroke_Tab"]);
-    }
-    if (medians.count("BM_SelectMutation_Tab")) {
-        fmt::print("selecting Mutation: {:.2f} ms (wanted <= 50 ms)\n", medians["BM_SelectMutation_Tab"]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
+        auto& medians = reporter.medians;
+        if (medians.count("BM_SchemaReceived_TypeList_Tab") && medians.count("BM_SchemaReceived_TypeList_BareQt")) {
+            fmt::print("SchemaReceived to painted type list: {:.2f} ms (wanted <= 100 ms), bare QListWidget {:.2f} ms, "
+                       "ratio {:.2f} (wanted <= 3)\n",
+                       medians["BM_SchemaReceived_TypeList_Tab"], medians["BM_SchemaReceived_TypeList_BareQt"],
+                       medians["BM_SchemaReceived_TypeList_Tab"] / medians["BM_SchemaReceived_TypeList_BareQt"]);
+        }
+        if (medians.count("BM_SearchKeystroke_Tab")) {
+            fmt::print("one search keystroke: {:.2f} ms (wanted <= 16 ms)\n", medians["BM_SearchKeystroke_Tab"]);
+        }
+        if (medians.count("BM_SelectMutation_Tab")) {
+            fmt::print("selecting Mutation: {:.2f} ms (wanted <= 50 ms)\n", medians["BM_SelectMutation_Tab"]);
+        }
+    });
 }

@@ -129,13 +129,10 @@ BENCHMARK(BM_GraphQLRead10MiB_Bare)->Unit(benchmark::kMillisecond)->Iterations(3
 int main(int argc, char** argv) {
     auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
-    brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_GraphQLResponse10MiB_Tab", "BM_GraphQLResponse10MiB_BareQt", " (wanted <= 250 ms)",
-                         "10 MiB GraphQL response, ResponseReceived to painted response");
-    reporter.print_ratio("BM_GraphQLRead10MiB_Task", "BM_GraphQLRead10MiB_Bare", "",
-                         "10 MiB GraphQL body read on the worker (bare: nlohmann::json parse and dump)");
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
+        reporter.print_ratio("BM_GraphQLResponse10MiB_Tab", "BM_GraphQLResponse10MiB_BareQt", " (wanted <= 250 ms)",
+                             "10 MiB GraphQL response, ResponseReceived to painted response");
+        reporter.print_ratio("BM_GraphQLRead10MiB_Task", "BM_GraphQLRead10MiB_Bare", "",
+                             "10 MiB GraphQL body read on the worker (bare: nlohmann::json parse and dump)");
+    });
 }

@@ -272,25 +272,22 @@ BENCHMARK(BM_Export500_App)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     auto qt = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
-    brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
     fixture();
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto report = [&](const char* app, const char* bare, const char* what, const char* wanted) {
-        if (!reporter.medians.count(app) || !reporter.medians.count(bare)) return;
-        fmt::print("{}: app {:.2f} ms, bare {:.2f} ms, ratio {:.2f} (wanted {})\n", what, reporter.medians[app],
-                   reporter.medians[bare], reporter.medians[app] / reporter.medians[bare], wanted);
-    };
-    report("BM_Record_App", "BM_Record_BareSqlite", "one recording", "<= 50 ms");
-    report("BM_SearchMiss_App", "BM_SearchMiss_BareLike", "search keystroke, text in no row", "ratio <= 1.5");
-    report("BM_SearchMissUnicode_App", "BM_SearchMissUnicode_BareLike",
-           "search keystroke, a non-ASCII text in no row", "ratio <= 1.5");
-    report("BM_SearchDeep_App", "BM_SearchDeep_BareLike", "search keystroke, text at the end of every response",
-           "ratio <= 1.5");
-    report("BM_PanelRebuild_App", "BM_PanelRebuild_BareQt", "panel rebuilt for 200 new rows", "<= 16 ms");
-    report("BM_Export500_App", "BM_Export500_BareRead", "export of 500 rows (whole)", "UI hold <= 16 ms");
-    fmt::print("export of 500 rows: longest hold of the UI thread {:.2f} ms wall, {:.2f} ms of its CPU time "
-               "(wanted <= 16 ms)\n", g_longest_ui_ms, g_longest_ui_cpu_ms);
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
+        auto report = [&](const char* app, const char* bare, const char* what, const char* wanted) {
+            if (!reporter.medians.count(app) || !reporter.medians.count(bare)) return;
+            fmt::print("{}: app {:.2f} ms, bare {:.2f} ms, ratio {:.2f} (wanted {})\n", what, reporter.medians[app],
+                       reporter.medians[bare], reporter.medians[app] / reporter.medians[bare], wanted);
+        };
+        report("BM_Record_App", "BM_Record_BareSqlite", "one recording", "<= 50 ms");
+        report("BM_SearchMiss_App", "BM_SearchMiss_BareLike", "search keystroke, text in no row", "ratio <= 1.5");
+        report("BM_SearchMissUnicode_App", "BM_SearchMissUnicode_BareLike",
+               "search keystroke, a non-ASCII text in no row", "ratio <= 1.5");
+        report("BM_SearchDeep_App", "BM_SearchDeep_BareLike", "search keystroke, text at the end of every response",
+               "ratio <= 1.5");
+        report("BM_PanelRebuild_App", "BM_PanelRebuild_BareQt", "panel rebuilt for 200 new rows", "<= 16 ms");
+        report("BM_Export500_App", "BM_Export500_BareRead", "export of 500 rows (whole)", "UI hold <= 16 ms");
+        fmt::print("export of 500 rows: longest hold of the UI thread {:.2f} ms wall, {:.2f} ms of its CPU time "
+                   "(wanted <= 16 ms)\n", g_longest_ui_ms, g_longest_ui_cpu_ms);
+    });
 }

@@ -163,15 +163,12 @@ BENCHMARK(BM_Keystroke5MB_BareQt)->Unit(benchmark::kMillisecond)->Iterations(50)
 int main(int argc, char** argv) {
     auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
-    brimlet::bench::initialize_benchmarks(argc, argv, 5, false);
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_Response10MiB_OneLine_Tab", "BM_Response10MiB_OneLine_BareQt", " (wanted <= 250 ms)",
-                         "10 MiB JSON response on one line, ResponseReceived to painted viewer");
-    reporter.print_ratio("BM_Response10MiB_Lines_Tab", "BM_Response10MiB_Lines_BareQt", " (wanted <= 250 ms)",
-                         "10 MiB JSON response in lines, ResponseReceived to painted viewer");
-    reporter.print_ratio("BM_Keystroke5MB_Tab", "BM_Keystroke5MB_BareQt", " (wanted <= 16 ms)",
-                         "one keystroke in a 5 MB request body");
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
+        reporter.print_ratio("BM_Response10MiB_OneLine_Tab", "BM_Response10MiB_OneLine_BareQt", " (wanted <= 250 ms)",
+                             "10 MiB JSON response on one line, ResponseReceived to painted viewer");
+        reporter.print_ratio("BM_Response10MiB_Lines_Tab", "BM_Response10MiB_Lines_BareQt", " (wanted <= 250 ms)",
+                             "10 MiB JSON response in lines, ResponseReceived to painted viewer");
+        reporter.print_ratio("BM_Keystroke5MB_Tab", "BM_Keystroke5MB_BareQt", " (wanted <= 16 ms)",
+                             "one keystroke in a 5 MB request body");
+    });
 }

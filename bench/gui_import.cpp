@@ -202,15 +202,12 @@ int main(int argc, char** argv) {
     // Made before any measurement, so that their own memory is in every baseline.
     postman_file();
     openapi_file();
-    brimlet::bench::initialize_benchmarks(argc, argv, 1, false);
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [name, f] : g_figures) {
-        fmt::print("{} import of {:.1f} MB through the window: {:.0f} ms, longest event-loop turn {:.1f} ms (wanted <= 50 "
-                   "ms), peak memory added {:.1f} MB, ratio to the file {:.2f} (wanted <= 6); {}\n",
-                   name, static_cast<double>(f.file_bytes) / 1e6, f.import_ms, f.longest_turn_ms,
-                   f.peak_added_bytes / 1e6, f.peak_added_bytes / static_cast<double>(f.file_bytes), f.toast);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 1, false, [&](brimlet::bench::MedianReporter& reporter) {
+        for (const auto& [name, f] : g_figures) {
+            fmt::print("{} import of {:.1f} MB through the window: {:.0f} ms, longest event-loop turn {:.1f} ms (wanted <= 50 "
+                       "ms), peak memory added {:.1f} MB, ratio to the file {:.2f} (wanted <= 6); {}\n",
+                       name, static_cast<double>(f.file_bytes) / 1e6, f.import_ms, f.longest_turn_ms,
+                       f.peak_added_bytes / 1e6, f.peak_added_bytes / static_cast<double>(f.file_bytes), f.toast);
+        }
+    });
 }

@@ -181,21 +181,18 @@ BENCHMARK(BM_SearchKeystroke10k_Tab)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv) {
     auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
-    brimlet::bench::initialize_benchmarks(argc, argv, 3, false);
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    fmt::print("flood of {} x 64 B through the window: {:.0f} ms, bare receiver {:.0f} ms, window beyond bare {:.0f} ms "
-               "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
-               kFlood, g_flood_ms, g_bare_flood_ms, g_flood_ms - g_bare_flood_ms, g_longest_stall_ms, g_all_applied);
-    auto& med = reporter.medians;
-    if (med.count("BM_AppendAtCap_Tab") && med.count("BM_AppendAtCap_BareListView")) {
-        fmt::print("one new entry at the cap: tab {:.3f} ms (wanted <= 16 ms), bare QListView {:.3f} ms, ratio {:.2f} "
-                   "(wanted <= 3)\n",
-                   med["BM_AppendAtCap_Tab"], med["BM_AppendAtCap_BareListView"],
-                   med["BM_AppendAtCap_Tab"] / med["BM_AppendAtCap_BareListView"]);
-    }
-    if (med.count("BM_SearchKeystroke10k_Tab"))
-        fmt::print("search keystroke over 10,000 entries: {:.2f} ms (wanted <= 16 ms)\n", med["BM_SearchKeystroke10k_Tab"]);
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 3, false, [&](brimlet::bench::MedianReporter& reporter) {
+        fmt::print("flood of {} x 64 B through the window: {:.0f} ms, bare receiver {:.0f} ms, window beyond bare {:.0f} ms "
+                   "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
+                   kFlood, g_flood_ms, g_bare_flood_ms, g_flood_ms - g_bare_flood_ms, g_longest_stall_ms, g_all_applied);
+        auto& med = reporter.medians;
+        if (med.count("BM_AppendAtCap_Tab") && med.count("BM_AppendAtCap_BareListView")) {
+            fmt::print("one new entry at the cap: tab {:.3f} ms (wanted <= 16 ms), bare QListView {:.3f} ms, ratio {:.2f} "
+                       "(wanted <= 3)\n",
+                       med["BM_AppendAtCap_Tab"], med["BM_AppendAtCap_BareListView"],
+                       med["BM_AppendAtCap_Tab"] / med["BM_AppendAtCap_BareListView"]);
+        }
+        if (med.count("BM_SearchKeystroke10k_Tab"))
+            fmt::print("search keystroke over 10,000 entries: {:.2f} ms (wanted <= 16 ms)\n", med["BM_SearchKeystroke10k_Tab"]);
+    });
 }

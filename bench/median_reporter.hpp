@@ -46,3 +46,19 @@ inline void initialize_benchmarks(int argc, char** argv, int repetitions, bool i
 }
 
 }  // namespace brimlet::bench
+
+namespace brimlet::bench {
+
+// A benchmark program's whole run: the command line read with the defaults above, every benchmark run with the
+// median reporter, then `report` prints the program's figures from the medians. Returns main's exit code.
+template <class Report>
+int run_benchmarks(int argc, char** argv, int repetitions, bool interleave, Report report) {
+    initialize_benchmarks(argc, argv, repetitions, interleave);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace brimlet::bench

@@ -310,27 +310,24 @@ BENCHMARK(BM_Stored_PostmanImport)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // Repetitions alternate in random order, so a busy machine weighs on the import and its baseline alike; the
     // figures are the medians. Flags given on the command line come later and win.
-    brimlet::bench::initialize_benchmarks(argc, argv, 9, true);
     collection_text();
     stored_collection();
     bare_rows();
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& m = reporter.medians;
-    if (m.count("BM_Import_Postman") && m.count("BM_Import_NlohmannParse")) {
-        fmt::print("import of 5,000 requests ({} bytes): {:.2f} ms, nlohmann::json::parse {:.2f} ms, ratio {:.3f}\n",
-                   collection_text().size(), m.at("BM_Import_Postman"), m.at("BM_Import_NlohmannParse"),
-                   m.at("BM_Import_Postman") / m.at("BM_Import_NlohmannParse"));
-    }
-    if (m.count("BM_Stored_PostmanImport") && m.count("BM_Stored_ParseAndBareInsert")) {
-        fmt::print("import of 5,000 requests into the database: {:.2f} ms, parse and bare insert {:.2f} ms, ratio {:.3f} "
-                   "(wanted <= 3)\n",
-                   m.at("BM_Stored_PostmanImport"), m.at("BM_Stored_ParseAndBareInsert"),
-                   m.at("BM_Stored_PostmanImport") / m.at("BM_Stored_ParseAndBareInsert"));
-    }
-    if (m.count("BM_Export_Postman")) {
-        fmt::print("export of 5,000 requests: {:.2f} ms (wanted <= 500 ms)\n", m.at("BM_Export_Postman"));
-    }
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 9, true, [&](brimlet::bench::MedianReporter& reporter) {
+        const auto& m = reporter.medians;
+        if (m.count("BM_Import_Postman") && m.count("BM_Import_NlohmannParse")) {
+            fmt::print("import of 5,000 requests ({} bytes): {:.2f} ms, nlohmann::json::parse {:.2f} ms, ratio {:.3f}\n",
+                       collection_text().size(), m.at("BM_Import_Postman"), m.at("BM_Import_NlohmannParse"),
+                       m.at("BM_Import_Postman") / m.at("BM_Import_NlohmannParse"));
+        }
+        if (m.count("BM_Stored_PostmanImport") && m.count("BM_Stored_ParseAndBareInsert")) {
+            fmt::print("import of 5,000 requests into the database: {:.2f} ms, parse and bare insert {:.2f} ms, ratio {:.3f} "
+                       "(wanted <= 3)\n",
+                       m.at("BM_Stored_PostmanImport"), m.at("BM_Stored_ParseAndBareInsert"),
+                       m.at("BM_Stored_PostmanImport") / m.at("BM_Stored_ParseAndBareInsert"));
+        }
+        if (m.count("BM_Export_Postman")) {
+            fmt::print("export of 5,000 requests: {:.2f} ms (wanted <= 500 ms)\n", m.at("BM_Export_Postman"));
+        }
+    });
 }

@@ -91,17 +91,14 @@ BENCHMARK(BM_Disconnect_Update)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    brimlet::bench::initialize_benchmarks(argc, argv, 5, true);
     session();
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* ours = "BM_Disconnect_Update";
-    const char* bare = "BM_Disconnect_CopyBudget";
-    if (reporter.medians.count(ours) && reporter.medians.count(bare)) {
-        fmt::print("Disconnect after 12,000 x 16 KiB: update {:.3f} ms, copying the row's entries {:.3f} ms, ratio {:.2f} "
-                   "(wanted <= 3; a frame is 16 ms)\n",
-                   reporter.medians[ours], reporter.medians[bare], reporter.medians[ours] / reporter.medians[bare]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 5, true, [&](brimlet::bench::MedianReporter& reporter) {
+        const char* ours = "BM_Disconnect_Update";
+        const char* bare = "BM_Disconnect_CopyBudget";
+        if (reporter.medians.count(ours) && reporter.medians.count(bare)) {
+            fmt::print("Disconnect after 12,000 x 16 KiB: update {:.3f} ms, copying the row's entries {:.3f} ms, ratio {:.2f} "
+                       "(wanted <= 3; a frame is 16 ms)\n",
+                       reporter.medians[ours], reporter.medians[bare], reporter.medians[ours] / reporter.medians[bare]);
+        }
+    });
 }

@@ -154,16 +154,13 @@ BENCHMARK(BM_Flood_Connection)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // Repetitions alternate in random order, so a busy machine weighs on both alike; the ratio uses the medians.
     // Flags given on the command line come later and win.
-    brimlet::bench::initialize_benchmarks(argc, argv, 11, true);
     server();
-    brimlet::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* ours = "BM_Flood_Connection";
-    const char* bare = "BM_Flood_BareBeast";
-    if (reporter.medians.count(ours) && reporter.medians.count(bare)) {
-        fmt::print("100,000 messages of 64 bytes: connection {:.2f} ms, bare Beast {:.2f} ms, ratio {:.3f} (wanted <= 2)\n",
-                   reporter.medians[ours], reporter.medians[bare], reporter.medians[ours] / reporter.medians[bare]);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return brimlet::bench::run_benchmarks(argc, argv, 11, true, [&](brimlet::bench::MedianReporter& reporter) {
+        const char* ours = "BM_Flood_Connection";
+        const char* bare = "BM_Flood_BareBeast";
+        if (reporter.medians.count(ours) && reporter.medians.count(bare)) {
+            fmt::print("100,000 messages of 64 bytes: connection {:.2f} ms, bare Beast {:.2f} ms, ratio {:.3f} (wanted <= 2)\n",
+                       reporter.medians[ours], reporter.medians[bare], reporter.medians[ours] / reporter.medians[bare]);
+        }
+    });
 }
