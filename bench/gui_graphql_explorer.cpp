@@ -145,12 +145,9 @@ int main(int argc, char** argv) {
     fmt::print("GitHub schema: {} types\n", github_schema().types.size());
     return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
         auto& medians = reporter.medians;
-        if (medians.count("BM_SchemaReceived_TypeList_Tab") && medians.count("BM_SchemaReceived_TypeList_BareQt")) {
-            fmt::print("SchemaReceived to painted type list: {:.2f} ms (wanted <= 100 ms), bare QListWidget {:.2f} ms, "
-                       "ratio {:.2f} (wanted <= 3)\n",
-                       medians["BM_SchemaReceived_TypeList_Tab"], medians["BM_SchemaReceived_TypeList_BareQt"],
-                       medians["BM_SchemaReceived_TypeList_Tab"] / medians["BM_SchemaReceived_TypeList_BareQt"]);
-        }
+        reporter.print_ratio("BM_SchemaReceived_TypeList_Tab", "BM_SchemaReceived_TypeList_BareQt",
+                             " (wanted <= 100 ms, ratio <= 3)",
+                             "SchemaReceived to painted type list against a bare QListWidget");
         if (medians.count("BM_SearchKeystroke_Tab")) {
             fmt::print("one search keystroke: {:.2f} ms (wanted <= 16 ms)\n", medians["BM_SearchKeystroke_Tab"]);
         }

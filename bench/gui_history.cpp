@@ -275,9 +275,7 @@ int main(int argc, char** argv) {
     fixture();
     return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
         auto report = [&](const char* app, const char* bare, const char* what, const char* wanted) {
-            if (!reporter.medians.count(app) || !reporter.medians.count(bare)) return;
-            fmt::print("{}: app {:.2f} ms, bare {:.2f} ms, ratio {:.2f} (wanted {})\n", what, reporter.medians[app],
-                       reporter.medians[bare], reporter.medians[app] / reporter.medians[bare], wanted);
+            reporter.print_ratio(app, bare, fmt::format(" (wanted {})", wanted), what);
         };
         report("BM_Record_App", "BM_Record_BareSqlite", "one recording", "<= 50 ms");
         report("BM_SearchMiss_App", "BM_SearchMiss_BareLike", "search keystroke, text in no row", "ratio <= 1.5");

@@ -186,12 +186,8 @@ int main(int argc, char** argv) {
                    "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
                    kFlood, g_flood_ms, g_bare_flood_ms, g_flood_ms - g_bare_flood_ms, g_longest_stall_ms, g_all_applied);
         auto& med = reporter.medians;
-        if (med.count("BM_AppendAtCap_Tab") && med.count("BM_AppendAtCap_BareListView")) {
-            fmt::print("one new entry at the cap: tab {:.3f} ms (wanted <= 16 ms), bare QListView {:.3f} ms, ratio {:.2f} "
-                       "(wanted <= 3)\n",
-                       med["BM_AppendAtCap_Tab"], med["BM_AppendAtCap_BareListView"],
-                       med["BM_AppendAtCap_Tab"] / med["BM_AppendAtCap_BareListView"]);
-        }
+        reporter.print_ratio("BM_AppendAtCap_Tab", "BM_AppendAtCap_BareListView", " (wanted <= 16 ms, ratio <= 3)",
+                             "one new entry at the cap against a bare QListView");
         if (med.count("BM_SearchKeystroke10k_Tab"))
             fmt::print("search keystroke over 10,000 entries: {:.2f} ms (wanted <= 16 ms)\n", med["BM_SearchKeystroke10k_Tab"]);
     });

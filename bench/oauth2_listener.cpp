@@ -125,13 +125,8 @@ BENCHMARK(BM_BareServer_OneConnection)->UseManualTime()->Iterations(50)->Unit(be
 
 int main(int argc, char** argv) {
     return brimlet::bench::run_benchmarks(argc, argv, 9, true, [&](brimlet::bench::MedianReporter& reporter) {
-        const char* listener = "BM_Listener_BehindTwentyIdleConnections";
-        const char* bare = "BM_BareServer_OneConnection";
-        if (reporter.medians.count(listener) && reporter.medians.count(bare)) {
-            fmt::print("Callback answered behind {} idle connections: {:.3f} ms (wanted <= 50 ms); bare server {:.3f} ms, "
-                       "ratio {:.2f}\n",
-                       kCrowd, reporter.medians[listener], reporter.medians[bare],
-                       reporter.medians[listener] / reporter.medians[bare]);
-        }
+        reporter.print_ratio("BM_Listener_BehindTwentyIdleConnections", "BM_BareServer_OneConnection",
+                             " (wanted <= 50 ms)",
+                             fmt::format("Callback answered behind {} idle connections against a bare server", kCrowd));
     });
 }

@@ -172,10 +172,7 @@ int main(int argc, char** argv) {
 
     return brimlet::bench::run_benchmarks(argc, argv, 7, true, [&](brimlet::bench::MedianReporter& reporter) {
         auto ratio = [&](const char* measured, const char* baseline, double limit, const char* what) {
-            if (!reporter.medians.count(measured) || !reporter.medians.count(baseline)) return;
-            const double value = reporter.medians[measured] / reporter.medians[baseline];
-            fmt::print("{}: {:.1f} ms against {:.1f} ms, ratio {:.2f} (wanted <= {})\n", what, reporter.medians[measured],
-                       reporter.medians[baseline], value, limit);
+            reporter.print_ratio(measured, baseline, fmt::format(" (ratio wanted <= {})", limit), what);
         };
         ratio("BM_ImportJsonStored", "BM_NlohmannParse", 4, "JSON import to stored rows against nlohmann::json::parse");
         ratio("BM_ImportYamlStored", "BM_ImportJsonStored", 3, "YAML import to stored rows against JSON import");
