@@ -110,6 +110,15 @@ struct OAuthWindow : ::testing::Test {
         ASSERT_TRUE(test::choose(widget<QComboBox>("authKindPicker"), QStringLiteral("OAuth 2.0")));
         choose_grant(grant);
     }
+    // The device form filled for the provider and its flow started with a click.
+    void start_device_flow(const char* client_id) {
+        choose_oauth2("Device Code");
+        type("authInput_client_id", client_id);
+        type("authInput_device_auth_url", provider.url("/device/auth"));
+        type("authInput_token_url", provider.url("/token"));
+        type("authInput_scopes", "openid");
+        ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
+    }
     // The grant type alone: the tokens stay.
     void choose_grant(const char* grant) {
         ASSERT_TRUE(test::choose(widget<QComboBox>("grantTypePicker"), QString::fromLatin1(grant)));
@@ -186,12 +195,7 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
 }
 
 TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
-    choose_oauth2("Device Code");
-    type("authInput_client_id", "native-app");
-    type("authInput_device_auth_url", provider.url("/device/auth"));
-    type("authInput_token_url", provider.url("/token"));
-    type("authInput_scopes", "openid");
-    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
+    start_device_flow("native-app");
     ASSERT_TRUE(wait_until([&] { return host->state().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
     EXPECT_EQ(status_line(), QStringLiteral("Awaiting authorization..."));
     ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
@@ -208,12 +212,7 @@ TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
 }
 
 TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
-    choose_oauth2("Device Code");
-    type("authInput_client_id", "no-such-client");
-    type("authInput_device_auth_url", provider.url("/device/auth"));
-    type("authInput_token_url", provider.url("/token"));
-    type("authInput_scopes", "openid");
-    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
+    start_device_flow("no-such-client");
     ASSERT_TRUE(wait_until([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s)) << status_line().toStdString();
     const QString bad_client = status_line().mid(7);
     EXPECT_TRUE(bad_client.startsWith(QStringLiteral(
