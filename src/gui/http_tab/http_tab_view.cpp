@@ -29,19 +29,17 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     logo->setFixedSize(100, 100);
     logo->setPixmap(logo_pixmap(100));
     url_bar_ = new UrlBar(send_, content);
-    warning_ = make_plaintext_warning(content);
-    colour_plaintext_warning(warning_, palette());
     editor_ = new RequestEditor(send_, content);
     response_ = new ResponseArea(
         [this](ResponseAreaMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); }, content);
     response_->setMinimumHeight(360);
     column->addWidget(logo);
     column->addWidget(url_bar_);
-    column->addWidget(warning_);
     column->addWidget(editor_);
     column->addWidget(make_rule(Qt::Horizontal, 10, content));
     column->addWidget(response_, 1);
     content_ = content;
+    column_ = column;
     content->hide();
 
     row_ = new QHBoxLayout(this);
@@ -52,12 +50,18 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
 
 void HttpTabView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) colour_plaintext_warning(warning_, palette());
+    if (event->type() == QEvent::PaletteChange && warning_ != nullptr) colour_plaintext_warning(warning_, palette());
 }
 
 void HttpTabView::render(const HttpRequestView& tab) {
     url_bar_->render(tab.document, tab.response_pane.status);
-    show_visible(warning_, shows_plaintext_credentials_warning(tab.document.url, tab.document.auth));
+    const bool warn = shows_plaintext_credentials_warning(tab.document.url, tab.document.auth);
+    if (warn && warning_ == nullptr) {
+        warning_ = make_plaintext_warning(content_);
+        colour_plaintext_warning(warning_, palette());
+        column_->insertWidget(column_->indexOf(url_bar_) + 1, warning_);
+    }
+    if (warning_ != nullptr) show_visible(warning_, warn);
     editor_->render(tab);
     response_->render(tab.response_pane, tab.document.method, tab.highlight_theme);
     if (tab.show_code && code_ == nullptr) {

@@ -45,7 +45,8 @@ TEST_F(RequestEditorTest, NewTabShowsTheBodyPageAndSend) {
     EXPECT_EQ(find<QComboBox>(&view, "methodPicker")->currentText(), "GET");
     EXPECT_EQ(text_of(find<QLineEdit>(&view, "urlInput")), tab.document.url);
     EXPECT_EQ(find<QLineEdit>(&view, "urlInput")->placeholderText(), "URL or paste cURL command");
-    EXPECT_TRUE(find<QWidget>(&view, "plaintextWarning")->isHidden());
+    auto* warning = view.findChild<QWidget*>(QStringLiteral("plaintextWarning"));
+    EXPECT_TRUE(warning == nullptr || warning->isHidden());
     EXPECT_EQ(find<QTabBar>(&view, "requestTabs")->currentIndex(), 0);
     EXPECT_EQ(find<QTabBar>(&view, "requestTabs")->tabText(3), "Authorization");
     EXPECT_EQ(find<QComboBox>(&view, "bodyModePicker")->currentText(), "Text");
@@ -167,7 +168,12 @@ TEST_F(RequestEditorTest, PlaintextWarningFollowsUrlAndAuth) {
     tab.document.url = "http://example.com";
     tab.document.auth = auth::BearerToken{"secret"};
     view.render(tab);
-    EXPECT_FALSE(find<QWidget>(&view, "plaintextWarning")->isHidden());
+    auto* warning = find<QWidget>(&view, "plaintextWarning");
+    EXPECT_FALSE(warning->isHidden());
+    // Built on first need, it still sits right below the URL bar.
+    auto* column = qobject_cast<QBoxLayout*>(warning->parentWidget()->layout());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->indexOf(warning), column->indexOf(view.url_bar()) + 1);
     tab.document.url = "https://example.com";
     view.render(tab);
     EXPECT_TRUE(find<QWidget>(&view, "plaintextWarning")->isHidden());
