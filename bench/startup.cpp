@@ -56,9 +56,15 @@ std::optional<Launch> launch_to_first_paint(const char* binary, const std::files
 
 void launches(benchmark::State& state, const char* binary, bool fresh_data_folder) {
     std::optional<test::TempDir> data;
+    if (!fresh_data_folder) {
+        // Each repetition has a data folder of its own; an untimed launch first creates the database in it, so that
+        // every timed launch finds it there.
+        data.emplace();
+        (void)launch_to_first_paint(binary, data->path);
+    }
     double cpu_ms = 0;
     for (auto _ : state) {
-        if (fresh_data_folder || !data) data.emplace();
+        if (fresh_data_folder) data.emplace();
         auto launch = launch_to_first_paint(binary, data->path);
         if (!launch) {
             state.SkipWithError(fmt::format("{} did not report its first paint", binary).c_str());
@@ -107,7 +113,7 @@ int main(int argc, char** argv) {
     }
 
     // Repetitions interleaved at random, so a busy moment on the machine falls on both programs alike.
-    brimlet::bench::initialize_benchmarks(argc, argv, 15, true);
+    brimlet::bench::initialize_benchmarks(argc, argv, 31, true);
     StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto report = [&](const char* client, const char* what) {
