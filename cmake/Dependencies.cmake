@@ -18,8 +18,6 @@ find_package(spdlog REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
-# Read ahead of the toolkit at start-up (gui/font_configuration.hpp); the toolkit loads it anyway.
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Build time only: cuts the icon font down to the glyphs in use.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git lld
-  qt6-base-dev libgl-dev libxkbcommon-dev libfontconfig-dev
+  qt6-base-dev libgl-dev libxkbcommon-dev
   # Response previews: WebP, TIFF and the others (image-formats plugins), SVG (its plugin ships with libqt6svg6).
   qt6-image-formats-plugins libqt6svg6
   libcurl4-openssl-dev libssl-dev

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -11,7 +10,6 @@
 
 #include "gui/app_host.hpp"
 #include "gui/first_paint_probe.hpp"
-#include "gui/font_configuration.hpp"
 #include "gui/qt_platform.hpp"
 #include "gui/icon_font.hpp"
 #include "gui/theme.hpp"
@@ -49,19 +47,13 @@ std::unique_ptr<QApplication> start_toolkit(int& argc, char** argv) {
 
 int app_main(int argc, char** argv) {
     init_logging();
-    // fontconfig reads its configuration and font caches while the toolkit starts, and the saved state loads
-    // while the style and the icon font are set up: each takes milliseconds and needs nothing of the other. The
-    // state loads only once the toolkit has started, so that a start that fails there leaves no files behind.
-    std::jthread font_configuration = load_font_configuration_in_background();
     auto application = start_toolkit(argc, argv);
-    std::future<Result<BootedApp>> booting = std::async(std::launch::async, app_new);
-    font_configuration.join();  // before the first font is looked up
     QApplication::setApplicationName(QStringLiteral("Brimlet Client"));
     apply_base_style();
     if (!register_icon_font()) fail_start("the icon font could not be registered");
 
     auto runtime = std::make_unique<runtime::Runtime>();
-    auto app = booting.get();
+    auto app = app_new();
     if (!app) fail_start(app_error_display(app.error()));
     app->services.platform = qt_platform();
 
