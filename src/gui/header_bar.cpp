@@ -44,7 +44,6 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
 
     for (RequestKind kind : all_request_kinds) mode_->addItem(to_qt(request_kind_label(kind)));
     environment_->setPlaceholderText(to_qt(no_environment_placeholder));
-    environment_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     environment_->setMinimumContentsLength(12);
 
     connect(new_tab_, &QPushButton::clicked, this, [this] { send_(shell_message::NewTab{}); });
@@ -78,6 +77,11 @@ void HeaderBar::render(const HeaderModel& model) {
         mode_->setCurrentIndex(static_cast<int>(model.mode));
     }
 
+    // The picker is as wide as its entries, whichever change: its first showing sizes it, and from then on it
+    // follows them. Asked for before it shows, that sizing would build the picker's list with the first window.
+    if (window()->isVisible() && environment_->sizeAdjustPolicy() != QComboBox::AdjustToContents) {
+        environment_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
     QStringList names;
     environment_ids_.clear();
     for (const auto& option : model.environments) {

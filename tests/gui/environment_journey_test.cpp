@@ -75,5 +75,25 @@ TEST_F(EnvironmentJourney, CreateFillSelectUseAndDelete) {
     EXPECT_FALSE(host->state().active_environment.has_value());
 }
 
+// The header's picker grows with the names it offers, also for an environment made while the manager was open.
+TEST_F(EnvironmentJourney, TheHeaderPickerWidensForALongName) {
+    test::TempDir data;
+    start(boot_on_file(data.path, secrets.store));
+    auto* picker = find<QComboBox>("environmentPickList");
+    const int first_width = picker->width();
+
+    const QString name = QStringLiteral("a rather long environment name for the header");
+    ASSERT_TRUE(click(find<QWidget>("manageEnvironmentsButton")));
+    ASSERT_TRUE(type_into(find<QLineEdit>("newEnvironmentNameInput"), name));
+    ASSERT_TRUE(click(find<QWidget>("createEnvironmentButton")));
+    ASSERT_TRUE(wait_for([&] { return entries("editedEnvironmentPickList").contains(name); }));
+    ASSERT_TRUE(click(find<QWidget>("closeEnvironmentManagerButton")));
+    ASSERT_TRUE(entries("environmentPickList").contains(name));
+
+    EXPECT_TRUE(wait_for([&] { return picker->width() >= picker->fontMetrics().horizontalAdvance(name); }))
+        << picker->width() << " against " << picker->fontMetrics().horizontalAdvance(name) << ", at first "
+        << first_width;
+}
+
 }  // namespace
 }  // namespace brimlet::test
