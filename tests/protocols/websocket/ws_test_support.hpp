@@ -13,6 +13,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include "protocols/websocket/ws_connection.hpp"
 #include "runtime/async.hpp"
@@ -21,8 +22,15 @@
 
 namespace brimlet::test {
 
-// One runtime for the connections of a test program.
+// One runtime for the connections of a test program. It outlives the tests, so a connection a test dropped may
+// still be closing its TLS stream on the runtime's threads when the program exits. OpenSSL is set up first: its
+// clean-up at exit then runs after the runtime has ended (exit handlers run in the reverse order of their set-up),
+// instead of under that stream.
 inline runtime::Runtime& shared_runtime() {
+    [[maybe_unused]] static const bool tls_set_up = [] {
+        SSL_CTX_free(SSL_CTX_new(TLS_client_method()));
+        return true;
+    }();
     static runtime::Runtime runtime({.io_threads = 2, .blocking_threads = 2});
     return runtime;
 }
