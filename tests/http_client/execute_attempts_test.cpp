@@ -21,7 +21,9 @@ using test::error_text;
 using test::make_request;
 using namespace std::chrono_literals;
 
-std::string refused_url() { return "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/"; }
+std::string refused_url(const test::RefusingLoopbackPort& refusing) {
+    return "http://127.0.0.1:" + std::to_string(refusing.port()) + "/";
+}
 
 TEST(ExecuteRequest, ReturnsEveryStatusAsAResponse) {
     test::LoopbackHttpServer server;
@@ -62,7 +64,8 @@ TEST(ExecuteRequest, HeaderPairsKeepArrivalOrder) {
 
 TEST(ExecuteRequest, OneAttemptWithoutRetries) {
     test::CapturedLog log(test::kEngineLog);
-    const std::string url = refused_url();
+    test::RefusingLoopbackPort refusing;
+    const std::string url = refused_url(refusing);
     auto response = execute_request(default_client(), make_request("GET", url));
     EXPECT_EQ(error_text(response), "HTTP error: error sending request for url (" + url + "): connection refused");
     EXPECT_TRUE(log.texts(spdlog::level::info) ==
@@ -74,7 +77,8 @@ TEST(ExecuteRequest, OneAttemptWithoutRetries) {
 
 TEST(ExecuteRequest, RetriesWithLinearBackoff) {
     test::CapturedLog log(test::kEngineLog);
-    const std::string url = refused_url();
+    test::RefusingLoopbackPort refusing;
+    const std::string url = refused_url(refusing);
     auto request = make_request("GET", url);
     request.config.retry = {2, 100};
     auto started = std::chrono::steady_clock::now();

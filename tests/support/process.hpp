@@ -71,6 +71,21 @@ bool program_available(const std::string& name);
 // A TCP port on 127.0.0.1 that was free a moment ago (bound to port 0, then released).
 std::uint16_t unused_loopback_port();
 
+// A TCP port on 127.0.0.1 that refuses connections for as long as this lives: bound but never listening, so that
+// no server of a test running beside it can take the port meanwhile.
+class RefusingLoopbackPort {
+public:
+    RefusingLoopbackPort();
+    ~RefusingLoopbackPort();
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 // A socket listening on 127.0.0.1 at a port the system picks, which `port` receives; throws when it cannot listen.
 int listen_on_loopback(std::uint16_t& port);
 
