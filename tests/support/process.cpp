@@ -249,45 +249,42 @@ sockaddr_in loopback_address(std::uint16_t port) {
     return address;
 }
 
+// A socket bound to 127.0.0.1 at a port the system picks, which `port` receives; -1 when that fails.
+int bind_loopback(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback_address(0);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 }  // namespace
 
 std::uint16_t unused_loopback_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address = loopback_address(0);
     std::uint16_t port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
+    const int fd = bind_loopback(port);
+    if (fd >= 0) ::close(fd);
     return port;
 }
 
-RefusingLoopbackPort::RefusingLoopbackPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address = loopback_address(0);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd_ >= 0) ::close(fd_);
-        throw std::runtime_error("cannot bind on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+RefusingLoopbackPort::RefusingLoopbackPort() {
+    fd_ = bind_loopback(port_);
+    if (fd_ < 0) throw std::runtime_error("cannot bind on 127.0.0.1");
 }
 
 RefusingLoopbackPort::~RefusingLoopbackPort() { ::close(fd_); }
 
 int listen_on_loopback(std::uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback_address(0);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    const int fd = bind_loopback(port);
+    if (fd < 0 || ::listen(fd, 16) != 0) {
         if (fd >= 0) ::close(fd);
         throw std::runtime_error("cannot listen on 127.0.0.1");
     }
-    port = ntohs(address.sin_port);
     return fd;
 }
 
