@@ -39,7 +39,6 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     column->addWidget(make_rule(Qt::Horizontal, 10, content));
     column->addWidget(response_, 1);
     content_ = content;
-    column_ = column;
     content->hide();
 
     row_ = new QHBoxLayout(this);
@@ -59,7 +58,8 @@ void HttpTabView::render(const HttpRequestView& tab) {
     if (warn && warning_ == nullptr) {
         warning_ = make_plaintext_warning(content_);
         colour_plaintext_warning(warning_, palette());
-        column_->insertWidget(column_->indexOf(url_bar_) + 1, warning_);
+        auto* column = static_cast<QVBoxLayout*>(content_->layout());
+        column->insertWidget(column->indexOf(url_bar_) + 1, warning_);
     }
     if (warning_ != nullptr) show_visible(warning_, warn);
     editor_->render(tab);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "gui/http_tab/code_panel.hpp"
@@ -37,7 +36,6 @@ private:
     SendMessage send_;
     QScrollArea* scroll_;
     QWidget* content_ = nullptr;  // in the scroll area from the first render on
-    QVBoxLayout* column_ = nullptr;
     UrlBar* url_bar_;
     QWidget* warning_ = nullptr;  // built the first time it shows: most requests never need it
     RequestEditor* editor_;
