@@ -66,7 +66,7 @@ void WorkArea::render(const AppState& state) {
         }
         case RequestKind::GraphQL: {
             graphql_tab::GraphQLTabView* view = graphql_view();
-            view->render(state.graphql_view, graphql_save_collection(state.collections_sidebar));
+            view->render(state.graphql_view);
             setCurrentWidget(view);
             return;
         }

@@ -66,6 +66,8 @@ void QueryPage::render(const GraphQLView& view) {
         auto* button = new QPushButton(to_qt(suggestion));
         button->setObjectName(QStringLiteral("suggestionButton"));
         button->setFlat(true);
+        // The editor keeps the keyboard: typing goes on after the applied name.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(QStringLiteral("QPushButton { font-size: 12px; padding: 5px 10px; text-align: left; "
                                              "color: #e6e6e6; }"));
         connect(button, &QPushButton::clicked, this, [this, suggestion] { send_(m::ApplySuggestion{suggestion}); });

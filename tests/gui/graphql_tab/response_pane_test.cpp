@@ -97,13 +97,16 @@ TEST_F(GraphQLResponseOnScreen, ALargeAnswerIsShownCutWithItsHeadersWrapAndCopy)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     test::settle_events();
 
-    // Wrapping shows the same text as wrapping plain text; Copy copies what is shown.
+    // Wrapping shows the same text as wrapping plain text; Copy copies the whole answer, not the cut text.
     ASSERT_TRUE(test::click(in_tab<QPushButton>("wrapToggleButton")));
     auto* wrapped = in_tab<QPlainTextEdit>("wrappedResponse");
     ASSERT_TRUE(test::wait_for([&] { return wrapped->isVisible(); }));
-    EXPECT_EQ(wrapped->toPlainText().toStdString(), shown);
+    EXPECT_TRUE(wrapped->toPlainText().toStdString() == shown);
     ASSERT_TRUE(test::click(in_tab<QPushButton>("copyResponseButton")));
-    EXPECT_EQ(copied, (std::vector<std::string>{shown}));
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_TRUE(copied[0] == graphql_response_text(*host->state().graphql_view.response));
+    EXPECT_TRUE(copied[0].starts_with(shown.substr(0, display_text_limit)));
+    EXPECT_TRUE(copied[0].ends_with("\n    }\n  ]\n}")) << copied[0].substr(copied[0].size() - 100);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(GraphQLAgainstGraphQLJs, IntrospectionFillsTheModel) {
     view().endpoint = sample->url();
     ASSERT_TRUE(dispatch(message::GraphQL{m::FetchSchema{}}));
     apply_results();
-    ASSERT_TRUE(view().schema) << view().notice.value_or("");
+    ASSERT_TRUE(view().schema) << (view().notice ? view().notice->text : "");
     const SchemaInfo& schema = *view().schema;
     EXPECT_EQ(schema.query_type, std::optional<std::string>("Query"));
     EXPECT_EQ(schema.mutation_type, std::optional<std::string>("Mutation"));
@@ -134,7 +134,7 @@ TEST_F(GraphQLAgainstGraphQLJs, ErrorsComeBackWithTheirDetails) {
     EXPECT_EQ(error.message, "Boom");
     EXPECT_EQ(error.extensions, json::parse<json::Value>(R"({"code":"BOOM"})").value());
     EXPECT_EQ(view().response_pane.response_editor.text,
-              "{\n  \"boom\": null,\n  \"hello\": \"Hello, world!\"\n}\n\nError 1: Boom at line 2 col 3 (path: boom)");
+              "Error 1: Boom at line 2 col 3 (path: boom)\n\n{\n  \"boom\": null,\n  \"hello\": \"Hello, world!\"\n}");
 
     send("{ nope }");
     EXPECT_FALSE(view().response->data);
