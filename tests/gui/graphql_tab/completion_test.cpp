@@ -15,13 +15,13 @@ struct Completion : testing::GraphQLPeerWindow {
         start();
     }
 
-    // The suggestion buttons on screen, in their order.
+    // The suggestion buttons on screen, whole and not clipped away, in their order.
     std::vector<QPushButton*> suggestion_buttons() {
         std::vector<QPushButton*> shown;
         auto* box = in_tab<QWidget>("graphqlSuggestions");
         if (!box || !box->isVisible()) return shown;
         for (auto* button : box->findChildren<QPushButton*>(QStringLiteral("suggestionButton"))) {
-            if (button->isVisible()) shown.push_back(button);
+            if (button->isVisible() && button->visibleRegion().boundingRect() == button->rect()) shown.push_back(button);
         }
         std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
         return shown;
@@ -47,6 +47,7 @@ TEST_F(Completion, TypedKeysShowTheSchemasNamesAndAClickAppliesOne) {
     EXPECT_GE(box->mapTo(editor->window(), QPoint(0, 0)).y(),
               editor->mapTo(editor->window(), QPoint(0, editor->height())).y())
         << "the box stands under the editor";
+    ASSERT_TRUE(test::save_screenshot(host->window(), "graphql_suggestions"));
 
     ASSERT_TRUE(test::click(suggestion_buttons().at(1)));
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("query { country"));
