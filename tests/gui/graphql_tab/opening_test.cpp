@@ -80,6 +80,7 @@ TEST_F(Opening, AnEditedQueryIsReplacedOnlyOnceTheUserAgrees) {
     EXPECT_EQ(in_tab<QLabel>("graphqlOpenQuestionText")->text(),
               QStringLiteral("This query has unsaved changes. Replace it with the opened request?"));
     EXPECT_EQ(query_on_screen(), QStringLiteral("{ edited }"));
+    ASSERT_TRUE(test::save_screenshot(host->window(), "graphql_open_question"));
     ASSERT_TRUE(test::click(in_tab<QPushButton>("graphqlOpenKeepButton")));
     EXPECT_FALSE(question()->isVisible());
     EXPECT_EQ(query_on_screen(), QStringLiteral("{ edited }"));
