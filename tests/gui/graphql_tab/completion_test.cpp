@@ -9,11 +9,6 @@ namespace brimlet::gui::graphql_tab {
 namespace {
 
 struct Completion : testing::GraphQLPeerWindow {
-    void SetUp() override {
-        test::HostFixture::SetUp();
-        ASSERT_TRUE(peer) << start_failure;
-        start();
-    }
 
     // The suggestion buttons on screen, whole and not clipped away, in their order.
     std::vector<QPushButton*> suggestion_buttons() {

@@ -10,13 +10,7 @@ namespace {
 using test::click;
 using test::type_into;
 
-struct GraphQLOnScreen : testing::GraphQLPeerWindow {
-    void SetUp() override {
-        test::HostFixture::SetUp();
-        ASSERT_TRUE(peer) << start_failure;
-        start();
-    }
-};
+using GraphQLOnScreen = testing::GraphQLPeerWindow;
 
 // Clicks the field link whose name is `name` in the details.
 bool click_field_named(QTextBrowser* details, const QString& name) {

@@ -127,18 +127,16 @@ struct GraphQLWindow : test::HostFixture {
     static std::string clipboard_text() { return QGuiApplication::clipboard()->text().toStdString(); }
 };
 
-// The graphql-js peer with the sample schema, one for the test suite.
+// The window on an in-memory database, beside the graphql-js peer with the sample schema, one for the test suite.
 struct GraphQLPeerWindow : GraphQLWindow {
-    static inline std::unique_ptr<test::GraphQLPeer> peer;
-    static inline std::string start_failure;
-    static void SetUpTestSuite() {
-        try {
-            peer = std::make_unique<test::GraphQLPeer>("sample");
-        } catch (const std::exception& error) {
-            start_failure = error.what();
-        }
+    static inline test::SharedGraphQLPeer peer;
+    static void SetUpTestSuite() { peer.start("sample"); }
+    static void TearDownTestSuite() { peer.stop(); }
+    void SetUp() override {
+        test::HostFixture::SetUp();
+        ASSERT_TRUE(peer) << peer.start_failure;
+        start();
     }
-    static void TearDownTestSuite() { peer.reset(); }
 };
 
 }  // namespace brimlet::gui::graphql_tab::testing

@@ -19,17 +19,10 @@ namespace {
 namespace m = graphql_message;
 
 struct GraphQLAgainstGraphQLJs : test::SendFixture {
-    static inline std::unique_ptr<test::GraphQLPeer> sample;
-    static inline std::string start_failure;
-    static void SetUpTestSuite() {
-        try {
-            sample = std::make_unique<test::GraphQLPeer>("sample");
-        } catch (const std::exception& error) {
-            start_failure = error.what();
-        }
-    }
-    static void TearDownTestSuite() { sample.reset(); }
-    void SetUp() override { ASSERT_TRUE(sample) << start_failure; }
+    static inline test::SharedGraphQLPeer sample;
+    static void SetUpTestSuite() { sample.start("sample"); }
+    static void TearDownTestSuite() { sample.stop(); }
+    void SetUp() override { ASSERT_TRUE(sample) << sample.start_failure; }
 
     GraphQLView& view() { return app.state.graphql_view; }
     void send(std::string query, std::string variables = "", std::string operation = "") {
