@@ -5,7 +5,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 #include "ui/views/root_view_model.hpp"
 #include "ui/message.hpp"
 
