@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/root_view_model.hpp"
@@ -118,10 +119,12 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 MainWindow::MainWindow(Emit send, QWidget* parent)
     : QMainWindow(parent), send_(send), screens_(new QStackedWidget(this)), main_(new MainScreen(send, screens_)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
+    setMinimumSize(min_window_width, min_window_height);
     resize(window_width, window_height);
     // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
     main_->hide();
     setCentralWidget(screens_);
+    new FocusRing(this);
 }
 
 void MainWindow::render(const AppState& state) {

@@ -28,6 +28,9 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     endpoint_->setTextMargins(6, 6, 6, 6);
     timeout_->setPlaceholderText(to_qt(graphql_timeout_placeholder));
     timeout_->setFixedWidth(60);
+    // Its placeholder goes once a number is in it; the tooltip and the name still say what the number is.
+    timeout_->setToolTip(QStringLiteral("Timeout (seconds)"));
+    timeout_->setAccessibleName(QStringLiteral("Timeout (seconds)"));
     for (HighlightTheme theme : graphql_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
 
     QLabel* post = make_label(QStringLiteral("POST"), 14, this);

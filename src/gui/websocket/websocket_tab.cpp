@@ -2,6 +2,7 @@
 #include "gui/kit/retire.hpp"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include "gui/kit/glyphs.hpp"
@@ -73,9 +74,19 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     show_style(count_, 11, websocket_colors::count);
     build_log();
     QLayout* composers = build_composer_rows();
-    column(this, gap::regular,
+    // With every section open in a small window the tab needs more height than there is: then it scrolls, each
+    // row at its own height, instead of squeezing the rows; with room to spare the log takes it.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("websocketPage"));
+    log_area_->setMinimumHeight(120);
+    column(page, gap::regular,
            {settings, url_row, warning_, headers_box_, statistics_, search_row, count_, {log_area_, 1}, composers},
            margin::page);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    column(this, 0, {scroll});
     connect_inputs();
 }
 

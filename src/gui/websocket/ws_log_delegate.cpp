@@ -53,13 +53,13 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QColor behind = option.palette.color(QPalette::Base);
 
     painter->setFont(body_font);
-    painter->setPen(readable_color(line.direction_color, behind));
+    painter->setPen(readable_color(line.direction_color, behind, body_font.pixelSize()));
     const QString direction = to_qt(line.direction);
     painter->drawText(QPoint(x, top + body_metrics.ascent()), direction);
     x += body_metrics.horizontalAdvance(direction) + kGap;
 
     painter->setFont(badge_font);
-    painter->setPen(readable_color(line.badge_color, behind));
+    painter->setPen(readable_color(line.badge_color, behind, badge_font.pixelSize()));
     const QString badge = to_qt(line.badge);
     painter->drawText(QPoint(x, top + body_metrics.ascent()), badge);
     x += QFontMetrics(badge_font).horizontalAdvance(badge) + kGap;
@@ -74,7 +74,7 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
 
     painter->setFont(info_font);
-    painter->setPen(readable_color(websocket_colors::statistics, behind));
+    painter->setPen(readable_color(websocket_colors::statistics, behind, info_font.pixelSize()));
     painter->drawText(QPoint(area.left(), y + 2 + QFontMetrics(info_font).ascent()), to_qt(line.info));
     painter->restore();
 }
