@@ -67,7 +67,6 @@ std::optional<std::string> ascii_host(std::string_view host) {
     return std::string(out.data(), static_cast<std::size_t>(length));
 }
 
-
 std::uint16_t effective_port(const boost::urls::url_view& url) {
     if (url.has_port()) return url.port_number();
     std::string scheme = ascii_to_lower(url.scheme());

@@ -121,7 +121,8 @@ void async_teardown(boost::beast::role_type role, WsTransport<Inner>& stream, Ha
 // message over the size limit) then loses the close frame that says why. The wait is bounded by the stream's
 // closing-handshake time limit, which closes the socket.
 template <class Executor, class Handler>
-void async_teardown(boost::beast::role_type, WsTransport<boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>>& stream,
+void async_teardown(boost::beast::role_type,
+                    WsTransport<boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>>& stream,
                     Handler&& handler) {
     namespace asio = boost::asio;
     auto& socket = stream.next_layer();
