@@ -2,6 +2,7 @@
 //   a flood of 100,000 messages of 64 bytes from the npm `ws` peer: every message applied, the log at its last
 //   10,000, the longest stall of the event loop (wanted <= 50 ms) and the time the window needs beyond a bare
 //   receiver draining the same flood (the log's catching up, wanted <= 500 ms);
+//   a flood of 10,000 JSON texts of 64 KiB: the window's time at most 2x the bare receiver's, no stall over 50 ms;
 //   with the log at its cap, one new entry (update + render + paint; wanted <= 16 ms and <= 3x a bare QListView
 //   append) and one search keystroke over 10,000 entries (wanted <= 16 ms).
 #include <benchmark/benchmark.h>
@@ -42,10 +43,17 @@ namespace m = websocket_message;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFlood = 100000;
-double g_longest_stall_ms = 0;
-double g_flood_ms = 0;
-double g_bare_flood_ms = 0;
-bool g_all_applied = false;
+constexpr int kJsonFlood = 10000;
+constexpr int kJsonSize = 64 * 1024;
+
+struct FloodFigures {
+    double window_ms = 0;
+    double longest_stall_ms = 0;
+    double bare_ms = 0;
+    bool all_applied = false;
+};
+FloodFigures g_text;
+FloodFigures g_json;
 
 BootedApp boot() {
     static test::FakeSecretStore secrets = test::make_fake_secret_store();
@@ -56,7 +64,8 @@ BootedApp boot() {
 
 std::string payload(int n) { return fmt::format("{:064d}", n); }
 
-void BM_Flood100k_Window(benchmark::State& state) {
+// The peer's flood of `count` messages through the window, until "flood-done" is applied.
+void flood_window(benchmark::State& state, const std::string& command, int count, FloodFigures& figures) {
     test::WsPeer peer;
     BootedApp app = boot();
     app.state.mode = RequestKind::WebSocket;
@@ -72,42 +81,54 @@ void BM_Flood100k_Window(benchmark::State& state) {
         while (!std::holds_alternative<connection_state::Connected>(view.connection_state) && Clock::now() < limit)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         const auto started = Clock::now();
-        host.dispatch(m::SendText{fmt::format("flood:{}:64", kFlood)});
+        host.dispatch(m::SendText{command});
         double longest = 0;
-        while ((view.message_log.empty() || view.message_log.back().data != "flood-done") && Clock::now() < started + 60s) {
+        while ((view.message_log.empty() || view.message_log.back().data != "flood-done") && Clock::now() < started + 120s) {
             const auto turn = Clock::now();
             QApplication::processEvents(QEventLoop::AllEvents);
             longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - turn).count());
             QThread::usleep(200);
         }
-        g_flood_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        g_longest_stall_ms = longest;
-        g_all_applied = view.messages_received == kFlood + 1 && view.message_log.size() == 10000;
-        state.SetIterationTime(g_flood_ms / 1000.0);
+        figures.window_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        figures.longest_stall_ms = longest;
+        figures.all_applied = view.messages_received == static_cast<std::uint64_t>(count) + 1 &&
+                              view.message_log.size() == std::min<std::size_t>(count + 1, 10000);
+        state.SetIterationTime(figures.window_ms / 1000.0);
+        // The session's row would hold the whole log; it is no part of the figures.
+        host.dispatch(m::ClearLog{});
         host.dispatch(m::Disconnect{});
     }
-    if (!g_all_applied) state.SkipWithError("not every message was applied");
+    if (!figures.all_applied) state.SkipWithError("not every message was applied");
 }
 
 // The same flood drained straight from the connection's event channel, with no window.
-void BM_Flood100k_BareReceiver(benchmark::State& state) {
+void flood_bare(benchmark::State& state, const std::string& command, FloodFigures& figures) {
     test::WsPeer peer;
     runtime::Runtime runtime;
     for (auto _ : state) {
         auto connection = test::connect_now(runtime, test::ws_request(peer.url("/")));
         if (!connection) return state.SkipWithError("no connection");
         const auto started = Clock::now();
-        connection->command_sender.send(ws_command::Text{fmt::format("flood:{}:64", kFlood)});
+        connection->command_sender.send(ws_command::Text{command});
         for (;;) {
             auto event = connection->event_receiver.recv_blocking();
             if (!event) break;
             const auto* message = std::get_if<ws_event::Message>(&*event);
             if (message && message->entry.data == "flood-done") break;
         }
-        g_bare_flood_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        state.SetIterationTime(g_bare_flood_ms / 1000.0);
+        figures.bare_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        state.SetIterationTime(figures.bare_ms / 1000.0);
         connection->shutdown_sender.send(std::monostate{});
     }
+}
+
+void BM_Flood100k_Window(benchmark::State& state) { flood_window(state, fmt::format("flood:{}:64", kFlood), kFlood, g_text); }
+void BM_Flood100k_BareReceiver(benchmark::State& state) { flood_bare(state, fmt::format("flood:{}:64", kFlood), g_text); }
+void BM_JsonFlood10k_Window(benchmark::State& state) {
+    flood_window(state, fmt::format("flood-json:{}:{}", kJsonFlood, kJsonSize), kJsonFlood, g_json);
+}
+void BM_JsonFlood10k_BareReceiver(benchmark::State& state) {
+    flood_bare(state, fmt::format("flood-json:{}:{}", kJsonFlood, kJsonSize), g_json);
 }
 
 // A tab whose log is at its cap; each new entry is applied, rendered and painted.
@@ -172,6 +193,8 @@ void BM_SearchKeystroke10k_Tab(benchmark::State& state) {
 
 BENCHMARK(BM_Flood100k_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Flood100k_BareReceiver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JsonFlood10k_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JsonFlood10k_BareReceiver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AppendAtCap_Tab)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_AppendAtCap_BareListView)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SearchKeystroke10k_Tab)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -184,7 +207,13 @@ int main(int argc, char** argv) {
     return brimlet::bench::run_benchmarks(argc, argv, 3, false, [&](brimlet::bench::MedianReporter& reporter) {
         fmt::print("flood of {} x 64 B through the window: {:.0f} ms, bare receiver {:.0f} ms, window beyond bare {:.0f} ms "
                    "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
-                   kFlood, g_flood_ms, g_bare_flood_ms, g_flood_ms - g_bare_flood_ms, g_longest_stall_ms, g_all_applied);
+                   kFlood, g_text.window_ms, g_text.bare_ms, g_text.window_ms - g_text.bare_ms, g_text.longest_stall_ms,
+                   g_text.all_applied);
+        fmt::print("flood of {} JSON texts of {} KiB through the window: {:.0f} ms, bare receiver {:.0f} ms, ratio {:.2f} "
+                   "(wanted <= 2), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
+                   kJsonFlood, kJsonSize / 1024, g_json.window_ms, g_json.bare_ms,
+                   g_json.bare_ms > 0 ? g_json.window_ms / g_json.bare_ms : 0.0, g_json.longest_stall_ms,
+                   g_json.all_applied);
         auto& med = reporter.medians;
         reporter.print_ratio("BM_AppendAtCap_Tab", "BM_AppendAtCap_BareListView", " (wanted <= 16 ms, ratio <= 3)",
                              "one new entry at the cap against a bare QListView");

@@ -6,6 +6,23 @@
 
 namespace brimlet::gui {
 
+namespace {
+
+std::shared_ptr<const LogRowText> make_row_text(const WsLogEntry& entry) {
+    const LogEntryLine line = log_entry_line(entry);
+    auto text = std::make_shared<LogRowText>();
+    text->direction = to_qt(line.direction);
+    text->direction_color = line.direction_color;
+    text->badge = to_qt(line.badge);
+    text->badge_color = line.badge_color;
+    text->body = to_qt(line.body);
+    text->body_lines = text->body.split(QLatin1Char('\n'));
+    text->info = to_qt(line.info);
+    return text;
+}
+
+}  // namespace
+
 WsLogModel::WsLogModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int WsLogModel::rowCount(const QModelIndex& parent) const {
@@ -14,10 +31,29 @@ int WsLogModel::rowCount(const QModelIndex& parent) const {
 
 QVariant WsLogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const LogEntryLine& line = rows_[static_cast<std::size_t>(index.row())].line;
-    if (role == Qt::DisplayRole) return to_qt(line.body);
-    if (role == Qt::AccessibleTextRole) return to_qt(line.direction + " " + line.badge + " " + line.body);
+    const LogRowText& row = *rows_[static_cast<std::size_t>(index.row())].text;
+    if (role == Qt::DisplayRole) return row.body;
+    if (role == Qt::AccessibleTextRole) return row.direction + QLatin1Char(' ') + row.badge + QLatin1Char(' ') + row.body;
     return {};
+}
+
+void WsLogModel::track(const WebSocketView& view) {
+    const std::uint64_t first = view.log_appended - view.message_log.size();
+    if (first >= texts_first_ + texts_.size() || first < texts_first_) {
+        texts_.clear();
+        texts_first_ = first;
+    }
+    while (texts_first_ < first) {
+        texts_.pop_front();
+        ++texts_first_;
+    }
+    texts_.resize(static_cast<std::size_t>(view.log_appended - texts_first_));
+}
+
+std::shared_ptr<const LogRowText> WsLogModel::text_of(const WebSocketView& view, std::uint64_t number) {
+    auto& text = texts_[static_cast<std::size_t>(number - texts_first_)];
+    if (!text) text = make_row_text(view.message_log[static_cast<std::size_t>(number - texts_first_)]);
+    return text;
 }
 
 void WsLogModel::rebuild(const WebSocketView& view) {
@@ -26,10 +62,11 @@ void WsLogModel::rebuild(const WebSocketView& view) {
     filter_ = view.log_filter;
     search_ = view.log_search;
     lowered_search_ = unicode_lower(search_);
-    const std::uint64_t first = view.log_appended - view.message_log.size();
+    track(view);
     for (std::size_t i = 0; i < view.message_log.size(); ++i) {
-        const WsLogEntry& entry = view.message_log[i];
-        if (ws_log_keeps(entry, filter_, lowered_search_)) rows_.push_back({first + i, log_entry_line(entry)});
+        if (ws_log_keeps(view.message_log[i], filter_, lowered_search_)) {
+            rows_.push_back({texts_first_ + i, text_of(view, texts_first_ + i)});
+        }
     }
     followed_ = view.log_appended;
     endResetModel();
@@ -37,19 +74,20 @@ void WsLogModel::rebuild(const WebSocketView& view) {
 
 void WsLogModel::follow(const WebSocketView& view) {
     if (view.log_filter != filter_ || view.log_search != search_ || view.log_appended < followed_) return rebuild(view);
-    const std::uint64_t first = view.log_appended - view.message_log.size();
+    track(view);
     // Evicted or cleared entries leave from the front.
     std::size_t gone = 0;
-    while (gone < rows_.size() && rows_[gone].number < first) ++gone;
+    while (gone < rows_.size() && rows_[gone].number < texts_first_) ++gone;
     if (gone != 0) {
         beginRemoveRows({}, 0, static_cast<int>(gone) - 1);
         rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(gone));
         endRemoveRows();
     }
     std::vector<Row> added;
-    for (std::uint64_t number = std::max(followed_, first); number < view.log_appended; ++number) {
-        const WsLogEntry& entry = view.message_log[static_cast<std::size_t>(number - first)];
-        if (ws_log_keeps(entry, filter_, lowered_search_)) added.push_back({number, log_entry_line(entry)});
+    for (std::uint64_t number = std::max(followed_, texts_first_); number < view.log_appended; ++number) {
+        if (ws_log_keeps(view.message_log[static_cast<std::size_t>(number - texts_first_)], filter_, lowered_search_)) {
+            added.push_back({number, text_of(view, number)});
+        }
     }
     followed_ = view.log_appended;
     if (added.empty()) return;

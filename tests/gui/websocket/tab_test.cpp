@@ -16,9 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui/gui_fixture.hpp"
-#include "gui/kit/glyph_button.hpp"
-#include "gui/real_input.hpp"
+#include "gui/websocket/tab_on_screen.hpp"
 #include "protocols/websocket/raw_ws_server.hpp"
 #include "storage/history.hpp"
 #include "support/certificates.hpp"
@@ -50,38 +48,6 @@ public:
 private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
-};
-
-struct WebSocketTabOnScreen : test::HostFixture {
-    void SetUp() override {
-        HostFixture::SetUp();
-        start();
-        host->window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
-        ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("WebSocket")));
-        ASSERT_EQ(host->state().mode, RequestKind::WebSocket);
-        // The keep-alive stays out of the log unless a test asks for it.
-        ASSERT_TRUE(click(find<QPushButton>("advancedToggle")));
-        ASSERT_TRUE(test::type_into(field("pingInterval"), QStringLiteral("0")));
-    }
-
-    QLineEdit* field(const char* name) { return find<QLineEdit>(name); }
-    gui::GlyphButton* button(const char* name) { return find<gui::GlyphButton>(name); }
-    QString state_line() { return find<QLabel>("connectionState")->text(); }
-    ::testing::AssertionResult click(QWidget* widget) { return test::click(widget); }
-    const WebSocketView& view() { return host->state().websocket_view; }
-
-    ::testing::AssertionResult connect_to(const std::string& url) {
-        if (auto typed = test::type_into(field("websocketUrl"), QString::fromStdString(url)); !typed) return typed;
-        return click(button("connectButton"));
-    }
-    bool state_reads(const QString& text, std::chrono::milliseconds limit = 10s) {
-        return test::wait_for([&] { return state_line() == text; }, limit);
-    }
-    std::vector<HistoryRecord> rows() {
-        auto listed = list_history(host->services().db);
-        return listed ? *listed : std::vector<HistoryRecord>{};
-    }
 };
 
 TEST_F(WebSocketTabOnScreen, ConnectSendAndDisconnect) {
