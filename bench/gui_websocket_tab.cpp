@@ -47,7 +47,8 @@ constexpr int kJsonFlood = 10000;
 constexpr int kJsonSize = 64 * 1024;
 
 struct FloodFigures {
-    double window_ms = 0;
+    double window_ms = 0;  // until the last message is applied
+    double shown_ms = 0;   // until the log's list has a row for every kept entry
     double longest_stall_ms = 0;
     double bare_ms = 0;
     bool all_applied = false;
@@ -73,6 +74,9 @@ void flood_window(benchmark::State& state, const std::string& command, int count
     host.window().show();
     const WebSocketView& view = host.state().websocket_view;
     host.dispatch(m::UrlChanged{peer.url("/")});
+    QApplication::processEvents();
+    auto* tab = host.window().findChild<gui::WebSocketTab*>();
+    if (!tab) return state.SkipWithError("no WebSocket tab");
     host.dispatch(m::PingIntervalChanged{"0"});
     for (auto _ : state) {
         host.dispatch(m::ClearLog{});
@@ -83,13 +87,17 @@ void flood_window(benchmark::State& state, const std::string& command, int count
         const auto started = Clock::now();
         host.dispatch(m::SendText{command});
         double longest = 0;
-        while ((view.message_log.empty() || view.message_log.back().data != "flood-done") && Clock::now() < started + 120s) {
-            const auto turn = Clock::now();
+        const auto turn = [&] {
+            const auto begun = Clock::now();
             QApplication::processEvents(QEventLoop::AllEvents);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - turn).count());
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
             QThread::usleep(200);
-        }
+        };
+        while ((view.message_log.empty() || view.message_log.back().data != "flood-done") && Clock::now() < started + 120s)
+            turn();
         figures.window_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        while (!tab->log_model().caught_up() && Clock::now() < started + 120s) turn();
+        figures.shown_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         figures.longest_stall_ms = longest;
         figures.all_applied = view.messages_received == static_cast<std::uint64_t>(count) + 1 &&
                               view.message_log.size() == std::min<std::size_t>(count + 1, 10000);
@@ -209,11 +217,12 @@ int main(int argc, char** argv) {
                    "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
                    kFlood, g_text.window_ms, g_text.bare_ms, g_text.window_ms - g_text.bare_ms, g_text.longest_stall_ms,
                    g_text.all_applied);
-        fmt::print("flood of {} JSON texts of {} KiB through the window: {:.0f} ms, bare receiver {:.0f} ms, ratio {:.2f} "
-                   "(wanted <= 2), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
-                   kJsonFlood, kJsonSize / 1024, g_json.window_ms, g_json.bare_ms,
-                   g_json.bare_ms > 0 ? g_json.window_ms / g_json.bare_ms : 0.0, g_json.longest_stall_ms,
-                   g_json.all_applied);
+        const auto ratio = [](double ms) { return g_json.bare_ms > 0 ? ms / g_json.bare_ms : 0.0; };
+        fmt::print("flood of {} JSON texts of {} KiB through the window: applied in {:.0f} ms (ratio {:.2f}), every row "
+                   "shown in {:.0f} ms (ratio {:.2f}), bare receiver {:.0f} ms (wanted: ratios <= 2), longest event-loop "
+                   "stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
+                   kJsonFlood, kJsonSize / 1024, g_json.window_ms, ratio(g_json.window_ms), g_json.shown_ms,
+                   ratio(g_json.shown_ms), g_json.bare_ms, g_json.longest_stall_ms, g_json.all_applied);
         auto& med = reporter.medians;
         reporter.print_ratio("BM_AppendAtCap_Tab", "BM_AppendAtCap_BareListView", " (wanted <= 16 ms, ratio <= 3)",
                              "one new entry at the cap against a bare QListView");

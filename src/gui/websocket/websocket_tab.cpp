@@ -358,8 +358,8 @@ void WebSocketTab::render(const WebSocketView& view) {
     }
 
     model_->follow(view);
-    const int kept = model_->rowCount();
-    show_text(count_, to_qt(log_count_line(static_cast<std::size_t>(kept), view.message_log.size())));
+    const std::size_t kept = model_->kept();
+    show_text(count_, to_qt(log_count_line(kept, view.message_log.size())));
     if (kept == 0) {
         show_text(empty_, to_qt(empty_log_text(view)));
         if (log_area_->currentWidget() != empty_) log_area_->setCurrentWidget(empty_);
