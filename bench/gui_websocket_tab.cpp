@@ -7,6 +7,7 @@
 //   append) and one search keystroke over 10,000 entries (wanted <= 16 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -46,13 +47,20 @@ constexpr int kFlood = 100000;
 constexpr int kJsonFlood = 10000;
 constexpr int kJsonSize = 64 * 1024;
 
+// Each run's times; the figures are their medians, the stall the longest of all runs.
 struct FloodFigures {
-    double window_ms = 0;  // until the last message is applied
-    double shown_ms = 0;   // until the log's list has a row for every kept entry
+    std::vector<double> window_ms;  // until the last message is applied
+    std::vector<double> shown_ms;   // until the log's list has a row for every kept entry
+    std::vector<double> bare_ms;
     double longest_stall_ms = 0;
-    double bare_ms = 0;
     bool all_applied = false;
 };
+
+double median(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
 FloodFigures g_text;
 FloodFigures g_json;
 
@@ -95,13 +103,14 @@ void flood_window(benchmark::State& state, const std::string& command, int count
         };
         while ((view.message_log.empty() || view.message_log.back().data != "flood-done") && Clock::now() < started + 120s)
             turn();
-        figures.window_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        const double applied_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        figures.window_ms.push_back(applied_ms);
         while (!tab->log_model().caught_up() && Clock::now() < started + 120s) turn();
-        figures.shown_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        figures.longest_stall_ms = longest;
+        figures.shown_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        figures.longest_stall_ms = std::max(figures.longest_stall_ms, longest);
         figures.all_applied = view.messages_received == static_cast<std::uint64_t>(count) + 1 &&
                               view.message_log.size() == std::min<std::size_t>(count + 1, 10000);
-        state.SetIterationTime(figures.window_ms / 1000.0);
+        state.SetIterationTime(applied_ms / 1000.0);
         // The session's row would hold the whole log; it is no part of the figures.
         host.dispatch(m::ClearLog{});
         host.dispatch(m::Disconnect{});
@@ -124,8 +133,9 @@ void flood_bare(benchmark::State& state, const std::string& command, FloodFigure
             const auto* message = std::get_if<ws_event::Message>(&*event);
             if (message && message->entry.data == "flood-done") break;
         }
-        figures.bare_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        state.SetIterationTime(figures.bare_ms / 1000.0);
+        const double bare_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        figures.bare_ms.push_back(bare_ms);
+        state.SetIterationTime(bare_ms / 1000.0);
         connection->shutdown_sender.send(std::monostate{});
     }
 }
@@ -213,16 +223,20 @@ int main(int argc, char** argv) {
     auto app = brimlet::bench::start_gui_benchmark_app(argc, argv);
 
     return brimlet::bench::run_benchmarks(argc, argv, 3, false, [&](brimlet::bench::MedianReporter& reporter) {
+        const double text_window = median(g_text.window_ms);
+        const double text_bare = median(g_text.bare_ms);
         fmt::print("flood of {} x 64 B through the window: {:.0f} ms, bare receiver {:.0f} ms, window beyond bare {:.0f} ms "
                    "(wanted <= 500 ms), longest event-loop stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
-                   kFlood, g_text.window_ms, g_text.bare_ms, g_text.window_ms - g_text.bare_ms, g_text.longest_stall_ms,
-                   g_text.all_applied);
-        const auto ratio = [](double ms) { return g_json.bare_ms > 0 ? ms / g_json.bare_ms : 0.0; };
+                   kFlood, text_window, text_bare, text_window - text_bare, g_text.longest_stall_ms, g_text.all_applied);
+        const double json_bare = median(g_json.bare_ms);
+        const auto ratio = [&](double ms) { return json_bare > 0 ? ms / json_bare : 0.0; };
+        const double json_applied = median(g_json.window_ms);
+        const double json_shown = median(g_json.shown_ms);
         fmt::print("flood of {} JSON texts of {} KiB through the window: applied in {:.0f} ms (ratio {:.2f}), every row "
                    "shown in {:.0f} ms (ratio {:.2f}), bare receiver {:.0f} ms (wanted: ratios <= 2), longest event-loop "
                    "stall {:.1f} ms (wanted <= 50 ms), every message applied: {}\n",
-                   kJsonFlood, kJsonSize / 1024, g_json.window_ms, ratio(g_json.window_ms), g_json.shown_ms,
-                   ratio(g_json.shown_ms), g_json.bare_ms, g_json.longest_stall_ms, g_json.all_applied);
+                   kJsonFlood, kJsonSize / 1024, json_applied, ratio(json_applied), json_shown, ratio(json_shown),
+                   json_bare, g_json.longest_stall_ms, g_json.all_applied);
         auto& med = reporter.medians;
         reporter.print_ratio("BM_AppendAtCap_Tab", "BM_AppendAtCap_BareListView", " (wanted <= 16 ms, ratio <= 3)",
                              "one new entry at the cap against a bare QListView");
