@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "storage/collections.hpp"
 #include "storage/environments.hpp"
 #include "storage/history.hpp"
+#include "support/certificates.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/handlers/history.hpp"
 
@@ -61,20 +61,14 @@ struct ExportFiles : test::HostFixture {
         fs::permissions(chosen, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                     fs::perms::others_read);
     }
-    std::string text_of_chosen() {
-        std::ifstream in(chosen, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string text_of_chosen() { return test::read_text_file(chosen); }
     ::testing::AssertionResult exported_owner_only(const std::string& contains) {
         if (!wait_for([&] { return text_of_chosen() != "old"; })) return ::testing::AssertionFailure() << "not written";
         const std::string text = text_of_chosen();
         if (text.find(contains) == std::string::npos) return ::testing::AssertionFailure() << text;
         const fs::perms mode = fs::status(chosen).permissions() & fs::perms::mask;
         if (mode != owner_only) return ::testing::AssertionFailure() << "mode " << std::oct << static_cast<int>(mode);
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.path)) names.push_back(entry.path().filename().string());
+        const std::vector<std::string> names = test::file_names_in(folder.path);
         if (names != std::vector<std::string>{chosen.filename().string()}) {
             return ::testing::AssertionFailure() << names.size() << " files in the folder";
         }

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/certificates.hpp"
 #include "support/small_filesystem.hpp"
 #include "support/temp_dir.hpp"
 #include "util/file_writer.hpp"
@@ -17,13 +17,8 @@ namespace brimlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::file_names_in;
+using test::read_text_file;
 
 void write_plain(const fs::path& path, const std::string& text, fs::perms perms) {
     std::ofstream(path, std::ios::binary) << text;
@@ -31,13 +26,6 @@ void write_plain(const fs::path& path, const std::string& text, fs::perms perms)
 }
 
 fs::perms mode_of(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 constexpr fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
 constexpr fs::perms shared_read = owner_only | fs::perms::group_read | fs::perms::others_read;
@@ -61,11 +49,11 @@ TEST(FileWriter, NewAndReplacedFilesGetTheAccessAskedFor) {
         const fs::path path = temp.path / ("file" + std::to_string(n++));
         if (c.before) write_plain(path, "a much longer earlier content", *c.before);
         EXPECT_EQ(write_whole_file(path.string(), std::string("\0x", 2), c.access), path.string());
-        EXPECT_EQ(file_text(path), std::string("\0x", 2));
+        EXPECT_EQ(read_text_file(path), std::string("\0x", 2));
         EXPECT_EQ(mode_of(path), c.after) << path;
     }
     ::umask(mask);
-    EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"file0", "file1", "file2", "file3"}));
+    EXPECT_EQ(file_names_in(temp.path), (std::vector<std::string>{"file0", "file1", "file2", "file3"}));
 }
 
 TEST(FileWriter, ALinkKeepsPointingAtTheWrittenFile) {
@@ -74,8 +62,8 @@ TEST(FileWriter, ALinkKeepsPointingAtTheWrittenFile) {
     fs::create_symlink("real.txt", temp.path / "link.txt");
     ASSERT_TRUE(write_whole_file((temp.path / "link.txt").string(), "new", FileAccess::Usual));
     EXPECT_TRUE(fs::is_symlink(temp.path / "link.txt"));
-    EXPECT_EQ(file_text(temp.path / "real.txt"), "new");
-    EXPECT_EQ(names_in(temp.path), (std::vector<std::string>{"link.txt", "real.txt"}));
+    EXPECT_EQ(read_text_file(temp.path / "real.txt"), "new");
+    EXPECT_EQ(file_names_in(temp.path), (std::vector<std::string>{"link.txt", "real.txt"}));
     // A device takes the bytes in place and stays a device.
     ASSERT_TRUE(write_whole_file("/dev/null", "x", FileAccess::OwnerOnly));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
@@ -89,15 +77,15 @@ TEST(FileWriter, AnUnfinishedOrFailedWriteLeavesTheTargetAsItWas) {
         auto writer = FileWriter::open(path.string(), FileAccess::OwnerOnly);
         ASSERT_TRUE(writer);
         ASSERT_TRUE(writer->write("[\n  {"));
-        EXPECT_EQ(names_in(temp.path).size(), 2u);  // the target and the temporary file
+        EXPECT_EQ(file_names_in(temp.path).size(), 2u);  // the target and the temporary file
     }
-    EXPECT_EQ(file_text(path), "old");
-    EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"out.json"});
+    EXPECT_EQ(read_text_file(path), "old");
+    EXPECT_EQ(file_names_in(temp.path), std::vector<std::string>{"out.json"});
 
     auto failed = write_whole_file((temp.path / "no" / "such" / "dir").string(), "x", FileAccess::Usual);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), "Write error: No such file or directory");
-    EXPECT_EQ(names_in(temp.path), std::vector<std::string>{"out.json"});
+    EXPECT_EQ(file_names_in(temp.path), std::vector<std::string>{"out.json"});
 }
 
 // A tmpfs of 1 MiB holding a file of 600 KiB: writing 1.5 MiB over it, under another name, or in steps as an
@@ -126,8 +114,8 @@ TEST(FileWriter, AFullDiskLeavesTheOldFileWholeAndNoPartialFile) {
         EXPECT_EQ(failure, "No space left on device");
         EXPECT_FALSE(writer->finish());
     }
-    EXPECT_EQ(names_in(*disk.folder), std::vector<std::string>{"response.bin"});
-    EXPECT_EQ(file_text(old_file), old_bytes);
+    EXPECT_EQ(file_names_in(*disk.folder), std::vector<std::string>{"response.bin"});
+    EXPECT_EQ(read_text_file(old_file), old_bytes);
     EXPECT_EQ(mode_of(old_file), fs::perms::owner_all | fs::perms::group_read);
 }
 

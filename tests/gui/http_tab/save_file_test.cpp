@@ -3,34 +3,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <httplib.h>
 
 #include "gui/gui_fixture.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/real_input.hpp"
+#include "support/certificates.hpp"
 #include "support/http_server.hpp"
 #include "support/small_filesystem.hpp"
+#include "support/temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brimlet::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct SaveFile : HostFixture {
     fs::path chosen;
@@ -84,15 +72,15 @@ TEST_F(SaveFile, AFullDiskLeavesTheOldFileWholeAndNoPartialFile) {
     EXPECT_EQ(save_as(old_file), "Write error: No space left on device");
     EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Error);
     EXPECT_EQ(save_as(*disk.folder / "fresh.bin"), "Write error: No space left on device");
-    EXPECT_EQ(names_in(*disk.folder), std::vector<std::string>{"response.bin"});
-    EXPECT_TRUE(file_text(old_file) == old_bytes) << file_text(old_file).size() << " bytes left";
+    EXPECT_EQ(file_names_in(*disk.folder), std::vector<std::string>{"response.bin"});
+    EXPECT_TRUE(read_text_file(old_file) == old_bytes) << read_text_file(old_file).size() << " bytes left";
 
     // A body that fits replaces the file and keeps its mode.
     send_to(server.url("/small"));
     EXPECT_EQ(save_as(old_file), "Saved: " + old_file.string());
-    EXPECT_TRUE(file_text(old_file) == small);
+    EXPECT_TRUE(read_text_file(old_file) == small);
     EXPECT_EQ(fs::status(old_file).permissions() & fs::perms::mask, old_mode);
-    EXPECT_EQ(names_in(*disk.folder), std::vector<std::string>{"response.bin"});
+    EXPECT_EQ(file_names_in(*disk.folder), std::vector<std::string>{"response.bin"});
 }
 
 }  // namespace
