@@ -111,8 +111,13 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     std::optional<std::string> request_json = history_request_json(*request);
     request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
 
-    HttpClient client = choose_client(services, request->config, log_target);
-    SendRequestInput input{std::move(*request), std::move(client), copy.scripts.post_response_actions};
+    // Settings that cannot make a client fail the send as a failed request does: no other client honours them.
+    auto client = choose_client(services, request->config, log_target);
+    if (!client) {
+        http_request_message::ResponseReceived failed{std::unexpected(std::move(client.error()))};
+        return tab_task(tab, runtime::ready_task(Message(message::HttpTab{tab.id, std::move(failed)})));
+    }
+    SendRequestInput input{std::move(*request), std::move(*client), copy.scripts.post_response_actions};
 
     // A new handle replaces the tab's; an earlier send keeps running and is no longer cancellable.
     runtime::AbortHandle abort = runtime::new_abort_handle();
