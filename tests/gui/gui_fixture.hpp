@@ -67,6 +67,16 @@ struct HostFixture : testing::Test {
     T* find(const char* name) {
         return host->window().findChild<T*>(QString::fromLatin1(name));
     }
+    // The one of that name on screen: each HTTP tab has its own copy of the tab's widgets, and only the active
+    // tab's are shown.
+    template <class T>
+    T* shown(const char* name) {
+        for (T* widget : host->window().findChildren<T*>(QString::fromLatin1(name))) {
+            if (widget->isVisible()) return widget;
+        }
+        ADD_FAILURE() << "no " << name << " on screen";
+        return nullptr;
+    }
     // Lets queued messages and task results reach the loop.
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
