@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,17 @@ inline ::testing::AssertionResult paste_into(QWidget* input, const QString& text
 
 inline void press_key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(widget, key, modifiers);
+    settle_events();
+}
+
+// Notches of the mouse wheel with the pointer over the middle of the widget, given to it as the platform gives a
+// wheel to the widget under the pointer (QTest has no wheel of its own). Negative notches turn the wheel towards
+// the user, which scrolls down.
+inline void wheel(QWidget* widget, int notches) {
+    const QPoint at = widget->rect().center();
+    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
     settle_events();
 }
 
