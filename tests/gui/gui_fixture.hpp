@@ -77,6 +77,11 @@ struct HostFixture : testing::Test {
         ADD_FAILURE() << "no " << name << " on screen";
         return nullptr;
     }
+    std::vector<std::string> toast_texts() const {
+        std::vector<std::string> texts;
+        for (const Toast& toast : host->state().toasts.items) texts.push_back(toast.text);
+        return texts;
+    }
     // Lets queued messages and task results reach the loop.
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

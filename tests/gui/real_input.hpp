@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -105,6 +106,18 @@ inline void wheel(QWidget* widget, int notches) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
     settle_events();
+}
+
+// Clicks the tab of the bar that has the given text.
+inline ::testing::AssertionResult choose_tab(QTabBar* tabs, const QString& label) {
+    if (tabs == nullptr) return ::testing::AssertionFailure() << "no tab bar";
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != label) continue;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        settle_events();
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << tabs->objectName().toStdString() << " has no tab " << label.toStdString();
 }
 
 // Opens the picker with a click and clicks the entry in its popup list.

@@ -88,15 +88,7 @@ struct Wheel : test::HostFixture {
     }
 
     void open_page(const char* tab_bar, const QString& label) {
-        auto* tabs = shown<QTabBar>(tab_bar);
-        ASSERT_TRUE(tabs);
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != label) continue;
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-            settle();
-            return;
-        }
-        FAIL() << "no tab " << label.toStdString();
+        ASSERT_TRUE(test::choose_tab(shown<QTabBar>(tab_bar), label));
     }
     QScrollBar* tab_scroll_bar() { return shown<QScrollArea>("httpTabScroll")->verticalScrollBar(); }
     void send_for_a_response() {

@@ -44,17 +44,7 @@ struct TypedScripts : test::HostFixture {
         host->window().resize(1024, 768);
     }
 
-    void open_request_page(const QString& label) {
-        auto* tabs = shown<QTabBar>("requestTabs");
-        ASSERT_TRUE(tabs);
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != label) continue;
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-            settle();
-            return;
-        }
-        FAIL() << "no request tab " << label.toStdString();
-    }
+    void open_request_page(const QString& label) { ASSERT_TRUE(test::choose_tab(shown<QTabBar>("requestTabs"), label)); }
     // Pastes the text over what the script editor shows, as a user pastes a script.
     void write_script(const char* editor, const QString& text) {
         open_request_page(QStringLiteral("Scripts"));
@@ -79,25 +69,16 @@ struct TypedScripts : test::HostFixture {
         return test::wait_for([&] { return shown<QLabel>("responseStatus")->text() == text; });
     }
 
-    std::vector<std::string> history_urls() {
+    // The first column of each row the query gives, read from the database file with its own reader.
+    std::vector<std::string> stored(const char* sql) {
         SQLite::Database file((data.path / std::string(database_file_name)).string(), SQLite::OPEN_READONLY);
-        SQLite::Statement query(file, "SELECT url FROM request_history ORDER BY id");
-        std::vector<std::string> urls;
-        while (query.executeStep()) urls.push_back(query.getColumn(0).getString());
-        return urls;
-    }
-    std::vector<std::string> stored_scripts() {
-        SQLite::Database file((data.path / std::string(database_file_name)).string(), SQLite::OPEN_READONLY);
-        SQLite::Statement query(file, "SELECT scripts FROM collection_requests ORDER BY id");
-        std::vector<std::string> scripts;
-        while (query.executeStep()) scripts.push_back(query.getColumn(0).getString());
-        return scripts;
-    }
-    std::vector<std::string> toast_texts() {
+        SQLite::Statement query(file, sql);
         std::vector<std::string> texts;
-        for (const Toast& toast : host->state().toasts.items) texts.push_back(toast.text);
+        while (query.executeStep()) texts.push_back(query.getColumn(0).getString());
         return texts;
     }
+    std::vector<std::string> history_urls() { return stored("SELECT url FROM request_history ORDER BY id"); }
+    std::vector<std::string> stored_scripts() { return stored("SELECT scripts FROM collection_requests ORDER BY id"); }
 };
 
 TEST_F(TypedScripts, BothListsOfANewTabRunAsTyped) {

@@ -25,17 +25,7 @@ struct UrlAndParams : test::HostFixture {
     }
 
     QLineEdit* url_input() { return shown<QLineEdit>("urlInput"); }
-    void open_params() {
-        auto* tabs = shown<QTabBar>("requestTabs");
-        ASSERT_TRUE(tabs);
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != QStringLiteral("Params")) continue;
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-            settle();
-            return;
-        }
-        FAIL() << "no Params tab";
-    }
+    void open_params() { ASSERT_TRUE(test::choose_tab(shown<QTabBar>("requestTabs"), QStringLiteral("Params"))); }
     // The rows of the Params page as "key=value", in order, read from its inputs.
     std::vector<std::string> shown_rows() {
         open_params();

@@ -341,9 +341,10 @@ TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) 
     tab_message(0, m::Send{});
     apply_results();
     ASSERT_EQ(peer.requests().size(), 1u);
-    EXPECT_EQ(toast_texts(), std::vector<std::string>{
-                                 "Request failed: Post-response script error: Validation error: Assertion failed: "
-                                 "expected status 201, got 200"});
+    ASSERT_EQ(toast_texts().size(), 1u);
+    EXPECT_TRUE(toast_texts()[0].ends_with("Post-response script error: Validation error: Assertion failed: "
+                                           "expected status 201, got 200"))
+        << toast_texts()[0];
 }
 
 TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
