@@ -238,7 +238,7 @@ TEST_F(AppUpdate, ThemeIsStoredInTheSettings) {
     EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
-TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
+TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheResponseShown) {
     open_tabs(2);
     app.state.mode = RequestKind::WebSocket;
     update(shell_message::ToggleResponseSearch{});
@@ -247,6 +247,15 @@ TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
     app.state.active_tab = 5;
     update(shell_message::ToggleResponseSearch{});  // beyond the list: nothing
     EXPECT_TRUE(app.state.tabs[1].response_pane.search.search_open);
+
+    // The GraphQL mode searches its own response and leaves the HTTP tabs alone.
+    app.state.active_tab = 1;
+    app.state.mode = RequestKind::GraphQL;
+    update(shell_message::ToggleResponseSearch{});
+    EXPECT_TRUE(app.state.graphql_view.response_pane.search.search_open);
+    EXPECT_TRUE(app.state.tabs[1].response_pane.search.search_open);
+    update(shell_message::ToggleResponseSearch{});
+    EXPECT_FALSE(app.state.graphql_view.response_pane.search.search_open);
 }
 
 TEST_F(AppUpdate, HttpTabMessagesForMissingTabsAreDropped) {

@@ -443,7 +443,7 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     EXPECT_FALSE(graphql(m::Send{}));  // no task: nothing goes out
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{"Error: " + error}));
     EXPECT_FALSE(graphql(m::FetchSchema{}));
-    EXPECT_EQ(view().notice, "Schema fetch failed: " + error);
+    EXPECT_EQ(view().notice, failed("Schema fetch failed: " + error));
     EXPECT_FALSE(view().schema_loading);
     EXPECT_EQ(app.services.client_cache.size(), 1u);
     auto errors = log.texts(spdlog::level::err);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/json_forms.hpp"
+#include "protocols/scripts/script_json.hpp"
 #include "send_fixture.hpp"
 #include "storage/history.hpp"
 #include "support/captured_log.hpp"
@@ -304,8 +305,9 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     app.state.active_environment = EnvironmentRecord{1, "dev", {{"who", "ann"}}, std::nullopt, {}};
     HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = peer.http.url("/missing");
-    tab.document.scripts.pre_request_actions = {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
-                               script_action::SetHeader{"X-Who", "{{who}}"}};
+    tab.document.scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(
+        {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
+         script_action::SetHeader{"X-Who", "{{who}}"}}));
     tab_message(0, m::Send{});
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"[Pre-request] hello ann"});
     apply_results();
@@ -316,12 +318,36 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     EXPECT_EQ(app.state.history_panel.entries.at(0).url, peer.http.url("/json"));
 
     app.state.toasts.items.clear();
-    app.state.tabs[0].document.scripts.pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
+    app.state.tabs[0].document.scripts.pre_request_editor = text_editor_with_text(
+        serialize_script_actions({script_action::Log{"before"}, script_action::SetMethod{"FETCH"}}));
     EXPECT_FALSE(tab_message(0, m::Send{}));
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.state.toasts.items[0].text;
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+}
+
+TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) {
+    HttpRequestView& tab = app.state.tabs[0];
+    tab.document.url = peer.http.url("/json");
+    tab.document.scripts.post_response_editor = text_editor_with_text(R"([{"action": "log"}])");
+    EXPECT_FALSE(tab_message(0, m::Send{}));
+    ASSERT_EQ(toast_texts().size(), 1u);
+    EXPECT_TRUE(toast_texts()[0].starts_with("Invalid scripts: Parse error: Invalid script: missing field `message`"))
+        << toast_texts()[0];
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+
+    // Mended, the post-response list runs on the response.
+    app.state.toasts.items.clear();
+    app.state.tabs[0].document.scripts.post_response_editor =
+        text_editor_with_text(R"([{"action": "assert_status", "expected": 201}])");
+    tab_message(0, m::Send{});
+    apply_results();
+    ASSERT_EQ(peer.requests().size(), 1u);
+    ASSERT_EQ(toast_texts().size(), 1u);
+    EXPECT_TRUE(toast_texts()[0].ends_with("Post-response script error: Assertion failed: expected status 201, got 200"))
+        << toast_texts()[0];
 }
 
 TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
