@@ -15,6 +15,7 @@
 #include "gui/kit/accessible_name.hpp"
 #include "gui/kit/focus_ring.hpp"
 #include "gui/kit/painting_threads.hpp"
+#include "gui/kit/wheel_guard.hpp"
 
 namespace brimlet::gui {
 
@@ -32,6 +33,7 @@ public:
         // A scrolled box is no control: Tab goes to the controls in it, which it scrolls into view, and never
         // stops on the box itself, where nothing would show that it had the keyboard.
         if (widget->metaObject() == &QScrollArea::staticMetaObject) widget->setFocusPolicy(Qt::NoFocus);
+        guard_wheel(widget);
     }
     // Qt's other overloads of polish stay visible.
     using QProxyStyle::polish;

@@ -12,7 +12,8 @@ namespace brimlet::gui {
 //   (gui/kit/painting_threads.hpp), since a fill as tall as the bar would start Qt's painting threads.
 // - The selected tab carries a bar in the focus ring's colour along its edge towards the page.
 // It also names controls for screen readers, lifts the length limit of every line edit it polishes
-// (gui/kit/text_limits.hpp) and keeps Tab from stopping on scroll areas.
+// (gui/kit/text_limits.hpp), keeps Tab from stopping on scroll areas, and keeps the wheel from changing a picker,
+// spin box or tab bar that does not have focus (gui/kit/wheel_guard.hpp).
 QStyle* make_application_style();
 
 }  // namespace brimlet::gui

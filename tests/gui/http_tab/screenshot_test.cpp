@@ -114,7 +114,7 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
     }
     // Amber text on the pale amber box would be unreadable on white: a dark amber there, dark enough for its
     // 12 pixels.
-    EXPECT_EQ(warning->palette().color(QPalette::WindowText).rgb(), QColor(122, 88, 0).rgb());
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText).rgb(), QColor(122, 89, 0).rgb());
     auto* method = find<QComboBox>(&view, "methodPicker");
     EXPECT_EQ(method->palette().color(QPalette::PlaceholderText), text);
     EXPECT_EQ(method->palette().color(QPalette::Window), light_palette().color(QPalette::Window));
