@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QWidget>
 
@@ -236,6 +237,12 @@ inline std::vector<std::string> layout_faults(QWidget* root, const std::vector<c
                              std::to_string(needed.height()) + ")");
         }
         shown.push_back({widget, rect, rect & clip});
+    }
+    // A page scrolls up and down where the room runs short, never sideways: a control off to the side is one the
+    // user does not know to look for.
+    for (const QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisible() || qobject_cast<const QAbstractItemView*>(area) || qobject_cast<const QPlainTextEdit*>(area)) continue;
+        if (area->horizontalScrollBar()->isVisible()) faults.push_back(describe(area) + " scrolls sideways");
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         for (std::size_t j = i + 1; j < shown.size(); ++j) {

@@ -106,7 +106,21 @@ std::vector<Scene> scenes() {
              state.websocket_view.headers = {{"Authorization", "Bearer t"}, {"X-Trace", "1"}};
              state.websocket_view.url = "ws://127.0.0.1:9/socket";
          }},
+        {"websocket_panels",
+         [](AppState& state) {
+             state.mode = RequestKind::WebSocket;
+             state.websocket_view.show_headers = true;
+             state.websocket_view.url = "ws://127.0.0.1:9/socket";
+             state.show_history = true;
+             state.show_collections = true;
+         }},
         {"graphql", [](AppState& state) { state.mode = RequestKind::GraphQL; }},
+        {"graphql_panels",
+         [](AppState& state) {
+             state.mode = RequestKind::GraphQL;
+             state.show_history = true;
+             state.show_collections = true;
+         }},
         {"graphql_schema",
          [](AppState& state) {
              state.mode = RequestKind::GraphQL;

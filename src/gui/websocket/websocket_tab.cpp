@@ -2,6 +2,7 @@
 #include "gui/kit/retire.hpp"
 
 #include <QGuiApplication>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,8 +160,31 @@ QWidget* WebSocketTab::build_url_row() {
     // One line of a fixed width whatever the state says, so that the connect button never moves under the
     // pointer; a long failure or close reason ends in "…" and shows whole on hover.
     state_->setFixedWidth(kStateWidth);
-    row(url_row, gap::regular, {{url_, 1}, subprotocol_, connect_, state_});
+    auto* line = new QWidget(url_row);
+    row(line, gap::regular, {{url_, 1}, subprotocol_, connect_});
+    auto* sides = new QBoxLayout(QBoxLayout::LeftToRight, url_row);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->setSpacing(gap::regular);
+    sides->addWidget(line, 1);
+    sides->addWidget(state_, 0, Qt::AlignLeft);
+    url_row_ = url_row;
+    url_row->installEventFilter(this);
     return url_row;
+}
+
+bool WebSocketTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == url_row_ && event->type() == QEvent::Resize) fit_url_row();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebSocketTab::fit_url_row() {
+    // Beside while the URL keeps 200 pixels; the state line's width never follows its text, so Connect stands
+    // still either way.
+    constexpr int url_room = 200;
+    auto* sides = static_cast<QBoxLayout*>(url_row_->layout());
+    const int beside = url_room + subprotocol_->width() + connect_->minimumWidth() + kStateWidth + 3 * gap::regular;
+    const auto direction = url_row_->width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (sides->direction() != direction) sides->setDirection(direction);
 }
 
 void WebSocketTab::build_warning() {
@@ -225,6 +249,8 @@ void WebSocketTab::build_log() {
     empty_ = make_label(QString(), 14, log_area_);
     empty_->setObjectName(QStringLiteral("emptyLog"));
     empty_->setAlignment(Qt::AlignCenter);
+    // Beside both side panels the hint is wider than the log.
+    empty_->setWordWrap(true);
     log_area_->addWidget(log_);
     log_area_->addWidget(empty_);
 }
