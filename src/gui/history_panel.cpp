@@ -132,9 +132,10 @@ HistoryRowDelegate::HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, 
     : QStyledItemDelegate(parent), send_(std::move(send)), rows_(rows) {}
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    // Two lines of text (see history_row_texts) within the button's padding.
+    // Two lines of text (see history_row_texts) within the button's padding. As wide as the list, however narrow:
+    // the URL gives up room, never the eye and the x, and the list never scrolls sideways.
     const int text = QFontMetrics(sized(option.font, 12)).height();
-    return {200, 2 * text + 2 + 2 * row_padding_v + 2};
+    return {0, 2 * text + 2 + 2 * row_padding_v + 2};
 }
 
 std::vector<HistoryRowText> history_row_texts(const QRect& open, const HistoryRowModel& model, const QFont& font) {

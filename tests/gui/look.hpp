@@ -238,10 +238,10 @@ inline std::vector<std::string> layout_faults(QWidget* root, const std::vector<c
         }
         shown.push_back({widget, rect, rect & clip});
     }
-    // A page scrolls up and down where the room runs short, never sideways: a control off to the side is one the
-    // user does not know to look for.
+    // A page or a list scrolls up and down where the room runs short, never sideways: a control off to the side is
+    // one the user does not know to look for. (Editors keep long lines whole and may.)
     for (const QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
-        if (!area->isVisible() || qobject_cast<const QAbstractItemView*>(area) || qobject_cast<const QPlainTextEdit*>(area)) continue;
+        if (!area->isVisible() || qobject_cast<const QPlainTextEdit*>(area)) continue;
         if (area->horizontalScrollBar()->isVisible()) faults.push_back(describe(area) + " scrolls sideways");
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
