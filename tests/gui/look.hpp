@@ -66,14 +66,15 @@ inline QColor dominant_color(const QImage& image, QRect region) {
 }
 
 // How a text drawn in the region reads, as the eye gets it: the contrast that the cores of its strokes (the
-// strongest tenth of its pixels) reach against the background of their row (read at column `background_x`, which
-// the text leaves empty), counting as the text's pixels those that stand out from it at all (1.2:1). Small text's
-// anti-aliased strokes come out weaker than its colour, which this counts. 0 when nothing stands out.
-inline double text_contrast(const QImage& image, QRect region, int background_x) {
+// strongest tenth of its pixels) reach against the background of their row, counting as the text's pixels those
+// that stand out from it at all (1.2:1). Small text's anti-aliased strokes come out weaker than its colour, which
+// this counts. 0 when nothing stands out.
+template <typename RowBackground>
+inline double text_contrast_by_row(const QImage& image, QRect region, RowBackground background_of_row) {
     region = region.intersected(image.rect());
     std::vector<double> seen;
     for (int y = region.top(); y <= region.bottom(); ++y) {
-        const QColor background = image.pixelColor(std::clamp(background_x, 0, image.width() - 1), y);
+        const QColor background = background_of_row(y);
         for (int x = region.left(); x <= region.right(); ++x) {
             const double contrast = contrast_of(image.pixelColor(x, y), background);
             if (contrast > 1.2) seen.push_back(contrast);
@@ -83,19 +84,14 @@ inline double text_contrast(const QImage& image, QRect region, int background_x)
     std::ranges::sort(seen);
     return seen[seen.size() * 9 / 10];
 }
-// The same against one background colour.
+// Against the background read at column `background_x` of each row, which the text leaves empty.
+inline double text_contrast(const QImage& image, QRect region, int background_x) {
+    const int x = std::clamp(background_x, 0, image.width() - 1);
+    return text_contrast_by_row(image, region, [&](int y) { return image.pixelColor(x, y); });
+}
+// Against one background colour.
 inline double text_contrast(const QImage& image, QRect region, const QColor& background) {
-    region = region.intersected(image.rect());
-    std::vector<double> seen;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        for (int x = region.left(); x <= region.right(); ++x) {
-            const double contrast = contrast_of(image.pixelColor(x, y), background);
-            if (contrast > 1.2) seen.push_back(contrast);
-        }
-    }
-    if (seen.empty()) return 0;
-    std::ranges::sort(seen);
-    return seen[seen.size() * 9 / 10];
+    return text_contrast_by_row(image, region, [&](int) { return background; });
 }
 // The part of a widget that shows in `root`'s picture, in root's coordinates: its rectangle clipped by every box
 // around it (a scrolled area shows only what its viewport shows).

@@ -126,6 +126,14 @@ struct Readability : test::HostFixture {
         app.state.dark_mode = dark;
         return app;
     }
+    // The history panel open on its twenty entries, no details shown.
+    void start_with_history_list(bool dark) {
+        BootedApp app = app_in(dark);
+        fill_history(app);
+        app.state.history_panel.details_entry.reset();
+        app.state.show_history = true;
+        start(std::move(app));
+    }
     void switch_theme_to(bool dark) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         // The styled widgets are polished again on a later turn of the loop.
@@ -225,11 +233,7 @@ TEST_F(Readability, OneDisabledLookEverywhere) {
 // the parts of a control), in both themes.
 TEST_F(Readability, HandlesAndTheActiveTabStandOut) {
     for (bool dark : {true, false}) {
-        BootedApp app = app_in(dark);
-        fill_history(app);
-        app.state.history_panel.details_entry.reset();
-        app.state.show_history = true;
-        start(std::move(app));
+        start_with_history_list(dark);
         ASSERT_TRUE(click(find<QPushButton>("newTabButton")));
         test::settle_events();
         const QImage shown = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -279,11 +283,7 @@ TEST_F(Readability, HandlesAndTheActiveTabStandOut) {
 // others.
 TEST_F(Readability, ActiveChipsAndTogglesLookSelected) {
     for (bool dark : {true, false}) {
-        BootedApp app = app_in(dark);
-        fill_history(app);
-        app.state.history_panel.details_entry.reset();
-        app.state.show_history = true;
-        start(std::move(app));
+        start_with_history_list(dark);
         ASSERT_TRUE(click(find<QPushButton>("historyFilterPOST")));
         const QColor highlight = window()->palette().color(QPalette::Highlight);
         const test::ButtonLook chosen = test::look_of_button(find<QPushButton>("historyFilterPOST"));
