@@ -140,6 +140,41 @@ TEST_F(SendFailures, AChangedProxyPasswordTakesEffectAtTheNextSend) {
     EXPECT_NE(seen.all()[0].find("tinyproxy"), std::string::npos) << seen.all()[0];
 }
 
+// The proxy URL on screen is the one used, also when it is edited after the proxy's user and password.
+TEST_F(SendFailures, AProxyUrlEditedAfterTheCredentialsIsUsed) {
+    if (!program_available("tinyproxy")) GTEST_SKIP() << "tinyproxy is not installed";
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.ready()) << proxy.process.output();
+    RefusingLoopbackPort refusing;
+    const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(refusing.port());
+    Seen seen;
+    LoopbackHttpServer server;
+    server.server().Get("/via", [&seen](const httplib::Request& request, httplib::Response& response) {
+        seen.add("via=" + request.get_header_value("Via"));
+        response.set_content("through", "text/plain");
+    });
+    server.server().set_keep_alive_max_count(1);
+    server.start();
+    start();
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUrlInput", dead_proxy);
+    type_in("proxyUsernameInput", "user");
+    type_in("proxyPasswordInput", "pass");
+    type_in("proxyUrlInput", "http://" + proxy.address());
+    send_to(server.url("/via"));
+    EXPECT_TRUE(wait_for([&] { return in_tab<QLabel>("responseStatus")->text() == "  200  "; })) << last_toast();
+    ASSERT_EQ(seen.all().size(), 1u);
+    EXPECT_NE(seen.all()[0].find("tinyproxy"), std::string::npos) << seen.all()[0];
+
+    // And back to the proxy that refuses: the send fails there and nothing reaches the server.
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUrlInput", dead_proxy);
+    EXPECT_EQ(in_tab<QLineEdit>("proxyUrlInput")->text().toStdString(), dead_proxy);
+    send_to(server.url("/via"));
+    EXPECT_TRUE(last_toast().starts_with("Request failed: ")) << last_toast();
+    EXPECT_EQ(seen.all().size(), 1u);
+}
+
 // The API key goes where the user addressed, never to the origin a redirect leads to.
 TEST_F(SendFailures, TheApiKeyIsNotSentToAnotherOrigin) {
     Seen start_seen;
