@@ -1,9 +1,12 @@
 #include "gui/environment_manager.hpp"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 
 #include "gui/kit/layout.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::gui {
@@ -61,14 +64,30 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
     row(confirm_, gap::tight, {confirm_delete, cancel_delete});
 
+    // The rows scroll on their own; the fields above them and the buttons below keep their place.
+    auto* rows_area = new QScrollArea(editor_);
+    rows_area->setObjectName(QStringLiteral("environmentVariablesArea"));
+    rows_area->setWidgetResizable(true);
+    rows_area->setFrameShape(QFrame::NoFrame);
+    rows_area->setWidget(variables_);
+    rows_area->setMinimumHeight(120);
     column(editor_, gap::roomy,
-           {name_, endpoint_, variables_,
+           {name_, endpoint_, {rows_area, 1},
             row(nullptr, gap::loose, {save_, delete_, confirm_, load_, export_, stretch()}, margin::button_row)});
-    column(this, gap::section,
-           {row(nullptr, gap::loose, {new QLabel(QStringLiteral("Environments"), this), picker_, stretch()}), editor_,
-            column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}), {close_, 0, Qt::AlignLeft},
-            stretch()},
-           margin::screen);
+
+    // The screen scrolls only in a window too small for it, and so asks the window for no room of its own.
+    auto* screen_area = new QScrollArea(this);
+    screen_area->setObjectName(QStringLiteral("environmentManagerArea"));
+    screen_area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    page_column_ = scroll_page_column(screen_area);
+    page_column_->setSpacing(gap::section);
+    page_column_->setContentsMargins(margin::screen);
+    QWidget* page = screen_area->widget();
+    add_items(page_column_,
+              {row(nullptr, gap::loose, {new QLabel(QStringLiteral("Environments"), page), picker_, stretch()}),
+               {editor_, 1}, column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}),
+               {close_, 0, Qt::AlignLeft}, stretch()});
+    column(this, 0, {screen_area});
 
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {
@@ -93,6 +112,21 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
 
 void EnvironmentManagerScreen::send_environment(EnvironmentMessage message) { send_(message::Environment{std::move(message)}); }
 
+void EnvironmentManagerScreen::keyPressEvent(QKeyEvent* event) {
+    // Reaches the screen when the focused control has no use for it (a picker's open list keeps its own).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        send_environment(em::CloseEnvironmentManager{});
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EnvironmentManagerScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Keys go to the screen from its first moment, Escape among them.
+    if (!isAncestorOf(QApplication::focusWidget())) picker_->setFocus(Qt::OtherFocusReason);
+}
+
 void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, const KeyValueTable& variables) {
     QStringList names;
     environment_ids_.clear();
@@ -109,6 +143,9 @@ void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, cons
     }
 
     editor_->setVisible(model.form.has_value());
+    // Without the form the rest keeps to the top; with it the rows take the room.
+    const int last = page_column_->count() - 1;
+    if (page_column_->stretch(last) != (model.form ? 0 : 1)) page_column_->setStretch(last, model.form ? 0 : 1);
     if (model.form) {
         edited_id_ = model.form->id;
         show_text(name_, to_qt(model.form->name));

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,25 @@ inline ::testing::AssertionResult right_click(QWidget* widget, QPoint at) {
     const QPoint in_window = widget->mapTo(top, at);
     QTest::mouseMove(window, in_window);
     QTest::mouseClick(window, Qt::RightButton, {}, in_window);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// Turns the mouse wheel by `notches` (positive: away from the user, scrolling up) with the pointer in the middle of
+// the widget, delivered through its window as the platform delivers it: the widget under the pointer gets it first.
+inline ::testing::AssertionResult turn_wheel(QWidget* widget, int notches) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "nothing to scroll";
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (window == nullptr) return ::testing::AssertionFailure() << "the widget has no window";
+    const QPointF at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseMove(window, at.toPoint());
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As the platform's own (sendEvent would mark it as the program's): a turn the widget under the pointer ignores
+    // goes on to its parents.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QCoreApplication::instance()->notify(window, &wheel);
     settle_events();
     return ::testing::AssertionSuccess();
 }
