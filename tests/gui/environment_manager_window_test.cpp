@@ -81,7 +81,7 @@ TEST_F(EnvironmentManagerWindow, TwoHundredVariablesScrollWhileTheButtonsStayInT
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);
     auto* first_value = table->findChild<QLineEdit*>(QStringLiteral("valueInput"));
-    ASSERT_TRUE(turn_wheel(first_value, -3));
+    ASSERT_TRUE(wheel(first_value, -3));
     EXPECT_GT(bar->value(), 0);
 
     // Saved, every variable is in the stored row.

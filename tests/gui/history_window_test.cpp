@@ -17,6 +17,7 @@
 #include "gui/history_panel.hpp"
 #include "gui/qt_platform.hpp"
 #include "gui_fixture.hpp"
+#include "history_input.hpp"
 #include "look.hpp"
 #include "real_input.hpp"
 #include "data/json_forms.hpp"
@@ -64,21 +65,7 @@ struct HistoryWindow : test::HostFixture {
         EXPECT_TRUE(find<QPushButton>("historyExportButton")->isEnabled());
         EXPECT_FALSE(find<QLabel>("historyEmptyText")->isVisible());
     }
-    // Clicks the open button of the listed row with this URL.
-    ::testing::AssertionResult open_row(const std::string& url) { return click_row(url, &gui::HistoryRowGeometry::open); }
-    // Clicks one part of the listed row with this URL.
-    ::testing::AssertionResult click_row(const std::string& url, QRect gui::HistoryRowGeometry::*part) {
-        auto* rows = static_cast<gui::HistoryRowsModel*>(list()->model());
-        for (int i = 0; i < rows->rowCount(); ++i) {
-            if (rows->row_at(i)->url != url) continue;
-            const QRect rect = list()->visualRect(rows->index(i, 0));
-            const auto geometry = gui::history_row_geometry(rect.adjusted(0, 1, 0, -1), *rows->row_at(i), list()->font());
-            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, (geometry.*part).center());
-            test::settle_events();
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "no row for " << url;
-    }
+    ::testing::AssertionResult open_row(const std::string& url) { return test::open_history_row(list(), url); }
     QString shown_area() { return find<QStackedWidget>("workArea")->currentWidget()->objectName(); }
     QString no_results() {
         auto* label = find<QLabel>("historyNoResults");
@@ -222,7 +209,7 @@ TEST_F(HistoryWindow, DetailsGiveHeadersAndBodyTheirHeightsAtProgramSize) {
     host->window().resize(1024, 768);
     test::settle_events();
 
-    ASSERT_TRUE(click_row("https://h/detailed", &gui::HistoryRowGeometry::details));
+    ASSERT_TRUE(test::click_history_row(list(), "https://h/detailed", &gui::HistoryRowGeometry::details));
     ASSERT_TRUE(find<QWidget>("historyDetails")->isVisible());
     test::settle_events();
     auto* headers = find<QWidget>("historyDetailsHeadersArea");

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -69,25 +70,6 @@ inline ::testing::AssertionResult right_click(QWidget* widget, QPoint at) {
     return ::testing::AssertionSuccess();
 }
 
-// Turns the mouse wheel by `notches` (positive: away from the user, scrolling up) with the pointer in the middle of
-// the widget, delivered through its window as the platform delivers it: the widget under the pointer gets it first.
-inline ::testing::AssertionResult turn_wheel(QWidget* widget, int notches) {
-    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "nothing to scroll";
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    if (window == nullptr) return ::testing::AssertionFailure() << "the widget has no window";
-    const QPointF at = widget->mapTo(top, widget->rect().center());
-    QTest::mouseMove(window, at.toPoint());
-    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    // As the platform's own (sendEvent would mark it as the program's): a turn the widget under the pointer ignores
-    // goes on to its parents.
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    QCoreApplication::instance()->notify(window, &wheel);
-    settle_events();
-    return ::testing::AssertionSuccess();
-}
-
 // Clicks into a text field, selects what it holds and types the text over it.
 inline ::testing::AssertionResult type_into(QWidget* input, const QString& text) {
     if (auto result = click(input); !result) return result;
@@ -114,6 +96,37 @@ inline ::testing::AssertionResult paste_into(QWidget* input, const QString& text
 inline void press_key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(widget, key, modifiers);
     settle_events();
+}
+
+// Notches of the mouse wheel with the pointer over the middle of the widget (QTest has no wheel of its own).
+// Negative notches turn the wheel towards the user, which scrolls down. It goes through the widget's window as the
+// platform's own wheel does: the widget under the pointer gets it first, and a turn it ignores goes on to its parents.
+inline ::testing::AssertionResult wheel(QWidget* widget, int notches) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "nothing to scroll";
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (window == nullptr) return ::testing::AssertionFailure() << "the widget has no window";
+    const QPointF at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseMove(window, at.toPoint());
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Marked as the platform's: sendEvent would mark it as the program's, which Qt never passes on to a parent.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
+    settle_events();
+    return ::testing::AssertionSuccess();
+}
+
+// Clicks the tab of the bar that has the given text.
+inline ::testing::AssertionResult choose_tab(QTabBar* tabs, const QString& label) {
+    if (tabs == nullptr) return ::testing::AssertionFailure() << "no tab bar";
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != label) continue;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        settle_events();
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << tabs->objectName().toStdString() << " has no tab " << label.toStdString();
 }
 
 // Opens the picker with a click and clicks the entry in its popup list.

@@ -13,6 +13,7 @@
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/request_settings.hpp"
+#include "ui/views/common/search_message.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"
 #include "ui/views/graphql_view/graphql_types.hpp"
@@ -27,6 +28,10 @@ namespace graphql_message {
 using auth_message::AuthFieldChanged;
 using auth_message::AuthTypeSelected;
 using settings_message::TimeoutChanged;
+using search_message::NextMatch;
+using search_message::PreviousMatch;
+using search_message::SearchChanged;
+using search_message::ToggleSearch;
 
 struct EndpointChanged {
     std::string text;
@@ -125,13 +130,16 @@ struct HistorySaved {
     Result<void> result;
     bool operator==(const HistorySaved&) const = default;
 };
+// Without a collection id the request goes where the collections sidebar's selection points, as the HTTP tab's
+// Save Request puts it.
 struct SaveToCollection {
     std::optional<std::int32_t> folder_id;
-    std::int32_t collection_id = 0;
+    std::optional<std::int32_t> collection_id;
     bool operator==(const SaveToCollection&) const = default;
 };
+// The name of the collection saved into, or why nothing was saved.
 struct CollectionSaved {
-    Result<void> result;
+    std::expected<std::string, std::string> result;
     bool operator==(const CollectionSaved&) const = default;
 };
 struct ToggleSaveMenu {
@@ -156,6 +164,13 @@ struct CopyQuery {
 struct Cancel {
     bool operator==(const Cancel&) const = default;
 };
+// The answers to the question whether an opened request replaces the edited one.
+struct ConfirmOpen {
+    bool operator==(const ConfirmOpen&) const = default;
+};
+struct CancelOpen {
+    bool operator==(const CancelOpen&) const = default;
+};
 }  // namespace graphql_message
 
 using GraphQLMessage = std::variant<
@@ -170,6 +185,8 @@ using GraphQLMessage = std::variant<
     graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistorySaved,
     graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
-    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel>;
+    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
+    graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,
+    graphql_message::NextMatch, graphql_message::PreviousMatch>;
 
 }  // namespace brimlet
