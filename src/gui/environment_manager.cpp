@@ -1,8 +1,11 @@
 #include "gui/environment_manager.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 
 #include "gui/kit/layout.hpp"
@@ -12,6 +15,28 @@
 namespace brimlet::gui {
 
 namespace em = environment_message;
+
+namespace {
+
+// Asks for the height of all its rows, so that the buttons sit right below the last one; in a lower window the
+// screen's column gives it less, down to its minimum, and the rows scroll.
+class RowsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int rows = widget() != nullptr ? widget()->sizeHint().height() : 0;
+        return {QScrollArea::sizeHint().width(), std::max(rows + 2 * frameWidth(), minimumHeight())};
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // Rows added or removed: the column asks again.
+        if (event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::event(event);
+    }
+};
+
+}  // namespace
 
 EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     : QWidget(parent),
@@ -65,27 +90,27 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     row(confirm_, gap::tight, {confirm_delete, cancel_delete});
 
     // The rows scroll on their own; the fields above them and the buttons below keep their place.
-    auto* rows_area = new QScrollArea(editor_);
+    auto* rows_area = new RowsArea(editor_);
     rows_area->setObjectName(QStringLiteral("environmentVariablesArea"));
     rows_area->setWidgetResizable(true);
     rows_area->setFrameShape(QFrame::NoFrame);
     rows_area->setWidget(variables_);
     rows_area->setMinimumHeight(120);
     column(editor_, gap::roomy,
-           {name_, endpoint_, {rows_area, 1},
+           {name_, endpoint_, rows_area,
             row(nullptr, gap::loose, {save_, delete_, confirm_, load_, export_, stretch()}, margin::button_row)});
 
     // The screen scrolls only in a window too small for it, and so asks the window for no room of its own.
     auto* screen_area = new QScrollArea(this);
     screen_area->setObjectName(QStringLiteral("environmentManagerArea"));
     screen_area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    page_column_ = scroll_page_column(screen_area);
-    page_column_->setSpacing(gap::section);
-    page_column_->setContentsMargins(margin::screen);
+    QVBoxLayout* page_column = scroll_page_column(screen_area);
+    page_column->setSpacing(gap::section);
+    page_column->setContentsMargins(margin::screen);
     QWidget* page = screen_area->widget();
-    add_items(page_column_,
+    add_items(page_column,
               {row(nullptr, gap::loose, {new QLabel(QStringLiteral("Environments"), page), picker_, stretch()}),
-               {editor_, 1}, column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}),
+               editor_, column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}),
                {close_, 0, Qt::AlignLeft}, stretch()});
     column(this, 0, {screen_area});
 
@@ -143,9 +168,6 @@ void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, cons
     }
 
     editor_->setVisible(model.form.has_value());
-    // Without the form the rest keeps to the top; with it the rows take the room.
-    const int last = page_column_->count() - 1;
-    if (page_column_->stretch(last) != (model.form ? 0 : 1)) page_column_->setStretch(last, model.form ? 0 : 1);
     if (model.form) {
         edited_id_ = model.form->id;
         show_text(name_, to_qt(model.form->name));

@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "gui/kit/key_value_table_widget.hpp"
@@ -49,7 +47,6 @@ private:
     QLineEdit* new_name_;
     GlyphButton* create_;
     GlyphButton* close_;
-    QVBoxLayout* page_column_ = nullptr;
 };
 
 }  // namespace brimlet::gui

@@ -98,6 +98,35 @@ TEST_F(EnvironmentManagerWindow, TwoHundredVariablesScrollWhileTheButtonsStayInT
     EXPECT_EQ(host->window().minimumSizeHint(), minimum);
 }
 
+// With a few variables the buttons sit right below the last row, not at the foot of the window.
+TEST_F(EnvironmentManagerWindow, AFewVariablesKeepTheButtonsRightBelowThem) {
+    start_with_env_file(3);
+    host->window().resize(gui::window_width, gui::window_height);
+    ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
+    ASSERT_TRUE(choose(find<QComboBox>("editedEnvironmentPickList"), 0));
+    ASSERT_TRUE(click(find<QPushButton>("loadEnvButton")));
+    ASSERT_TRUE(wait_for([&] { return shown_rows() == 3; }));
+    settle_events();
+
+    auto* add = find<QWidget>("addRowButton");
+    auto* save = find<QWidget>("saveEnvironmentButton");
+    ASSERT_TRUE(wholly_visible(add));
+    ASSERT_TRUE(wholly_visible(save));
+    const int below_rows = save->mapTo(&host->window(), QPoint(0, 0)).y() -
+                           add->mapTo(&host->window(), QPoint(0, add->height())).y();
+    EXPECT_GE(below_rows, 0);
+    EXPECT_LE(below_rows, 40);
+    EXPECT_EQ(find<QScrollArea>("environmentVariablesArea")->verticalScrollBar()->maximum(), 0);
+
+    // Five more rows, and the buttons move down with them.
+    const int save_at = save->mapTo(&host->window(), QPoint(0, 0)).y();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(click(find<QPushButton>("addRowButton")));
+    ASSERT_TRUE(wait_for([&] { return shown_rows() == 8; }));
+    settle_events();
+    EXPECT_GT(save->mapTo(&host->window(), QPoint(0, 0)).y(), save_at + 150);
+    EXPECT_TRUE(wholly_visible(save));
+}
+
 TEST_F(EnvironmentManagerWindow, EscapeClosesIt) {
     start_with_env_file(3);
     ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
