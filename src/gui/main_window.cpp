@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -135,7 +136,9 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
 
 void MainWindow::render(const AppState& state) {
     if (!theme_applied(state.dark_mode)) apply_theme(state.dark_mode);
+    const bool manager_shown = environment_manager_ != nullptr && screens_->currentWidget() == environment_manager_;
     if (state.show_environment_manager) {
+        if (!manager_shown) focus_before_manager_ = QApplication::focusWidget();
         // Built the first time it opens: most sessions never open it, and it is not built at start-up for them.
         page_on_first_use(environment_manager_, screens_,
                           [this] { return new EnvironmentManagerScreen(send_, screens_); });
@@ -145,9 +148,21 @@ void MainWindow::render(const AppState& state) {
         main_->render(state);
         if (screens_->indexOf(main_) < 0) screens_->addWidget(main_);
         screens_->setCurrentWidget(main_);
+        if (manager_shown) return_focus();
     }
     toasts_->render(brimlet::toast_layer(state));
     toasts_->raise();
+}
+
+// The focus goes back to where it was before the manager opened, and nowhere when that is gone: the stack would give
+// it to the first control of the main screen, where typed keys would land unasked.
+void MainWindow::return_focus() {
+    if (focus_before_manager_ != nullptr && focus_before_manager_->isVisible()) {
+        focus_before_manager_->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && main_->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    focus_before_manager_ = nullptr;
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 
@@ -68,11 +69,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void return_focus();
+
     Emit send_;
     QStackedWidget* screens_;
     MainScreen* main_;
     EnvironmentManagerScreen* environment_manager_ = nullptr;
     ToastLayer* toasts_;
+    QPointer<QWidget> focus_before_manager_;  // where the keys went before the manager opened
 };
 
 }  // namespace brimlet::gui

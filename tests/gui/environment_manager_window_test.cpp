@@ -129,12 +129,18 @@ TEST_F(EnvironmentManagerWindow, AFewVariablesKeepTheButtonsRightBelowThem) {
 
 TEST_F(EnvironmentManagerWindow, EscapeClosesIt) {
     start_with_env_file(3);
-    ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
+    auto* url = find<QLineEdit>("urlInput");
+    ASSERT_TRUE(click(url));
+    // Opened from the keyboard, at the window as the platform delivers keys.
+    QTest::keyClick(host->window().windowHandle(), Qt::Key_E, Qt::ControlModifier);
+    settle_events();
     ASSERT_TRUE(host->state().show_environment_manager);
     // Straight after opening, wherever the focus went.
     press_key(QApplication::focusWidget() ? QApplication::focusWidget() : &host->window(), Qt::Key_Escape);
     EXPECT_FALSE(host->state().show_environment_manager);
     EXPECT_TRUE(host->window().main_screen()->isVisible());
+    // The keys go back to the field that had them.
+    EXPECT_EQ(QApplication::focusWidget(), url);
 
     // From a field of the form.
     ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
