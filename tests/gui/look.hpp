@@ -21,6 +21,8 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include "ui/views/common/view_contrast.hpp"
 
 namespace brimlet::test {
@@ -252,6 +254,17 @@ inline std::vector<std::string> layout_faults(QWidget* root, const std::vector<c
         }
     }
     return faults;
+}
+
+// The whole widget shows: nothing of it cut off by the window's edge or by a parent that scrolls or clips it.
+inline ::testing::AssertionResult wholly_visible(QWidget* widget) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "not shown";
+    const QRect shown = widget->visibleRegion().boundingRect();
+    if (shown != widget->rect()) {
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << " shows " << shown.width() << "x"
+                                             << shown.height() << " of " << widget->width() << "x" << widget->height();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace brimlet::test

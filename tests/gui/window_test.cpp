@@ -200,7 +200,7 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     start();
     for (int i = 1; i <= 6; ++i) host->dispatch(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
     host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
-    auto* layer = host->window().main_screen()->toast_layer();
+    auto* layer = host->window().toast_layer();
     const auto& toasts = layer->toasts();
     ASSERT_EQ(toasts.size(), 5u);
     EXPECT_EQ(toasts.front()->text(), QStringLiteral("Exported 3 entries to x"));
@@ -230,7 +230,7 @@ TEST_F(HostFixture, LongToastsUseTheirWidthAndShowEveryLine) {
     host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
     QTest::qWait(20);
     test::settle_events();
-    const auto& toasts = host->window().main_screen()->toast_layer()->toasts();
+    const auto& toasts = host->window().toast_layer()->toasts();
     ASSERT_EQ(toasts.size(), 5u);
     gui::ToastWidget* wrapped = toasts[0];
     gui::ToastWidget* short_one = toasts[4];
