@@ -48,7 +48,8 @@ private:
     ToastLayer* toasts_;
 };
 
-// The program's one window: the environment manager while it is open, the main screen otherwise.
+// The program's one window: the environment manager while it is open, the main screen otherwise, under the warning
+// that changes are not being kept while the database cannot keep them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -58,8 +59,16 @@ public:
     // Null until the environment manager has been opened once.
     EnvironmentManagerScreen* environment_manager() const { return environment_manager_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void show_database_warning(const std::optional<DatabaseWarning>& warning);
+
     Emit send_;
+    QWidget* column_;
+    // Built the first time there is something to warn of.
+    QWidget* database_warning_ = nullptr;
     QStackedWidget* screens_;
     MainScreen* main_;
     EnvironmentManagerScreen* environment_manager_ = nullptr;

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "gui/kit/plaintext_warning.hpp"
+#include "gui/kit/warning_box.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
 #include "ui/views/graphql_view/graphql_tab_view_model.hpp"

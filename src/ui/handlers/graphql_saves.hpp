@@ -6,6 +6,7 @@
 #include "storage/records.hpp"
 #include "ui/app_services.hpp"
 #include "ui/app_state.hpp"
+#include "ui/app_task.hpp"
 #include "ui/views/graphql_view/graphql_view.hpp"
 
 namespace brimlet {
@@ -16,9 +17,12 @@ namespace brimlet {
 NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t collection_id,
                                       std::optional<std::int32_t> folder_id);
 
-// SaveToHistory (already applied to the tab): a "GRAPHQL" row with the endpoint as typed, the last status, time
-// and response, then the trim and the reload of the history panel. The tab shows the outcome.
-void save_graphql_to_history(AppState& state, AppServices& services);
+// SaveToHistory (already applied to the tab): the recording of a "GRAPHQL" row with the endpoint as typed, the
+// last status, time and response; the trim follows. The outcome comes back as HistoryRecorded.
+AppTask save_graphql_to_history(AppState& state, AppServices& services);
+
+// The recording's outcome: the history panel lists the newest rows and the tab shows whether it was saved.
+void graphql_history_recorded(AppState& state, AppServices& services, const HistoryRecording& recording);
 
 // SaveToCollection (already applied to the tab): the saved request, then the reload of the sidebar's collections.
 // The tab shows the outcome.

@@ -7,8 +7,8 @@
 #include "protocols/websocket/keepalive_task.hpp"
 #include "protocols/websocket/ws_log.hpp"
 #include "runtime/async.hpp"
-#include "storage/history.hpp"
 #include "ui/handlers/history.hpp"
+#include "ui/history_recorder.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
 #include "ui/message.hpp"
@@ -65,13 +65,18 @@ std::optional<WsSessionSnapshot> take_session(AppState& state) {
     return snapshot;
 }
 
-// Makes the row's JSON on the blocking pool; the row comes back to be written on the UI thread.
-AppTask session_row_task(WsSessionSnapshot session, std::shared_ptr<const WsReconnect> then) {
+// Records the session off the UI thread, its JSON made there too; the outcome comes back with the reconnection
+// (or none) to start then.
+AppTask session_row_task(AppServices& services, WsSessionSnapshot session, std::shared_ptr<const WsReconnect> then) {
     auto shared = std::make_shared<WsSessionSnapshot>(std::move(session));
-    return runtime::blocking_task<Message>([shared, then](const runtime::AbortHandle&) -> std::optional<Message> {
-        auto row = std::make_shared<const WsSessionRow>(build_session_row(std::move(*shared)));
-        return Message(m::SessionRowBuilt{std::move(row), then});
-    });
+    return record_history_task(
+        services.history_recorder,
+        [shared] {
+            WsSessionRow row = build_session_row(std::move(*shared));
+            return NewHistoryRow{"WS", std::move(row.url), row.status, row.duration_ms, std::move(row.request_json),
+                                 std::move(row.response_json)};
+        },
+        [then](HistoryRecording recording) { return Message(m::SessionRecorded{std::move(recording), then}); });
 }
 
 }  // namespace
@@ -103,25 +108,17 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
 
 AppTask disconnect_websocket(AppState& state, AppServices& services) {
     auto session = end_by_user(state, services);
-    return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(services, std::move(*session), nullptr) : AppTask{};
 }
 
-void disconnect_websocket_for_exit(AppState& state, AppServices& services) {
-    if (auto session = end_by_user(state, services)) {
-        (void)store_websocket_session(state, services, build_session_row(std::move(*session)), nullptr);
-    }
-}
-
-AppTask record_websocket_session(AppState& state) {
+AppTask record_websocket_session(AppState& state, AppServices& services) {
     auto session = take_session(state);
-    return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(services, std::move(*session), nullptr) : AppTask{};
 }
 
-AppTask store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row,
+AppTask store_websocket_session(AppState& state, AppServices& services, const HistoryRecording& recording,
                                 const WsReconnect* then) {
-    (void)insert_history(services.db, "WS", row.url, row.status, row.duration_ms, row.request_json, row.response_json);
-    (void)trim_history(services.db);
-    reload_history_entries(state, services);
+    (void)apply_history_recording(state, services, recording);
     if (!then || then->generation != state.websocket_attempt) return {};
     return attempt_task(then->request, then->generation, then->delay_ms, start_websocket_attempt(services.websocket));
 }
@@ -150,7 +147,7 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
         reconnect = std::make_shared<const WsReconnect>(
             WsReconnect{websocket_connect_request(view), ++state.websocket_attempt, view.reconnect_delay_ms});
         give_up_websocket_attempt(services.websocket);
-        return session_row_task(std::move(*session), std::move(reconnect));
+        return session_row_task(services, std::move(*session), std::move(reconnect));
     }
     if (!reason.empty() && reason != "Connection closed") {
         logger(websocket_log_target)->warn("WebSocket disconnected: {}", reason);
@@ -160,7 +157,7 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
         view.connection_state = connection_state::Error{std::move(*failure)};
         view.ended_reason.clear();
     }
-    return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(services, std::move(*session), nullptr) : AppTask{};
 }
 
 WsConnectRequest websocket_connect_request(const WebSocketView& view) {

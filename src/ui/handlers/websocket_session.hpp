@@ -8,6 +8,7 @@
 
 #include "protocols/websocket/ws_connection.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
+#include "ui/views/common/history_recording.hpp"
 #include "ui/app_services.hpp"
 #include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
@@ -20,12 +21,9 @@ inline constexpr std::string_view websocket_log_target = "brimlet_client::ui::ha
 // keep-alive task are aborted; the senders and the event slot are dropped.
 void websocket_teardown(AppState& state, AppServices& services);
 
-// The user's disconnect: cancels any attempt under way, stops the connection and returns the task that writes
-// the session's row.
+// The user's disconnect, and the window's close: cancels any attempt under way, stops the connection and returns
+// the task that records the session's row (recordings once asked for are made also while the program closes).
 AppTask disconnect_websocket(AppState& state, AppServices& services);
-
-// The same when the window closes: the row is written before this returns, as nothing runs afterwards.
-void disconnect_websocket_for_exit(AppState& state, AppServices& services);
 
 // The end of a connection or of a failed attempt: records the session, releases the connection and starts a
 // reconnection when the tab allows one.
@@ -39,12 +37,12 @@ struct WsReconnect {
     bool operator==(const WsReconnect&) const = default;
 };
 
-// The task that makes the current session's "WS" row off the UI thread; none when the session logged no entry.
-AppTask record_websocket_session(AppState& state);
+// The task that records the current session's "WS" row off the UI thread; none when the session logged no entry.
+AppTask record_websocket_session(AppState& state, AppServices& services);
 
-// Writes a session's row, then starts the reconnection it carries unless a later attempt or the user's
-// disconnect superseded it.
-AppTask store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row,
+// A session's recording is done: the history panel lists it, then the reconnection it carries starts unless a
+// later attempt or the user's disconnect superseded it.
+AppTask store_websocket_session(AppState& state, AppServices& services, const HistoryRecording& recording,
                                 const WsReconnect* then);
 
 // The request the tab would connect with now.

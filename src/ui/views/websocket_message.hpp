@@ -8,14 +8,14 @@
 
 #include "protocols/websocket/ws_event.hpp"
 #include "protocols/websocket/ws_log_entry.hpp"
+#include "ui/views/common/history_recording.hpp"
 
 namespace brimlet {
 
 // The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
 // can be copied.
 struct WsConnection;
-// A finished session's history row and a reconnection to start after it (ui/handlers/websocket_session.hpp).
-struct WsSessionRow;
+// A reconnection to start after a finished session's recording (ui/handlers/websocket_session.hpp).
 struct WsReconnect;
 
 // The WebSocket tab's messages, with the application's messages about the connection (an event of the connection's
@@ -137,13 +137,13 @@ struct WebSocketConnected {
 struct WebSocketSendComposer {
     bool operator==(const WebSocketSendComposer&) const = default;
 };
-// A finished session's row, made off the UI thread, with the reconnection (or none) to start once it is written.
-struct SessionRowBuilt {
-    std::shared_ptr<const WsSessionRow> row;
+// A finished session's recording, done off the UI thread, with the reconnection (or none) to start then.
+struct SessionRecorded {
+    HistoryRecording recording;
     std::shared_ptr<const WsReconnect> then;
-    bool operator==(const SessionRowBuilt&) const = default;
+    bool operator==(const SessionRecorded&) const = default;
 };
-// The main window is closing: the session ends as a disconnect ends it, its row written at once.
+// The main window is closing: the session ends as a disconnect ends it, its row recorded before the program ends.
 struct WindowClosing {
     bool operator==(const WindowClosing&) const = default;
 };
@@ -161,6 +161,6 @@ using WebSocketViewMessage = std::variant<
     websocket_message::ConnectTimeoutChanged, websocket_message::PingIntervalChanged,
     websocket_message::ToggleSkipVerify, websocket_message::ToggleTlsOptions, websocket_message::ToggleAdvanced,
     websocket_message::WebSocketEvent, websocket_message::WebSocketConnected,
-    websocket_message::WebSocketSendComposer, websocket_message::SessionRowBuilt, websocket_message::WindowClosing>;
+    websocket_message::WebSocketSendComposer, websocket_message::SessionRecorded, websocket_message::WindowClosing>;
 
 }  // namespace brimlet

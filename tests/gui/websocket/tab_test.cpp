@@ -21,6 +21,7 @@
 #include "gui/real_input.hpp"
 #include "protocols/websocket/raw_ws_server.hpp"
 #include "storage/history.hpp"
+#include "support/temp_dir.hpp"
 #include "support/certificates.hpp"
 #include "support/ws_peer.hpp"
 
@@ -53,9 +54,11 @@ private:
 };
 
 struct WebSocketTabOnScreen : test::HostFixture {
+    test::TempDir data;
+
     void SetUp() override {
         HostFixture::SetUp();
-        start();
+        start(test::boot_on_file(data.path, secrets.store));
         host->window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
         ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("WebSocket")));
@@ -78,8 +81,11 @@ struct WebSocketTabOnScreen : test::HostFixture {
     bool state_reads(const QString& text, std::chrono::milliseconds limit = 10s) {
         return test::wait_for([&] { return state_line() == text; }, limit);
     }
+    // The history rows as the database file holds them, read with a connection of the test's own.
     std::vector<HistoryRecord> rows() {
-        auto listed = list_history(host->services().db);
+        auto db = open_worker_connection((data.path / std::string(database_file_name)).string());
+        if (!db) return {};
+        auto listed = list_history(*db);
         return listed ? *listed : std::vector<HistoryRecord>{};
     }
 };
@@ -120,7 +126,8 @@ TEST_F(WebSocketTabOnScreen, ConnectSendAndDisconnect) {
     ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     EXPECT_EQ(rows()[0].method, "WS");
     EXPECT_EQ(rows()[0].url, peer.url("/journey"));
-    EXPECT_EQ(host->state().history_panel.entries.size(), 1u);
+    // Listed once the recording is back on the UI thread.
+    EXPECT_TRUE(test::wait_for([&] { return host->state().history_panel.entries.size() == 1; }));
     // The log stays for a look after the session.
     EXPECT_EQ(log->model()->rowCount(), 4);
 }
@@ -263,12 +270,12 @@ TEST_F(WebSocketTabOnScreen, ClosingTheWindowEndsTheSessionAsDisconnectDoes) {
     QApplication::setQuitOnLastWindowClosed(false);
     host->window().close();
     QApplication::setQuitOnLastWindowClosed(true);
-    // The peer has its close frame by the time the window is gone, and the row is written.
+    // The peer has its close frame by the time the window is gone, and the row is recorded.
     auto line = peer.wait_for_line("CLOSE ");
     ASSERT_TRUE(line) << peer.output();
     EXPECT_EQ(*line, "CLOSE 1000 Client disconnected");
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     auto history = rows();
-    ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].url, peer.url("/closing-window"));
     EXPECT_EQ(history[0].status, 1);
     ASSERT_TRUE(history[0].response_data);
@@ -289,8 +296,8 @@ TEST_F(WebSocketTabOnScreen, TheProgramEndsOnAPeerThatNeverAnswersTheClose) {
     QApplication::setQuitOnLastWindowClosed(false);
     host->window().close();
     QApplication::setQuitOnLastWindowClosed(true);
-    auto history = rows();
     host.reset();
+    auto history = rows();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].url, server.url("/never-closes"));
     EXPECT_EQ(server.requests_seen(), 1);

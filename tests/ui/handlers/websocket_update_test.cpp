@@ -362,7 +362,7 @@ TEST_F(WebSocketUpdate, AReconnectionWaitsForTheClosedSessionsRowAndCanBeCancell
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     auto messages = test::run_task(std::move(row));
     ASSERT_EQ(messages.size(), 1u);
-    auto built = std::get<m::SessionRowBuilt>(std::get<message::WebSocket>(messages[0]).message);
+    auto built = std::get<m::SessionRecorded>(std::get<message::WebSocket>(messages[0]).message);
     ASSERT_TRUE(built.then);
     // Applied as it comes: the row is written and the reconnection starts.
     EXPECT_TRUE(handle_websocket_message(app.state, app.services, built));

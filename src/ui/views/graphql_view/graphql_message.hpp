@@ -11,6 +11,7 @@
 #include "util/app_error.hpp"
 #include "util/result.hpp"
 #include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/history_recording.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/request_settings.hpp"
 #include "ui/views/common/text_editor.hpp"
@@ -121,6 +122,11 @@ struct InsertField {
 struct SaveToHistory {
     bool operator==(const SaveToHistory&) const = default;
 };
+// The recording that SaveToHistory asked for is done (or failed) off the UI thread.
+struct HistoryRecorded {
+    HistoryRecording recording;
+    bool operator==(const HistoryRecorded&) const = default;
+};
 struct HistorySaved {
     Result<void> result;
     bool operator==(const HistorySaved&) const = default;
@@ -167,8 +173,9 @@ using GraphQLMessage = std::variant<
     graphql_message::CopyResponseSelection, graphql_message::ResponseEditorAction, graphql_message::ToggleWrap,
     graphql_message::ValidateQuery, graphql_message::SetValidation, graphql_message::FetchSchema,
     graphql_message::SchemaReceived, graphql_message::SchemaSearchChanged, graphql_message::SelectType,
-    graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistorySaved,
-    graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
+    graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistoryRecorded,
+    graphql_message::HistorySaved, graphql_message::SaveToCollection, graphql_message::CollectionSaved,
+    graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
     graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel>;
 

@@ -139,6 +139,8 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 }
             },
             [&](m::SaveToHistory&) { view.save_menu_open = false; },
+            // The handler stores the recording and hands the tab its outcome as HistorySaved.
+            [&](m::HistoryRecorded&) {},
             [&](m::HistorySaved& msg) { view.notice = save_notice(msg.result, "Saved to history"); },
             [&](m::SaveToCollection&) { view.save_menu_open = false; },
             [&](m::CollectionSaved& msg) { view.notice = save_notice(msg.result, "Saved to collection"); },
