@@ -67,29 +67,6 @@ std::optional<std::string> ascii_host(std::string_view host) {
     return std::string(out.data(), static_cast<std::size_t>(length));
 }
 
-// Cleans what a person may type into a URL and writes it in the form RFC 3986 parsers take.
-std::string clean_url(std::string_view url) {
-    std::string text = strip_url_blanks(url);
-    std::size_t scheme_end = text.find("://");
-    if (scheme_end == std::string::npos) return percent_encode_rest(text);
-    std::size_t authority_start = scheme_end + 3;
-    std::size_t authority_end = text.find_first_of("/?#", authority_start);
-    if (authority_end == std::string::npos) authority_end = text.size();
-    std::string authority = text.substr(authority_start, authority_end - authority_start);
-    // Only the host of an authority may need IDNA; user information and port stay as written.
-    std::size_t at = authority.rfind('@');
-    std::size_t host_start = at == std::string::npos ? 0 : at + 1;
-    std::size_t host_end = authority.size();
-    if (host_start < authority.size() && authority[host_start] != '[') {
-        std::size_t colon = authority.find(':', host_start);
-        if (colon != std::string::npos) host_end = colon;
-    }
-    if (auto host = ascii_host(std::string_view(authority).substr(host_start, host_end - host_start))) {
-        authority = authority.substr(0, host_start) + *host + authority.substr(host_end);
-    }
-    return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
-}
-
 std::uint16_t effective_port(const boost::urls::url_view& url) {
     if (url.has_port()) return url.port_number();
     std::string scheme = ascii_to_lower(url.scheme());
@@ -150,6 +127,28 @@ bool plain_http_url(std::string_view url) {
 }
 
 }  // namespace
+
+std::string clean_url(std::string_view url) {
+    std::string text = strip_url_blanks(url);
+    std::size_t scheme_end = text.find("://");
+    if (scheme_end == std::string::npos) return percent_encode_rest(text);
+    std::size_t authority_start = scheme_end + 3;
+    std::size_t authority_end = text.find_first_of("/?#", authority_start);
+    if (authority_end == std::string::npos) authority_end = text.size();
+    std::string authority = text.substr(authority_start, authority_end - authority_start);
+    // Only the host of an authority may need IDNA; user information and port stay as written.
+    std::size_t at = authority.rfind('@');
+    std::size_t host_start = at == std::string::npos ? 0 : at + 1;
+    std::size_t host_end = authority.size();
+    if (host_start < authority.size() && authority[host_start] != '[') {
+        std::size_t colon = authority.find(':', host_start);
+        if (colon != std::string::npos) host_end = colon;
+    }
+    if (auto host = ascii_host(std::string_view(authority).substr(host_start, host_end - host_start))) {
+        authority = authority.substr(0, host_start) + *host + authority.substr(host_end);
+    }
+    return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
+}
 
 std::expected<std::string, std::string> sendable_url(std::string_view url) {
     if (plain_http_url(url)) return std::string(url);

@@ -12,6 +12,11 @@ namespace brimlet::http {
 // is the client's text ("builder error", with " for url (...)" when the URL parsed but cannot be used).
 std::expected<std::string, std::string> sendable_url(std::string_view url);
 
+// A typed URL written as the engine sends it: surrounding blanks and controls trimmed, tabs and line breaks removed,
+// an international host name turned into its ASCII form, bytes that may not stand in a URL percent-encoded after
+// the host. Nothing is checked; any scheme is taken.
+std::string clean_url(std::string_view url);
+
 // Scheme, host and port (a missing port counts as the scheme's default) are equal. False when either
 // URL does not parse.
 bool same_origin(std::string_view a, std::string_view b);

@@ -26,10 +26,6 @@ Result<Database> open_connection(const std::string& file_name, int flags = datab
     }
 }
 
-}  // namespace
-
-namespace {
-
 using FileResult = std::expected<Database, DatabaseFileFailure>;
 
 std::unexpected<DatabaseFileFailure> file_failure(DatabaseFileProblem problem, const std::filesystem::path& place,

@@ -147,10 +147,13 @@ TEST_P(StartWarning, SaysWhatFailedAndLeavesTheFileAsItWas) {
     EXPECT_NE(warning().find(c.says), std::string::npos) << warning();
     EXPECT_TRUE(warning().ends_with("Nothing you change in this session will be kept.")) << warning();
     // Above everything else, across the window.
-    auto* box = find<QWidget>("databaseWarning");
-    EXPECT_EQ(box->mapTo(&host->window(), QPoint(0, 0)).y(), 10);
-    EXPECT_GE(box->width(), host->window().width() - 20);
-    EXPECT_TRUE(test::save_screenshot(host->window(), std::string("database_warning_") + c.name));
+    if (auto* box = find<QWidget>("databaseWarning")) {
+        EXPECT_EQ(box->mapTo(&host->window(), QPoint(0, 0)).y(), 10);
+        EXPECT_GE(box->width(), host->window().width() - 20);
+        EXPECT_TRUE(test::save_screenshot(host->window(), std::string("database_warning_") + c.name));
+    } else {
+        ADD_FAILURE() << "no warning over the window";
+    }
 
     // The user goes on: a collection and a theme, kept in memory, while the warning stays.
     ASSERT_NO_FATAL_FAILURE(create_collection_by_hand(QStringLiteral("Made meanwhile")));

@@ -6,11 +6,13 @@
 //   --require-header N=V    answer the upgrade with 401 unless header N has value V
 //   --pick NAME             choose sub-protocol NAME when the client offers it (otherwise choose none)
 //   --client-ca CA          with --tls: require a client certificate signed by CA (PEM file)
+//   --greet-and-drop TEXT   send TEXT to each client once it connects, then drop the TCP connection (no close frame)
 //
 // Every text message is echoed, binary as binary, except these commands:
 //   ping:PAYLOAD            send a ping with PAYLOAD
 //   close:CODE:REASON       close with CODE and REASON
 //   flood:COUNT:SIZE        send COUNT text messages of SIZE bytes ("x" repeated), then "flood-done"
+//   big:SIZE                send one text message of SIZE bytes ("y" repeated)
 //   headers                 answer the upgrade request's raw headers as JSON [[name, value], ...]
 //   sni                     answer the server name the TLS client sent, or "none"
 //   client                  answer the common name of the client's certificate, or "none"
@@ -26,6 +28,7 @@ let tls = null;
 let required = null;
 let pick = null;
 let clientCa = null;
+let greeting = null;
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--tls') {
     tls = { cert: fs.readFileSync(args[i + 1]), key: fs.readFileSync(args[i + 2]) };
@@ -37,6 +40,8 @@ for (let i = 0; i < args.length; i++) {
     pick = args[++i];
   } else if (args[i] === '--client-ca') {
     clientCa = fs.readFileSync(args[++i]);
+  } else if (args[i] === '--greet-and-drop') {
+    greeting = args[++i];
   }
 }
 
@@ -58,6 +63,8 @@ wss.on('connection', (socket, request) => {
   const peer = typeof request.socket.getPeerCertificate === 'function' ? request.socket.getPeerCertificate() : null;
   const clientName = (peer && peer.subject && peer.subject.CN) || 'none';
   console.log(`CONNECTED ${request.url}`);
+  console.log(`KEY ${request.headers['sec-websocket-key']}`);
+  if (greeting !== null) return socket.send(greeting, () => socket.terminate());
 
   socket.on('message', (data, isBinary) => {
     if (isBinary) return socket.send(data, { binary: true });
@@ -73,6 +80,7 @@ wss.on('connection', (socket, request) => {
       for (let n = 0; n < Number(count); n++) socket.send(payload);
       return socket.send('flood-done');
     }
+    if (text.startsWith('big:')) return socket.send('y'.repeat(Number(text.slice(4))));
     if (text === 'headers') return socket.send(JSON.stringify(rawHeaders));
     if (text === 'sni') return socket.send(serverName);
     if (text === 'client') return socket.send(clientName);

@@ -97,6 +97,7 @@ QWidget* WebSocketTab::build_settings() {
     delay_ = input("reconnectDelay", QStringLiteral("Delay (ms)"), 100, 5, reconnect_row_);
     max_attempts_ = input("maxAttempts", QStringLiteral("Max retries"), 80, 5, reconnect_row_);
     retry_ = make_label(QString(), 11, reconnect_row_);
+    retry_->setObjectName(QStringLiteral("reconnectRetry"));
     show_style(retry_, 11, websocket_colors::connecting);
     row(reconnect_row_, gap::close,
         {make_label(QStringLiteral("Delay:"), 12, reconnect_row_), delay_,

@@ -25,7 +25,7 @@ AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMe
                               return save_graphql_to_history(state, services);
                           },
                           [&](m::HistoryRecorded& msg) {
-                              graphql_history_recorded(state, services, msg.recording);
+                              graphql_history_recorded(state, services, msg);
                               return AppTask{};
                           },
                           [&](m::SaveToCollection& msg) {

@@ -7,6 +7,7 @@
 #include "ui/app_services.hpp"
 #include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
+#include "ui/views/graphql_view/graphql_message.hpp"
 #include "ui/views/graphql_view/graphql_view.hpp"
 
 namespace brimlet {
@@ -21,12 +22,14 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
 // last status, time and response; the trim follows. The outcome comes back as HistoryRecorded.
 AppTask save_graphql_to_history(AppState& state, AppServices& services);
 
-// The recording's outcome: the history panel lists the newest rows and the tab shows whether it was saved.
-void graphql_history_recorded(AppState& state, AppServices& services, const HistoryRecording& recording);
+// The recording's outcome: the history panel lists the newest rows and the tab shows whether it was saved; a saved
+// request is the tab's kept one.
+void graphql_history_recorded(AppState& state, AppServices& services, const graphql_message::HistoryRecorded& done);
 
-// SaveToCollection (already applied to the tab): the saved request, then the reload of the sidebar's collections.
-// The tab shows the outcome.
-void save_graphql_to_collection(AppState& state, AppServices& services, std::int32_t collection_id,
+// SaveToCollection (already applied to the tab): the saved request in the collection and folder given, or without
+// a collection where the sidebar's selection points; then the sidebar's collections and that collection's contents
+// are read again. The tab shows the outcome, naming the collection, and says so when there is none to save into.
+void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,
                                 std::optional<std::int32_t> folder_id);
 
 }  // namespace brimlet

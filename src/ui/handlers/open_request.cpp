@@ -1,47 +1,19 @@
 #include "ui/handlers/open_request.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "data/json_forms.hpp"
-#include "json/json.hpp"
-#include "json/value.hpp"
 #include "ui/handlers/tabs.hpp"
-#include "ui/views/common/text_editor.hpp"
+#include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 
 namespace brimlet {
 
 namespace {
-
-const json::Value* member(const json::Value::Object& object, std::string_view key) {
-    for (const auto& entry : object) {
-        if (entry.key == key) return &entry.value;
-    }
-    return nullptr;
-}
-
-const std::string* text_member(const json::Value::Object& object, std::string_view key) {
-    const json::Value* value = member(object, key);
-    return value ? std::get_if<std::string>(&value->value) : nullptr;
-}
-
-// The GraphQL body a recorder or a save wrote: {"query":...,"variables":...,"operationName":...}.
-void fill_graphql_editors(GraphQLView& view, const std::string& body_json) {
-    auto parsed = json::parse<json::Value>(body_json);
-    if (!parsed) return;
-    const auto* object = std::get_if<json::Value::Object>(&parsed->value);
-    if (!object) return;
-    const std::string* query = text_member(*object, "query");
-    if (!query) return;
-    view.query_editor = text_editor_with_text(*query);
-    const json::Value* variables = member(*object, "variables");
-    const bool has_variables = variables && !std::holds_alternative<json::Value::Null>(variables->value);
-    view.variables_editor = text_editor_with_text(has_variables ? json::value_to_pretty(*variables) : std::string());
-    const std::string* operation = text_member(*object, "operationName");
-    view.operation_name = operation ? *operation : std::string();
-}
 
 // The pairs of a stored [[name, value], ...] array; anything else in it is passed over.
 StoredPairs stored_pairs(const nlohmann::json& array) {
@@ -55,6 +27,50 @@ StoredPairs stored_pairs(const nlohmann::json& array) {
     return pairs;
 }
 
+// A stored number that fits the field replaces it; anything else leaves it.
+template <class T>
+void restore_number(const nlohmann::json& object, std::string_view key, T& field) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_unsigned()) return;
+    const auto value = found->get<std::uint64_t>();
+    if (value <= std::numeric_limits<T>::max()) field = static_cast<T>(value);
+}
+
+void restore_flag(const nlohmann::json& object, std::string_view key, bool& field) {
+    if (const auto found = object.find(key); found != object.end() && found->is_boolean()) field = found->get<bool>();
+}
+
+void restore_optional_text(const nlohmann::json& object, std::string_view key, std::optional<std::string>& field) {
+    const auto found = object.find(key);
+    if (found == object.end()) return;
+    if (found->is_string()) field = found->get<std::string>();
+    if (found->is_null()) field.reset();
+}
+
+const nlohmann::json* object_member(const nlohmann::json& object, std::string_view key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_object() ? &*found : nullptr;
+}
+
+// The settings a session row keeps: connection settings, TLS options (the client key is never stored) and
+// reconnection.
+void restore_websocket_settings(WebSocketView& view, const nlohmann::json& request) {
+    if (const nlohmann::json* config = object_member(request, "config")) {
+        restore_number(*config, "connect_timeout_ms", view.config.connect_timeout_ms);
+        restore_number(*config, "ping_interval_ms", view.config.ping_interval_ms);
+        if (const nlohmann::json* tls = object_member(*config, "tls")) {
+            restore_flag(*tls, "skip_verify", view.config.tls.skip_verify);
+            restore_optional_text(*tls, "ca_cert_pem", view.config.tls.ca_cert_pem);
+            restore_optional_text(*tls, "client_cert_pem", view.config.tls.client_cert_pem);
+        }
+    }
+    if (const nlohmann::json* reconnect = object_member(request, "reconnect")) {
+        restore_flag(*reconnect, "auto_reconnect", view.auto_reconnect);
+        restore_number(*reconnect, "max_reconnect_attempts", view.max_reconnect_attempts);
+        restore_number(*reconnect, "reconnect_delay_ms", view.reconnect_delay_ms);
+    }
+}
+
 }  // namespace
 
 void open_http_request(AppState& state, RequestDocument document) {
@@ -64,11 +80,7 @@ void open_http_request(AppState& state, RequestDocument document) {
 
 void open_graphql_request(AppState& state, std::string endpoint, const std::optional<std::string>& body_json,
                           const std::optional<StoredPairs>& headers, const std::optional<Auth>& auth) {
-    GraphQLView& view = state.graphql_view;
-    view.endpoint = std::move(endpoint);
-    if (body_json) fill_graphql_editors(view, *body_json);
-    if (headers) replace_key_value_rows(view.headers, *headers);
-    if (auth) view.auth = *auth;
+    open_stored_graphql(state.graphql_view, StoredGraphQLRequest{std::move(endpoint), body_json, headers, auth});
     state.mode = RequestKind::GraphQL;
 }
 
@@ -82,6 +94,7 @@ void open_websocket_request(AppState& state, std::string url, const std::optiona
             if (auto protocol = request.find("subprotocol"); protocol != request.end() && protocol->is_string()) {
                 view.subprotocol = protocol->get<std::string>();
             }
+            restore_websocket_settings(view, request);
         }
     }
     state.mode = RequestKind::WebSocket;

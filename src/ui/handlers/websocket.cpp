@@ -5,8 +5,10 @@
 #include "protocols/websocket/ws_log.hpp"
 #include "ui/handlers/websocket_session.hpp"
 #include "ui/message.hpp"
+#include "ui/toast.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
@@ -42,8 +44,11 @@ AppTask connect(AppState& state, AppServices& services) {
     view.messages_sent = view.messages_received = view.bytes_sent = view.bytes_received = 0;
     view.connected_at.reset();
     view.ended_reason.clear();
+    view.server_close.reset();
     logger(websocket_log_target)->info("Connecting to WebSocket: {}", view.url);
-    return websocket_connect_task(state, services, websocket_connect_request(view));
+    // The session connects, reconnects and is recorded with these, whatever the fields hold later.
+    view.session_request = websocket_connect_request(view);
+    return websocket_connect_task(state, services, *view.session_request);
 }
 
 // What the user tried to send after the writer had ended: logged as not sent, counted nowhere.
@@ -88,6 +93,13 @@ AppTask send_close(AppState& state, AppServices& services, std::string reason) {
     WebSocketView& view = state.websocket_view;
     if (view.command_sender) {
         std::string text = reason.empty() ? std::string("Goodbye") : std::move(reason);
+        // A close frame carries no more; the log and the user are told what actually goes out.
+        if (text.size() > ws_max_close_reason) {
+            text.resize(utf8_floor_boundary(text, ws_max_close_reason));
+            push_warning_toast(state.toasts, fmt::format("The close reason was cut to its first {} bytes, as much "
+                                                         "as a close frame carries",
+                                                         text.size()));
+        }
         std::string data = fmt::format("Close sent: {}", text);
         if (view.command_sender->send(ws_command::Close{WsCloseFrame{1000, text}})) {
             log_entry(view, make_log_entry(">", WsMessageType::Close, std::move(data)));
@@ -126,7 +138,7 @@ AppTask close_for_exit(AppState& state, AppServices& services) {
 AppTask connection_closed(AppState& state, AppServices& services, const m::ConnectionClosed& closed) {
     // A superseded attempt's failure must not end what replaced it.
     if (closed.generation != state.websocket_attempt) return {};
-    return handle_connection_closed(state, services, closed.reason);
+    return handle_connection_closed(state, services, closed.reason, false);
 }
 
 template <class F>
@@ -182,7 +194,7 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
             },
             [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state); }); },
             [&](m::SessionRecorded& msg) {
-                return store_websocket_session(state, services, msg.recording, msg.then.get());
+                return none([&] { store_websocket_session(state, services, msg.recording); });
             },
             [&](m::WindowClosing&) { return close_for_exit(state, services); },
         },
@@ -204,15 +216,19 @@ AppTask handle_websocket_event(AppState& state, AppServices& services, std::uint
                 return AppTask{};
             },
             [&](ws_event::Closed& msg) {
-                if (msg.peer_code) view.ended_reason = server_close_text(*msg.peer_code, msg.peer_reason);
-                return handle_connection_closed(state, services, std::move(msg.reason));
+                if (msg.peer_code) {
+                    view.ended_reason = server_close_text(*msg.peer_code, msg.peer_reason);
+                    view.server_close = WsCloseFrame{*msg.peer_code, msg.peer_reason};
+                }
+                return handle_connection_closed(state, services, std::move(msg.reason), true);
             },
             [&](ws_event::Error& msg) {
                 logger(websocket_log_target)->error("WebSocket error: {}", msg.text);
                 view.connection_state = connection_state::Error{msg.text};
+                note_connection_end(view);
                 if (!view.auto_reconnect || view.reconnect_attempts >= view.max_reconnect_attempts) return AppTask{};
                 websocket_teardown(state, services);
-                return handle_connection_closed(state, services, std::move(msg.text));
+                return handle_connection_closed(state, services, std::move(msg.text), true);
             },
             [&](ws_event::Sent& msg) {
                 view.messages_sent = saturating_add(view.messages_sent, 1);
@@ -241,10 +257,11 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     install_websocket_connection(services.websocket, *connection);
     state.websocket_connection_generation = generation;
     view.connection_state = connection_state::Connected{};
-    view.reconnect_attempts = 0;
+    // The count of attempts goes on until this connection has stayed up (note_connection_end), and its entries
+    // belong to the same session as those of the connections before it.
     view.connected_at = std::chrono::steady_clock::now();
-    view.session_entries = 0;
     view.ended_reason.clear();
+    view.server_close.reset();
     logger(websocket_log_target)->info("WebSocket connection established");
     return row;
 }

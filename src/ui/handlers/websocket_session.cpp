@@ -1,5 +1,7 @@
 #include "ui/handlers/websocket_session.hpp"
 
+#include <algorithm>
+
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -65,9 +67,8 @@ std::optional<WsSessionSnapshot> take_session(AppState& state) {
     return snapshot;
 }
 
-// Records the session off the UI thread, its JSON made there too; the outcome comes back with the reconnection
-// (or none) to start then.
-AppTask session_row_task(AppServices& services, WsSessionSnapshot session, std::shared_ptr<const WsReconnect> then) {
+// Records the session off the UI thread, its JSON made there too; the outcome comes back to be listed.
+AppTask session_row_task(AppServices& services, WsSessionSnapshot session) {
     auto shared = std::make_shared<WsSessionSnapshot>(std::move(session));
     return record_history_task(
         services.history_recorder,
@@ -76,7 +77,7 @@ AppTask session_row_task(AppServices& services, WsSessionSnapshot session, std::
             return NewHistoryRow{"WS", std::move(row.url), row.status, row.duration_ms, std::move(row.request_json),
                                  std::move(row.response_json)};
         },
-        [then](HistoryRecording recording) { return Message(m::SessionRecorded{std::move(recording), then}); });
+        [](HistoryRecording recording) { return Message(m::SessionRecorded{std::move(recording)}); });
 }
 
 }  // namespace
@@ -95,8 +96,8 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
     // arrives.
     ++state.websocket_attempt;
     give_up_websocket_attempt(services.websocket);
-    std::optional<WsSessionSnapshot> session;
-    if (state.websocket_view.command_sender) session = take_session(state);
+    // Also while a reconnection waits: the session's entries so far are recorded.
+    std::optional<WsSessionSnapshot> session = take_session(state);
     websocket_teardown(state, services);
     state.websocket_view.connection_state = connection_state::Disconnected{};
     state.websocket_view.reconnect_attempts = 0;
@@ -108,46 +109,54 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
 
 AppTask disconnect_websocket(AppState& state, AppServices& services) {
     auto session = end_by_user(state, services);
-    return session ? session_row_task(services, std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(services, std::move(*session)) : AppTask{};
 }
 
 AppTask record_websocket_session(AppState& state, AppServices& services) {
     auto session = take_session(state);
-    return session ? session_row_task(services, std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(services, std::move(*session)) : AppTask{};
 }
 
-AppTask store_websocket_session(AppState& state, AppServices& services, const HistoryRecording& recording,
-                                const WsReconnect* then) {
+void store_websocket_session(AppState& state, AppServices& services, const HistoryRecording& recording) {
     (void)apply_history_recording(state, services, recording);
-    if (!then || then->generation != state.websocket_attempt) return {};
-    return attempt_task(then->request, then->generation, then->delay_ms, start_websocket_attempt(services.websocket));
 }
 
-AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason) {
+std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt) {
+    const std::uint64_t cap = std::max(delay_ms, ws_reconnect_wait_cap_ms);
+    std::uint64_t wait = delay_ms;
+    for (std::uint32_t n = 1; n < attempt && wait < cap; ++n) wait = wait > cap / 2 ? cap : wait * 2;
+    return wait;
+}
+
+void note_connection_end(WebSocketView& view) {
+    if (view.connected_at && std::chrono::steady_clock::now() - *view.connected_at >= ws_held_connection) {
+        view.reconnect_attempts = 0;
+    }
+}
+
+AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason, bool was_open) {
     WebSocketView& view = state.websocket_view;
     // An error event that allowed no reconnection has put its text on screen already; the close after it keeps it.
     std::optional<std::string> failure;
     if (auto* error = std::get_if<connection_state::Error>(&view.connection_state)) failure = error->text;
     if (!reason.empty() && reason != "Connection closed") failure = reason;
-    // Taken while the state still tells how the session ended.
-    auto session = take_session(state);
+    if (was_open) note_connection_end(view);
+    const bool reconnects = view.auto_reconnect && view.reconnect_attempts < view.max_reconnect_attempts;
+    // A session ends when no reconnection follows; taken while the state still tells how it ended.
+    std::optional<WsSessionSnapshot> session;
+    if (!reconnects) session = take_session(state);
     release(state, services);
     view.connection_state = connection_state::Disconnected{};
     if (failure) view.ended_reason = *failure;
-    std::shared_ptr<const WsReconnect> reconnect;
-    if (view.auto_reconnect && view.reconnect_attempts < view.max_reconnect_attempts) {
+    if (reconnects) {
         view.reconnect_attempts += 1;
+        const std::uint64_t wait = reconnect_wait_ms(view.reconnect_delay_ms, view.reconnect_attempts);
         logger(websocket_log_target)
-            ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts,
-                   view.reconnect_delay_ms);
+            ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts, wait);
         view.connection_state = connection_state::Connecting{};
-        if (!session) return websocket_reconnect_task(state, services, websocket_connect_request(view),
-                                                      view.reconnect_delay_ms);
-        // The reconnection starts once the row is written; until then, Cancel or a new attempt supersedes it.
-        reconnect = std::make_shared<const WsReconnect>(
-            WsReconnect{websocket_connect_request(view), ++state.websocket_attempt, view.reconnect_delay_ms});
-        give_up_websocket_attempt(services.websocket);
-        return session_row_task(services, std::move(*session), std::move(reconnect));
+        // The same session goes on: its request, and its row once the reconnections stop.
+        WsConnectRequest request = view.session_request ? *view.session_request : websocket_connect_request(view);
+        return websocket_reconnect_task(state, services, std::move(request), wait);
     }
     if (!reason.empty() && reason != "Connection closed") {
         logger(websocket_log_target)->warn("WebSocket disconnected: {}", reason);
@@ -157,14 +166,7 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
         view.connection_state = connection_state::Error{std::move(*failure)};
         view.ended_reason.clear();
     }
-    return session ? session_row_task(services, std::move(*session), nullptr) : AppTask{};
-}
-
-WsConnectRequest websocket_connect_request(const WebSocketView& view) {
-    NameValuePairs headers(view.headers.begin(), view.headers.end());
-    std::optional<std::string> subprotocol;
-    if (!view.subprotocol.empty()) subprotocol = view.subprotocol;
-    return WsConnectRequest{view.url, std::move(headers), std::move(subprotocol), view.config};
+    return session ? session_row_task(services, std::move(*session)) : AppTask{};
 }
 
 AppTask websocket_connect_task(AppState& state, AppServices& services, WsConnectRequest request) {

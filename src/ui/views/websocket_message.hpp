@@ -15,8 +15,6 @@ namespace brimlet {
 // The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
 // can be copied.
 struct WsConnection;
-// A reconnection to start after a finished session's recording (ui/handlers/websocket_session.hpp).
-struct WsReconnect;
 
 // The WebSocket tab's messages, with the application's messages about the connection (an event of the connection's
 // tasks, a new connection, plain Enter).
@@ -137,10 +135,9 @@ struct WebSocketConnected {
 struct WebSocketSendComposer {
     bool operator==(const WebSocketSendComposer&) const = default;
 };
-// A finished session's recording, done off the UI thread, with the reconnection (or none) to start then.
+// A finished session's recording, done off the UI thread, to be listed.
 struct SessionRecorded {
     HistoryRecording recording;
-    std::shared_ptr<const WsReconnect> then;
     bool operator==(const SessionRecorded&) const = default;
 };
 // The main window is closing: the session ends as a disconnect ends it, its row recorded before the program ends.

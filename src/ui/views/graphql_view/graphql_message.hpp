@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,9 @@
 #include "ui/views/highlight_theme.hpp"
 
 namespace brimlet {
+
+// The tab's request as the user edits it (ui/views/graphql_view/stored_request.hpp).
+struct GraphQLRequestText;
 
 // The GraphQL tab's messages: the user's actions in the tab and its schema explorer, and the results of its work.
 // Those shared in meaning with the HTTP tab are the same messages (authentication, timeout).
@@ -122,22 +126,27 @@ struct InsertField {
 struct SaveToHistory {
     bool operator==(const SaveToHistory&) const = default;
 };
-// The recording that SaveToHistory asked for is done (or failed) off the UI thread.
+// The recording that SaveToHistory asked for is done (or failed) off the UI thread; `saved` is the tab's request
+// as it was saved.
 struct HistoryRecorded {
     HistoryRecording recording;
+    std::shared_ptr<const GraphQLRequestText> saved;
     bool operator==(const HistoryRecorded&) const = default;
 };
 struct HistorySaved {
     Result<void> result;
     bool operator==(const HistorySaved&) const = default;
 };
+// Without a collection id the request goes where the collections sidebar's selection points, as the HTTP tab's
+// Save Request puts it.
 struct SaveToCollection {
     std::optional<std::int32_t> folder_id;
-    std::int32_t collection_id = 0;
+    std::optional<std::int32_t> collection_id;
     bool operator==(const SaveToCollection&) const = default;
 };
+// The name of the collection saved into, or why nothing was saved.
 struct CollectionSaved {
-    Result<void> result;
+    std::expected<std::string, std::string> result;
     bool operator==(const CollectionSaved&) const = default;
 };
 struct ToggleSaveMenu {
@@ -162,6 +171,13 @@ struct CopyQuery {
 struct Cancel {
     bool operator==(const Cancel&) const = default;
 };
+// The answers to the question whether an opened request replaces the edited one.
+struct ConfirmOpen {
+    bool operator==(const ConfirmOpen&) const = default;
+};
+struct CancelOpen {
+    bool operator==(const CancelOpen&) const = default;
+};
 }  // namespace graphql_message
 
 using GraphQLMessage = std::variant<
@@ -177,6 +193,7 @@ using GraphQLMessage = std::variant<
     graphql_message::HistorySaved, graphql_message::SaveToCollection, graphql_message::CollectionSaved,
     graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
-    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel>;
+    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
+    graphql_message::CancelOpen>;
 
 }  // namespace brimlet
