@@ -3,7 +3,6 @@
 // the file itself is then read with SQLite's own reader, and must be as it was.
 
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "gui_fixture.hpp"
 #include "real_input.hpp"
 #include "storage/collections.hpp"
+#include "support/mounted_folder.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/boot.hpp"
@@ -100,22 +100,6 @@ struct DatabaseWarningWindow : test::HostFixture {
         QTest::keyClick(input, Qt::Key_Return);
         test::settle_events();
     }
-};
-
-// Mounts `folder` read-only onto itself for as long as the value lives; nothing when mounting is not allowed here.
-struct ReadOnlyMount {
-    std::filesystem::path folder;
-    bool mounted = false;
-    explicit ReadOnlyMount(std::filesystem::path path) : folder(std::move(path)) {
-        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
-        mounted = true;
-        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) unmount();
-    }
-    void unmount() {
-        if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
-        mounted = false;
-    }
-    ~ReadOnlyMount() { unmount(); }
 };
 
 // Something the program cannot use, left in place for as long as the returned value lives.
@@ -219,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"ReadOnlyFolder",
                   [](DatabaseWarningWindow& w) -> std::shared_ptr<void> {
                       w.make_database();
-                      auto mount = std::make_shared<ReadOnlyMount>(w.folder());
+                      auto mount = std::make_shared<test::MountedFolder>(test::MountedFolder::read_only(w.folder()));
                       if (!mount->mounted) return nullptr;
                       return mount;
                   },
@@ -280,8 +264,8 @@ bool lock_held_by(pid_t pid, const std::filesystem::path& file) {
     std::string line;
     const std::string inode = ":" + std::to_string(status.st_ino) + " ";
     while (std::getline(locks, line)) {
-        if (line.find("FLOCK") != std::string::npos && line.find(" " + std::to_string(pid) + " ") != std::string::npos &&
-            line.find(inode) != std::string::npos) {
+        const bool by_pid = line.find(" " + std::to_string(pid) + " ") != std::string::npos;
+        if (line.find("FLOCK") != std::string::npos && by_pid && line.find(inode) != std::string::npos) {
             return true;
         }
     }

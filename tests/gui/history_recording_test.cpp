@@ -2,6 +2,8 @@
 // sent from the window, its response on screen, the history panel open beside it. The rows are then read with
 // SQLite's own reader.
 
+#include <fstream>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -14,6 +16,7 @@
 #include "real_input.hpp"
 #include "support/captured_log.hpp"
 #include "support/http_server.hpp"
+#include "support/mounted_folder.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/boot.hpp"
 
@@ -33,10 +36,19 @@ struct HistoryRecording : test::HostFixture {
     void SetUp() override {
         HostFixture::SetUp();
         ::setenv("XDG_DATA_HOME", home.path.c_str(), 1);
-        server.server().Get(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"ok":true})", "application/json");
+        server.server().Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+            // A large answer where asked, for a row that needs room.
+            if (request.path == "/large") {
+                response.set_content("\"" + std::string(512 * 1024, 'x') + "\"", "application/json");
+            } else {
+                response.set_content(R"({"ok":true})", "application/json");
+            }
         });
         server.start();
+    }
+
+    // The program on the data folder's database, the history panel open.
+    void start_program() {
         auto app = app_from_database(open_database(), secrets.store);
         ASSERT_TRUE(app);
         start(std::move(*app));
@@ -85,6 +97,7 @@ struct HistoryRecording : test::HostFixture {
 // The response shows at once while the database is locked, the window answers meanwhile, and the exchange joins
 // the history panel once the lock is let go and it is stored.
 TEST_F(HistoryRecording, TheResponseShowsFirstAndTheEntryFollowsOnceStored) {
+    ASSERT_NO_FATAL_FAILURE(start_program());
     auto holder = hold_write_lock();
     ASSERT_NO_FATAL_FAILURE(send("/first"));
     ASSERT_TRUE(wait_for([&] { return response_shown(); }));
@@ -107,6 +120,7 @@ TEST_F(HistoryRecording, TheResponseShowsFirstAndTheEntryFollowsOnceStored) {
 // While the lock outlasts the wait for it, the exchange is not recorded and the user is told so, once; the next
 // recording after the lock is gone is stored and listed.
 TEST_F(HistoryRecording, AHistoryThatCannotBeRecordedIsToldOnce) {
+    ASSERT_NO_FATAL_FAILURE(start_program());
     auto holder = hold_write_lock();
     ASSERT_NO_FATAL_FAILURE(send("/first"));
     ASSERT_TRUE(wait_for([&] { return response_shown(); }));
@@ -129,6 +143,43 @@ TEST_F(HistoryRecording, AHistoryThatCannotBeRecordedIsToldOnce) {
     EXPECT_EQ(listed_urls(), std::vector<std::string>{server.url("/third")});
     EXPECT_EQ(stored_urls(), std::vector<std::string>{server.url("/third")});
     EXPECT_EQ(failed_recordings(), 2u);
+}
+
+// The disk under the data folder fills up: the responses still show, the user is told once that history could not
+// be recorded, and once there is room again the next exchange is stored and listed.
+TEST_F(HistoryRecording, AFullDiskIsToldOnceAndRecordingGoesOnWhenThereIsRoom) {
+    const std::filesystem::path folder = file().parent_path();
+    std::filesystem::create_directories(folder);
+    test::MountedFolder disk = test::MountedFolder::small_disk(folder, 2048);
+    if (!disk.mounted) GTEST_SKIP() << "this machine cannot mount a small disk";
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    // The rest of the disk taken by another file.
+    const std::filesystem::path filler = folder / "filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 1024 && out.write(block.data(), block.size()); ++i) out.flush();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(send("/large"));
+    ASSERT_TRUE(wait_for([&] { return failed_recordings() == 1; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(response_shown());
+    const auto told = toasts_saying("History could not be recorded");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "History could not be recorded: Database error: database or disk is full");
+    ASSERT_NO_FATAL_FAILURE(send("/large"));
+    ASSERT_TRUE(wait_for([&] { return failed_recordings() == 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(toasts_saying("History could not be recorded").size(), 1u);
+    EXPECT_TRUE(listed_urls().empty());
+    EXPECT_TRUE(stored_urls().empty());
+
+    std::filesystem::remove(filler);
+    ASSERT_NO_FATAL_FAILURE(send("/large"));
+    ASSERT_TRUE(wait_for([&] { return !listed_urls().empty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(listed_urls(), std::vector<std::string>{server.url("/large")});
+    EXPECT_EQ(stored_urls(), std::vector<std::string>{server.url("/large")});
+    EXPECT_EQ(failed_recordings(), 2u);
+    host.reset();
 }
 
 }  // namespace
