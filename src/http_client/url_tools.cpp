@@ -1,8 +1,10 @@
 #include "http_client/url_tools.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
@@ -171,6 +173,35 @@ bool same_origin(std::string_view a, std::string_view b) {
     return ascii_to_lower(url_a->scheme()) == ascii_to_lower(url_b->scheme()) &&
            ascii_to_lower(url_a->encoded_host()) == ascii_to_lower(url_b->encoded_host()) &&
            effective_port(*url_a) == effective_port(*url_b);
+}
+
+std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value) {
+    const std::size_t hash = std::min(url.find('#'), url.size());
+    const std::size_t question = url.substr(0, hash).find('?');
+    if (question == std::string_view::npos) return std::string(url);
+    const std::string_view query = url.substr(question + 1, hash - question - 1);
+    std::vector<std::string_view> kept;
+    bool removed = false;
+    for (std::size_t start = 0; start <= query.size();) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view piece = query.substr(start, end - start);
+        const std::size_t equals = piece.find('=');
+        if (equals != std::string_view::npos && form_decode_component(piece.substr(0, equals)) == name &&
+            form_decode_component(piece.substr(equals + 1)) == value) {
+            removed = true;
+        } else {
+            kept.push_back(piece);
+        }
+        start = end + 1;
+    }
+    if (!removed) return std::string(url);
+    std::string out(url.substr(0, question));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        out += i == 0 ? '?' : '&';
+        out += kept[i];
+    }
+    out += url.substr(hash);
+    return out;
 }
 
 std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location) {

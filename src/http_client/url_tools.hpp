@@ -21,6 +21,10 @@ std::string clean_url(std::string_view url);
 // URL does not parse.
 bool same_origin(std::string_view a, std::string_view b);
 
+// The URL without the query pieces whose name and value, form-decoded, are `name` and `value`; the other pieces
+// keep their order and spelling. A URL without such a piece comes back unchanged.
+std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value);
+
 // The URL a redirect leads to: a location beginning with "http" is taken unchanged, any other is resolved
 // against the current URL (RFC 3986). The error is the URL parser's message.
 std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location);

@@ -37,6 +37,17 @@ Result<std::uint32_t> delete_all_secrets(const SecretStore& store) {
     return store.remove_all();
 }
 
+std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids) {
+    std::uint32_t count = 0;
+    for (const std::string& id : ids) {
+        for (std::string_view field : {"access_token", "refresh_token", "client_secret"}) {
+            if (!delete_secret(store, id, field)) break;
+        }
+        ++count;  // whatever happened to its entries
+    }
+    return count;
+}
+
 std::string secret_platform_failure(std::string_view detail) {
     return fmt::format("Platform secure storage failure: {}", detail);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/result.hpp"
 
@@ -35,6 +36,9 @@ Result<void> store_secret(const SecretStore& store, std::string_view id, std::st
 Result<bool> delete_secret(const SecretStore& store, std::string_view id, std::string_view field);
 // Deletes every entry of the service and returns the count.
 Result<std::uint32_t> delete_all_secrets(const SecretStore& store);
+// Deletes the access token, refresh token and client secret of each id, in this order; a failure other than a
+// missing entry leaves the rest of that id's entries. PKCE verifiers stay. Returns the number of ids worked on.
+std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids);
 
 // The store's own messages.
 std::string secret_platform_failure(std::string_view detail);   // the store refused the operation

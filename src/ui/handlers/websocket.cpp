@@ -69,8 +69,15 @@ void send_text(WebSocketView& view, std::string text) {
 
 void send_binary(WebSocketView& view, const std::string& hex) {
     if (!view.command_sender || hex.empty()) return;
-    std::vector<std::uint8_t> bytes = parse_hex_bytes(hex);
+    auto read = parse_hex_bytes(hex);
+    if (!read) {
+        // Nothing goes out and the input keeps its text, so that the user can mend the named token.
+        view.hex_refused = std::move(read.error().token);
+        return;
+    }
+    std::vector<std::uint8_t> bytes = std::move(*read);
     if (bytes.empty()) return;
+    view.hex_refused.reset();
     std::string data = sent_binary_text(bytes);
     if (send_binary_message(*view.command_sender, std::move(bytes))) {
         log_entry(view, make_log_entry(">", WsMessageType::Binary, std::move(data)));
@@ -166,7 +173,12 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
             [&](m::SendPing&) { return none([&] { send_ping(view); }); },
             [&](m::SendClose& msg) { return send_close(state, services, std::move(msg.reason)); },
             [&](m::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
-            [&](m::HexInputChanged& msg) { return none([&] { view.hex_input = std::move(msg.text); }); },
+            [&](m::HexInputChanged& msg) {
+                return none([&] {
+                    view.hex_input = std::move(msg.text);
+                    view.hex_refused.reset();
+                });
+            },
             [&](m::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
             [&](m::ToggleHeaders&) { return none([&] { view.show_headers = !view.show_headers; }); },
             [&](m::ToggleAutoReconnect&) { return none([&] { toggle_auto_reconnect(view); }); },

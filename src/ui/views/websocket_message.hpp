@@ -132,6 +132,7 @@ struct WebSocketConnected {
     std::shared_ptr<WsConnection> connection;
     bool operator==(const WebSocketConnected&) const = default;
 };
+// Enter in the message composer: sends its text while connected.
 struct WebSocketSendComposer {
     bool operator==(const WebSocketSendComposer&) const = default;
 };

@@ -52,6 +52,8 @@ struct WebSocketView {
     std::deque<WsLogEntry> message_log;  // oldest first, at most max_log_entries
     std::string message_composer;
     std::string hex_input;
+    // The token of the hex input that the last binary send refused; cleared when the input is edited.
+    std::optional<std::string> hex_refused;
     std::string log_search;
     std::string subprotocol;  // empty: none asked for
     WsConfig config;

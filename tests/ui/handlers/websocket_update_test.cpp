@@ -159,9 +159,14 @@ TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
     update(m::SendText{""});
     update(m::SendText{"héllo"});
     EXPECT_TRUE(view.message_composer.empty());
-    update(m::HexInputChanged{"zz"});
-    update(m::SendBinary{"zz"});
-    EXPECT_EQ(view.hex_input, "zz");  // no byte: nothing sent
+    update(m::HexInputChanged{"de zz"});
+    update(m::SendBinary{"de zz"});
+    EXPECT_EQ(view.hex_input, "de zz");  // refused whole: nothing sent, the token named
+    EXPECT_EQ(view.hex_refused, "zz");
+    update(m::HexInputChanged{"de ad"});
+    EXPECT_FALSE(view.hex_refused);
+    update(m::SendBinary{"   "});
+    EXPECT_FALSE(view.hex_refused);  // blank: no byte, nothing to name
     update(m::SendBinary{"de ad"});
     EXPECT_TRUE(view.hex_input.empty());
     update(m::SendPing{});
