@@ -27,6 +27,7 @@
 #include "gui/icon_font.hpp"
 #include "gui/kit/response_area.hpp"
 #include "gui_bench_app.hpp"
+#include "large_json.hpp"
 #include "median_reporter.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/temp_dir.hpp"
@@ -36,31 +37,11 @@
 namespace {
 
 using namespace brimlet;
+using bench::json_of_size;
+using bench::json_response;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kResponseBytes = 10 * 1024 * 1024;
-
-std::string json_of_size(std::size_t bytes) {
-    std::string text = "[";
-    for (std::size_t i = 0; text.size() < bytes; ++i) {
-        if (i > 0) text += ",";
-        text += fmt::format(R"({{"id": {}, "name": "item {}", "tags": ["a", "b"], "active": {}, "score": {}.5}})", i,
-                            i, i % 2 == 0 ? "true" : "false", i % 97);
-    }
-    return text + "]";
-}
-
-HttpResponse json_response(const std::string& body) {
-    HttpResponse response;
-    response.url = "http://127.0.0.1:8080/items";
-    response.method = parse_http_method("GET");
-    response.status = 200;
-    response.headers = {{"Content-Type", "application/json"}};
-    response.body = body;
-    response.duration = Duration::from_millis(120);
-    response.size = body.size();
-    return response;
-}
 
 // Counts the paints of one widget.
 struct PaintCounter : QObject {
@@ -186,7 +167,7 @@ double one_response(Window& window, const HttpResponse& response, bool record, b
 }
 
 void response_through_window(benchmark::State& state, bool record) {
-    const HttpResponse response = json_response(json_of_size(kResponseBytes));
+    const HttpResponse response = json_response(json_of_size(kResponseBytes, true));
     Window window(record);
     // The window's first large response builds what later ones reuse, with and without history alike.
     (void)one_response(window, response, record, false);

@@ -144,6 +144,7 @@ TEST_P(StartWarning, SaysWhatFailedAndLeavesTheFileAsItWas) {
     EXPECT_EQ(collection_names(), std::vector<std::string>{"Made meanwhile"});
     ASSERT_TRUE(click(find<QPushButton>("themeButton")));
     EXPECT_FALSE(warning().empty());
+    EXPECT_TRUE(test::save_screenshot(host->window(), std::string("database_warning_light_") + c.name));
     host.reset();
     held.reset();
 
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       if (!mount->mounted) return nullptr;
                       return mount;
                   },
-                  " could not be opened (Database error: "}),
+                  " could not be opened (Database error: Failed to set pragmas: unable to open database file)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page that the start does not read is damaged: the first change that needs it fails, and the window says so at
