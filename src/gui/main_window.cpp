@@ -10,6 +10,7 @@
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
+#include "gui/kit/warning_box.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/root_view_model.hpp"
 
@@ -125,7 +126,8 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 MainWindow::MainWindow(Emit send, QWidget* parent)
     : QMainWindow(parent),
       send_(send),
-      screens_(new QStackedWidget(this)),
+      column_(new QWidget(this)),
+      screens_(new QStackedWidget(column_)),
       main_(new MainScreen(send, screens_)),
       toasts_(new ToastLayer(this)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
@@ -133,12 +135,44 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
     resize(window_width, window_height);
     // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
     main_->hide();
-    setCentralWidget(screens_);
+    column_->setObjectName(QStringLiteral("windowColumn"));
+    auto* layout = new QVBoxLayout(column_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(screens_, 1);
+    setCentralWidget(column_);
     new FocusRing(this);
+}
+
+void MainWindow::show_database_warning(const std::optional<DatabaseWarning>& warning) {
+    if (!warning) {
+        if (database_warning_ != nullptr) database_warning_->parentWidget()->hide();
+        return;
+    }
+    if (database_warning_ == nullptr) {
+        // Set off from the window's edges as the header's controls are.
+        auto* holder = new QWidget(column_);
+        auto* margins = new QVBoxLayout(holder);
+        margins->setContentsMargins(10, 10, 10, 0);
+        database_warning_ = make_warning_box(QStringLiteral("databaseWarning"), QString(), true, holder);
+        margins->addWidget(database_warning_);
+        static_cast<QVBoxLayout*>(column_->layout())->insertWidget(0, holder);
+        colour_warning_box(database_warning_, palette());
+    }
+    show_warning_text(database_warning_, to_qt(warning->text));
+    database_warning_->parentWidget()->show();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && database_warning_ != nullptr) {
+        colour_warning_box(database_warning_, palette());
+    }
 }
 
 void MainWindow::render(const AppState& state) {
     if (!theme_applied(state.dark_mode)) apply_theme(state.dark_mode);
+    show_database_warning(state.database_warning);
     const bool manager_shown = environment_manager_ != nullptr && screens_->currentWidget() == environment_manager_;
     if (state.show_environment_manager) {
         if (!manager_shown) focus_before_manager_ = QApplication::focusWidget();
@@ -153,8 +187,15 @@ void MainWindow::render(const AppState& state) {
         screens_->setCurrentWidget(main_);
         if (manager_shown) return_focus();
     }
+    place_toasts();
     toasts_->render(brimlet::toast_layer(state));
     toasts_->raise();
+}
+
+// Over the shown screen and below the database warning, which can come and go without the window resizing.
+void MainWindow::place_toasts() {
+    column_->layout()->activate();
+    toasts_->setGeometry(QRect(screens_->mapTo(this, QPoint(0, 0)), screens_->size()));
 }
 
 // The focus goes back to where it was before the manager opened, and nowhere when that is gone: the stack would give
@@ -170,7 +211,7 @@ void MainWindow::return_focus() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    toasts_->setGeometry(screens_->geometry());
+    place_toasts();
 }
 
 }  // namespace brimlet::gui
