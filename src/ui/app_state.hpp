@@ -43,6 +43,8 @@ struct AppState {
     // connection's events are applied.
     std::uint64_t websocket_attempt = 0;
     std::uint64_t websocket_connection_generation = 0;
+    // Whether the user was told, this run, that secrets cannot be kept in a keyring here.
+    bool unstored_secrets_notice_shown = false;
 };
 
 // The id for a tab about to open; never given twice.

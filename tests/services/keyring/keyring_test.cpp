@@ -14,6 +14,7 @@
 #include "services/secret_store_libsecret.hpp"
 #include "storage/collections.hpp"
 #include "support/process.hpp"
+#include "support/secret_tool.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brimlet::test {
@@ -27,15 +28,7 @@ std::string phase() {
     return value != nullptr ? value : "";
 }
 
-
-// What the Secret Service holds for an account, read with the desktop's own tool; nullopt when missing.
-std::optional<std::string> lookup(const std::string& account) {
-    ProcessResult result = run_process(
-        {"secret-tool", "lookup", "service", std::string(secret_service_name), "account", account},
-        std::chrono::seconds(20));
-    if (result.exit_code != 0) return std::nullopt;
-    return result.output;
-}
+std::optional<std::string> lookup(const std::string& account) { return secret_tool_lookup(account); }
 
 std::string display(const AppError& error) { return app_error_display(error); }
 
@@ -119,6 +112,22 @@ TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
     EXPECT_EQ(delete_all_secrets(store), 2u);
 }
 
+TEST_F(UnlockedKeyring, ReadsBackWhatWasStored) {
+    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    ASSERT_TRUE(check_secret_store(store));
+    const std::string unicode = "s\u00e4cret \u2603\nline two";
+    auto read = [&](const char* field) {
+        auto secret = load_secret(store, "col_3_4", field);
+        EXPECT_TRUE(secret) << display(secret.error());
+        return secret.value_or(std::nullopt);
+    };
+    ASSERT_TRUE(store_secret(store, "col_3_4", "client_secret", unicode));
+    EXPECT_EQ(read("client_secret"), unicode);
+    EXPECT_EQ(read("access_token"), std::nullopt);
+    EXPECT_EQ(delete_all_secrets(store), 1u);
+    EXPECT_EQ(read("client_secret"), std::nullopt);
+}
+
 TEST_F(UnlockedKeyring, LeavesAnEntryForTheLockedPhase) {
     if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     ASSERT_TRUE(store_secret(store, "probe", "access_token", "locked-away"));
@@ -139,6 +148,15 @@ TEST_F(LockedKeyring, RefusesAtOnceWithoutPrompting) {
               "storage: the keyring is locked");
     EXPECT_EQ(delete_secret(store, "never", "access_token"), false);
     EXPECT_FALSE(delete_all_secrets(store));
+
+    auto read = load_secret(store, "probe", "access_token");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(display(read.error()),
+              "IO error: Failed to read keyring entry 'oauth2:probe:access_token': Couldn't access platform secure "
+              "storage: the keyring is locked");
+    auto usable = check_secret_store(store);
+    ASSERT_FALSE(usable);
+    EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
 }
 
 TEST_F(LockedKeyring, LeavesRowsAndTheMoveForTheNextStart) {
@@ -189,6 +207,15 @@ TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
     ASSERT_FALSE(cleared);
     EXPECT_THAT(display(cleared.error()),
                 StartsWith("IO error: Failed to clear keyring entries: Couldn't access platform secure storage: "));
+    for (const AppError& error : {written.error(), deleted.error(), cleared.error()}) {
+        EXPECT_TRUE(secret_store_unreachable(error)) << display(error);
+    }
+    auto read = load_secret(store, "0_client", "access_token");
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(secret_store_unreachable(read.error())) << display(read.error());
+    auto usable = check_secret_store(store);
+    ASSERT_FALSE(usable);
+    EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
 }
 
 }  // namespace

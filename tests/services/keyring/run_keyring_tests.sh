@@ -6,20 +6,13 @@ set -euo pipefail
 
 binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in dbus-run-session dbus-send gnome-keyring-daemon secret-tool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
+source "$here/keyring_env.sh"
+require_keyring_tools
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-keyring-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export BRIMLET_KEYRING_WORK="$work" BRIMLET_KEYRING_BINARY="$binary"
-
-# Private folders, so no real keyring of the user is ever touched.
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY
+keyring_private_folders "$work"
 
 status=0
 timeout 180 dbus-run-session -- bash "$here/keyring_session.sh" || status=1
