@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the window's keyring test program, one phase at a time: with a private gnome-keyring on a private session
+# bus, then with no session bus at all. Usage: run_keyring_window_tests.sh TEST_BINARY
+set -euo pipefail
+
+binary=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../services/keyring/keyring_env.sh"
+require_keyring_tools
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-keyring-window-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export BRIMLET_KEYRING_WORK="$work" BRIMLET_KEYRING_BINARY="$binary"
+keyring_private_folders "$work"
+
+status=0
+echo "== phase: keyring"
+timeout 240 dbus-run-session -- bash "$here/keyring_window_session.sh" || status=1
+
+echo "== phase: absent (no session bus)"
+BRIMLET_KEYRING_PHASE=absent DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-bus" timeout 120 "$binary" \
+  --gtest_filter="NoKeyringWindow.*" || status=1
+
+exit "$status"
