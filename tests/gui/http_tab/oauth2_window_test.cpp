@@ -384,7 +384,9 @@ TEST_F(OAuthWindow, ImplicitRunsTheCodeFlowWithPkceAndSaysSo) {
 TEST_F(OAuthWindow, ACallbackWithAnotherStateIsRefusedAtOnce) {
     const std::uint16_t port = start_unanswered_flow();
     ASSERT_NE(port, 0);
-    EXPECT_TRUE(widget<GlyphButton>("authAction_cancel_authorization")->isVisible());
+    auto* cancel = widget_or_null("authAction_cancel_authorization");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
     test::RawConnection forged(port);
     forged.send_text(test::request_line("/callback?code=stolen&state=0123456789abcdef0123456789abcdef"));
     EXPECT_TRUE(forged.read_all().starts_with("HTTP/1.1 400 Bad Request"));

@@ -1,5 +1,6 @@
 // The window against a real Secret Service; run_keyring_window_tests.sh starts each phase with
-// BRIMLET_KEYRING_PHASE set: keyring (a private gnome-keyring, unlocked) and absent (no session bus at all).
+// BRIMLET_KEYRING_PHASE set: keyring (a private gnome-keyring, unlocked) and absent (a gnome-keyring without any
+// keyring, then no session bus at all).
 // A saved request's OAuth 2.0 secrets go to the keyring and come back into the form when it opens; clearing the
 // store removes them; without a keyring the user is told once that secrets will not be kept.
 #include <cstdlib>
@@ -169,6 +170,7 @@ TEST_F(KeyringWindow, ASavedRequestsSecretsComeBackFromTheKeyring) {
 TEST_F(NoKeyringWindow, TheUserIsToldOnceThatSecretsWillNotBeKept) {
     if (phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_window_tests.sh";
     test::LoopbackHttpServer endpoint;
+    endpoint.server().set_keep_alive_max_count(1);  // no connection left open for the server's stop to wait on
     int granted = 0;
     endpoint.server().Post("/token", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(fmt::format(R"({{"access_token":"t{}","token_type":"Bearer"}})", ++granted),

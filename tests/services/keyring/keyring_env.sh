@@ -14,12 +14,17 @@ keyring_bus_call() {
   timeout 10 dbus-send --session --print-reply "$@"
 }
 
-# Inside dbus-run-session: starts gnome-keyring unlocked (its PID in keyring_daemon, stopped on every exit path)
-# and waits until it owns org.freedesktop.secrets on the session bus.
+# Inside dbus-run-session: starts gnome-keyring (its PID in keyring_daemon, stopped on every exit path) and waits
+# until it owns org.freedesktop.secrets on the session bus. With "without-keyring" it has no keyring at all (no
+# default one, and none can be made without a prompt); otherwise its default keyring is unlocked.
 start_keyring_daemon() {
-  local work="$1"
-  printf %s brimlet-test-password |
-    gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/daemon.log" 2>&1 &
+  local work="$1" mode="${2:-unlocked}"
+  if [ "$mode" = without-keyring ]; then
+    gnome-keyring-daemon --foreground --components=secrets </dev/null >"$work/daemon.log" 2>&1 &
+  else
+    printf %s brimlet-test-password |
+      gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/daemon.log" 2>&1 &
+  fi
   keyring_daemon=$!
   trap stop_keyring_daemon EXIT
   for _ in $(seq 1 100); do
