@@ -53,13 +53,8 @@ TEST_F(PostmanExportWindow, TheFileHoldsNoAuthenticationAndTheUserIsTold) {
     ASSERT_GE(row, 0);
     ASSERT_TRUE(test::right_click(sidebar->tree()->viewport(), sidebar->row_rect(row).center()));
     ASSERT_TRUE(test::choose_menu_item(QStringLiteral("Export")));
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(test::wait_for([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
-        }
-        return dialog != nullptr;
-    }));
+    QFileDialog* dialog = test::wait_for_file_dialog();
+    ASSERT_TRUE(dialog);
     dialog->setDirectory(QString::fromStdString(folder.path.string()));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(name);

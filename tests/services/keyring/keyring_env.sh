@@ -46,9 +46,16 @@ stop_keyring_daemon() {
   wait "$keyring_daemon" 2>/dev/null || true
 }
 
-# The tools every phase needs.
-require_keyring_tools() {
+# The start of a runner script: the tools checked, the test program's path in BRIMLET_KEYRING_BINARY, a work
+# folder (removed on exit) in BRIMLET_KEYRING_WORK with the private folders in it.
+keyring_runner_setup() {
+  local binary="$1"
   for tool in dbus-run-session dbus-send gnome-keyring-daemon secret-tool; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; return 1; }
   done
+  BRIMLET_KEYRING_BINARY=$(realpath "$binary")
+  BRIMLET_KEYRING_WORK=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-keyring-XXXXXX")
+  export BRIMLET_KEYRING_BINARY BRIMLET_KEYRING_WORK
+  trap 'rm -rf "$BRIMLET_KEYRING_WORK"' EXIT
+  keyring_private_folders "$BRIMLET_KEYRING_WORK"
 }

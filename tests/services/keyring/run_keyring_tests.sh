@@ -4,15 +4,10 @@
 # any Secret Service, and no bus at all. Usage: run_keyring_tests.sh TEST_BINARY
 set -euo pipefail
 
-binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/keyring_env.sh"
-require_keyring_tools
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-keyring-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export BRIMLET_KEYRING_WORK="$work" BRIMLET_KEYRING_BINARY="$binary"
-keyring_private_folders "$work"
+keyring_runner_setup "$1"
+binary="$BRIMLET_KEYRING_BINARY" work="$BRIMLET_KEYRING_WORK"
 
 status=0
 timeout 180 dbus-run-session -- bash "$here/keyring_session.sh" || status=1
