@@ -42,12 +42,12 @@ struct Screen {
         view.request_tab = GraphQLRequestTab::Schema;
         tab.resize(1024, 768);
         tab.show();
-        tab.render(view, std::nullopt);
+        tab.render(view);
         QApplication::processEvents();
     }
     void apply(GraphQLMessage message) {
         graphql_view_update(view, std::move(message), clipboard);
-        tab.render(view, std::nullopt);
+        tab.render(view);
     }
     void receive_schema() {
         apply(m::FetchSchema{});

@@ -57,12 +57,12 @@ struct Screen {
     Screen() {
         view.resize(1024, 768);
         view.show();
-        view.render(tab, std::nullopt);
+        view.render(tab);
         QApplication::processEvents();
     }
     void apply(GraphQLMessage message) {
         graphql_view_update(tab, std::move(message), clipboard);
-        view.render(tab, std::nullopt);
+        view.render(tab);
     }
 };
 

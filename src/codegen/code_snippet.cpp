@@ -196,8 +196,8 @@ std::string form_disposition_parameter(std::string_view name, std::optional<std:
     return ";headers=" + form_quoted(header);
 }
 
-// A file path in -F: unquoted when curl reads it back as it is.
-std::string form_path(std::string_view path) {
+// A file path or type in -F: unquoted when curl reads it back as it is.
+std::string form_word(std::string_view path) {
     bool plain = !path.empty() && path.find_first_of(";,\"\\") == std::string_view::npos &&
                  path.front() != ' ' && path.front() != '\t' && path.back() != ' ' && path.back() != '\t';
     return plain ? std::string(path) : form_quoted(path);
@@ -216,12 +216,14 @@ std::string curl_multipart_line(const MultipartField& field) {
                 std::string file_name = sent_file_name(file);
                 std::string path = file.path;
                 std::string curl_name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-                std::string value = "=@" + form_path(path);
+                std::string value = "=@" + form_word(path);
                 if (name_has_equals) {
+                    if (file.content_type) value += ";type=" + form_word(*file.content_type);
                     value += form_disposition_parameter(field.name, file_name);
                     return "-F " + shell_quote(value);
                 }
                 if (file_name != curl_name) value += ";filename=" + form_quoted(file_name);
+                if (file.content_type) value += ";type=" + form_word(*file.content_type);
                 return "-F " + shell_quote(field.name + value);
             },
         },
@@ -231,7 +233,7 @@ std::string curl_multipart_line(const MultipartField& field) {
 std::string curl_snippet(const HttpRequest& request) {
     Lines lines{"curl"};
     std::string method = http_method_to_string(request.method);
-    bool sends_content = request.body || !request.multipart_fields.empty();
+    bool sends_content = request.body || request.body_file || !request.multipart_fields.empty();
     if (request.method.kind == HttpMethodKind::HEAD && !sends_content) {
         lines.push_back("--head");  // -X HEAD would wait for a body that never comes
     } else if (request.method.kind != HttpMethodKind::GET || sends_content) {
@@ -242,13 +244,20 @@ std::string curl_snippet(const HttpRequest& request) {
         // "Name;" is how curl sends a header with an empty value; "Name:" would remove it.
         lines.push_back("-H " + shell_quote(value.empty() ? name + ";" : name + ": " + value));
     }
-    if (request.body) {
+    if (request.body_file || request.body) {
         // curl would add a form Content-Type that the request does not have.
         if (!has_header(request.headers, "content-type")) lines.push_back("-H 'Content-Type:'");
+    }
+    if (request.body_file) {
+        // The file's bytes as they are.
+        lines.push_back("--data-binary " + shell_quote("@" + *request.body_file));
+    } else if (request.body) {
         // --data-raw: a body starting with "@" is sent as written, never read from a file.
         lines.push_back("--data-raw " + shell_quote(*request.body));
     }
-    for (const auto& field : request.multipart_fields) lines.push_back(curl_multipart_line(field));
+    if (!request.body_file) {
+        for (const auto& field : request.multipart_fields) lines.push_back(curl_multipart_line(field));
+    }
     std::string url = sent_url(request.url);
     // Without --globoff curl reads [] and {} as patterns of several URLs.
     if (url.find_first_of("[]{}") != std::string::npos) lines.push_back("--globoff");
@@ -294,7 +303,11 @@ std::string python_snippet(const HttpRequest& request) {
         lines.push_back("");
         arguments.push_back("headers=headers");
     }
-    if (request.body) {
+    if (request.body_file) {
+        lines.push_back("data = open(" + python_string_literal(*request.body_file) + ", \"rb\")");
+        arguments.push_back("data=data");
+        lines.push_back("");
+    } else if (request.body) {
         if (auto json = inlined_json(*request.body, JsonCodeTarget::Python)) {
             // Written as it is when Python reads it as the same value, else rebuilt as a Python literal.
             bool as_written = json_reads_alike(*request.body, LiteralDialect::Python);
@@ -306,7 +319,7 @@ std::string python_snippet(const HttpRequest& request) {
         }
         lines.push_back("");
     }
-    if (!request.multipart_fields.empty()) {
+    if (!request.multipart_fields.empty() && !request.body_file) {
         lines.push_back("files = {");
         for (const auto& field : request.multipart_fields) {
             if (field.name.empty()) continue;
@@ -319,6 +332,11 @@ std::string python_snippet(const HttpRequest& request) {
                     [&](const multipart_value::File& file) {
                         // requests names the file after the path's last part; any other name is given.
                         std::string file_name = sent_file_name(file);
+                        if (file.content_type) {
+                            return fmt::format("    {}: ({}, open({}, \"rb\"), {}),", python_string_literal(field.name),
+                                               python_string_literal(file_name), python_string_literal(file.path),
+                                               python_string_literal(*file.content_type));
+                        }
                         if (file_name == file.path.substr(file.path.rfind('/') + 1)) {
                             return fmt::format("    {}: open({}, \"rb\"),", python_string_literal(field.name),
                                                python_string_literal(file.path));
@@ -369,7 +387,8 @@ std::string javascript_snippet(const HttpRequest& request) {
         lines.push_back("const utf8 = (text) => String.fromCharCode(...new TextEncoder().encode(text));");
         lines.push_back("");
     }
-    if (!request.multipart_fields.empty()) {
+    const bool form = !request.multipart_fields.empty() && !request.body_file;
+    if (form) {
         lines.push_back("const formData = new FormData();");
         bool breaks_lines = std::any_of(request.multipart_fields.begin(), request.multipart_fields.end(), [](const auto& f) {
             const auto* text = std::get_if<multipart_value::Text>(&f.value);
@@ -420,8 +439,13 @@ std::string javascript_snippet(const HttpRequest& request) {
         options.push_back(join(header_lines, "\n"));
     }
     bool body_not_allowed = request.method.kind == HttpMethodKind::GET || request.method.kind == HttpMethodKind::HEAD;
-    if ((request.body || !request.multipart_fields.empty()) && body_not_allowed) {
+    if ((request.body || request.body_file || form) && body_not_allowed) {
         options.push_back("    // fetch cannot send a body with a GET or HEAD request: this request's body is left out");
+    } else if (request.body_file) {
+        // The path sits in a comment, which only a line break can end early.
+        std::string path = ends_a_line_comment(*request.body_file) ? javascript_string_literal(*request.body_file)
+                                                                    : utf8_lossy(*request.body_file);
+        options.push_back("    // " + path + "\n    body: fileInput.files[0]");
     } else if (request.body) {
         if (looks_like_json(*request.body) && json_inlines_exactly(*request.body, JsonCodeTarget::JavaScript)) {
             // Valid JSON is a valid JavaScript expression as written.
@@ -430,7 +454,7 @@ std::string javascript_snippet(const HttpRequest& request) {
             options.push_back("    body: " + javascript_string_literal(*request.body));
         }
     }
-    if (!request.multipart_fields.empty() && !body_not_allowed) options.push_back("    body: formData");
+    if (form && !body_not_allowed) options.push_back("    body: formData");
     std::string last = join(options, ",\n");
     lines.push_back(last);
     lines.push_back("})");
@@ -448,8 +472,9 @@ std::string rust_header_value(std::string_view value) {
 
 std::string rust_snippet(const HttpRequest& request) {
     Lines lines{"use reqwest;", "", "#[tokio::main]", "async fn main() -> Result<(), Box<dyn std::error::Error>> {"};
-    bool multipart = !request.multipart_fields.empty();
-    if (request.method.kind == HttpMethodKind::GET && request.headers.empty() && !request.body && !multipart) {
+    bool multipart = !request.multipart_fields.empty() && !request.body_file;
+    if (request.method.kind == HttpMethodKind::GET && request.headers.empty() && !request.body && !request.body_file &&
+        !multipart) {
         lines.push_back(fmt::format("    let resp = reqwest::get({}).await?;", rust_string_literal(sent_url(request.url))));
     } else {
         if (multipart) {
@@ -463,10 +488,13 @@ std::string rust_snippet(const HttpRequest& request) {
                                                rust_string_literal(text.text));
                         },
                         [&](const multipart_value::File& file) {
+                            std::string type = file.content_type
+                                                   ? ".mime_str(" + rust_string_literal(*file.content_type) + ")?"
+                                                   : "";
                             return fmt::format(
-                                "        .part({}, reqwest::multipart::Part::bytes(std::fs::read({})?).file_name({}))",
+                                "        .part({}, reqwest::multipart::Part::bytes(std::fs::read({})?).file_name({}){})",
                                 rust_string_literal(field.name), rust_string_literal(file.path),
-                                rust_string_literal(sent_file_name(file)));
+                                rust_string_literal(sent_file_name(file)), type);
                         },
                     },
                     field.value));
@@ -487,7 +515,9 @@ std::string rust_snippet(const HttpRequest& request) {
         for (const auto& [name, value] : request.headers) {
             lines.push_back(fmt::format("        .header({}, {})", rust_string_literal(name), rust_header_value(value)));
         }
-        if (request.body) {
+        if (request.body_file) {
+            lines.push_back("        .body(std::fs::read(" + rust_string_literal(*request.body_file) + ")?)");
+        } else if (request.body) {
             if (auto json = inlined_json(*request.body, JsonCodeTarget::Rust)) {
                 bool as_written = json_reads_alike(*request.body, LiteralDialect::Rust);
                 lines.push_back("        .json(&serde_json::json!(" +

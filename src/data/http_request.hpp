@@ -24,6 +24,7 @@ struct Text {
 struct File {
     std::string path;
     std::optional<std::string> filename;
+    std::optional<std::string> content_type = std::nullopt;  // as given; else the file name decides it
     bool operator==(const File&) const = default;
 };
 }  // namespace multipart_value
@@ -44,6 +45,8 @@ struct HttpRequest {
     RequestConfig config;
     std::vector<MultipartField> multipart_fields;
     std::optional<Auth> auth;
+    // A body sent from this file, read while it goes out; `body` and `multipart_fields` are then unused.
+    std::optional<std::string> body_file = std::nullopt;
     bool operator==(const HttpRequest&) const = default;
 };
 

@@ -195,8 +195,11 @@ struct StoredAuth {
 template <>
 struct Record<multipart_value::File> {
     static constexpr std::string_view expecting = "struct variant MultipartValue::File";
-    static constexpr auto members = std::make_tuple(member("path", &multipart_value::File::path),
-                                                    member("filename", &multipart_value::File::filename));
+    static constexpr std::string_view length_expecting = "struct variant MultipartValue::File with 2 elements";
+    // Written only when given, so that a part without one is stored as before.
+    static constexpr auto members = std::make_tuple(
+        member("path", &multipart_value::File::path), member("filename", &multipart_value::File::filename),
+        member("content_type", &multipart_value::File::content_type, defaulted, omit_when_empty));
 };
 
 template <>
@@ -222,11 +225,14 @@ struct Enum<BodyEncoding> {
 template <>
 struct Record<HttpRequest> {
     static constexpr std::string_view expecting = "struct HttpRequest";
+    static constexpr std::string_view length_expecting = "struct HttpRequest with 7 elements";
+    // A body file is written only when there is one, so that every other request is stored as before.
     static constexpr auto members = std::make_tuple(
         member("method", &HttpRequest::method), member("url", &HttpRequest::url),
         member("headers", &HttpRequest::headers), member("body", &HttpRequest::body),
         member("config", &HttpRequest::config), member("multipart_fields", &HttpRequest::multipart_fields),
-        member<StoredAuth>("auth", &HttpRequest::auth, defaulted));
+        member<StoredAuth>("auth", &HttpRequest::auth, defaulted),
+        member("body_file", &HttpRequest::body_file, defaulted, omit_when_empty));
 };
 
 // The array form holds all nine values; body_encoding may be left out of the object form only.

@@ -5,7 +5,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 #include "ui/views/root_view_model.hpp"
 #include "ui/message.hpp"
 
@@ -66,7 +65,7 @@ void WorkArea::render(const AppState& state) {
         }
         case RequestKind::GraphQL: {
             graphql_tab::GraphQLTabView* view = graphql_view();
-            view->render(state.graphql_view, graphql_save_collection(state.collections_sidebar));
+            view->render(state.graphql_view);
             setCurrentWidget(view);
             return;
         }

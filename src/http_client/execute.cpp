@@ -102,17 +102,20 @@ struct Call {
         return kept;
     }
 
-    // The body of a hop; multipart files are read again every time.
+    // The body of a hop. Files are opened again for every hop and read from their start while it is sent.
     Result<http::HopRequest> hop_request(const std::string& current, HeaderList headers) const {
-        http::HopRequest hop{request.method, current, std::move(headers), std::nullopt,
-                             hop_time_limit(request.config.timeout)};
-        if (!request.multipart_fields.empty()) {
+        http::HopRequest hop{request.method, current, std::move(headers), {}, hop_time_limit(request.config.timeout)};
+        if (request.body_file) {
+            http::UploadStream file;
+            if (auto opened = file.add_file(*request.body_file); !opened) return fail(opened.error());
+            hop.body = std::move(file);
+        } else if (!request.multipart_fields.empty()) {
             auto form = http::build_multipart_body(request.multipart_fields);
             if (!form) return fail(form.error());
             hop.headers.emplace_back("content-type", form->content_type);
             hop.body = std::move(form->body);
         } else if (request.body) {
-            hop.body = *request.body;
+            hop.body = std::string_view(*request.body);
         }
         return hop;
     }
@@ -163,6 +166,9 @@ struct Call {
                 if (sent.error().kind == http::HopFailureKind::Cancelled) return std::unexpected(cancelled_attempt());
                 if (sent.error().kind == http::HopFailureKind::Body) {
                     return std::unexpected(body_read_failure(sent.error().error));
+                }
+                if (sent.error().kind == http::HopFailureKind::Upload) {
+                    return std::unexpected(failed_attempt(app_error_display(sent.error().error)));
                 }
                 const auto& transport = std::get<app_error::HttpTransportError>(sent.error().error.kind);
                 log->warn("Request failed (attempt {}/{}): {}", number + 1, std::uint64_t{max_retries} + 1,

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,22 @@ std::expected<std::string, FileReadError> read_file_bytes(const std::string& pat
     }
     ::close(fd);
     return bytes;
+}
+
+std::expected<int, FileReadError> open_readable_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(FileReadError{errno});
+    struct stat info {};
+    const int code = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (code != 0) {
+        ::close(fd);
+        return std::unexpected(FileReadError{code});
+    }
+    return fd;
+}
+
+std::string file_read_error_text(const std::string& path, const FileReadError& error) {
+    return fmt::format("Cannot read file {}: {}", path, error.message());
 }
 
 }  // namespace brimlet::http

@@ -1,11 +1,12 @@
 #include "http_client/multipart_body.hpp"
 
 #include <random>
+#include <utility>
 
 #include <fmt/format.h>
 #include <openssl/rand.h>
 
-#include "http_client/file_bytes.hpp"
+#include "http_client/media_types.hpp"
 #include "util/overloaded.hpp"
 #include "util/utf8.hpp"
 
@@ -43,6 +44,15 @@ std::string disposition_value(std::string_view text) {
     return out;
 }
 
+// A given type goes into a header line of the part: a line break in it could only end that line early.
+std::string header_line_value(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string multipart_file_name(std::string_view path) {
@@ -64,34 +74,41 @@ std::string multipart_file_name(std::string_view path) {
     return std::string(last);
 }
 
+std::string multipart_file_type(const multipart_value::File& file) {
+    if (file.content_type) return *file.content_type;
+    return media_type_for_file_name(file.filename ? *file.filename : multipart_file_name(file.path));
+}
+
 Result<MultipartBody> build_multipart_body(const std::vector<MultipartField>& fields) {
     const std::string boundary = fresh_boundary();
-    std::string body;
+    UploadStream body;
+    std::string text;  // written since the last file
     for (const auto& field : fields) {
-        body += fmt::format("--{}\r\n", boundary);
+        text += fmt::format("--{}\r\n", boundary);
         auto failure = std::visit(
             overloaded{
-                [&](const multipart_value::Text& text) -> std::optional<AppError> {
-                    body += fmt::format("Content-Disposition: form-data; name=\"{}\"\r\n\r\n",
+                [&](const multipart_value::Text& value) -> std::optional<AppError> {
+                    text += fmt::format("Content-Disposition: form-data; name=\"{}\"\r\n\r\n",
                                         disposition_value(field.name));
-                    body += text.text;
+                    text += value.text;
                     return std::nullopt;
                 },
                 [&](const multipart_value::File& file) -> std::optional<AppError> {
-                    auto bytes = read_file_bytes(file.path);
-                    if (!bytes) return from_os_io(OsIoError{bytes.error().message(), bytes.error().code});
                     std::string file_name = file.filename ? *file.filename : multipart_file_name(file.path);
-                    body += fmt::format("Content-Disposition: form-data; name=\"{}\"; filename=\"{}\"\r\n\r\n",
+                    text += fmt::format("Content-Disposition: form-data; name=\"{}\"; filename=\"{}\"\r\n",
                                         disposition_value(field.name), disposition_value(file_name));
-                    body += *bytes;
+                    text += fmt::format("Content-Type: {}\r\n\r\n", header_line_value(multipart_file_type(file)));
+                    body.add_text(std::exchange(text, {}));
+                    if (auto added = body.add_file(file.path); !added) return added.error();
                     return std::nullopt;
                 },
             },
             field.value);
         if (failure) return fail(std::move(*failure));
-        body += "\r\n";
+        text += "\r\n";
     }
-    body += fmt::format("--{}--\r\n", boundary);
+    text += fmt::format("--{}--\r\n", boundary);
+    body.add_text(std::move(text));
     return MultipartBody{fmt::format("multipart/form-data; boundary={}", boundary), std::move(body)};
 }
 

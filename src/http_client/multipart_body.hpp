@@ -5,21 +5,26 @@
 #include <vector>
 
 #include "data/http_request.hpp"
+#include "http_client/upload_stream.hpp"
 #include "util/result.hpp"
 
 namespace brimlet::http {
 
 struct MultipartBody {
     std::string content_type;  // "multipart/form-data; boundary=..."
-    std::string body;
+    UploadStream body;
 };
 
 // The file name a File part carries when none is given: the last component of the path when it has one
 // and it is valid UTF-8, else "file".
 std::string multipart_file_name(std::string_view path);
 
-// Writes a multipart/form-data body (RFC 7578) with a fresh boundary, reading every file now. Parts carry
-// no Content-Type of their own. A file that cannot be read gives IoSystemError.
+// The type a File part is labelled with: the one it was given, else the one its file name's extension names,
+// else "application/octet-stream".
+std::string multipart_file_type(const multipart_value::File& file);
+
+// A multipart/form-data body (RFC 7578) with a fresh boundary. Files are opened now and read while the body is
+// sent; each File part carries its type. A file that cannot be opened gives the IO error that names it.
 Result<MultipartBody> build_multipart_body(const std::vector<MultipartField>& fields);
 
 }  // namespace brimlet::http

@@ -46,6 +46,8 @@ struct HopState {
     bool discard = false;    // the body is dropped unread
     bool discarded = false;  // the transfer was stopped at the body on purpose
     std::optional<BodyReader> body;
+    UploadStream* upload = nullptr;        // the streamed body, when there is one
+    std::optional<AppError> upload_error;  // why it stopped being read
     bool callback_failed = false;
     char error_buffer[CURL_ERROR_SIZE] = {};
 
@@ -133,6 +135,25 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     }
 }
 
+std::size_t on_upload(char* buffer, std::size_t size, std::size_t count, void* user) {
+    auto* state = static_cast<HopState*>(user);
+    if (state == nullptr || state->upload == nullptr) return 0;
+    // Checked for every buffer: a cancelled upload reads no further.
+    if (state->abort->is_aborted()) return CURL_READFUNC_ABORT;
+    auto read = state->upload->read(buffer, size * count);
+    if (!read) {
+        state->upload_error = std::move(read.error());
+        return CURL_READFUNC_ABORT;
+    }
+    return *read;
+}
+
+int on_upload_seek(void* user, curl_off_t offset, int origin) {
+    auto* state = static_cast<HopState*>(user);
+    if (state == nullptr || state->upload == nullptr || origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
+    return state->upload->seek(static_cast<std::uint64_t>(offset)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto& state = *static_cast<HopState*>(user);
     return state.abort->is_aborted() ? 1 : 0;
@@ -173,8 +194,9 @@ std::optional<HeaderLines> header_lines(const HopRequest& request) {
         if (!add(line)) return std::nullopt;
     }
     // libcurl's own additions to a body that the engine does not make: a form Content-Type and Expect.
-    if (request.body && !find_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
-    if (request.body && !find_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
+    const bool has_body = !std::holds_alternative<std::monostate>(request.body);
+    if (has_body && !find_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
+    if (has_body && !find_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
     return lines;
 }
 
@@ -213,6 +235,8 @@ void configure_for_client(CURL* easy, HttpClientCore& client) {
     }
     libcurl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
     libcurl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    libcurl().easy_setopt(easy, CURLOPT_READFUNCTION, on_upload);
+    libcurl().easy_setopt(easy, CURLOPT_SEEKFUNCTION, on_upload_seek);
     libcurl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
     libcurl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
@@ -225,7 +249,7 @@ struct SlotLease {
 
 }  // namespace
 
-std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const HopRequest& request,
+std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRequest& request,
                                                    const WantsBody& wants_body, const runtime::AbortHandle& abort) {
     // The method goes out as written: a custom one keeps its case.
     const std::string method(http_method_name(request.method));
@@ -243,6 +267,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     HopState state;
     state.wants_body = &wants_body;
     state.abort = &abort;
+    state.upload = std::get_if<UploadStream>(&request.body);
 
     if (!lease.slot->configured) {
         configure_for_client(easy, client);
@@ -256,12 +281,17 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     libcurl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     if (method == "HEAD") {
         libcurl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (method != "GET" || request.body) {
-        libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-        if (request.body) {
-            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+    } else if (method != "GET" || !std::holds_alternative<std::monostate>(request.body)) {
+        if (const auto* text = std::get_if<std::string_view>(&request.body)) {
+            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(text->size()));
+            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDS, text->data());
+        } else if (state.upload != nullptr) {
+            // No fields: the body comes from the read callback, its length told up front.
+            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+            libcurl().easy_setopt(easy, CURLOPT_POST, 1L);
+            libcurl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.upload->size()));
         }
+        libcurl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
     auto timeout_ms = std::chrono::duration_cast<std::chrono::milliseconds>(request.timeout).count();
@@ -271,6 +301,8 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     libcurl().easy_setopt(easy, CURLOPT_HEADERDATA, &state);
     libcurl().easy_setopt(easy, CURLOPT_WRITEDATA, &state);
     libcurl().easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+    libcurl().easy_setopt(easy, CURLOPT_READDATA, &state);
+    libcurl().easy_setopt(easy, CURLOPT_SEEKDATA, &state);
     libcurl().easy_setopt(easy, CURLOPT_ERRORBUFFER, state.error_buffer);
 
     if (libcurl().multi_add_handle(multi, easy) != CURLM_OK) return std::unexpected(send_failure("builder error"));
@@ -305,6 +337,8 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
     libcurl().multi_remove_handle(multi, easy);
     libcurl().easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);  // the list goes with this call
     libcurl().easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);  // and so does the buffer
+    libcurl().easy_setopt(easy, CURLOPT_READDATA, nullptr);     // and the state the callbacks see
+    libcurl().easy_setopt(easy, CURLOPT_SEEKDATA, nullptr);
     // Why it failed, in words the user can act on: a timeout, a refused connection, DNS, TLS.
     auto cause = [&] {
         long os_error = 0;
@@ -317,6 +351,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, const
         if (abort.is_aborted()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
         if (multi_failed || !done) return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
     }
+    if (state.upload_error) return std::unexpected(HopFailure{HopFailureKind::Upload, std::move(*state.upload_error)});
 
     bool stopped_on_purpose = result == CURLE_WRITE_ERROR && state.discarded && !state.callback_failed;
     if (result == CURLE_OK || stopped_on_purpose || (state.headers_complete && state.discard)) {

@@ -20,7 +20,8 @@ namespace {
 constexpr std::string_view entry_columns =
     "SELECT id, method, url, status, duration_ms, timestamp, "
     "CASE WHEN json_valid(request_data) THEN "
-    "(IFNULL(json_type(request_data, '$.body'), 'null') <> 'null') "
+    "(IFNULL(json_type(request_data, '$.body'), 'null') <> 'null' "
+    "OR IFNULL(json_type(request_data, '$.body_file'), 'null') <> 'null') "
     "+ 2 * (IFNULL(json_type(request_data, '$.auth'), 'null') <> 'null' "
     "AND json_extract(request_data, '$.auth') IS NOT 'None') "
     "+ 4 * (IFNULL(json_array_length(request_data, '$.multipart_fields'), 0) > 0) "

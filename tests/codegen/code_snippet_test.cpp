@@ -257,6 +257,33 @@ TEST(CodeSnippet, CurlWritesWhatCurlWouldOtherwiseReadDifferently) {
     EXPECT_NE(lines.find("-F 'f=@\"/tmp/it;\\\"s\\\".txt\";filename=\"n=1\"'"), std::string::npos) << lines;
 }
 
+// A file part's given type and a body sent from a file appear in every language that can say them.
+TEST(CodeSnippet, FileTypesAndFileBodies) {
+    HttpRequest form = request_of(HttpMethodKind::POST, "https://h/f");
+    form.multipart_fields = {{"t", multipart_value::File{"/tmp/t.bin", std::nullopt, std::string("text/csv")}},
+                             {"p", multipart_value::File{"/tmp/p.png", std::nullopt}}};
+    std::string curl = generate_code_snippet(form, SnippetLanguage::Curl);
+    EXPECT_NE(curl.find("-F 't=@/tmp/t.bin;type=text/csv'"), std::string::npos) << curl;
+    EXPECT_NE(curl.find("-F 'p=@/tmp/p.png' \\"), std::string::npos) << curl;
+    std::string python = generate_code_snippet(form, SnippetLanguage::Python);
+    EXPECT_NE(python.find(R"(    "t": ("t.bin", open("/tmp/t.bin", "rb"), "text/csv"),)"), std::string::npos) << python;
+    std::string rust = generate_code_snippet(form, SnippetLanguage::Rust);
+    EXPECT_NE(rust.find(R"(.file_name("t.bin").mime_str("text/csv")?))"), std::string::npos) << rust;
+
+    HttpRequest file = request_of(HttpMethodKind::PUT, "https://h/u");
+    file.body_file = "/tmp/up load.bin";
+    EXPECT_EQ(generate_code_snippet(file, SnippetLanguage::Curl),
+              "curl \\\n  -X PUT \\\n  -H 'Content-Type:' \\\n  --data-binary '@/tmp/up load.bin' \\\n  --url 'https://h/u'");
+    std::string py = generate_code_snippet(file, SnippetLanguage::Python);
+    EXPECT_NE(py.find("data = open(\"/tmp/up load.bin\", \"rb\")\n\nresponse = requests.put(\"https://h/u\", data=data)"),
+              std::string::npos) << py;
+    std::string js = generate_code_snippet(file, SnippetLanguage::JavaScript);
+    EXPECT_NE(js.find("    method: \"PUT\",\n    // /tmp/up load.bin\n    body: fileInput.files[0]\n})"), std::string::npos)
+        << js;
+    std::string rs = generate_code_snippet(file, SnippetLanguage::Rust);
+    EXPECT_NE(rs.find("        .body(std::fs::read(\"/tmp/up load.bin\")?)\n"), std::string::npos) << rs;
+}
+
 TEST(CodeSnippet, JavaScriptGetBodyAndRepeatedHeaders) {
     HttpRequest request = request_of(HttpMethodKind::GET, "https://h/", {{"X-A", "1"}, {"x-a", "\xE2\x98\x83"}}, "b");
     std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);

@@ -227,6 +227,26 @@ TEST(JsonForms, RequestReadingEdgeCases) {
               "invalid type: integer `7`, expected struct HttpRequest at line 1 column 1");
 }
 
+// Rows written before these members existed read as before, and requests without them are written as before.
+TEST(JsonForms, AFilePartsTypeAndABodyFileAreWrittenOnlyWhenThere) {
+    HttpRequest request;
+    request.url = "u";
+    request.multipart_fields = {{"f", multipart_value::File{"/p", std::nullopt, std::string("text/csv")}}};
+    request.body_file = "/data/body.bin";
+    const std::string text = serialize_http_request(request);
+    EXPECT_NE(text.find(R"({"File":{"path":"/p","filename":null,"content_type":"text/csv"}})"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with(R"(,"auth":null,"body_file":"/data/body.bin"})")) << text;
+    auto back = deserialize_http_request(text);
+    ASSERT_TRUE(back) << error_of(back);
+    EXPECT_EQ(*back, request);
+
+    request.multipart_fields = {{"f", multipart_value::File{"/p", std::nullopt}}};
+    request.body_file.reset();
+    const std::string plain = serialize_http_request(request);
+    EXPECT_EQ(plain.find("content_type"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("body_file"), std::string::npos) << plain;
+}
+
 TEST(JsonForms, HeadersAndMultipartValues) {
     auto request_with = [&](const std::string& headers, const std::string& fields) {
         return R"({"method":"GET","url":"u","headers":)" + headers + R"(,"config":)" + default_config_text +
@@ -247,6 +267,10 @@ TEST(JsonForms, HeadersAndMultipartValues) {
     EXPECT_EQ(file_array->multipart_fields.at(0).value, MultipartValue{(multipart_value::File{"/p", std::nullopt})});
     auto file_without_name = fields(R"({"File":{"path":"/p"}})");
     ASSERT_TRUE(file_without_name) << error_of(file_without_name);
+    auto typed_array = fields(R"({"File":["/p",null,"image/png"]})");
+    ASSERT_TRUE(typed_array) << error_of(typed_array);
+    EXPECT_EQ(typed_array->multipart_fields.at(0).value,
+              MultipartValue{(multipart_value::File{"/p", std::nullopt, std::string("image/png")})});
 
     auto message = [&](const std::string& value) { return error_of(fields(value)); };
     EXPECT_NE(message(R"("Text")").find("invalid type: unit variant, expected newtype variant at line 1 column "),

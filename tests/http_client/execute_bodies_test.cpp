@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <fmt/format.h>
+
+#include <mutex>
 
 #include "engine_fixture.hpp"
 #include "util/base64.hpp"
@@ -111,9 +114,10 @@ TEST(MultipartForms, PartsInOrderWithFileNames) {
         {"blank", multipart_value::File{report.string(), std::string("")}},
         {"parent", multipart_value::File{(folder.path / "..").string(), std::nullopt}},
     };
-    // The parent folder cannot be read as a file: every attempt fails before sending.
+    // The parent folder cannot be read as a file: every attempt fails before sending, naming it.
     auto failing = execute_request(default_client(), request);
-    EXPECT_EQ(error_text(failing), "HTTP error: IO error: Is a directory (os error 21)");
+    EXPECT_EQ(error_text(failing),
+              "HTTP error: IO error: Cannot read file " + (folder.path / "..").string() + ": Is a directory (os error 21)");
     EXPECT_TRUE(seen.empty());
 
     request.multipart_fields.pop_back();
@@ -121,15 +125,50 @@ TEST(MultipartForms, PartsInOrderWithFileNames) {
     ASSERT_TRUE(response) << error_text(response);
     EXPECT_TRUE(content_type.starts_with("multipart/form-data; boundary=")) << content_type;
     const std::string pdf("%PDF\0bytes", 10);
+    // A file part's type follows the name it is sent with.
     EXPECT_EQ(seen, (std::vector<std::string>{
-                        "blank|||" + pdf,
-                        "doc|report.pdf||" + pdf,
-                        "renamed|other.bin||" + pdf,
+                        "blank||application/octet-stream|" + pdf,
+                        "doc|report.pdf|application/pdf|" + pdf,
+                        "renamed|other.bin|application/octet-stream|" + pdf,
                         "title|||Hello \"world\"",
                     }));
 }
 
-TEST(MultipartForms, RawBodyHasNoPartContentTypeAndAMissingFileSendsNothing) {
+TEST(MultipartForms, AFilePartCarriesItsGivenTypeElseItsExtensionsElseOctetStream) {
+    test::TempDir folder;
+    struct Case {
+        const char* file_name;
+        std::optional<std::string> given;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"photo.png", std::nullopt, "image/png"},
+        {"DATA.JSON", std::nullopt, "application/json"},
+        {"table.csv", std::nullopt, "text/csv"},
+        {"notes.txt", std::nullopt, "text/plain"},
+        {"archive.unknownext", std::nullopt, "application/octet-stream"},
+        {"noextension", std::nullopt, "application/octet-stream"},
+        {"data.bin", std::string("text/csv"), "text/csv"},
+        {"photo2.png", std::string("application/x-custom; a=1"), "application/x-custom; a=1"},
+    };
+    test::CaptureServer server;
+    auto request = make_request("POST", server.url("/form"));
+    for (const Case& c : cases) {
+        test::write_text_file(folder.path / c.file_name, "x");
+        request.multipart_fields.push_back(
+            {c.file_name, multipart_value::File{(folder.path / c.file_name).string(), std::nullopt, c.given}});
+    }
+    ASSERT_TRUE(execute_request(default_client(), request));
+    ASSERT_EQ(server.requests().size(), 1u);
+    const std::string body = server.requests()[0].body;
+    for (const Case& c : cases) {
+        const std::string part = fmt::format("name=\"{0}\"; filename=\"{0}\"\r\nContent-Type: {1}\r\n\r\nx\r\n",
+                                             c.file_name, c.sent);
+        EXPECT_NE(body.find(part), std::string::npos) << c.file_name << " in " << body;
+    }
+}
+
+TEST(MultipartForms, TheRequestsOwnTypeStaysAndAMissingFileIsNamedAndSendsNothing) {
     test::TempDir folder;
     const auto file = folder.path / "data.txt";
     test::write_text_file(file, "line");
@@ -148,15 +187,68 @@ TEST(MultipartForms, RawBodyHasNoPartContentTypeAndAMissingFileSendsNothing) {
     EXPECT_EQ(content_types[0], "text/custom");
     const std::string boundary = content_types[1].substr(std::string("multipart/form-data; boundary=").size());
     EXPECT_EQ(requests[0].body, "--" + boundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--" +
-                                    boundary + "\r\nContent-Disposition: form-data; name=\"f\"; filename=\"data.txt\"\r\n\r\nline\r\n--" +
-                                    boundary + "--\r\n");
+                                    boundary + "\r\nContent-Disposition: form-data; name=\"f\"; filename=\"data.txt\"\r\n" +
+                                    "Content-Type: text/plain\r\n\r\nline\r\n--" + boundary + "--\r\n");
 
     auto missing = make_request("POST", server.url("/form"));
     missing.config.retry = {1, 1};
-    missing.multipart_fields = {{"f", multipart_value::File{(folder.path / "gone.txt").string(), std::nullopt}}};
+    const std::string gone = (folder.path / "gone.txt").string();
+    missing.multipart_fields = {{"f", multipart_value::File{gone, std::nullopt}}};
     EXPECT_EQ(error_text(execute_request(default_client(), missing)),
-              "HTTP error: IO error: No such file or directory (os error 2)");
+              "HTTP error: IO error: Cannot read file " + gone + ": No such file or directory (os error 2)");
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(FileBodies, SentByteForByteAndFromTheStartAgainOnEveryHop) {
+    test::TempDir folder;
+    const auto path = folder.path / "payload.bin";
+    std::string bytes("line one\r\nline two\n\0\xFF end", 26);
+    for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i * 7);  // larger than one read buffer
+    test::write_text_file(path, bytes);
+    test::LoopbackHttpServer server;
+    std::mutex mutex;
+    std::vector<std::string> received;
+    std::string content_type = "<none>";
+    server.server().Post("/start", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        received.push_back(request.body);
+        response.status = 307;
+        response.set_header("Location", "/end");
+    });
+    server.server().Post("/end", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        received.push_back(request.body);
+        if (request.has_header("Content-Type")) content_type = request.get_header_value("Content-Type");
+        response.set_content("ok", "text/plain");
+    });
+    server.start();
+
+    auto request = make_request("POST", server.url("/start"));
+    request.body = "not sent: the file is the body";
+    request.body_file = path.string();
+    auto response = execute_request(default_client(), request);
+    ASSERT_TRUE(response) << error_text(response);
+    EXPECT_EQ(response->status, 200);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], bytes);
+    EXPECT_EQ(received[1], bytes);
+    // The engine adds no type of its own to a file body.
+    EXPECT_EQ(content_type, "<none>");
+}
+
+TEST(FileBodies, AFileThatCannotBeReadIsNamedAndNothingIsSent) {
+    test::TempDir folder;
+    test::CaptureServer server;
+    auto request = make_request("PUT", server.url("/up"));
+    const std::string gone = (folder.path / "gone.bin").string();
+    request.body_file = gone;
+    EXPECT_EQ(error_text(execute_request(default_client(), request)),
+              "HTTP error: IO error: Cannot read file " + gone + ": No such file or directory (os error 2)");
+    request.body_file = folder.path.string();
+    EXPECT_EQ(error_text(execute_request(default_client(), request)),
+              "HTTP error: IO error: Cannot read file " + folder.path.string() + ": Is a directory (os error 21)");
+    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -15,6 +17,7 @@
 #include "engine_fixture.hpp"
 #include "support/http_server.hpp"
 #include "support/process.hpp"
+#include "support/temp_dir.hpp"
 
 namespace brimlet {
 namespace {
@@ -74,6 +77,26 @@ TEST(Cancel, EndsAWaitForTheResponse) {
     auto [error, after] = cancel_after(make_request("GET", server.url("/stall")), 300ms);
     EXPECT_EQ(error, "HTTP error: Request cancelled");
     EXPECT_LT(after, 1000ms);
+}
+
+// A server that takes the connection but reads nothing: the upload stalls once the socket buffers are full.
+TEST(Cancel, EndsAnUploadInTheMiddle) {
+    test::TempDir folder;
+    const auto big = folder.path / "big.bin";
+    { std::ofstream create(big); }
+    std::filesystem::resize_file(big, 64ull << 20);  // sparse: no disk, no memory
+    SilentListener listener;
+    const std::string url = "http://127.0.0.1:" + std::to_string(listener.port) + "/up";
+
+    auto file_body = make_request("PUT", url);
+    file_body.body_file = big.string();
+    auto form = make_request("POST", url);
+    form.multipart_fields = {{"f", multipart_value::File{big.string(), std::nullopt}}};
+    for (const HttpRequest& request : {file_body, form}) {
+        auto [error, after] = cancel_after(request, 300ms);
+        EXPECT_EQ(error, "HTTP error: Request cancelled");
+        EXPECT_LT(after, 1000ms);
+    }
 }
 
 TEST(Cancel, AHandleAbortedBeforehandSendsNothing) {

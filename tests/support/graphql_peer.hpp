@@ -27,4 +27,22 @@ struct GraphQLPeer {
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/graphql"; }
 };
 
+// One peer for a whole test suite: started by the suite's set-up, stopped by its tear-down; a start that failed
+// leaves its reason for each test to report.
+struct SharedGraphQLPeer {
+    std::unique_ptr<GraphQLPeer> peer;
+    std::string start_failure;
+
+    void start(const std::string& schema) {
+        try {
+            peer = std::make_unique<GraphQLPeer>(schema);
+        } catch (const std::exception& error) {
+            start_failure = error.what();
+        }
+    }
+    void stop() { peer.reset(); }
+    explicit operator bool() const { return peer != nullptr; }
+    const GraphQLPeer* operator->() const { return peer.get(); }
+};
+
 }  // namespace brimlet::test

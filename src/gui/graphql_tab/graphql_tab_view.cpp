@@ -2,24 +2,53 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/plaintext_warning.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
+#include "gui/kit/styles.hpp"
 #include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 
 namespace brimlet::gui::graphql_tab {
 
 namespace m = graphql_message;
 
+namespace {
+
+// Asks whether an opened request may replace the edited one: the question and its two answers, in a warning box.
+QWidget* make_open_question(const SendGraphQL& send, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("graphqlOpenQuestion"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(warning_banner_style(QStringLiteral("#graphqlOpenQuestion")));
+    QLabel* text = make_label(to_qt(graphql_open_question), 12, box);
+    text->setObjectName(QStringLiteral("graphqlOpenQuestionText"));
+    text->setWordWrap(true);
+    auto* replace = new QPushButton(to_qt(graphql_open_replace), box);
+    replace->setObjectName(QStringLiteral("graphqlOpenReplaceButton"));
+    auto* keep = new QPushButton(to_qt(graphql_open_keep), box);
+    keep->setObjectName(QStringLiteral("graphqlOpenKeepButton"));
+    for (QPushButton* button : {replace, keep}) button->setStyleSheet(default_button_style());
+    QObject::connect(replace, &QPushButton::clicked, box, [send] { send(m::ConfirmOpen{}); });
+    QObject::connect(keep, &QPushButton::clicked, box, [send] { send(m::CancelOpen{}); });
+    row(box, gap::regular, {LayoutItem(text, 1, Qt::AlignVCenter), replace, keep}, margin::box);
+    box->hide();
+    return box;
+}
+
+}  // namespace
+
 GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
       top_bar_(new TopBar(send_, this)),
+      open_question_(make_open_question(send_, this)),
       warning_(make_plaintext_warning(this)),
       operation_(new QLineEdit(this)),
       validation_(make_label(QString(), 12, this)),
@@ -95,6 +124,7 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(0);
     column->addWidget(top_bar_);
+    column->addWidget(open_question_);
     column->addWidget(warning_);
     column->addLayout(operation_row);
     // The request and the response share the height; the line between them moves, and each kind of request page
@@ -139,8 +169,9 @@ void GraphQLTabView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) colour_plaintext_warning(warning_, palette());
 }
 
-void GraphQLTabView::render(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
-    top_bar_->render(view, collection_id);
+void GraphQLTabView::render(const GraphQLView& view) {
+    top_bar_->render(view);
+    show_visible(open_question_, view.pending_open.has_value());
     show_visible(warning_, shows_graphql_credentials_warning(view));
     show_text(operation_, to_qt(view.operation_name));
     const std::optional<LabelText> validation = validation_indicator(view);

@@ -28,8 +28,7 @@ class GraphQLTabView : public QWidget {
     Q_OBJECT
 public:
     explicit GraphQLTabView(SendGraphQL send, QWidget* parent = nullptr);
-    // `collection_id` is where "Save to Collection" saves.
-    void render(const GraphQLView& view, std::optional<std::int32_t> collection_id);
+    void render(const GraphQLView& view);
 
     TopBar* top_bar() const { return top_bar_; }
     QueryPage* query_page() const { return query_; }
@@ -45,6 +44,7 @@ protected:
 private:
     SendGraphQL send_;
     TopBar* top_bar_;
+    QWidget* open_question_;
     QWidget* warning_;
     QLineEdit* operation_;
     QLabel* validation_;

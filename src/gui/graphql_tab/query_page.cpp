@@ -62,18 +62,23 @@ void QueryPage::render(const GraphQLView& view) {
     show_visible(suggestions_box_, !view.suggestions.empty());
     if (view.suggestions == suggestions_shown_) return;
     retire_layout_items(suggestion_rows_);
+    int wanted = 0;
     for (const std::string& suggestion : view.suggestions) {
         auto* button = new QPushButton(to_qt(suggestion));
         button->setObjectName(QStringLiteral("suggestionButton"));
         button->setFlat(true);
+        // The editor keeps the keyboard: typing goes on after the applied name.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(QStringLiteral("QPushButton { font-size: 12px; padding: 5px 10px; text-align: left; "
                                              "color: #e6e6e6; }"));
         connect(button, &QPushButton::clicked, this, [this, suggestion] { send_(m::ApplySuggestion{suggestion}); });
         suggestion_rows_->addWidget(button);
+        wanted += button->sizeHint().height();
     }
     suggestions_shown_ = view.suggestions;
     refit_scroll_area(suggestion_rows_->parentWidget());
-    const int wanted = suggestion_rows_->sizeHint().height();
+    // From the buttons themselves: added to a shown list, they are shown only on the next turn of the event loop,
+    // and until then the layout counts them as nothing.
     suggestions_scroll_->setFixedHeight(std::min(wanted, 150));
 }
 

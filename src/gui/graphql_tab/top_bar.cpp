@@ -93,7 +93,7 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     });
 }
 
-void TopBar::render(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
+void TopBar::render(const GraphQLView& view) {
     show_text(endpoint_, to_qt(view.endpoint));
     // The field keeps what is being typed while it does not parse; the state keeps the last number that did.
     const QString timeout = to_qt(graphql_timeout_text(view));
@@ -106,7 +106,7 @@ void TopBar::render(const GraphQLView& view, std::optional<std::int32_t> collect
         buttons_[i]->show_content(buttons[i].content);
         button_messages_[i] = buttons[i].message;
     }
-    save_menu_items_ = graphql_save_menu(view, collection_id);
+    save_menu_items_ = graphql_save_menu(view);
     for (std::size_t k = 0; k < save_menu_items_.size() && k < save_items_.size(); ++k) {
         show_text(save_items_[k], to_qt(save_menu_items_[k].label));
     }

@@ -23,8 +23,7 @@ class TopBar : public QWidget {
     Q_OBJECT
 public:
     explicit TopBar(SendGraphQL send, QWidget* parent = nullptr);
-    // `collection_id` is where "Save to Collection" saves.
-    void render(const GraphQLView& view, std::optional<std::int32_t> collection_id);
+    void render(const GraphQLView& view);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -102,6 +102,30 @@ QWidget* BodyPage::make_rows_page(const QString& title, const QString& object_na
     return page;
 }
 
+QWidget* BodyPage::make_binary_page() {
+    auto* page = new QWidget(pages_);
+    page->setObjectName(QStringLiteral("binaryBodyPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(make_label(QStringLiteral("Binary File"), 16, page));
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    binary_path_ = new QLineEdit(page);
+    binary_path_->setObjectName(QStringLiteral("binaryFilePath"));
+    binary_path_->setPlaceholderText(QStringLiteral("File path"));
+    auto* browse = new GlyphButton({"folder-open", " Browse"}, 14, 14, page);
+    browse->setObjectName(QStringLiteral("browseBinaryButton"));
+    row->addWidget(binary_path_, 1);
+    row->addWidget(browse);
+    column->addLayout(row);
+    column->addStretch(1);
+    connect(binary_path_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(m::BinaryFileChanged{from_qt(text)}); });
+    connect(browse, &QPushButton::clicked, this, [this] { send_(m::BrowseBinaryFile{}); });
+    return page;
+}
+
 BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     MultipartLine line;
     line.id = id;
@@ -234,6 +258,8 @@ QWidget* BodyPage::page_for(BodyMode mode) {
                 return make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"), form_rows_,
                                       m::AddFormField{});
             });
+        case BodyMode::Binary:
+            return page_on_first_use(binary_page_, pages_, [this] { return make_binary_page(); });
     }
     return text_page_;
 }
@@ -247,6 +273,7 @@ void BodyPage::render(const RequestBody& body, HighlightTheme theme) {
     // A page not made yet gets all its rows when it is.
     if (multipart_page_) render_multipart(body.multipart_rows);
     if (form_page_) render_form(body.form_rows);
+    if (binary_page_) show_text(binary_path_, to_qt(body.binary_file));
 }
 
 }  // namespace brimlet::gui::http_tab

@@ -17,7 +17,8 @@
 
 namespace brimlet::gui::http_tab {
 
-// The Body page: the body-mode picker above the text editor, the multipart rows or the form rows.
+// The Body page: the body-mode picker above the text editor, the multipart rows, the form rows or the file of a
+// binary body.
 class BodyPage : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ private:
     QWidget* make_text_page();
     QWidget* make_rows_page(const QString& title, const QString& object_name, QVBoxLayout*& rows,
                             HttpRequestMessage add_message);
+    QWidget* make_binary_page();
     MultipartLine make_multipart_line(std::uint64_t id);
     FormLine make_form_line(std::uint64_t id);
     void render_multipart(const std::vector<MultipartRow>& rows);
@@ -56,6 +58,8 @@ private:
     QWidget* text_page_ = nullptr;
     QWidget* multipart_page_ = nullptr;  // made on first use
     QWidget* form_page_ = nullptr;       // made on first use
+    QWidget* binary_page_ = nullptr;     // made on first use
+    QLineEdit* binary_path_ = nullptr;
     QComboBox* raw_type_;
     CodeEditor* editor_;
     QVBoxLayout* multipart_rows_ = nullptr;

@@ -41,6 +41,7 @@ Result<void> apply_pre_request_actions(const std::vector<ScriptAction>& actions,
                 },
                 [&](const SetBody& a) -> Result<void> {
                     request.body = substituted(a.body);
+                    request.body_file.reset();  // the text replaces a file body too
                     return {};
                 },
                 [&](const SetUrl& a) -> Result<void> {

@@ -20,9 +20,10 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
 // and response, then the trim and the reload of the history panel. The tab shows the outcome.
 void save_graphql_to_history(AppState& state, AppServices& services);
 
-// SaveToCollection (already applied to the tab): the saved request, then the reload of the sidebar's collections.
-// The tab shows the outcome.
-void save_graphql_to_collection(AppState& state, AppServices& services, std::int32_t collection_id,
+// SaveToCollection (already applied to the tab): the saved request in the collection and folder given, or without
+// a collection where the sidebar's selection points; then the sidebar's collections and that collection's contents
+// are read again. The tab shows the outcome, naming the collection, and says so when there is none to save into.
+void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,
                                 std::optional<std::int32_t> folder_id);
 
 }  // namespace brimlet

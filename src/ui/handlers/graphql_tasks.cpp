@@ -31,6 +31,8 @@ GraphQLResult graphql_result(HttpResponse response) {
     if (cut_at_limit(response)) {
         result.response =
             single_error_response(fmt::format("{}: too large to read as a GraphQL response", truncated_text(response)));
+        // What was read is still worth seeing, as the HTTP tab shows it.
+        result.unread_body = std::move(response.body);
     } else if (auto parsed = parse_graphql_response(response.body)) {
         result.response = std::move(*parsed);
     } else {

@@ -91,6 +91,18 @@ AppTask send_handler_message(AppState& state, AppServices& services, std::size_t
                 return AppTask{};
             },
             [&](m::ClearKeychainRequested&) { return clear_keychain(services); },
+            [&](m::BrowseBinaryFile&) {
+                return tab_task(tab, browse_binary_file_task(services.platform.file_dialogs, tab.id));
+            },
+            [&](m::PastedBodyFileRead& msg) {
+                if (msg.result) {
+                    apply_pasted_body_file(tab.document.body, msg.file, std::move(*msg.result));
+                } else {
+                    // The body keeps the "@path" curl was given.
+                    push_error_toast(state.toasts, msg.result.error());
+                }
+                return AppTask{};
+            },
         },
         message);
 }
@@ -140,6 +152,14 @@ AppTask handle_http_request_message(AppState& state, AppServices& services, std:
                                   return AppTask{};
                               }
                               return view_update(std::move(msg));
+                          },
+                          [&](DocumentMessage& msg) {
+                              // A pasted curl command whose data comes from a file: the file is read next.
+                              const auto* url = std::get_if<m::UrlChanged>(&msg);
+                              auto file = url ? pasted_body_file(url->text) : std::nullopt;
+                              view_update(std::move(msg));
+                              if (!file) return AppTask{};
+                              return tab_task(tab, read_pasted_body_file_task(tab.id, std::move(*file)));
                           },
                           [&](auto& msg) { return view_update(std::move(msg)); },
                       },

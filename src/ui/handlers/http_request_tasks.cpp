@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "data/header_lookup.hpp"
+#include "http_client/file_bytes.hpp"
 #include "ui/message.hpp"
 #include "util/base64.hpp"
 #include "util/url_encoding.hpp"
@@ -40,17 +43,47 @@ std::string extension_for(std::string_view content_type) {
     return "bin";
 }
 
-}  // namespace
-
-AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::uint64_t row_id) {
-    return {[dialogs = std::move(dialogs), tab, row_id](runtime::TaskEnv<Message> env) {
-        auto answer = [tab, row_id, complete = env.complete](std::optional<std::string> path) {
+// The open dialog without filters; `picked` makes the tab's message of the chosen path (invalid UTF-8 replaced).
+AppTask browse_file_task(FileDialogs dialogs, std::uint64_t tab,
+                         std::function<HttpRequestMessage(std::optional<std::string>)> picked) {
+    return {[dialogs = std::move(dialogs), tab, picked = std::move(picked)](runtime::TaskEnv<Message> env) {
+        auto answer = [tab, picked, complete = env.complete](std::optional<std::string> path) {
             if (path) path = utf8_lossy(*path);
-            complete(to_tab(tab, m::MultipartFilePicked{row_id, std::move(path)}));
+            complete(to_tab(tab, picked(std::move(path))));
         };
         if (!dialogs.open_file) return answer(std::nullopt);
         dialogs.open_file({}, std::move(answer));
     }};
+}
+
+}  // namespace
+
+AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::uint64_t row_id) {
+    return browse_file_task(std::move(dialogs), tab, [row_id](std::optional<std::string> path) {
+        return HttpRequestMessage(m::MultipartFilePicked{row_id, std::move(path)});
+    });
+}
+
+AppTask browse_binary_file_task(FileDialogs dialogs, std::uint64_t tab) {
+    return browse_file_task(std::move(dialogs), tab, [](std::optional<std::string> path) {
+        return HttpRequestMessage(m::BinaryFilePicked{std::move(path)});
+    });
+}
+
+AppTask read_pasted_body_file_task(std::uint64_t tab, CurlBodyFile file) {
+    return runtime::blocking_task<Message>([tab, file = std::move(file)](const runtime::AbortHandle&) -> std::optional<Message> {
+        std::expected<std::string, std::string> result;
+        if (file.strip_line_breaks) {
+            auto bytes = http::read_file_bytes(file.path);
+            if (bytes) result = std::move(*bytes);
+            else result = std::unexpected(http::file_read_error_text(file.path, bytes.error()));
+        } else if (auto opened = http::open_readable_file(file.path)) {
+            ::close(*opened);
+        } else {
+            result = std::unexpected(http::file_read_error_text(file.path, opened.error()));
+        }
+        return to_tab(tab, m::PastedBodyFileRead{file, std::move(result)});
+    });
 }
 
 std::string saved_response_extension(const HttpResponse& response) {

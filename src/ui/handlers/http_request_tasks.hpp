@@ -40,6 +40,13 @@ inline AppTask tab_task(const HttpRequestView& tab, AppTask task) { return abort
 // with none when cancelled. Results go to the tab with the id `tab_id`.
 AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab_id, std::uint64_t row_id);
 
+// The open dialog for the file of a Binary body; yields BinaryFilePicked as above.
+AppTask browse_binary_file_task(FileDialogs dialogs, std::uint64_t tab_id);
+
+// Reads the file of pasted curl data on the runtime: the whole text for data sent as text, only whether it opens
+// for a binary body (read while it is sent). Yields PastedBodyFileRead.
+AppTask read_pasted_body_file_task(std::uint64_t tab_id, CurlBodyFile file);
+
 // The extension of a saved response: from its first content-type header ("application/octet-stream" without
 // one), "bin" when nothing matches.
 std::string saved_response_extension(const HttpResponse& response);

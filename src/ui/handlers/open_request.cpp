@@ -5,43 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "data/json_forms.hpp"
-#include "json/json.hpp"
-#include "json/value.hpp"
 #include "ui/handlers/tabs.hpp"
-#include "ui/views/common/text_editor.hpp"
+#include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 
 namespace brimlet {
 
 namespace {
-
-const json::Value* member(const json::Value::Object& object, std::string_view key) {
-    for (const auto& entry : object) {
-        if (entry.key == key) return &entry.value;
-    }
-    return nullptr;
-}
-
-const std::string* text_member(const json::Value::Object& object, std::string_view key) {
-    const json::Value* value = member(object, key);
-    return value ? std::get_if<std::string>(&value->value) : nullptr;
-}
-
-// The GraphQL body a recorder or a save wrote: {"query":...,"variables":...,"operationName":...}.
-void fill_graphql_editors(GraphQLView& view, const std::string& body_json) {
-    auto parsed = json::parse<json::Value>(body_json);
-    if (!parsed) return;
-    const auto* object = std::get_if<json::Value::Object>(&parsed->value);
-    if (!object) return;
-    const std::string* query = text_member(*object, "query");
-    if (!query) return;
-    view.query_editor = text_editor_with_text(*query);
-    const json::Value* variables = member(*object, "variables");
-    const bool has_variables = variables && !std::holds_alternative<json::Value::Null>(variables->value);
-    view.variables_editor = text_editor_with_text(has_variables ? json::value_to_pretty(*variables) : std::string());
-    const std::string* operation = text_member(*object, "operationName");
-    view.operation_name = operation ? *operation : std::string();
-}
 
 // The pairs of a stored [[name, value], ...] array; anything else in it is passed over.
 StoredPairs stored_pairs(const nlohmann::json& array) {
@@ -66,11 +36,7 @@ void open_http_request(AppState& state, RequestDocument document) {
 
 void open_graphql_request(AppState& state, std::string endpoint, const std::optional<std::string>& body_json,
                           const std::optional<StoredPairs>& headers, const std::optional<Auth>& auth) {
-    GraphQLView& view = state.graphql_view;
-    view.endpoint = std::move(endpoint);
-    if (body_json) fill_graphql_editors(view, *body_json);
-    if (headers) replace_key_value_rows(view.headers, *headers);
-    if (auth) view.auth = *auth;
+    open_stored_graphql(state.graphql_view, StoredGraphQLRequest{std::move(endpoint), body_json, headers, auth});
     state.mode = RequestKind::GraphQL;
 }
 

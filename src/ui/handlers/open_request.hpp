@@ -16,6 +16,7 @@ void open_http_request(AppState& state, RequestDocument document);
 
 // The GraphQL view takes the endpoint and what the stored body holds (query, variables, operation name); the
 // headers and authentication too when they were stored. A body that does not read leaves the editors as they are.
+// Edits the tab holds are replaced only once the user agrees (open_stored_graphql).
 void open_graphql_request(AppState& state, std::string endpoint, const std::optional<std::string>& body_json,
                           const std::optional<StoredPairs>& headers = std::nullopt,
                           const std::optional<Auth>& auth = std::nullopt);

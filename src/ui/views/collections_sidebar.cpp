@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -30,6 +32,39 @@ const FolderRecord* find_folder(const CollectionsSidebar& sidebar, std::int32_t 
 
 const SavedRequestRecord* find_request(const CollectionsSidebar& sidebar, std::int32_t id) {
     return find_by_id(sidebar.requests, id);
+}
+
+std::optional<std::expected<CollectionSaveTarget, std::string>> collection_save_target(const CollectionsSidebar& sidebar) {
+    using Target = std::expected<CollectionSaveTarget, std::string>;
+    using Missing = std::unexpected<std::string>;
+    auto in_collection = [&](std::int32_t collection_id, std::optional<std::int32_t> folder_id,
+                             std::string_view what) -> Target {
+        if (const CollectionRecord* collection = find_collection(sidebar, collection_id)) {
+            return CollectionSaveTarget{collection, folder_id};
+        }
+        return Missing(fmt::format("the selected {} no longer exists", what));
+    };
+    if (!sidebar.selection) {
+        if (sidebar.collections.empty()) return std::nullopt;
+        return CollectionSaveTarget{&sidebar.collections.front(), std::nullopt};
+    }
+    return std::visit(
+        overloaded{
+            [&](const sidebar_selection::Collection& selected) {
+                return in_collection(selected.id, std::nullopt, "collection");
+            },
+            [&](const sidebar_selection::Folder& selected) -> Target {
+                const FolderRecord* folder = find_folder(sidebar, selected.id);
+                if (!folder) return Missing("the selected folder no longer exists");
+                return in_collection(folder->collection_id, folder->id, "folder");
+            },
+            [&](const sidebar_selection::Request& selected) -> Target {
+                const SavedRequestRecord* request = find_request(sidebar, selected.id);
+                if (!request) return Missing("the selected request no longer exists");
+                return in_collection(request->fields.collection_id, request->fields.folder_id, "request");
+            },
+        },
+        *sidebar.selection);
 }
 
 void collections_sidebar_update(CollectionsSidebar& sidebar, CollectionMessage message) {

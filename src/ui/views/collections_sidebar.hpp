@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <set>
 #include <string>
@@ -89,6 +90,17 @@ void set_sidebar_collections(CollectionsSidebar& sidebar, const std::vector<Coll
 const CollectionRecord* find_collection(const CollectionsSidebar& sidebar, std::int32_t id);
 const FolderRecord* find_folder(const CollectionsSidebar& sidebar, std::int32_t id);
 const SavedRequestRecord* find_request(const CollectionsSidebar& sidebar, std::int32_t id);
+
+// Where a request is saved: a collection, at its top level or inside one of its folders.
+struct CollectionSaveTarget {
+    const CollectionRecord* collection = nullptr;
+    std::optional<std::int32_t> folder_id;
+};
+
+// Where the selection points: a selected collection at its top level, a selected folder, or beside a selected
+// request; the first collection when nothing is selected. None when there is no collection at all; what is gone
+// when the selection points at something no longer listed.
+std::optional<std::expected<CollectionSaveTarget, std::string>> collection_save_target(const CollectionsSidebar& sidebar);
 
 // Replaces one collection's folders and requests with the given ones, keeping the orders above; the open flags of
 // its folders that are gone are dropped.

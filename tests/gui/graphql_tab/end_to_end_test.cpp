@@ -2,15 +2,7 @@
 // keyboard: pick the mode, type a query, send, read the body; fetch the schema, search it, open a type, insert one
 // of its fields (arguments as declared variables, a selection of its leaf fields), give the variable a value and
 // send the query the server then accepts.
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListView>
-#include <QTabBar>
-
-#include "graphql_fixture.hpp"
-#include "gui/gui_fixture.hpp"
-#include "gui/real_input.hpp"
-#include "support/graphql_peer.hpp"
+#include "graphql_window.hpp"
 
 namespace brimlet::gui::graphql_tab {
 namespace {
@@ -18,55 +10,7 @@ namespace {
 using test::click;
 using test::type_into;
 
-struct GraphQLOnScreen : test::HostFixture {
-    static inline std::unique_ptr<test::GraphQLPeer> peer;
-    static inline std::string start_failure;
-    static void SetUpTestSuite() {
-        try {
-            peer = std::make_unique<test::GraphQLPeer>("sample");
-        } catch (const std::exception& error) {
-            start_failure = error.what();
-        }
-    }
-    static void TearDownTestSuite() { peer.reset(); }
-
-    void SetUp() override {
-        test::HostFixture::SetUp();
-        ASSERT_TRUE(peer) << start_failure;
-        start();
-    }
-
-    template <typename W>
-    W* in_tab(const char* name) {
-        auto* area = find<QWidget>("graphqlArea");
-        W* widget = area ? area->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    // Empty until the first response has built the response editor.
-    std::string response_text() {
-        auto* area = find<QWidget>("graphqlArea");
-        auto* editor = area ? area->findChild<CodeEditor*>(QStringLiteral("responseEditor")) : nullptr;
-        return editor ? editor->toPlainText().toStdString() : std::string();
-    }
-
-    ::testing::AssertionResult click_tab(const char* bar_name, int index) {
-        auto* bar = in_tab<QTabBar>(bar_name);
-        if (!bar) return ::testing::AssertionFailure() << bar_name;
-        return click(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
-
-    ::testing::AssertionResult click_type(QListView* types, const std::string& name) {
-        auto* model = static_cast<TypeListModel*>(types->model());
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->name_at(row) != name) continue;
-            types->scrollTo(model->index(row));
-            return click(types->viewport(), Qt::LeftButton, {}, types->visualRect(model->index(row)).center());
-        }
-        return ::testing::AssertionFailure() << name << " is not listed";
-    }
-};
+using GraphQLOnScreen = testing::GraphQLPeerWindow;
 
 // Clicks the field link whose name is `name` in the details.
 bool click_field_named(QTextBrowser* details, const QString& name) {
@@ -103,7 +47,7 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
     auto* types = in_tab<QListView>("schemaTypeList");
     ASSERT_TRUE(test::wait_for([&] { return types->isVisible() && types->model()->rowCount() > 0; },
                                std::chrono::seconds(10)))
-        << host->state().graphql_view.notice.value_or("");
+        << in_tab<QLabel>("responseNotice")->text().toStdString();
     ASSERT_TRUE(type_into(in_tab<QLineEdit>("schemaSearchInput"), QStringLiteral("QUE")));
     ASSERT_TRUE(test::wait_for([&] { return types->model()->rowCount() == 1; }));
     ASSERT_TRUE(click_type(types, "Query"));

@@ -32,7 +32,7 @@ struct GraphQLTabTest : WithApplication, ::testing::Test {
 };
 
 TEST_F(GraphQLTabTest, AFreshTabShowsTheHintAndTheEmptyStatusRow) {
-    tab.render(new_graphql_view(), std::nullopt);
+    tab.render(new_graphql_view());
     EXPECT_EQ(find<QLineEdit>(&tab, "graphqlEndpointInput")->text().toStdString(), std::string(default_graphql_endpoint));
     EXPECT_EQ(find<QLineEdit>(&tab, "graphqlTimeoutInput")->text(), QStringLiteral("30"));
     EXPECT_EQ(label("responseMethod"), "GraphQL");
@@ -53,7 +53,7 @@ TEST_F(GraphQLTabTest, AFreshTabShowsTheHintAndTheEmptyStatusRow) {
 
 TEST_F(GraphQLTabTest, ControlsSendTheirMessages) {
     GraphQLView view = new_graphql_view();
-    tab.render(view, 7);
+    tab.render(view);
     QTest::keyClicks(find<QLineEdit>(&tab, "graphqlOperationInput"), "Q");
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::OperationNameChanged{"Q"}));
     find<QLineEdit>(&tab, "graphqlEndpointInput")->clear();
@@ -73,12 +73,12 @@ TEST_F(GraphQLTabTest, ControlsSendTheirMessages) {
     }
     EXPECT_TRUE(find<QWidget>(&tab, "graphqlSaveMenu")->isHidden());
     view.save_menu_open = true;
-    tab.render(view, 7);
+    tab.render(view);
     EXPECT_FALSE(find<QWidget>(&tab, "graphqlSaveMenu")->isHidden());
     find<QPushButton>(&tab, "saveToHistoryButton")->click();
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SaveToHistory{}));
     find<QPushButton>(&tab, "saveToCollectionButton")->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SaveToCollection{std::nullopt, 7}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SaveToCollection{}));
     find<QTabBar>(&tab, "graphqlRequestTabs")->setCurrentIndex(3);
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::RequestTabSelected{GraphQLRequestTab::Authorization}));
 }
@@ -89,7 +89,7 @@ TEST_F(GraphQLTabTest, WarningValidationAndOperation) {
     view.auth = auth::Basic{"u", "p"};
     view.operation_name = "Countries";
     view.validation = validate_graphql_query("{ a");
-    tab.render(view, std::nullopt);
+    tab.render(view);
     EXPECT_FALSE(find<QWidget>(&tab, "plaintextWarning")->isHidden());
     const std::string error = app_error_display(view.validation->error());
     EXPECT_EQ(label("graphqlValidation"), error);
@@ -98,7 +98,7 @@ TEST_F(GraphQLTabTest, WarningValidationAndOperation) {
     EXPECT_EQ(label("responseHintDetail"), error);
     view.validation = Result<void>{};
     view.auth = auth::None{};
-    tab.render(view, std::nullopt);
+    tab.render(view);
     EXPECT_EQ(label("graphqlValidation"), "Valid");
     EXPECT_TRUE(find<QLabel>(&tab, "responseHintDetail")->isHidden());
     EXPECT_TRUE(find<QWidget>(&tab, "plaintextWarning")->isHidden());
@@ -115,8 +115,8 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     result.status_code = 200;
     result.size = 34;
     graphql_view_update(view, m::ResponseReceived{0, result}, clipboard);
-    view.notice = "Saved to history";
-    tab.render(view, std::nullopt);
+    view.notice = GraphQLNotice{"Saved to history"};
+    tab.render(view);
     EXPECT_EQ(label("responseStatus"), "  200  ");
     EXPECT_EQ(label("responseDuration"), "12ms");
     EXPECT_EQ(label("responseSize"), "34 B");
@@ -129,7 +129,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::ResponseTabSelected{GraphQLResponseTab::Headers}));
 
     view.response_pane.response_tab = ResponseTab::Headers;
-    tab.render(view, std::nullopt);
+    tab.render(view);
     QWidget* headers = find<QWidget>(&tab, "responseHeaders");
     QStringList texts;
     for (auto* text : headers->findChildren<QLabel*>()) {
@@ -144,7 +144,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::CopyResponse{}));
 
     view.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
-    tab.render(view, std::nullopt);
+    tab.render(view);
     EXPECT_EQ(label("responseError"), "Error: HTTP error: refused");
     EXPECT_TRUE(visible_actions().empty());
 }
@@ -152,7 +152,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
 TEST_F(GraphQLTabTest, SuggestionsAndTheQueryMenu) {
     GraphQLView view = new_graphql_view();
     view.suggestions = {"countries", "country"};
-    tab.render(view, std::nullopt);
+    tab.render(view);
     EXPECT_FALSE(find<QWidget>(&tab, "graphqlSuggestions")->isHidden());
     auto buttons = find<QWidget>(&tab, "graphqlSuggestions")->findChildren<QPushButton*>(QStringLiteral("suggestionButton"));
     ASSERT_EQ(buttons.size(), 2);
@@ -160,7 +160,7 @@ TEST_F(GraphQLTabTest, SuggestionsAndTheQueryMenu) {
     buttons[1]->click();
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::ApplySuggestion{"country"}));
     view.suggestions.clear();
-    tab.render(view, std::nullopt);
+    tab.render(view);
     EXPECT_TRUE(find<QWidget>(&tab, "graphqlSuggestions")->isHidden());
 
     QMenu* menu = tab.query_page()->build_menu();
@@ -176,13 +176,13 @@ TEST_F(GraphQLTabTest, AuthorizationPageOfTheGraphQLTab) {
     GraphQLView view = new_graphql_view();
     view.request_tab = GraphQLRequestTab::Authorization;
     view.auth = auth::OAuth2{default_oauth2_config()};
-    tab.render(view, std::nullopt);
+    tab.render(view);
     QStringList texts;
     for (auto* text : find<QWidget>(&tab, "graphqlAuthPage")->findChildren<QLabel*>()) texts << text->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("OAuth2 not fully supported for GraphQL yet")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Use Bearer token or manually configure")));
     view.auth = auth::BearerToken{""};
-    tab.render(view, std::nullopt);
+    tab.render(view);
     auto inputs = find<QWidget>(&tab, "graphqlAuthPage")->findChildren<QLineEdit*>();
     ASSERT_EQ(inputs.size(), 1);
     QTest::keyClicks(inputs[0], "t");

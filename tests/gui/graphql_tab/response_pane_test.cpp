@@ -8,9 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "graphql_fixture.hpp"
-#include "gui/gui_fixture.hpp"
-#include "gui/real_input.hpp"
+#include "graphql_window.hpp"
 #include "support/http_server.hpp"
 #include "ui/views/common/response_display.hpp"
 
@@ -27,7 +25,7 @@ std::string large_answer(std::size_t bytes) {
     return body;
 }
 
-struct GraphQLResponseOnScreen : test::HostFixture {
+struct GraphQLResponseOnScreen : testing::GraphQLWindow {
     test::LoopbackHttpServer server;
     std::string answer = large_answer(1'000'000);
     std::vector<std::string> copied;
@@ -42,16 +40,7 @@ struct GraphQLResponseOnScreen : test::HostFixture {
         BootedApp app = test::boot_in_memory(secrets.store);
         app.services.platform.clipboard.write_text = [this](std::string text) { copied.push_back(std::move(text)); };
         start(std::move(app));
-        ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
-        ASSERT_EQ(host->state().mode, RequestKind::GraphQL);
-    }
-
-    template <typename W>
-    W* in_tab(const char* name) {
-        auto* area = find<QWidget>("graphqlArea");
-        W* widget = area ? area->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        ASSERT_TRUE(choose_graphql_mode());
     }
 };
 
@@ -97,13 +86,16 @@ TEST_F(GraphQLResponseOnScreen, ALargeAnswerIsShownCutWithItsHeadersWrapAndCopy)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     test::settle_events();
 
-    // Wrapping shows the same text as wrapping plain text; Copy copies what is shown.
+    // Wrapping shows the same text as wrapping plain text; Copy copies the whole answer, not the cut text.
     ASSERT_TRUE(test::click(in_tab<QPushButton>("wrapToggleButton")));
     auto* wrapped = in_tab<QPlainTextEdit>("wrappedResponse");
     ASSERT_TRUE(test::wait_for([&] { return wrapped->isVisible(); }));
-    EXPECT_EQ(wrapped->toPlainText().toStdString(), shown);
+    EXPECT_TRUE(wrapped->toPlainText().toStdString() == shown);
     ASSERT_TRUE(test::click(in_tab<QPushButton>("copyResponseButton")));
-    EXPECT_EQ(copied, (std::vector<std::string>{shown}));
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_TRUE(copied[0] == graphql_response_text(*host->state().graphql_view.response));
+    EXPECT_TRUE(copied[0].starts_with(shown.substr(0, display_text_limit)));
+    EXPECT_TRUE(copied[0].ends_with("\n    }\n  ]\n}")) << copied[0].substr(copied[0].size() - 100);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ GraphQLView answered_view() {
     view.suggestions = {"countries", "country"};
     view.operation_name = "Countries";
     view.validation = Result<void>{};
-    view.notice = "Saved to history";
+    view.notice = GraphQLNotice{"Saved to history"};
     return view;
 }
 
@@ -39,10 +39,10 @@ void shoot(const GraphQLView& view, const std::string& name) {
         Sent sent;
         GraphQLTabView tab(sent.sender());
         tab.resize(1024, 768);
-        tab.render(view, 1);
+        tab.render(view);
         tab.show();
         QCoreApplication::processEvents();
-        tab.render(view, 1);
+        tab.render(view);
         QCoreApplication::processEvents();
         ASSERT_TRUE(save_screenshot(tab, name + (dark ? "_dark" : "_light")));
     }

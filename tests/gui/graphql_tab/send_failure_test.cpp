@@ -7,9 +7,8 @@
 
 #include <unistd.h>
 
-#include "gui/gui_fixture.hpp"
+#include "graphql_window.hpp"
 #include "gui/kit/glyph_button.hpp"
-#include "gui/real_input.hpp"
 #include "support/process.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -19,7 +18,7 @@ using test::click;
 using test::type_into;
 using namespace std::chrono_literals;
 
-struct GraphQLSendFailures : test::HostFixture {
+struct GraphQLSendFailures : testing::GraphQLWindow {
     std::uint16_t silent_port = 0;
     int silent = -1;
 
@@ -27,20 +26,13 @@ struct GraphQLSendFailures : test::HostFixture {
         test::HostFixture::SetUp();
         silent = test::listen_on_loopback(silent_port);
         start();
-        ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("GraphQL")));
+        ASSERT_TRUE(choose_graphql_mode());
     }
     void TearDown() override {
         test::HostFixture::TearDown();
         if (silent >= 0) ::close(silent);
     }
 
-    template <typename W>
-    W* in_tab(const char* name) {
-        auto* area = find<QWidget>("graphqlArea");
-        W* widget = area ? area->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     GlyphButton* send_button() { return in_tab<GlyphButton>("graphqlSendButton"); }
     QString shown(const char* label) {
         auto* widget = in_tab<QLabel>(label);

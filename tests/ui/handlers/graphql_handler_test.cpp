@@ -93,6 +93,8 @@ struct GraphQLEndpoint {
     }
 };
 
+std::optional<GraphQLNotice> failed(std::string text) { return GraphQLNotice{std::move(text), true}; }
+
 struct GraphQLHandler : test::SendFixture {
     GraphQLEndpoint endpoint;
     std::vector<std::string> copied;
@@ -253,23 +255,27 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     EXPECT_EQ(view().response_pane.response_editor.text,
               "Error 1: Failed to parse GraphQL response: " + GraphQLEndpoint::page().substr(0, 200));
 
-    // A body cut at the engine's limit says so.
+    // A body cut at the engine's limit says so, and shows what was read, cut for the viewer.
     view().endpoint = endpoint.http.url("/huge");
     graphql(m::Send{});
     apply_results();
     const std::size_t huge = GraphQLEndpoint::huge_body().size();
-    EXPECT_EQ(view().response_pane.response_editor.text,
-              fmt::format("Error 1: Response truncated ({} bytes total, showing first 10485760 bytes): too large to "
-                          "read as a GraphQL response",
-                          huge));
+    const std::string why = fmt::format(
+        "Error 1: Response truncated ({} bytes total, showing first 10485760 bytes): too large to read as a GraphQL "
+        "response",
+        huge);
+    const std::string& shown = view().response_pane.response_editor.text;
+    EXPECT_TRUE(shown.starts_with(why + "\n\n{\"data\":{\"blob\":\"xxx")) << shown.substr(0, 300);
+    EXPECT_TRUE(shown.ends_with(fmt::format("x\n\n--- Response truncated ({} bytes total) ---", huge)));
     EXPECT_EQ(view().response_pane.response_size, std::optional<std::uint64_t>(huge));
 
     view().endpoint = endpoint.http.url("/huge");
     graphql(m::FetchSchema{});
     apply_results();
-    EXPECT_EQ(view().notice, fmt::format("Schema fetch failed: Parse error: Failed to parse introspection response: "
-                                         "Response truncated ({} bytes total, showing first 10485760 bytes)",
-                                         huge));
+    EXPECT_EQ(view().notice,
+              failed(fmt::format("Schema fetch failed: Parse error: Failed to parse introspection response: "
+                                 "Response truncated ({} bytes total, showing first 10485760 bytes)",
+                                 huge)));
 
     test::LoopbackHttpServer closed;
     closed.start();
@@ -317,7 +323,7 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     graphql(m::ToggleSaveMenu{});
     graphql(m::SaveToHistory{});
     EXPECT_FALSE(view().save_menu_open);
-    EXPECT_EQ(view().notice, std::optional<std::string>("Saved to history"));
+    EXPECT_EQ(view().notice, (GraphQLNotice{"Saved to history"}));
     auto rows = history_rows_in_file();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].method, "GRAPHQL");
@@ -355,7 +361,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     drop.exec();
     graphql(m::SaveToHistory{});
     ASSERT_TRUE(view().notice);
-    EXPECT_TRUE(view().notice->starts_with("Failed to save: Database error: ")) << *view().notice;
+    EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
+    EXPECT_TRUE(view().notice->failure);
     EXPECT_EQ(app.state.history_panel.entries.size(), 3u);  // not reloaded
 }
 
@@ -379,7 +386,7 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     graphql(m::ToggleSaveMenu{});
     graphql(m::SaveToCollection{folder->id, collection});
     EXPECT_FALSE(view().save_menu_open);
-    EXPECT_EQ(view().notice, std::optional<std::string>("Saved to collection"));
+    EXPECT_EQ(view().notice, (GraphQLNotice{"Saved to collection GraphQL"}));
     EXPECT_EQ(app.state.collections_sidebar.collections, *list_collections(app.services.db));
 
     auto saved = list_requests(app.services.db, collection, folder->id);
@@ -405,7 +412,8 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     create_collection(app.services.db, "Not yet shown");
     graphql(m::SaveToCollection{std::nullopt, 9999});
     ASSERT_TRUE(view().notice);
-    EXPECT_TRUE(view().notice->starts_with("Failed to save: ")) << *view().notice;
+    EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
+    EXPECT_TRUE(view().notice->failure);
     EXPECT_EQ(app.state.collections_sidebar.collections, sidebar_before);
 }
 
@@ -447,9 +455,8 @@ TEST_F(GraphQLHandler, TheSchemaFetchPostsTheIntrospectionQuery) {
     EXPECT_TRUE(view().schema_loading);
     apply_results();
     EXPECT_FALSE(view().schema_loading);
-    EXPECT_EQ(view().notice, std::optional<std::string>(
-                                 "Schema fetch failed: Parse error: Failed to parse introspection response: expected "
-                                 "value at line 1 column 1"));
+    EXPECT_EQ(view().notice, failed("Schema fetch failed: Parse error: Failed to parse introspection response: "
+                                    "expected value at line 1 column 1"));
     auto seen = capture.requests();
     ASSERT_EQ(seen.size(), 1u);
     std::string expected = "{\n  \"query\": ";

@@ -19,17 +19,10 @@ namespace {
 namespace m = graphql_message;
 
 struct GraphQLAgainstGraphQLJs : test::SendFixture {
-    static inline std::unique_ptr<test::GraphQLPeer> sample;
-    static inline std::string start_failure;
-    static void SetUpTestSuite() {
-        try {
-            sample = std::make_unique<test::GraphQLPeer>("sample");
-        } catch (const std::exception& error) {
-            start_failure = error.what();
-        }
-    }
-    static void TearDownTestSuite() { sample.reset(); }
-    void SetUp() override { ASSERT_TRUE(sample) << start_failure; }
+    static inline test::SharedGraphQLPeer sample;
+    static void SetUpTestSuite() { sample.start("sample"); }
+    static void TearDownTestSuite() { sample.stop(); }
+    void SetUp() override { ASSERT_TRUE(sample) << sample.start_failure; }
 
     GraphQLView& view() { return app.state.graphql_view; }
     void send(std::string query, std::string variables = "", std::string operation = "") {
@@ -58,7 +51,7 @@ TEST_F(GraphQLAgainstGraphQLJs, IntrospectionFillsTheModel) {
     view().endpoint = sample->url();
     ASSERT_TRUE(dispatch(message::GraphQL{m::FetchSchema{}}));
     apply_results();
-    ASSERT_TRUE(view().schema) << view().notice.value_or("");
+    ASSERT_TRUE(view().schema) << (view().notice ? view().notice->text : "");
     const SchemaInfo& schema = *view().schema;
     EXPECT_EQ(schema.query_type, std::optional<std::string>("Query"));
     EXPECT_EQ(schema.mutation_type, std::optional<std::string>("Mutation"));
@@ -134,7 +127,7 @@ TEST_F(GraphQLAgainstGraphQLJs, ErrorsComeBackWithTheirDetails) {
     EXPECT_EQ(error.message, "Boom");
     EXPECT_EQ(error.extensions, json::parse<json::Value>(R"({"code":"BOOM"})").value());
     EXPECT_EQ(view().response_pane.response_editor.text,
-              "{\n  \"boom\": null,\n  \"hello\": \"Hello, world!\"\n}\n\nError 1: Boom at line 2 col 3 (path: boom)");
+              "Error 1: Boom at line 2 col 3 (path: boom)\n\n{\n  \"boom\": null,\n  \"hello\": \"Hello, world!\"\n}");
 
     send("{ nope }");
     EXPECT_FALSE(view().response->data);

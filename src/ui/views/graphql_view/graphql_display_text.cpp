@@ -7,14 +7,26 @@
 
 namespace brimlet {
 
-std::string graphql_display_text(const GraphQLResponse& response, std::uint64_t total_bytes) {
-    // A character takes at most four bytes, so a data text this long reaches past the cut.
+std::string graphql_whole_text(const GraphQLResponse& response, const std::optional<std::string>& unread_body) {
+    if (!unread_body) return graphql_response_text(response);
+    std::string text = graphql_error_lines(response);
+    append_text_part(text, *unread_body);
+    return text;
+}
+
+GraphQLDisplayText graphql_display_text(const GraphQLResponse& response, const std::optional<std::string>& unread_body,
+                                        std::uint64_t total_bytes) {
+    // A character takes at most four bytes, so a part this long reaches past the cut.
     constexpr std::size_t past_the_cut = display_text_limit * 4;
-    if (response.data) {
-        std::string start = json::value_to_pretty_prefix(*response.data, past_the_cut);
-        if (start.size() >= past_the_cut) return cut_display_text(std::move(start), total_bytes);
+    std::string text = graphql_error_lines(response);
+    if (unread_body) {
+        append_text_part(text, std::string_view(*unread_body).substr(0, past_the_cut));
+    } else if (response.data) {
+        append_text_part(text, json::value_to_pretty_prefix(*response.data, past_the_cut));
     }
-    return cut_display_text(graphql_response_text(response), total_bytes);
+    if (text.empty()) text = "Empty response";
+    const bool cut = text.size() > display_text_limit;
+    return {cut_display_text(std::move(text), total_bytes), cut};
 }
 
 }  // namespace brimlet

@@ -125,13 +125,16 @@ struct HistorySaved {
     Result<void> result;
     bool operator==(const HistorySaved&) const = default;
 };
+// Without a collection id the request goes where the collections sidebar's selection points, as the HTTP tab's
+// Save Request puts it.
 struct SaveToCollection {
     std::optional<std::int32_t> folder_id;
-    std::int32_t collection_id = 0;
+    std::optional<std::int32_t> collection_id;
     bool operator==(const SaveToCollection&) const = default;
 };
+// The name of the collection saved into, or why nothing was saved.
 struct CollectionSaved {
-    Result<void> result;
+    std::expected<std::string, std::string> result;
     bool operator==(const CollectionSaved&) const = default;
 };
 struct ToggleSaveMenu {
@@ -156,6 +159,13 @@ struct CopyQuery {
 struct Cancel {
     bool operator==(const Cancel&) const = default;
 };
+// The answers to the question whether an opened request replaces the edited one.
+struct ConfirmOpen {
+    bool operator==(const ConfirmOpen&) const = default;
+};
+struct CancelOpen {
+    bool operator==(const CancelOpen&) const = default;
+};
 }  // namespace graphql_message
 
 using GraphQLMessage = std::variant<
@@ -170,6 +180,7 @@ using GraphQLMessage = std::variant<
     graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistorySaved,
     graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
-    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel>;
+    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
+    graphql_message::CancelOpen>;
 
 }  // namespace brimlet

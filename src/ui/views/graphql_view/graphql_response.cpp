@@ -110,26 +110,27 @@ GraphQLResponse single_error_response(std::string message) {
     return response;
 }
 
+std::string graphql_error_lines(const GraphQLResponse& response) {
+    std::string lines;
+    for (std::size_t i = 0; i < response.errors.size(); ++i) {
+        const GraphQLError& error = response.errors[i];
+        if (i > 0) lines.push_back('\n');
+        lines += fmt::format("Error {}: {}", i + 1, error.message);
+        if (!error.locations.empty()) lines += fmt::format(" at {}", locations_text(error.locations));
+        if (!error.path.empty()) lines += fmt::format(" (path: {})", path_text(error.path));
+    }
+    return lines;
+}
+
+void append_text_part(std::string& text, std::string_view part) {
+    if (!text.empty()) text += "\n\n";
+    text += part;
+}
+
 std::string graphql_response_text(const GraphQLResponse& response) {
-    std::vector<std::string> parts;
-    if (response.data) parts.push_back(json::value_to_pretty(*response.data));
-    if (!response.errors.empty()) {
-        std::string lines;
-        for (std::size_t i = 0; i < response.errors.size(); ++i) {
-            const GraphQLError& error = response.errors[i];
-            if (i > 0) lines.push_back('\n');
-            lines += fmt::format("Error {}: {}", i + 1, error.message);
-            if (!error.locations.empty()) lines += fmt::format(" at {}", locations_text(error.locations));
-            if (!error.path.empty()) lines += fmt::format(" (path: {})", path_text(error.path));
-        }
-        parts.push_back(std::move(lines));
-    }
-    if (parts.empty()) return "Empty response";
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += "\n\n";
-        out += parts[i];
-    }
+    std::string out = graphql_error_lines(response);
+    if (response.data) append_text_part(out, json::value_to_pretty(*response.data));
+    if (out.empty()) return "Empty response";
     return out;
 }
 

@@ -57,6 +57,8 @@ struct GraphQLResult {
     Duration duration;
     std::uint16_t status_code = 0;
     std::uint64_t size = 0;  // body bytes before any cut
+    // A body the engine cut at its limit reads as no GraphQL response; this is the text it kept, to be shown.
+    std::optional<std::string> unread_body;
     bool operator==(const GraphQLResult&) const = default;
 };
 
@@ -66,8 +68,14 @@ json::Expected<GraphQLResponse> parse_graphql_response(std::string_view body);
 // No data and exactly one error with this message.
 GraphQLResponse single_error_response(std::string message);
 
-// The response editor's text: the indented data, then one line per error ("Error {}: {}", " at line {} col {}",
-// " (path: a.0.b)"), separated by a blank line; "Empty response" when there is neither.
+// One line per error ("Error {}: {}", " at line {} col {}", " (path: a.0.b)"); empty without errors.
+std::string graphql_error_lines(const GraphQLResponse& response);
+
+// Appends a part of a response text, after a blank line when the text already holds one.
+void append_text_part(std::string& text, std::string_view part);
+
+// The response editor's text: the error lines first, where a long answer never pushes them out of sight, then
+// the indented data, separated by a blank line; "Empty response" when there is neither.
 std::string graphql_response_text(const GraphQLResponse& response);
 
 // The pairs not named content-type in any ASCII case, in order.

@@ -30,15 +30,9 @@ std::vector<TopBarButton> graphql_top_bar_buttons(const GraphQLView& view) {
 
 std::string graphql_timeout_text(const GraphQLView& view) { return std::to_string(view.config.timeout.secs); }
 
-std::optional<std::int32_t> graphql_save_collection(const CollectionsSidebar& sidebar) {
-    if (sidebar.collections.empty()) return std::nullopt;
-    return sidebar.collections.front().id;
-}
-
-std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view, std::optional<std::int32_t> collection_id) {
+std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view) {
     if (!view.save_menu_open) return {};
-    return {{"Save to History", m::SaveToHistory{}},
-            {"Save to Collection", m::SaveToCollection{std::nullopt, collection_id.value_or(0)}}};
+    return {{"Save to History", m::SaveToHistory{}}, {"Save to Collection", m::SaveToCollection{}}};
 }
 
 bool shows_graphql_credentials_warning(const GraphQLView& view) {
@@ -88,7 +82,7 @@ StatusRowModel graphql_status_row(const GraphQLView& view) {
     model.status_color = pane.response_status ? status_class_color(*pane.response_status) : view_colors::grey;
     model.duration = status_row_duration_text(pane.response_duration);
     model.size = status_row_size_text(pane.response_size);
-    if (view.notice) model.notice = LabelText{*view.notice, view_colors::green};
+    if (view.notice) model.notice = LabelText{view.notice->text, view.notice->failure ? view_colors::red : view_colors::green};
     if (std::holds_alternative<request_status::Done>(pane.status)) {
         model.actions.push_back({{"copy", " Copy"}, r::CopyResponse{}});
         model.actions.push_back({{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"}, r::ToggleWrap{}, 11});

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/views/collections_sidebar.hpp"
 #include "ui/views/common/auth_form_model.hpp"
 #include "ui/views/common/glyph_label.hpp"
 #include "ui/views/common/view_color.hpp"
@@ -30,6 +29,10 @@ inline constexpr std::string_view graphql_operation_placeholder = "Operation nam
 inline constexpr std::string_view graphql_idle_hint = "Enter query and send request.";
 inline constexpr std::string_view graphql_oauth2_note = "OAuth2 not fully supported for GraphQL yet";
 inline constexpr std::string_view graphql_oauth2_hint = "Use Bearer token or manually configure";
+// The question asked before an opened request replaces edits, and its two answers.
+inline constexpr std::string_view graphql_open_question = "This query has unsaved changes. Replace it with the opened request?";
+inline constexpr std::string_view graphql_open_replace = "Replace";
+inline constexpr std::string_view graphql_open_keep = "Keep Editing";
 
 // The four themes the GraphQL tab offers, in picker order.
 inline constexpr std::array<HighlightTheme, 4> graphql_highlight_themes = {
@@ -53,17 +56,13 @@ std::vector<TopBarButton> graphql_top_bar_buttons(const GraphQLView& view);
 // The whole seconds of the timeout, in decimal.
 std::string graphql_timeout_text(const GraphQLView& view);
 
-// Where "Save to Collection" saves: the first collection of the sidebar, at its top level.
-std::optional<std::int32_t> graphql_save_collection(const CollectionsSidebar& sidebar);
-
 struct SaveMenuItem {
     std::string label;
     GraphQLMessage message;
 };
-// The save menu's two items while it is open; nothing while it is closed. "Save to Collection" saves into
-// `collection_id` (the first collection of the sidebar), at its top level; without one it names id 0, which the
-// database refuses, and the notice tells why.
-std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view, std::optional<std::int32_t> collection_id);
+// The save menu's two items while it is open; nothing while it is closed. "Save to Collection" saves where the
+// collections sidebar's selection points.
+std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view);
 
 // Exact, case-sensitive "http://" with any authentication but None.
 bool shows_graphql_credentials_warning(const GraphQLView& view);

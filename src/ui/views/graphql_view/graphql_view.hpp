@@ -15,11 +15,20 @@
 #include "ui/views/graphql_view/graphql_response.hpp"
 #include "ui/views/graphql_view/graphql_types.hpp"
 #include "ui/views/graphql_view/schema_model.hpp"
+#include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/highlight_theme.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
 #include "ui/views/http_request_view/response_pane.hpp"
 
 namespace brimlet {
+
+// The one-line notice of the response's status row: how a save or a schema fetch went, why a field was not
+// inserted, a cancelled query.
+struct GraphQLNotice {
+    std::string text;
+    bool failure = false;  // shown in the error colour
+    bool operator==(const GraphQLNotice&) const = default;
+};
 
 // The GraphQL mode's one tab, held in the application state for the whole run and never stored.
 struct GraphQLView {
@@ -37,6 +46,8 @@ struct GraphQLView {
     // content type, and for the Headers tab a response holding only the content-type-free headers.
     ResponsePane response_pane;
     std::optional<GraphQLResponse> response;  // of the last successful send
+    std::optional<std::string> unread_body;   // of that send, when the engine cut its body (GraphQLResult)
+    bool response_text_cut = false;            // the shown text is only the start of the answer
     HeaderList response_headers;  // content-type pairs left out; kept while the next send runs
     HighlightTheme highlight_theme = HighlightTheme::SolarizedDark;
 
@@ -46,8 +57,13 @@ struct GraphQLView {
     std::optional<std::string> selected_type;
     std::vector<std::string> suggestions;  // at most 20
     std::optional<Result<void>> validation;
-    std::optional<std::string> notice;
+    std::optional<GraphQLNotice> notice;
     bool save_menu_open = false;
+
+    // The request as it was last opened or saved (at start, the sample): while the tab holds it, opening another
+    // loses nothing. A stored request waits in `pending_open` while the user is asked whether to replace edits.
+    GraphQLRequestText kept_request;
+    std::optional<StoredGraphQLRequest> pending_open;
 
     // Sends and schema fetches are not cancelled, so each carries the number of its start: only the answer of the
     // latest one is applied, whatever order they finish in.
@@ -65,6 +81,12 @@ inline constexpr std::string_view graphql_cancelled_notice = "Request cancelled"
 
 // The initial tab: the demo endpoint with its sample query, one empty header row, no auth, the built-in settings.
 GraphQLView new_graphql_view();
+
+// Aborts the running query, if any; an answer already on its way is never applied.
+void end_graphql_send(GraphQLView& view);
+
+// Drops the records of the last answer: the response, the body too large to read, the cut flag.
+void forget_graphql_response(GraphQLView& view);
 
 // A copy of what a request is built from (endpoint, editors' texts, operation name, headers, auth, settings),
 // without the response and schema sides.

@@ -12,6 +12,7 @@
 #include "ui/views/graphql_view/graphql_display_text.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
+#include "ui/views/graphql_view/stored_request.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -32,7 +33,7 @@ void update_pane(GraphQLView& view, ResponsePaneMessage message, const Clipboard
 
 void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> result, const Clipboard& clipboard) {
     namespace pm = response_message;
-    view.response.reset();
+    forget_graphql_response(view);
     if (!result) {
         update_pane(view, pm::ResponseReceived{std::unexpected(std::move(result.error()))}, clipboard);
         return;
@@ -48,14 +49,27 @@ void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> resul
     HttpResponse headers_only;
     headers_only.headers = view.response_headers;
     pane.response = std::move(headers_only);
-    pane.response_editor = text_editor_with_text(graphql_display_text(answer.response, answer.size));
+    GraphQLDisplayText shown = graphql_display_text(answer.response, answer.unread_body, answer.size);
+    pane.response_editor = text_editor_with_text(std::move(shown.text));
+    view.response_text_cut = shown.cut;
     view.response = std::move(answer.response);
+    view.unread_body = std::move(answer.unread_body);
     pane.status = request_status::Done{};
 }
 
-std::string save_notice(const Result<void>& result, std::string_view success) {
-    if (result) return std::string(success);
-    return fmt::format("Failed to save: {}", app_error_display(result.error()));
+// The body's text, or the whole answer when the shown text is only its start.
+void copy_body(GraphQLView& view, const Clipboard& clipboard) {
+    if (view.response_text_cut && view.response) {
+        write_clipboard_text(clipboard, graphql_whole_text(*view.response, view.unread_body));
+        return;
+    }
+    update_pane(view, response_message::CopyResponseBody{}, clipboard);
+}
+
+GraphQLNotice failure_notice(std::string text) { return GraphQLNotice{std::move(text), true}; }
+
+GraphQLNotice save_failed_notice(std::string_view reason) {
+    return failure_notice(fmt::format("Failed to save: {}", reason));
 }
 
 void replace_query(GraphQLView& view, std::string text) { view.query_editor = text_editor_with_text(std::move(text)); }
@@ -85,9 +99,13 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             [&](m::AuthTypeSelected& msg) { auth_update(view.auth, msg); },
             [&](m::AuthFieldChanged& msg) { auth_update(view.auth, std::move(msg)); },
             // Every send is numbered, also one whose body fails to build, so no earlier answer replaces its outcome.
-            [&](m::Send&) { ++view.send_generation; },
+            [&](m::Send&) {
+                ++view.send_generation;
+                // The cancel concerned the send before; this one has an outcome of its own.
+                if (view.notice && view.notice->text == graphql_cancelled_notice) view.notice.reset();
+            },
             [&](m::RequestStarted&) {
-                view.response.reset();
+                forget_graphql_response(view);
                 update_pane(view, pm::RequestStarted{}, clipboard);
             },
             [&](m::ResponseReceived& msg) {
@@ -96,12 +114,12 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 show_result(view, std::move(msg.result), clipboard);
             },
             // The Copy button shows only with a response, so it copies what the body copies.
-            [&](m::CopyResponse&) { update_pane(view, pm::CopyResponseBody{}, clipboard); },
+            [&](m::CopyResponse&) { copy_body(view, clipboard); },
             [&](m::CopyResponseHeaders&) {
                 if (view.response_headers.empty()) return;
                 write_clipboard_text(clipboard, fmt::format("{}", fmt::join(format_header_lines(view.response_headers), "\n")));
             },
-            [&](m::CopyResponseBody&) { update_pane(view, pm::CopyResponseBody{}, clipboard); },
+            [&](m::CopyResponseBody&) { copy_body(view, clipboard); },
             [&](m::CopyResponseSelection&) { update_pane(view, pm::CopyResponseSelection{}, clipboard); },
             [&](m::ResponseEditorAction& msg) { update_pane(view, pm::ResponseEditorAction{std::move(msg.action)}, clipboard); },
             [&](m::ToggleWrap&) { update_pane(view, pm::ToggleWrap{}, clipboard); },
@@ -117,7 +135,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 if (msg.result) {
                     view.schema = std::move(*msg.result);
                 } else {
-                    view.notice = fmt::format("Schema fetch failed: {}", app_error_display(msg.result.error()));
+                    view.notice = failure_notice(fmt::format("Schema fetch failed: {}", app_error_display(msg.result.error())));
                 }
             },
             [&](m::SchemaSearchChanged& msg) { view.schema_search = std::move(msg.text); },
@@ -135,16 +153,32 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 if (inserted) {
                     replace_query(view, std::move(*inserted));
                 } else {
-                    view.notice = std::move(inserted.error());
+                    view.notice = failure_notice(std::move(inserted.error()));
                 }
             },
             [&](m::SaveToHistory&) { view.save_menu_open = false; },
-            [&](m::HistorySaved& msg) { view.notice = save_notice(msg.result, "Saved to history"); },
+            [&](m::HistorySaved& msg) {
+                if (msg.result) {
+                    view.notice = GraphQLNotice{"Saved to history"};
+                } else {
+                    view.notice = save_failed_notice(app_error_display(msg.result.error()));
+                }
+            },
             [&](m::SaveToCollection&) { view.save_menu_open = false; },
-            [&](m::CollectionSaved& msg) { view.notice = save_notice(msg.result, "Saved to collection"); },
+            [&](m::CollectionSaved& msg) {
+                if (!msg.result) {
+                    view.notice = save_failed_notice(msg.result.error());
+                } else if (msg.result->empty()) {
+                    view.notice = GraphQLNotice{"Saved to collection"};
+                } else {
+                    view.notice = GraphQLNotice{fmt::format("Saved to collection {}", *msg.result)};
+                }
+            },
             [&](m::ToggleSaveMenu&) { view.save_menu_open = !view.save_menu_open; },
             [&](m::ApplySuggestion& msg) {
                 replace_query(view, apply_suggestion(view.query_editor.text, msg.text));
+                // Typing goes on after the name, which ends the text.
+                view.query_editor.cursor = view.query_editor.anchor = view.query_editor.text.size();
                 view.suggestions.clear();
             },
             [&](m::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
@@ -155,13 +189,12 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             },
             [&](m::Cancel&) {
                 if (!std::holds_alternative<request_status::Sending>(view.response_pane.status)) return;
-                if (view.send_abort) view.send_abort->abort();
-                view.send_abort.reset();
-                // An answer already on its way belongs to the cancelled send.
-                ++view.send_generation;
+                end_graphql_send(view);
                 view.response_pane.status = request_status::Idle{};
-                view.notice = std::string(graphql_cancelled_notice);
+                view.notice = GraphQLNotice{std::string(graphql_cancelled_notice)};
             },
+            [&](m::ConfirmOpen&) { answer_open_question(view, true); },
+            [&](m::CancelOpen&) { answer_open_question(view, false); },
         },
         message);
 }

@@ -70,6 +70,15 @@ struct RemoveFormField {
     std::uint64_t id = 0;
     bool operator==(const RemoveFormField&) const = default;
 };
+struct BinaryFileChanged {
+    std::string text;
+    bool operator==(const BinaryFileChanged&) const = default;
+};
+// None when the dialog was cancelled.
+struct BinaryFilePicked {
+    std::optional<std::string> path;
+    bool operator==(const BinaryFilePicked&) const = default;
+};
 }  // namespace body_message
 
 using BodyMessage =
@@ -77,6 +86,7 @@ using BodyMessage =
                  body_message::MultipartNameChanged, body_message::MultipartValueChanged,
                  body_message::MultipartKindSelected, body_message::AddMultipartField,
                  body_message::RemoveMultipartField, body_message::MultipartFilePicked, body_message::FormKeyChanged,
-                 body_message::FormValueChanged, body_message::AddFormField, body_message::RemoveFormField>;
+                 body_message::FormValueChanged, body_message::AddFormField, body_message::RemoveFormField,
+                 body_message::BinaryFileChanged, body_message::BinaryFilePicked>;
 
 }  // namespace brimlet

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "codegen/code_snippet.hpp"
+#include "import/curl.hpp"
 #include "ui/views/common/auth_message.hpp"
 #include "ui/views/common/search_message.hpp"
 #include "ui/views/common/settings_message.hpp"
@@ -77,6 +78,16 @@ struct ResponseSaved {
 struct ClearKeychainRequested {
     bool operator==(const ClearKeychainRequested&) const = default;
 };
+struct BrowseBinaryFile {
+    bool operator==(const BrowseBinaryFile&) const = default;
+};
+// What reading the file of pasted curl data gave: the data for a text file, nothing for a binary one (read while
+// it is sent), or "Cannot read file {path}: {reason}".
+struct PastedBodyFileRead {
+    CurlBodyFile file;
+    std::expected<std::string, std::string> result;
+    bool operator==(const PastedBodyFileRead&) const = default;
+};
 }  // namespace http_request_message
 
 // The tab's own view choices.
@@ -90,7 +101,8 @@ using TabViewMessage =
 using SendHandlerMessage =
     std::variant<http_request_message::Send, http_request_message::Cancel, http_request_message::BrowseMultipartFile,
                  http_request_message::SaveResponse, http_request_message::ResponseSaved,
-                 http_request_message::ClearKeychainRequested>;
+                 http_request_message::ClearKeychainRequested, http_request_message::BrowseBinaryFile,
+                 http_request_message::PastedBodyFileRead>;
 
 // One case per part; a part's message converts to the tab's message as it is.
 using HttpRequestMessageVariant =

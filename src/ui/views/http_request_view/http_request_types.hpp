@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -24,7 +25,8 @@ using RequestStatus =
 enum class RequestTab : std::uint8_t { Body, Headers, Params, Authorization, Scripts, Settings };
 enum class ResponseTab : std::uint8_t { Body, Headers, Timeline };
 enum class ScriptTab : std::uint8_t { PreRequest, PostResponse };
-enum class BodyMode : std::uint8_t { Text, Multipart, FormUrlEncoded };
+// Binary: the bytes of one file, read from disk while the request is sent.
+enum class BodyMode : std::uint8_t { Text, Multipart, FormUrlEncoded, Binary };
 enum class RawBodyType : std::uint8_t { Json, Text, Html, Xml };
 enum class MultipartKind : std::uint8_t { Text, File };
 
@@ -33,6 +35,7 @@ struct MultipartRow {
     std::string value;  // the text, or the file path of a File row
     std::uint64_t id = 0;
     MultipartKind kind = MultipartKind::Text;
+    std::optional<std::string> content_type = std::nullopt;  // a File row's type as given (curl's ";type=")
     bool operator==(const MultipartRow&) const = default;
 };
 

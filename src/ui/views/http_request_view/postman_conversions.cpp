@@ -157,6 +157,8 @@ std::optional<PostmanBody> body_to_postman(const RequestBody& body) {
                 }
             }
             return out;
+        // The collection format of this program writes no file bodies.
+        case BodyMode::Binary: return std::nullopt;
     }
     return std::nullopt;
 }

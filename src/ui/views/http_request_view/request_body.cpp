@@ -50,7 +50,10 @@ void request_body_update(RequestBody& body, BodyMessage message) {
                        auto* row = find_row(body.multipart_rows, msg.id);
                        if (!row) return;
                        row->kind = msg.kind;
-                       if (msg.kind == MultipartKind::Text) row->value.clear();
+                       if (msg.kind == MultipartKind::Text) {
+                           row->value.clear();
+                           row->content_type.reset();
+                       }
                    },
                    [&](m::AddMultipartField&) {
                        body.multipart_rows.push_back({"", "", body.next_multipart_id, MultipartKind::Text});
@@ -72,6 +75,10 @@ void request_body_update(RequestBody& body, BodyMessage message) {
                        ++body.next_form_id;
                    },
                    [&](m::RemoveFormField& msg) { remove_row_by_id(body.form_rows, msg.id); },
+                   [&](m::BinaryFileChanged& msg) { body.binary_file = std::move(msg.text); },
+                   [&](m::BinaryFilePicked& msg) {
+                       if (msg.path) body.binary_file = std::move(*msg.path);
+                   },
                },
                message);
 }

@@ -22,6 +22,7 @@ struct RequestBody {
     std::uint64_t next_multipart_id = 0;
     std::vector<KeyValueRow> form_rows;  // secret stays off
     std::uint64_t next_form_id = 0;
+    std::string binary_file;  // the path of the Binary body
     bool operator==(const RequestBody&) const = default;
 };
 

@@ -136,7 +136,8 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
             for (const auto& row : body.multipart_rows) {
                 if (row.name.empty()) continue;
                 if (row.kind == MultipartKind::File) {
-                    request.multipart_fields.push_back({row.name, multipart_value::File{row.value, std::nullopt}});
+                    request.multipart_fields.push_back(
+                        {row.name, multipart_value::File{row.value, std::nullopt, row.content_type}});
                 } else {
                     request.multipart_fields.push_back({row.name, multipart_value::Text{row.value}});
                 }
@@ -150,6 +151,8 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
             }
             break;
         }
+        // The file is read while the request is sent; one that cannot be read fails the send, naming it.
+        case BodyMode::Binary: request.body_file = body.binary_file; break;
     }
 
     // Every text is a method: unknown ones, the empty one included, become custom methods.
@@ -165,6 +168,8 @@ RequestDocument document_from_curl(CurlCommand command) {
     set_url_and_mirror_query(document, std::move(command.url));
     document.method = std::move(command.method);
     if (command.body) document.body.body_editor = text_editor_with_text(std::move(*command.body));
+    // Data from a file shows as curl wrote it until the file is read (pasted_body_file_read).
+    if (command.body_file) document.body.body_editor = text_editor_with_text("@" + command.body_file->path);
     replace_key_value_rows(document.headers, command.headers);
     if (command.user && command.password) {
         if (command.digest) {
@@ -185,7 +190,9 @@ RequestDocument document_from_curl(CurlCommand command) {
             const bool file = i < command.form_parts.size() ? command.form_parts[i].kind != CurlFormKind::Text
                                                             : value.starts_with('@');
             if (file) {
-                body.multipart_rows.push_back({std::move(name), value.substr(1), id, MultipartKind::File});
+                std::optional<std::string> type =
+                    i < command.form_parts.size() ? command.form_parts[i].content_type : std::nullopt;
+                body.multipart_rows.push_back({std::move(name), value.substr(1), id, MultipartKind::File, std::move(type)});
             } else {
                 body.multipart_rows.push_back({std::move(name), std::move(value), id, MultipartKind::Text});
             }
@@ -238,6 +245,11 @@ std::optional<RawBodyType> raw_body_type_of(std::string_view content_type) {
 }
 
 void body_from_request(RequestBody& body, HeaderList& headers, const HttpRequest& request) {
+    if (request.body_file) {
+        body.body_mode = BodyMode::Binary;
+        body.binary_file = *request.body_file;
+        return;
+    }
     if (!request.multipart_fields.empty()) {
         body.body_mode = BodyMode::Multipart;
         body.multipart_rows.clear();
@@ -248,7 +260,8 @@ void body_from_request(RequestBody& body, HeaderList& headers, const HttpRequest
                                body.multipart_rows.push_back({field.name, text.text, id, MultipartKind::Text});
                            },
                            [&](const multipart_value::File& file) {
-                               body.multipart_rows.push_back({field.name, file.path, id, MultipartKind::File});
+                               body.multipart_rows.push_back(
+                                   {field.name, file.path, id, MultipartKind::File, file.content_type});
                            },
                        },
                        field.value);
@@ -333,6 +346,7 @@ BodyType saved_body_type(const RequestBody& body) {
     switch (body.body_mode) {
         case BodyMode::Multipart: return BodyType::Multipart;
         case BodyMode::FormUrlEncoded: return BodyType::FormUrlEncoded;
+        case BodyMode::Binary: return BodyType::Binary;
         case BodyMode::Text: break;
     }
     switch (body.raw_body_type) {
@@ -394,12 +408,16 @@ void restore_body(RequestBody& body, BodyType type, const std::optional<std::str
             body_from_request(body, no_headers, carrier);
             return;
         }
+        case BodyType::Binary:
+            // The body column holds the file's path.
+            body.body_mode = BodyMode::Binary;
+            body.binary_file = text.value_or(std::string());
+            return;
         case BodyType::Json: body.raw_body_type = RawBodyType::Json; break;
         case BodyType::Xml: body.raw_body_type = RawBodyType::Xml; break;
         case BodyType::Html: body.raw_body_type = RawBodyType::Html; break;
         case BodyType::Text: body.raw_body_type = RawBodyType::Text; break;
         case BodyType::None:
-        case BodyType::Binary:
         case BodyType::GraphQL: break;
     }
     if (text) body.body_editor = text_editor_with_text(*text);
@@ -482,6 +500,7 @@ Result<NewSavedRequest> saved_request_from_document(const RequestDocument& docum
         case BodyMode::Multipart:
             if (!built->multipart_fields.empty()) saved_body = json::to_compact(built->multipart_fields);
             break;
+        case BodyMode::Binary: saved_body = body.binary_file; break;
     }
 
     const std::string method = http_method_to_string(built->method);

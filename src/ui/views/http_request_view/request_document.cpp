@@ -31,6 +31,25 @@ void url_changed(RequestDocument& document, std::string text) {
 
 }  // namespace
 
+std::optional<CurlBodyFile> pasted_body_file(std::string_view text) {
+    if (!starts_curl_command(text)) return std::nullopt;
+    auto command = parse_curl_command(text);
+    if (!command) return std::nullopt;
+    return command->body_file;
+}
+
+void apply_pasted_body_file(RequestBody& body, const CurlBodyFile& file, std::string data) {
+    if (body.body_mode != BodyMode::Text || body.body_editor.text != "@" + file.path) return;
+    if (file.strip_line_breaks) {
+        std::erase_if(data, [](char c) { return c == '\r' || c == '\n'; });
+        body.body_editor = text_editor_with_text(std::move(data));
+        return;
+    }
+    body.body_mode = BodyMode::Binary;
+    body.binary_file = file.path;
+    body.body_editor = text_editor_with_text("");
+}
+
 RequestDocument new_request_document() {
     RequestDocument document;
     document.url = std::string(default_tab_url);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "data/auth.hpp"
+#include "import/curl.hpp"
 #include "data/request_config.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/http_request_view/request_body.hpp"
@@ -33,5 +35,13 @@ inline constexpr std::string_view default_tab_url = "https://jsonplaceholder.typ
 RequestDocument new_request_document();
 
 void request_document_update(RequestDocument& document, DocumentMessage message);
+
+// The file that the data of a pasted curl command line comes from, when the text is such a command.
+std::optional<CurlBodyFile> pasted_body_file(std::string_view text);
+
+// The data read from a pasted command's file replaces the "@path" the body shows meanwhile: a text file's data
+// (without its line breaks when curl drops them) becomes the text, a binary file the Binary body. A body edited
+// since is left alone.
+void apply_pasted_body_file(RequestBody& body, const CurlBodyFile& file, std::string data);
 
 }  // namespace brimlet

@@ -21,6 +21,7 @@ std::string_view body_mode_label(BodyMode mode) {
         case BodyMode::Text: return "Text";
         case BodyMode::Multipart: return "Multipart/Form-Data";
         case BodyMode::FormUrlEncoded: return "Form URL-Encoded";
+        case BodyMode::Binary: return "Binary File";
     }
     return "Text";
 }

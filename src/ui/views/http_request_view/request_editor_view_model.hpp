@@ -18,8 +18,8 @@ namespace brimlet {
 inline constexpr std::array<RequestTab, 6> all_request_tabs = {RequestTab::Body,          RequestTab::Headers,
                                                                RequestTab::Params,        RequestTab::Authorization,
                                                                RequestTab::Scripts,       RequestTab::Settings};
-inline constexpr std::array<BodyMode, 3> all_body_modes = {BodyMode::Text, BodyMode::Multipart,
-                                                           BodyMode::FormUrlEncoded};
+inline constexpr std::array<BodyMode, 4> all_body_modes = {BodyMode::Text, BodyMode::Multipart,
+                                                           BodyMode::FormUrlEncoded, BodyMode::Binary};
 inline constexpr std::array<RawBodyType, 4> all_raw_body_types = {RawBodyType::Json, RawBodyType::Text,
                                                                   RawBodyType::Html, RawBodyType::Xml};
 inline constexpr std::array<MultipartKind, 2> all_multipart_kinds = {MultipartKind::Text, MultipartKind::File};

@@ -32,7 +32,7 @@ TEST(GraphQLResponseReading, TakesDataAndErrorsAsTheyCome) {
     EXPECT_EQ(graphql_response_text(full), "Error 1: Boom at line 1 col 2, line 3 col 4 (path: a.0.b)");
 
     GraphQLResponse both = read(R"({"data":{"x":1},"errors":[{"message":"one"},{"message":"two","path":[4294967295]}]})");
-    EXPECT_EQ(graphql_response_text(both), "{\n  \"x\": 1\n}\n\nError 1: one\nError 2: two (path: 4294967295)");
+    EXPECT_EQ(graphql_response_text(both), "Error 1: one\nError 2: two (path: 4294967295)\n\n{\n  \"x\": 1\n}");
 
     EXPECT_EQ(graphql_response_text(read("{}")), "Empty response");
     EXPECT_EQ(graphql_response_text(read(R"({"errors":[]})")), "Empty response");
@@ -97,11 +97,26 @@ TEST(GraphQLResponseText, TheShownTextIsTheWholeTextCutForTheViewer) {
     };
     for (const Case& c : cases) {
         const GraphQLResponse response = read(c.body);
-        EXPECT_EQ(graphql_display_text(response, c.body.size()),
-                  cut_display_text(graphql_response_text(response), c.body.size()))
-            << c.name;
+        const std::string whole = graphql_response_text(response);
+        const GraphQLDisplayText shown = graphql_display_text(response, std::nullopt, c.body.size());
+        EXPECT_EQ(shown.text, cut_display_text(whole, c.body.size())) << c.name;
+        EXPECT_EQ(shown.cut, shown.text != whole) << c.name;
+        EXPECT_EQ(graphql_whole_text(response, std::nullopt), whole) << c.name;
+        if (!response.errors.empty()) EXPECT_TRUE(shown.text.starts_with("Error 1: ")) << c.name;
     }
-    EXPECT_EQ(graphql_display_text(read(body_of(3, "a", errors)), 1), graphql_response_text(read(body_of(3, "a", errors))));
+    EXPECT_EQ(graphql_display_text(read(body_of(3, "a", errors)), std::nullopt, 1).text,
+              graphql_response_text(read(body_of(3, "a", errors))));
+}
+
+TEST(GraphQLResponseText, ABodyTooLargeToReadShowsWhatWasReadAfterWhy) {
+    const GraphQLResponse why = single_error_response("too large");
+    const std::string read_text = R"({"errors":[{"message":"Boom"}],"data":{"items":")" + std::string(300'000, 'x');
+    const GraphQLDisplayText shown = graphql_display_text(why, read_text, 10'485'800);
+    EXPECT_TRUE(shown.cut);
+    EXPECT_TRUE(shown.text.starts_with("Error 1: too large\n\n{\"errors\":[{\"message\":\"Boom\"}]")) << shown.text.substr(0, 80);
+    EXPECT_TRUE(shown.text.ends_with("x\n\n--- Response truncated (10485800 bytes total) ---"));
+    EXPECT_EQ(graphql_whole_text(why, read_text), "Error 1: too large\n\n" + read_text);
+    EXPECT_EQ(graphql_display_text(why, std::string("{}"), 2).text, "Error 1: too large\n\n{}");
 }
 
 }  // namespace

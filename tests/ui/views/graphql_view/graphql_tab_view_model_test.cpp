@@ -73,13 +73,15 @@ TEST(GraphQLTabViewModel, StatusRowOfAResponse) {
 TEST(GraphQLTabViewModel, ErrorsSendingAndTheNotice) {
     GraphQLView view = new_graphql_view();
     view.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
-    view.notice = "Schema fetch failed: boom";
+    view.notice = GraphQLNotice{"Schema fetch failed: boom", true};
     const ResponseContentModel content = graphql_response_content(view);
     EXPECT_EQ(content.kind, ResponseContentKind::Error);
     EXPECT_EQ(content.text, "Error: HTTP error: refused");
     const StatusRowModel row = graphql_status_row(view);
     EXPECT_TRUE(row.actions.empty()) << "no copy without a shown response";
-    EXPECT_EQ(row.notice, (LabelText{"Schema fetch failed: boom", view_colors::green}));
+    EXPECT_EQ(row.notice, (LabelText{"Schema fetch failed: boom", view_colors::red}));
+    view.notice = GraphQLNotice{"Saved to history"};
+    EXPECT_EQ(graphql_status_row(view).notice, (LabelText{"Saved to history", view_colors::green}));
     view.response_pane.status = request_status::Sending{};
     EXPECT_EQ(graphql_response_content(view).text, "Sending request...");
 }
@@ -130,17 +132,13 @@ TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
     EXPECT_EQ(sending[1].message, GraphQLMessage(m::FetchSchema{}));
     view.response_pane.status = request_status::Idle{};
 
-    EXPECT_TRUE(graphql_save_menu(view, 7).empty());
+    EXPECT_TRUE(graphql_save_menu(view).empty());
     view.save_menu_open = true;
-    const std::vector<SaveMenuItem> items = graphql_save_menu(view, 7);
+    const std::vector<SaveMenuItem> items = graphql_save_menu(view);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].label, "Save to History");
-    EXPECT_EQ(items[1].message, GraphQLMessage(m::SaveToCollection{std::nullopt, 7}));
-
-    CollectionsSidebar sidebar;
-    EXPECT_FALSE(graphql_save_collection(sidebar));
-    set_sidebar_collections(sidebar, {CollectionRecord{.id = 4, .name = "A"}, CollectionRecord{.id = 9, .name = "B"}});
-    EXPECT_EQ(graphql_save_collection(sidebar), std::optional<std::int32_t>(4));
+    // The sidebar's selection decides where, when the item is chosen.
+    EXPECT_EQ(items[1].message, GraphQLMessage(m::SaveToCollection{}));
 
     const std::vector<QueryMenuItem> menu = query_context_menu();
     ASSERT_EQ(menu.size(), 2u);

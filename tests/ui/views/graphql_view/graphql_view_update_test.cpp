@@ -102,7 +102,8 @@ TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
     apply(m::RequestStarted{});
     EXPECT_FALSE(header_lines(view.response_pane));
 
-    // Past the viewer's limit the text is cut as the HTTP tab cuts it; the parsed response stays whole.
+    // Past the viewer's limit the text is cut as the HTTP tab cuts it, after the errors; the parsed response stays
+    // whole, and Copy takes all of it.
     std::string body = R"({"data":{"items":[)";
     for (int i = 0; body.size() < display_text_limit; ++i) body += fmt::format(R"({}{{"id":{},"name":"né"}})", i > 0 ? "," : "", i);
     body += R"(]},"errors":[{"message":"late"}]})";
@@ -114,12 +115,20 @@ TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
     const std::string note = fmt::format("\n\n--- Response truncated ({} bytes total) ---", body.size());
     const std::string& shown = view.response_pane.response_editor.text;
     ASSERT_TRUE(shown.ends_with(note));
+    EXPECT_TRUE(shown.starts_with("Error 1: late\n\n{\n  \"items\": [")) << shown.substr(0, 100);
     const std::string kept = shown.substr(0, shown.size() - note.size());
     EXPECT_TRUE(whole.starts_with(kept));
     EXPECT_LT(kept.size(), whole.size());
     EXPECT_EQ(utf8_prefix_bytes(whole, display_text_limit), kept.size());
     apply(m::CopyResponse{});
-    EXPECT_EQ(copied, (std::vector<std::string>{shown}));
+    apply(m::CopyResponseBody{});
+    EXPECT_EQ(copied, (std::vector<std::string>{whole, whole}));
+
+    // A text shown whole is copied as shown, edits included.
+    apply(m::ResponseReceived{2, result(R"({"data":{"a":1}})")});
+    apply(m::ResponseEditorAction{editor_action::Edit{"edited", 0, 0}});
+    apply(m::CopyResponse{});
+    EXPECT_EQ(copied.back(), "edited");
 }
 
 TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
@@ -131,7 +140,7 @@ TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
     EXPECT_TRUE(abort.is_aborted());
     EXPECT_FALSE(view.send_abort);
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
-    EXPECT_EQ(view.notice, std::optional<std::string>("Request cancelled"));
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Request cancelled"}));
 
     // The answer of the cancelled send, already on its way.
     apply(m::ResponseReceived{1, result(R"({"data":{"late":true}})")});
@@ -142,6 +151,17 @@ TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
     view.notice.reset();
     apply(m::Cancel{});
     EXPECT_FALSE(view.notice);
+
+    // The next send starts without the cancel's notice; other notices stay.
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    apply(m::Cancel{});
+    ASSERT_TRUE(view.notice);
+    apply(m::Send{});
+    EXPECT_FALSE(view.notice);
+    apply(m::HistorySaved{Result<void>{}});
+    apply(m::Send{});
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to history"}));
 
     // A query that ends by itself leaves no handle behind.
     apply(m::Send{});
@@ -170,7 +190,7 @@ TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
     apply(m::SchemaReceived{3, std::unexpected(parse_error("Failed to parse introspection response: x"))});
     EXPECT_FALSE(view.schema_loading);
     EXPECT_EQ(view.notice,
-              std::optional<std::string>("Schema fetch failed: Parse error: Failed to parse introspection response: x"));
+              (GraphQLNotice{"Schema fetch failed: Parse error: Failed to parse introspection response: x", true}));
     ASSERT_TRUE(view.schema);
     EXPECT_EQ(view.schema->types.size(), 2u);
     EXPECT_EQ(view.selected_type, std::optional<std::string>("Country"));
@@ -203,6 +223,8 @@ TEST_F(ViewUpdate, QueryActionsRecomputeSuggestionsOnlyWithASchema) {
     EXPECT_EQ(view.suggestions.size(), 2u);
     apply(m::ApplySuggestion{"Country"});
     EXPECT_EQ(view.query_editor.text, "query {\n  Country");
+    EXPECT_EQ(view.query_editor.cursor, view.query_editor.text.size());
+    EXPECT_EQ(view.query_editor.anchor, view.query_editor.text.size());
     EXPECT_TRUE(view.suggestions.empty());
     apply(m::InsertField{"name", {}, "String"});
     EXPECT_EQ(view.query_editor.text, "query {\n  Country  name\n");
@@ -226,7 +248,8 @@ TEST_F(ViewUpdate, AnInsertedFieldBelongsToTheSelectedTypeAndNeedsAPlaceOfThatTy
     apply(m::SelectType{"City"});
     apply(m::InsertField{"name", {}, "String!"});
     EXPECT_EQ(view.query_editor.text, "{\n  countries {\n    code\n    name\n  }\n}");
-    EXPECT_EQ(view.notice, std::optional<std::string>("No selection of type City in the query to put name in"));
+    EXPECT_EQ(view.notice,
+              (GraphQLNotice{"No selection of type City in the query to put name in", true}));
 
     apply(m::SelectType{"Query"});
     apply(m::InsertField{"country", {{"code", "ID!"}}, "Country"});
@@ -315,11 +338,15 @@ TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
     EXPECT_FALSE(view.save_menu_open);
 
     apply(m::HistorySaved{Result<void>{}});
-    EXPECT_EQ(view.notice, std::optional<std::string>("Saved to history"));
-    apply(m::CollectionSaved{Result<void>{}});
-    EXPECT_EQ(view.notice, std::optional<std::string>("Saved to collection"));
-    apply(m::CollectionSaved{std::unexpected(database_error("FOREIGN KEY constraint failed"))});
-    EXPECT_EQ(view.notice, std::optional<std::string>("Failed to save: Database error: FOREIGN KEY constraint failed"));
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to history"}));
+    apply(m::HistorySaved{std::unexpected(database_error("disk I/O error"))});
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: Database error: disk I/O error", true}));
+    apply(m::CollectionSaved{std::string("My API")});
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection My API"}));
+    apply(m::CollectionSaved{std::string()});
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection"}));
+    apply(m::CollectionSaved{std::unexpected(std::string("the selected folder no longer exists"))});
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: the selected folder no longer exists", true}));
 }
 
 TEST(GraphQLSchemaModel, KindsLabelsAndTypeOrder) {
@@ -341,6 +368,61 @@ TEST(GraphQLSchemaModel, KindsLabelsAndTypeOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "Query", "QueryRoot", "Zebra", "a", "apple"}));
     EXPECT_EQ(info.completion_names,
               (std::vector<std::string>{"A", "B", "Query", "QueryRoot", "Zebra", "a", "apple", "zed"}));
+}
+
+}  // namespace
+}  // namespace brimlet
+
+namespace brimlet {
+namespace {
+
+StoredGraphQLRequest stored(std::string query) {
+    return StoredGraphQLRequest{"https://stored.test/", R"({"query":")" + query + R"("})", StoredPairs{{"X-S", "1"}},
+                                Auth(auth::BearerToken{"t"})};
+}
+
+TEST_F(ViewUpdate, OpeningAStoredRequestAsksBeforeItReplacesEdits) {
+    // Nothing edited since the start: replaced at once, the response of the replaced request gone.
+    apply(m::Send{});
+    apply(m::RequestStarted{});
+    runtime::AbortHandle abort = runtime::new_abort_handle();
+    view.send_abort = abort;
+    open_stored_graphql(view, stored("{ a }"));
+    EXPECT_FALSE(view.pending_open);
+    EXPECT_EQ(view.query_editor.text, "{ a }");
+    EXPECT_EQ(view.endpoint, "https://stored.test/");
+    EXPECT_EQ(view.auth, Auth(auth::BearerToken{"t"}));
+    EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_TRUE(abort.is_aborted());
+    apply(m::ResponseReceived{1, result(R"({"data":{"late":true}})")});
+    EXPECT_FALSE(view.response);
+
+    // Edited: the request waits for the answer.
+    type_query("{ edited }");
+    apply(m::Send{});
+    apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
+    open_stored_graphql(view, stored("{ b }"));
+    ASSERT_TRUE(view.pending_open);
+    EXPECT_EQ(view.query_editor.text, "{ edited }");
+    apply(m::CancelOpen{});
+    EXPECT_FALSE(view.pending_open);
+    EXPECT_EQ(view.query_editor.text, "{ edited }");
+    EXPECT_TRUE(view.response);
+
+    open_stored_graphql(view, stored("{ b }"));
+    apply(m::ConfirmOpen{});
+    EXPECT_FALSE(view.pending_open);
+    EXPECT_EQ(view.query_editor.text, "{ b }");
+    EXPECT_FALSE(view.response);
+    EXPECT_TRUE(view.response_pane.response_editor.text.empty());
+    EXPECT_FALSE(view.response_pane.response_status);
+
+    // The same request again changes nothing and asks nothing.
+    apply(m::Send{});
+    apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"b":1}})")});
+    open_stored_graphql(view, stored("{ b }"));
+    EXPECT_FALSE(view.pending_open);
+    EXPECT_TRUE(view.response);
 }
 
 }  // namespace

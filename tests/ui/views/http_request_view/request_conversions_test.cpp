@@ -60,6 +60,16 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
              request_view_update(tab, m::MultipartNameChanged{1, "photo"});
              request_view_update(tab, m::MultipartFilePicked{1, "/tmp/photo.png"});
          }},
+        {"a file part with a type of its own",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::UrlChanged{"curl -F 'f=@/tmp/t.bin;type=text/csv' -F 'g=@/tmp/g.png' https://h.test/"});
+         }},
+        {"a binary file body",
+         [](HttpRequestView& tab) {
+             request_view_update(tab, m::MethodSelected{"PUT"});
+             request_view_update(tab, m::BodyModeSelected{BodyMode::Binary});
+             request_view_update(tab, m::BinaryFileChanged{"/tmp/upload.bin"});
+         }},
         {"bearer", [](HttpRequestView& tab) { tab.document.auth = auth::BearerToken{"tok"}; }},
         {"basic", [](HttpRequestView& tab) { tab.document.auth = auth::Basic{"ann", "pw"}; }},
         {"API key header",
@@ -87,6 +97,37 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
         EXPECT_EQ(opened.auth, tab.document.auth) << c.name;
         EXPECT_EQ(opened.body.body_mode, tab.document.body.body_mode) << c.name;
     }
+}
+
+// A file part's given type and a binary file body are sent, saved to a collection and opened again as they were.
+TEST(RequestConversions, FileTypesAndFileBodiesAreSentAndSaved) {
+    HttpRequestView typed = new_http_tab(1);
+    request_view_update(typed, m::UrlChanged{"curl -F 'f=@/tmp/t.bin;type=text/csv' -F 'g=@/tmp/g.png' https://h.test/"});
+    const HttpRequest form = built(typed.document);
+    ASSERT_EQ(form.multipart_fields.size(), 2u);
+    EXPECT_EQ(form.multipart_fields[0].value,
+              MultipartValue(multipart_value::File{"/tmp/t.bin", std::nullopt, std::string("text/csv")}));
+    EXPECT_EQ(form.multipart_fields[1].value, MultipartValue(multipart_value::File{"/tmp/g.png", std::nullopt}));
+
+    HttpRequestView binary = new_http_tab(1);
+    request_view_update(binary, m::BodyModeSelected{BodyMode::Binary});
+    request_view_update(binary, m::BinaryFileChanged{"/tmp/upload.bin"});
+    const HttpRequest file_body = built(binary.document);
+    EXPECT_EQ(file_body.body_file, "/tmp/upload.bin");
+    EXPECT_FALSE(file_body.body);
+
+    for (const HttpRequestView* tab : {&typed, &binary}) {
+        auto saved = saved_request_from_document(tab->document, 1, std::nullopt);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(built(document_from_saved_request(*saved)), built(tab->document));
+    }
+    EXPECT_EQ(saved_request_from_document(binary.document, 1, std::nullopt)->body_type, BodyType::Binary);
+    EXPECT_EQ(saved_request_from_document(binary.document, 1, std::nullopt)->body, "/tmp/upload.bin");
+
+    // Back to a text part, the row forgets the type it was given.
+    request_view_update(typed, m::MultipartKindSelected{0, MultipartKind::Text});
+    request_view_update(typed, m::MultipartKindSelected{0, MultipartKind::File});
+    EXPECT_EQ(typed.document.body.multipart_rows[0].content_type, std::nullopt);
 }
 
 TEST(RequestConversions, AnOpenedRequestShowsItsKindsAgain) {

@@ -12,7 +12,7 @@ TEST(RequestEditorViewModel, LabelsInPickerOrder) {
                                                    "Settings"}));
     std::vector<std::string_view> modes;
     for (BodyMode mode : all_body_modes) modes.push_back(body_mode_label(mode));
-    EXPECT_EQ(modes, (std::vector<std::string_view>{"Text", "Multipart/Form-Data", "Form URL-Encoded"}));
+    EXPECT_EQ(modes, (std::vector<std::string_view>{"Text", "Multipart/Form-Data", "Form URL-Encoded", "Binary File"}));
     std::vector<std::string_view> types;
     for (RawBodyType type : all_raw_body_types) types.push_back(raw_body_type_label(type));
     EXPECT_EQ(types, (std::vector<std::string_view>{"JSON", "Text", "HTML", "XML"}));
