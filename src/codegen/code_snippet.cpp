@@ -7,9 +7,7 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include "codegen/json_inline.hpp"
 #include "codegen/string_literals.hpp"
 #include "http_client/multipart_body.hpp"
 #include "http_client/url_tools.hpp"
@@ -36,59 +34,6 @@ std::string join(const Lines& lines, std::string_view separator) {
         out += lines[i];
     }
     return out;
-}
-
-bool looks_like_json(std::string_view body) {
-    std::string_view trimmed = trim_unicode_space(body);
-    if (trimmed.empty()) return false;
-    return (trimmed.front() == '{' && trimmed.back() == '}') || (trimmed.front() == '[' && trimmed.back() == ']');
-}
-
-// A body is inlined as a literal only when it really is JSON; anything else goes in as an escaped string,
-// so a body that merely looks like JSON can never become code.
-std::optional<nlohmann::ordered_json> json_body(std::string_view body) {
-    if (!looks_like_json(body)) return std::nullopt;
-    auto value = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
-}
-
-// True when the text holds a JavaScript line terminator.
-bool ends_a_line_comment(std::string_view text) {
-    return text.find_first_of("\n\r") != std::string_view::npos ||
-           text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos;
-}
-
-enum class LiteralDialect { Python, Rust };
-
-// True when a JSON text, written as it is, reads as the same value in the language. Python has no true, false
-// or null, reads the escapes of "/" and "u" otherwise, and a line break before the value would end the assignment;
-// a string in Rust's json! macro reads only the escapes of '"', '\\', 'n', 'r' and 't' alike.
-bool json_reads_alike(std::string_view json, LiteralDialect dialect) {
-    std::size_t start = json.find_first_not_of(" \t\n\r");
-    if (start == std::string_view::npos) return false;
-    if (dialect == LiteralDialect::Python && json.substr(0, start).find_first_of("\n\r") != std::string_view::npos) {
-        return false;
-    }
-    std::string_view same_escapes = dialect == LiteralDialect::Python ? "\"\\bfnrt" : "\"\\nrt";
-    bool in_string = false;
-    for (std::size_t i = start; i < json.size(); ++i) {
-        char c = json[i];
-        if (in_string) {
-            if (c == '"') {
-                in_string = false;
-            } else if (c == '\\') {
-                if (i + 1 >= json.size() || same_escapes.find(json[i + 1]) == std::string_view::npos) return false;
-                ++i;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (dialect == LiteralDialect::Python && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) &&
-                   c != 'e' && c != 'E') {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string lower(std::string text) { return ascii_to_lower(text); }
@@ -123,49 +68,9 @@ std::string sent_file_name(const multipart_value::File& file) {
     return file.filename ? *file.filename : http::multipart_file_name(file.path);
 }
 
-// A JSON body that is written as code: it looks like JSON and reads back as the same value in the language.
-std::optional<nlohmann::ordered_json> inlined_json(std::string_view body, JsonCodeTarget target) {
-    if (!json_inlines_exactly(body, target)) return std::nullopt;
-    return json_body(body);
-}
-
 std::string upper(std::string text) {
     for (char& c : text) c = ascii_upper(c);
     return text;
-}
-
-// Writes a JSON value as a literal of Python or Rust (serde_json's json! macro), with strings escaped
-// for that language.
-std::string json_literal(const nlohmann::ordered_json& value, LiteralDialect dialect) {
-    auto string_literal = dialect == LiteralDialect::Python ? python_string_literal : rust_string_literal;
-    switch (value.type()) {
-        case nlohmann::json::value_t::object: {
-            std::string out = "{";
-            bool first = true;
-            for (const auto& [key, member] : value.items()) {
-                if (!first) out += ", ";
-                first = false;
-                out += string_literal(key) + ": " + json_literal(member, dialect);
-            }
-            return out + "}";
-        }
-        case nlohmann::json::value_t::array: {
-            std::string out = "[";
-            bool first = true;
-            for (const auto& element : value) {
-                if (!first) out += ", ";
-                first = false;
-                out += json_literal(element, dialect);
-            }
-            return out + "]";
-        }
-        case nlohmann::json::value_t::string: return string_literal(value.get_ref<const std::string&>());
-        case nlohmann::json::value_t::boolean:
-            if (dialect == LiteralDialect::Python) return value.get<bool>() ? "True" : "False";
-            return value.get<bool>() ? "true" : "false";
-        case nlohmann::json::value_t::null: return dialect == LiteralDialect::Python ? "None" : "null";
-        default: return value.dump();  // numbers
-    }
 }
 
 // A word of curl's -F syntax in double quotes: \ and " escaped, so ";", "," and "@" stay plain text.
@@ -308,15 +213,9 @@ std::string python_snippet(const HttpRequest& request) {
         arguments.push_back("data=data");
         lines.push_back("");
     } else if (request.body) {
-        if (auto json = inlined_json(*request.body, JsonCodeTarget::Python)) {
-            // Written as it is when Python reads it as the same value, else rebuilt as a Python literal.
-            bool as_written = json_reads_alike(*request.body, LiteralDialect::Python);
-            lines.push_back("json_data = " + (as_written ? *request.body : json_literal(*json, LiteralDialect::Python)));
-            arguments.push_back("json=json_data");
-        } else {
-            lines.push_back("data = " + python_bytes_or_string(*request.body));
-            arguments.push_back("data=data");
-        }
+        // The body's own bytes, JSON too: requests would write a JSON value again in its own way.
+        lines.push_back("data = " + python_bytes_or_string(*request.body));
+        arguments.push_back("data=data");
         lines.push_back("");
     }
     if (!request.multipart_fields.empty() && !request.body_file) {
@@ -388,6 +287,14 @@ std::string javascript_snippet(const HttpRequest& request) {
         lines.push_back("");
     }
     const bool form = !request.multipart_fields.empty() && !request.body_file;
+    const bool reads_files = request.body_file || (form && std::any_of(request.multipart_fields.begin(),
+                                                                       request.multipart_fields.end(), [](const auto& f) {
+                                                     return std::holds_alternative<multipart_value::File>(f.value);
+                                                 }));
+    if (reads_files) {
+        lines.push_back("const { readFileSync } = require(\"node:fs\");");
+        lines.push_back("");
+    }
     if (form) {
         lines.push_back("const formData = new FormData();");
         bool breaks_lines = std::any_of(request.multipart_fields.begin(), request.multipart_fields.end(), [](const auto& f) {
@@ -403,13 +310,12 @@ std::string javascript_snippet(const HttpRequest& request) {
                                            javascript_string_literal(text.text));
                     },
                     [&](const multipart_value::File& file) {
-                        // The path sits in a comment, which only a line break can end early.
-                        std::string path = ends_a_line_comment(file.path) ? javascript_string_literal(file.path)
-                                                                           : utf8_lossy(file.path);
-                        // A name of its own replaces the picked file's name.
-                        std::string file_name = file.filename ? ", " + javascript_string_literal(*file.filename) : "";
-                        return fmt::format("formData.append({}, fileInput.files[0]{}); // {}",
-                                           javascript_string_literal(field.name), file_name, path);
+                        // The file's bytes, under the name (and the type, when given) the program gives the part.
+                        std::string type =
+                            file.content_type ? ", { type: " + javascript_string_literal(*file.content_type) + " }" : "";
+                        return fmt::format("formData.append({}, new Blob([readFileSync({})]{}), {});",
+                                           javascript_string_literal(field.name), javascript_string_literal(file.path),
+                                           type, javascript_string_literal(sent_file_name(file)));
                     },
                 },
                 field.value));
@@ -442,17 +348,10 @@ std::string javascript_snippet(const HttpRequest& request) {
     if ((request.body || request.body_file || form) && body_not_allowed) {
         options.push_back("    // fetch cannot send a body with a GET or HEAD request: this request's body is left out");
     } else if (request.body_file) {
-        // The path sits in a comment, which only a line break can end early.
-        std::string path = ends_a_line_comment(*request.body_file) ? javascript_string_literal(*request.body_file)
-                                                                    : utf8_lossy(*request.body_file);
-        options.push_back("    // " + path + "\n    body: fileInput.files[0]");
+        options.push_back("    body: readFileSync(" + javascript_string_literal(*request.body_file) + ")");
     } else if (request.body) {
-        if (looks_like_json(*request.body) && json_inlines_exactly(*request.body, JsonCodeTarget::JavaScript)) {
-            // Valid JSON is a valid JavaScript expression as written.
-            options.push_back("    body: JSON.stringify(" + *request.body + ")");
-        } else {
-            options.push_back("    body: " + javascript_string_literal(*request.body));
-        }
+        // The body's own bytes, JSON too: JSON.stringify would write a value again in its own way.
+        options.push_back("    body: " + javascript_string_literal(*request.body));
     }
     if (form && !body_not_allowed) options.push_back("    body: formData");
     std::string last = join(options, ",\n");
@@ -518,13 +417,8 @@ std::string rust_snippet(const HttpRequest& request) {
         if (request.body_file) {
             lines.push_back("        .body(std::fs::read(" + rust_string_literal(*request.body_file) + ")?)");
         } else if (request.body) {
-            if (auto json = inlined_json(*request.body, JsonCodeTarget::Rust)) {
-                bool as_written = json_reads_alike(*request.body, LiteralDialect::Rust);
-                lines.push_back("        .json(&serde_json::json!(" +
-                                (as_written ? *request.body : json_literal(*json, LiteralDialect::Rust)) + "))");
-            } else {
-                lines.push_back("        .body(" + rust_string_literal(*request.body) + ")");
-            }
+            // The body's own bytes, JSON too: serde_json would write a value again in its own way.
+            lines.push_back("        .body(" + rust_string_literal(*request.body) + ")");
         }
         if (multipart) lines.push_back("        .multipart(form)");
         lines.push_back("        .send()");

@@ -62,6 +62,13 @@ const auth::Digest* digest_auth(const HttpRequest& request) {
     return std::get_if<auth::Digest>(&*request.auth);
 }
 
+// The API key the request's authentication sends, when it sends one.
+const auth::ApiKey* api_key_auth(const HttpRequest& request) {
+    if (!request.auth) return nullptr;
+    const auto* key = std::get_if<auth::ApiKey>(&*request.auth);
+    return key != nullptr && !key->key.empty() ? key : nullptr;
+}
+
 std::chrono::milliseconds backoff_wait(std::uint32_t attempt, std::uint64_t backoff_ms) {
     using Rep = std::chrono::milliseconds::rep;
     constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<Rep>::max());
@@ -86,20 +93,41 @@ struct Call {
     std::uint32_t max_retries;
     std::uint32_t limit;
 
+    bool leaves_origin(const std::string& current) const {
+        return current != start_url && !http::same_origin(start_url, current);
+    }
+
     // The request's headers for a hop to `current`: on another origin than the starting URL, Cookie,
-    // Authorization and Proxy-Authorization are left out.
+    // Authorization, Proxy-Authorization and the API key's header are left out.
     HeaderList headers_for(const std::string& current) const {
-        if (current == start_url || http::same_origin(start_url, current)) return request.headers;
+        if (!leaves_origin(current)) return request.headers;
+        const auth::ApiKey* key = api_key_auth(request);
+        const bool key_in_header = key != nullptr && key->location == ApiKeyLocation::Header;
         HeaderList kept;
         for (const auto& header : request.headers) {
             std::string lower = ascii_to_lower(header.first);
-            if (lower == "cookie" || lower == "authorization" || lower == "proxy-authorization") {
+            if (lower == "cookie" || lower == "authorization" || lower == "proxy-authorization" ||
+                (key_in_header && ascii_iequals(header.first, key->key))) {
                 log->warn("Stripping '{}' header on cross-origin redirect ({} -> {})", header.first, start_url, current);
                 continue;
             }
             kept.push_back(header);
         }
         return kept;
+    }
+
+    // The URL of a hop to `current`: on another origin than the starting URL, without the API key that the
+    // authentication put into the query (a redirect may carry the query along).
+    std::string url_for(const std::string& current) const {
+        const auth::ApiKey* key = api_key_auth(request);
+        if (key == nullptr || key->location != ApiKeyLocation::Query || !leaves_origin(current)) return current;
+        std::string stripped = http::without_query_pair(current, key->key, key->value);
+        if (stripped != current) {
+            // Neither URL in the record shows the key's value.
+            log->warn("Stripping '{}' query parameter on cross-origin redirect ({} -> {})", key->key,
+                      http::without_query_pair(start_url, key->key, key->value), stripped);
+        }
+        return stripped;
     }
 
     // The body of a hop. Files are opened again for every hop and read from their start while it is sent.
@@ -128,7 +156,7 @@ struct Call {
         if (status != 401 || digest == nullptr) return std::nullopt;
         const std::string* challenge = headers.first("www-authenticate");
         if (challenge == nullptr || !http::is_digest_challenge(*challenge)) return std::nullopt;
-        if (current != start_url && !http::same_origin(start_url, current)) return std::nullopt;
+        if (leaves_origin(current)) return std::nullopt;
         return http::digest_authorization(digest->user, digest->pass, request.method, current,
                                           http::parse_digest_challenge(*challenge), std::chrono::system_clock::now());
     }
@@ -150,6 +178,7 @@ struct Call {
             if (!http::is_http_token(method_name)) {
                 return std::unexpected(failed_attempt(app_error_display(http_error("invalid HTTP method"))));
             }
+            current = url_for(current);
             HeaderList headers = headers_for(current);
             auto hop = hop_request(current, headers);
             if (!hop) return std::unexpected(failed_attempt(app_error_display(hop.error())));

@@ -90,6 +90,10 @@ std::string failure_cause(const TransferFailure& failure) {
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM: return with_detail("HTTP/2 error", detail);
         case CURLE_PROXY: return with_detail("proxy error", detail);
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl refuses a header line beyond its limit as memory it will not take.
+            if (failure.in_response_headers) return "the response header is too large";
+            break;
         default: break;
     }
     if (is_tls_code(failure.code)) return with_detail("TLS error", detail);

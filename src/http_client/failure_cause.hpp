@@ -16,6 +16,7 @@ struct TransferFailure {
     std::chrono::nanoseconds time_limit{};
     std::string_view host;          // of the URL sent to
     bool via_proxy = false;
+    bool in_response_headers = false;  // the status line had arrived, the header block had not ended
 };
 
 // The cause in a few words for the user: "timed out after 30 s", "connection refused", "could not resolve host

@@ -178,8 +178,19 @@ HopFailure body_failure(std::string text) {
     return {HopFailureKind::Body, from_http_client(HttpClientError{std::move(text)})};
 }
 
-// The header lines for libcurl, or nothing when a name or value may not be sent.
-std::optional<HeaderLines> header_lines(const HopRequest& request) {
+// A name as one line of text: control bytes written as \xNN.
+std::string one_line(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? fmt::format("\\x{:02X}", byte) : std::string(1, c);
+    }
+    return out;
+}
+
+// The header lines for libcurl, or the client's error naming the header that may not be sent (its value is
+// never shown: it may be a secret).
+std::expected<HeaderLines, std::string> header_lines(const HopRequest& request) {
     HeaderLines lines;
     auto add = [&](const std::string& line) {
         curl_slist* head = libcurl().slist_append(lines.get(), line.c_str());
@@ -188,15 +199,23 @@ std::optional<HeaderLines> header_lines(const HopRequest& request) {
         return true;
     };
     for (const auto& [name, value] : request.headers) {
-        if (!is_http_token(name) || !is_valid_header_value(value)) return std::nullopt;
+        if (!is_http_token(name)) return std::unexpected(fmt::format("builder error: invalid header name '{}'", one_line(name)));
+        if (!is_valid_header_value(value)) {
+            return std::unexpected(fmt::format("builder error: header '{}' has {} in its value", name,
+                                               value.find_first_of("\r\n") != std::string::npos ? "a line break" : "a control character"));
+        }
         // libcurl writes "name;" as a header with an empty value.
         std::string line = value.empty() ? ascii_to_lower(name) + ";" : ascii_to_lower(name) + ": " + value;
-        if (!add(line)) return std::nullopt;
+        if (!add(line)) return std::unexpected(std::string("builder error"));
     }
     // libcurl's own additions to a body that the engine does not make: a form Content-Type and Expect.
     const bool has_body = !std::holds_alternative<std::monostate>(request.body);
-    if (has_body && !find_header(request.headers, "content-type") && !add("Content-Type:")) return std::nullopt;
-    if (has_body && !find_header(request.headers, "expect") && !add("Expect:")) return std::nullopt;
+    if (has_body && !find_header(request.headers, "content-type") && !add("Content-Type:")) {
+        return std::unexpected(std::string("builder error"));
+    }
+    if (has_body && !find_header(request.headers, "expect") && !add("Expect:")) {
+        return std::unexpected(std::string("builder error"));
+    }
     return lines;
 }
 
@@ -257,7 +276,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
     auto url = sendable_url(request.url);
     if (!url) return std::unexpected(send_failure(url.error()));
     auto lines = header_lines(request);
-    if (!lines) return std::unexpected(send_failure("builder error"));
+    if (!lines) return std::unexpected(send_failure(std::move(lines.error())));
 
     SlotLease lease{client, client.take_slot()};
     if (!lease.slot) return std::unexpected(send_failure("builder error"));
@@ -344,7 +363,8 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
         long os_error = 0;
         libcurl().easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
         return failure_cause(TransferFailure{result, os_error, state.error_buffer, request.timeout, url_host(*url),
-                                             client.settings.proxy.has_value()});
+                                             client.settings.proxy.has_value(),
+                                             state.status != 0 && !state.headers_complete});
     };
 
     if (!done || result == CURLE_ABORTED_BY_CALLBACK) {

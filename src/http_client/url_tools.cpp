@@ -1,8 +1,10 @@
 #include "http_client/url_tools.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
@@ -67,29 +69,6 @@ std::optional<std::string> ascii_host(std::string_view host) {
     return std::string(out.data(), static_cast<std::size_t>(length));
 }
 
-// Cleans what a person may type into a URL and writes it in the form RFC 3986 parsers take.
-std::string clean_url(std::string_view url) {
-    std::string text = strip_url_blanks(url);
-    std::size_t scheme_end = text.find("://");
-    if (scheme_end == std::string::npos) return percent_encode_rest(text);
-    std::size_t authority_start = scheme_end + 3;
-    std::size_t authority_end = text.find_first_of("/?#", authority_start);
-    if (authority_end == std::string::npos) authority_end = text.size();
-    std::string authority = text.substr(authority_start, authority_end - authority_start);
-    // Only the host of an authority may need IDNA; user information and port stay as written.
-    std::size_t at = authority.rfind('@');
-    std::size_t host_start = at == std::string::npos ? 0 : at + 1;
-    std::size_t host_end = authority.size();
-    if (host_start < authority.size() && authority[host_start] != '[') {
-        std::size_t colon = authority.find(':', host_start);
-        if (colon != std::string::npos) host_end = colon;
-    }
-    if (auto host = ascii_host(std::string_view(authority).substr(host_start, host_end - host_start))) {
-        authority = authority.substr(0, host_start) + *host + authority.substr(host_end);
-    }
-    return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
-}
-
 std::uint16_t effective_port(const boost::urls::url_view& url) {
     if (url.has_port()) return url.port_number();
     std::string scheme = ascii_to_lower(url.scheme());
@@ -151,6 +130,28 @@ bool plain_http_url(std::string_view url) {
 
 }  // namespace
 
+std::string clean_url(std::string_view url) {
+    std::string text = strip_url_blanks(url);
+    std::size_t scheme_end = text.find("://");
+    if (scheme_end == std::string::npos) return percent_encode_rest(text);
+    std::size_t authority_start = scheme_end + 3;
+    std::size_t authority_end = text.find_first_of("/?#", authority_start);
+    if (authority_end == std::string::npos) authority_end = text.size();
+    std::string authority = text.substr(authority_start, authority_end - authority_start);
+    // Only the host of an authority may need IDNA; user information and port stay as written.
+    std::size_t at = authority.rfind('@');
+    std::size_t host_start = at == std::string::npos ? 0 : at + 1;
+    std::size_t host_end = authority.size();
+    if (host_start < authority.size() && authority[host_start] != '[') {
+        std::size_t colon = authority.find(':', host_start);
+        if (colon != std::string::npos) host_end = colon;
+    }
+    if (auto host = ascii_host(std::string_view(authority).substr(host_start, host_end - host_start))) {
+        authority = authority.substr(0, host_start) + *host + authority.substr(host_end);
+    }
+    return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
+}
+
 std::expected<std::string, std::string> sendable_url(std::string_view url) {
     if (plain_http_url(url)) return std::string(url);
     std::string cleaned = clean_url(url);
@@ -172,6 +173,35 @@ bool same_origin(std::string_view a, std::string_view b) {
     return ascii_to_lower(url_a->scheme()) == ascii_to_lower(url_b->scheme()) &&
            ascii_to_lower(url_a->encoded_host()) == ascii_to_lower(url_b->encoded_host()) &&
            effective_port(*url_a) == effective_port(*url_b);
+}
+
+std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value) {
+    const std::size_t hash = std::min(url.find('#'), url.size());
+    const std::size_t question = url.substr(0, hash).find('?');
+    if (question == std::string_view::npos) return std::string(url);
+    const std::string_view query = url.substr(question + 1, hash - question - 1);
+    std::vector<std::string_view> kept;
+    bool removed = false;
+    for (std::size_t start = 0; start <= query.size();) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view piece = query.substr(start, end - start);
+        const std::size_t equals = piece.find('=');
+        if (equals != std::string_view::npos && form_decode_component(piece.substr(0, equals)) == name &&
+            form_decode_component(piece.substr(equals + 1)) == value) {
+            removed = true;
+        } else {
+            kept.push_back(piece);
+        }
+        start = end + 1;
+    }
+    if (!removed) return std::string(url);
+    std::string out(url.substr(0, question));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        out += i == 0 ? '?' : '&';
+        out += kept[i];
+    }
+    out += url.substr(hash);
+    return out;
 }
 
 std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location) {

@@ -12,9 +12,18 @@ namespace brimlet::http {
 // is the client's text ("builder error", with " for url (...)" when the URL parsed but cannot be used).
 std::expected<std::string, std::string> sendable_url(std::string_view url);
 
+// A typed URL written as the engine sends it: surrounding blanks and controls trimmed, tabs and line breaks removed,
+// an international host name turned into its ASCII form, bytes that may not stand in a URL percent-encoded after
+// the host. Nothing is checked; any scheme is taken.
+std::string clean_url(std::string_view url);
+
 // Scheme, host and port (a missing port counts as the scheme's default) are equal. False when either
 // URL does not parse.
 bool same_origin(std::string_view a, std::string_view b);
+
+// The URL without the query pieces whose name and value, form-decoded, are `name` and `value`; the other pieces
+// keep their order and spelling. A URL without such a piece comes back unchanged.
+std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value);
 
 // The URL a redirect leads to: a location beginning with "http" is taken unchanged, any other is resolved
 // against the current URL (RFC 3986). The error is the URL parser's message.

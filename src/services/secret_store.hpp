@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/result.hpp"
 
@@ -41,6 +42,10 @@ Result<void> store_secret(const SecretStore& store, std::string_view id, std::st
 Result<bool> delete_secret(const SecretStore& store, std::string_view id, std::string_view field);
 // Deletes every entry of the service and returns the count.
 Result<std::uint32_t> delete_all_secrets(const SecretStore& store);
+// Deletes the access token, refresh token and client secret of each id, in this order; a failure other than a
+// missing entry leaves the rest of that id's entries. PKCE verifiers stay. Returns the number of ids worked on.
+std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids);
+
 // Reads one secret back; none when there is no entry. Logs at debug level naming the field, never the value.
 Result<std::optional<std::string>> load_secret(const SecretStore& store, std::string_view id, std::string_view field);
 // Whether the store can keep secrets now.

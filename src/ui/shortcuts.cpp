@@ -6,17 +6,16 @@ namespace brimlet {
 
 namespace {
 
+// Plain Enter is no shortcut: each input answers it for itself (the WebSocket composer sends, the other inputs
+// of that tab press their own row's button), so that Enter in one field never sends another field's text.
 std::optional<Message> named_key_message(NamedKey key, bool ctrl) {
-    if (ctrl) {
-        switch (key) {
-            case NamedKey::ArrowLeft: return shell_message::PreviousTab{};
-            case NamedKey::ArrowRight: return shell_message::NextTab{};
-            case NamedKey::Enter: return shell_message::SendCurrent{};
-            case NamedKey::Other: return std::nullopt;
-        }
-        return std::nullopt;
+    if (!ctrl) return std::nullopt;
+    switch (key) {
+        case NamedKey::ArrowLeft: return shell_message::PreviousTab{};
+        case NamedKey::ArrowRight: return shell_message::NextTab{};
+        case NamedKey::Enter: return shell_message::SendCurrent{};
+        case NamedKey::Other: return std::nullopt;
     }
-    if (key == NamedKey::Enter) return websocket_message::WebSocketSendComposer{};
     return std::nullopt;
 }
 

@@ -20,6 +20,7 @@ struct KeyEvent {
 };
 
 // The keyboard shortcuts. Only presses count; Ctrl is the only modifier tested, and character keys match exactly.
+// Every shortcut holds Ctrl.
 std::optional<Message> shortcut_key_map(const KeyEvent& event);
 
 }  // namespace brimlet

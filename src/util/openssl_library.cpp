@@ -86,6 +86,7 @@ BRIMLET_OPENSSL_FORWARD(int, PEM_read_bio,
                         (bp, name, header, data, len))
 BRIMLET_OPENSSL_FORWARD(void, PKCS8_PRIV_KEY_INFO_free, (PKCS8_PRIV_KEY_INFO * a), (a))
 BRIMLET_OPENSSL_FORWARD(int, RAND_bytes, (unsigned char* buf, int num), (buf, num))
+BRIMLET_OPENSSL_FORWARD(unsigned char*, SHA1, (const unsigned char* d, size_t n, unsigned char* md), (d, n, md))
 BRIMLET_OPENSSL_FORWARD(unsigned char*, SHA256, (const unsigned char* d, size_t n, unsigned char* md), (d, n, md))
 BRIMLET_OPENSSL_FORWARD(long, SSL_CTX_ctrl, (SSL_CTX * ctx, int cmd, long larg, void* parg), (ctx, cmd, larg, parg))
 BRIMLET_OPENSSL_FORWARD(void, SSL_CTX_free, (SSL_CTX * ctx), (ctx))

@@ -60,51 +60,41 @@ TEST(CodeSnippet, CurlMethodIsQuotedOnlyWhenTheShellWouldReadIt) {
     }
 }
 
-TEST(CodeSnippet, PythonJsonBodyIsWrittenAsItIsWhenPythonReadsItAlike) {
-    struct Case {
-        std::string body;
-        std::string line;
-    };
-    std::vector<Case> cases{
-        {R"({"name":"x","n":[1,-2.5e3]})", R"(json_data = {"name":"x","n":[1,-2.5e3]})"},
-        {"  [1, 2]  ", "json_data =   [1, 2]  "},
-        {"{\n  \"a\": \"q\\\"t\\n\"\n}", "json_data = {\n  \"a\": \"q\\\"t\\n\"\n}"},
-        // Rebuilt: literals, escapes Python reads otherwise, a line break before the value.
-        {R"({"a": false})", R"(json_data = {"a": False})"},
-        {R"(["\/", "\u00e9"])", R"(json_data = ["/", "é"])"},
-        {"\n{\"a\": 1}", R"(json_data = {"a": 1})"},
-    };
-    for (const auto& c : cases) {
-        HttpRequest request = request_of(HttpMethodKind::POST, "https://h/u", {}, c.body);
-        std::string python = generate_code_snippet(request, SnippetLanguage::Python);
-        EXPECT_NE(python.find("\n\n" + c.line + "\n\nresponse = requests.post(\"https://h/u\", json=json_data)"),
-                  std::string::npos)
-            << python;
-    }
+// A JSON body goes out as its own bytes in every language: a language that wrote the value again would change
+// its numbers, spaces and escapes.
+TEST(CodeSnippet, JsonBodiesAreSentAsTheirOwnText) {
+    const std::string body = "{\"n\": 1.5e3, \"s\": \"\\u00e9\",\n \"t\": true}";
+    HttpRequest request = request_of(HttpMethodKind::POST, "https://h/u", {{"Content-Type", "application/json"}}, body);
+    const std::string literal = R"("{\"n\": 1.5e3, \"s\": \"\\u00e9\",\n \"t\": true}")";
+    std::string python = generate_code_snippet(request, SnippetLanguage::Python);
+    EXPECT_NE(python.find("\n\ndata = " + literal + "\n\nresponse = requests.post(\"https://h/u\", headers=headers, data=data)"),
+              std::string::npos)
+        << python;
+    EXPECT_EQ(python.find("json"), python.find("json\",")) << python;  // only in the Content-Type header
+    std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
+    EXPECT_NE(js.find("    body: " + literal + "\n})"), std::string::npos) << js;
+    EXPECT_EQ(js.find("JSON.stringify"), std::string::npos) << js;
+    std::string rust = generate_code_snippet(request, SnippetLanguage::Rust);
+    EXPECT_NE(rust.find("\n        .body(" + literal + ")\n        .send()"), std::string::npos) << rust;
+    EXPECT_EQ(rust.find("serde_json"), std::string::npos) << rust;
 }
 
-TEST(CodeSnippet, RustJsonBodyIsWrittenAsItIsWhenTheMacroReadsItAlike) {
-    struct Case {
-        std::string body;
-        std::string line;
-    };
-    std::vector<Case> cases{
-        {R"({"ok":true,"v":[null,1e5],"s":"a\"b\n"})", R"(.json(&serde_json::json!({"ok":true,"v":[null,1e5],"s":"a\"b\n"})))"},
-        {R"(["\b"])", R"(.json(&serde_json::json!(["\u{8}"])))"},
-    };
-    for (const auto& c : cases) {
-        std::string rust = generate_code_snippet(request_of(HttpMethodKind::POST, "https://h/u", {}, c.body), SnippetLanguage::Rust);
-        EXPECT_NE(rust.find("\n        " + c.line + "\n        .send()"), std::string::npos) << rust;
-    }
-}
-
-TEST(CodeSnippet, JavaScriptFilePathCommentIsEscapedOnlyWhenItWouldEndTheComment) {
+// The JavaScript snippet reads a file part from the disk, as node runs it, under the name the program sends.
+TEST(CodeSnippet, JavaScriptReadsFilePartsFromTheirPaths) {
     HttpRequest request = request_of(HttpMethodKind::POST, "https://h/x");
     request.multipart_fields = {{"a", multipart_value::File{"/tmp/my \"file\".txt", {}}},
-                                {"b", multipart_value::File{"/tmp/x\nalert(1)", {}}}};
+                                {"b", multipart_value::File{"/tmp/x\nalert(1)", std::string("named.bin")}}};
     std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
-    EXPECT_NE(js.find("formData.append(\"a\", fileInput.files[0]); // /tmp/my \"file\".txt\n"), std::string::npos) << js;
-    EXPECT_NE(js.find("formData.append(\"b\", fileInput.files[0]); // \"/tmp/x\\nalert(1)\"\n"), std::string::npos) << js;
+    EXPECT_TRUE(js.starts_with("const { readFileSync } = require(\"node:fs\");\n\nconst formData = new FormData();\n")) << js;
+    EXPECT_NE(js.find("formData.append(\"a\", new Blob([readFileSync(\"/tmp/my \\\"file\\\".txt\")]), \"my \\\"file\\\".txt\");\n"),
+              std::string::npos)
+        << js;
+    EXPECT_NE(js.find("formData.append(\"b\", new Blob([readFileSync(\"/tmp/x\\nalert(1)\")]), \"named.bin\");\n"),
+              std::string::npos)
+        << js;
+    EXPECT_EQ(js.find("fileInput"), std::string::npos) << js;
+    request.multipart_fields = {{"t", multipart_value::Text{"v"}}};
+    EXPECT_EQ(generate_code_snippet(request, SnippetLanguage::JavaScript).find("readFileSync"), std::string::npos);
 }
 
 TEST(CodeSnippet, PythonJsonBodyWithHeader) {
@@ -115,8 +105,8 @@ TEST(CodeSnippet, PythonJsonBodyWithHeader) {
               "headers = {\n"
               "    \"Accept\": \"application/json\",\n"
               "}\n\n"
-              "json_data = {\"a\": True, \"b\": None}\n\n"
-              "response = requests.post(\"https://h/u\", headers=headers, json=json_data)\n\n"
+              "data = \"{\\\"a\\\": true, \\\"b\\\": null}\"\n\n"
+              "response = requests.post(\"https://h/u\", headers=headers, data=data)\n\n"
               "print(response.status_code)\n"
               "print(response.text)");
 }
@@ -127,8 +117,6 @@ TEST(CodeSnippet, BodiesThatOnlyLookLikeJsonAreStrings) {
     request.body = "{}); process.exit(1); ({}";
     std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
     EXPECT_NE(js.find("    body: \"{}); process.exit(1); ({}\""), std::string::npos) << js;
-    request.body = "  [1, 2]  ";
-    EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Python).find("json_data =   [1, 2]  \n"), std::string::npos);
 }
 
 TEST(CodeSnippet, TextBodyEscapes) {
@@ -157,12 +145,9 @@ TEST(CodeSnippet, CustomMethodsInEveryLanguage) {
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Rust).find("reqwest::Method::from_bytes(\"PURGE\".as_bytes())?"), std::string::npos);
 }
 
-TEST(CodeSnippet, RustDeleteUsesTheClientAndJsonMacro) {
+TEST(CodeSnippet, RustDeleteUsesTheClient) {
     std::string rust = generate_code_snippet(request_of(HttpMethodKind::DELETE, "https://h/x"), SnippetLanguage::Rust);
     EXPECT_NE(rust.find("    let resp = client.delete(\"https://h/x\")\n        .send()\n        .await?;"), std::string::npos) << rust;
-    std::string json = generate_code_snippet(request_of(HttpMethodKind::POST, "https://h/x", {}, R"({"s":"\u00e9\/"})"),
-                                             SnippetLanguage::Rust);
-    EXPECT_NE(json.find(".json(&serde_json::json!({\"s\": \"é/\"}))"), std::string::npos) << json;
 }
 
 TEST(CodeSnippet, MultipartFieldWithEmptyNameLeftOutOfPythonOnly) {
@@ -173,38 +158,6 @@ TEST(CodeSnippet, MultipartFieldWithEmptyNameLeftOutOfPythonOnly) {
     EXPECT_NE(python.find("    \"doc\": open(\"/tmp/a.txt\", \"rb\"),"), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::JavaScript).find("formData.append(\"\", \"v\");"), std::string::npos);
     EXPECT_NE(generate_code_snippet(request, SnippetLanguage::Curl).find("--form-string '=v'"), std::string::npos);
-}
-
-
-TEST(CodeSnippet, JsonIsWrittenAsCodeOnlyWhenItKeepsItsMeaning) {
-    struct Case {
-        std::string body;
-        bool javascript;
-        bool rust;
-    };
-    std::string many = "[";
-    for (int i = 0; i < 30; ++i) many += std::to_string(i) + (i < 29 ? "," : "]");
-    std::vector<Case> cases{
-        {R"({"a": [1, -2.5e3, true, null], "s": "x"})", true, true},
-        {R"({"n": 9007199254740993})", false, true},
-        {R"({"n": -9007199254740992})", true, true},
-        {R"({"n": 123456789012345678901234})", false, false},
-        {R"({"f": 0.1000000000000000055511})", false, false},
-        {R"({"f": 1e400})", false, false},
-        {R"({"a": 1, "a": 2})", false, false},
-        {R"({"__proto__": {"x": 1}})", false, true},
-        {many, true, false},
-        {R"([[[[[[[[[[1]]]]]]]]]])", true, false},
-    };
-    for (const auto& c : cases) {
-        HttpRequest request = request_of(HttpMethodKind::POST, "https://h/j", {{"Content-Type", "application/json"}}, c.body);
-        std::string js = generate_code_snippet(request, SnippetLanguage::JavaScript);
-        std::string rust = generate_code_snippet(request, SnippetLanguage::Rust);
-        EXPECT_EQ(js.find("JSON.stringify(") != std::string::npos, c.javascript) << c.body << "\n" << js;
-        EXPECT_EQ(rust.find(".json(&serde_json::json!(") != std::string::npos, c.rust) << c.body << "\n" << rust;
-        if (!c.rust) EXPECT_NE(rust.find("        .body(\""), std::string::npos) << rust;
-        if (!c.javascript) EXPECT_NE(js.find("    body: \""), std::string::npos) << js;
-    }
 }
 
 TEST(CodeSnippet, RustSendsMultipartFieldsAndUtf8HeaderValues) {
@@ -269,6 +222,12 @@ TEST(CodeSnippet, FileTypesAndFileBodies) {
     EXPECT_NE(python.find(R"(    "t": ("t.bin", open("/tmp/t.bin", "rb"), "text/csv"),)"), std::string::npos) << python;
     std::string rust = generate_code_snippet(form, SnippetLanguage::Rust);
     EXPECT_NE(rust.find(R"(.file_name("t.bin").mime_str("text/csv")?))"), std::string::npos) << rust;
+    std::string javascript = generate_code_snippet(form, SnippetLanguage::JavaScript);
+    EXPECT_NE(javascript.find(R"(formData.append("t", new Blob([readFileSync("/tmp/t.bin")], { type: "text/csv" }), "t.bin");)"),
+              std::string::npos)
+        << javascript;
+    EXPECT_NE(javascript.find(R"(formData.append("p", new Blob([readFileSync("/tmp/p.png")]), "p.png");)"), std::string::npos)
+        << javascript;
 
     HttpRequest file = request_of(HttpMethodKind::PUT, "https://h/u");
     file.body_file = "/tmp/up load.bin";
@@ -278,8 +237,8 @@ TEST(CodeSnippet, FileTypesAndFileBodies) {
     EXPECT_NE(py.find("data = open(\"/tmp/up load.bin\", \"rb\")\n\nresponse = requests.put(\"https://h/u\", data=data)"),
               std::string::npos) << py;
     std::string js = generate_code_snippet(file, SnippetLanguage::JavaScript);
-    EXPECT_NE(js.find("    method: \"PUT\",\n    // /tmp/up load.bin\n    body: fileInput.files[0]\n})"), std::string::npos)
-        << js;
+    EXPECT_TRUE(js.starts_with("const { readFileSync } = require(\"node:fs\");\n\nfetch(")) << js;
+    EXPECT_NE(js.find("    method: \"PUT\",\n    body: readFileSync(\"/tmp/up load.bin\")\n})"), std::string::npos) << js;
     std::string rs = generate_code_snippet(file, SnippetLanguage::Rust);
     EXPECT_NE(rs.find("        .body(std::fs::read(\"/tmp/up load.bin\")?)\n"), std::string::npos) << rs;
 }

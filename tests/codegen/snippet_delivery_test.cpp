@@ -1,14 +1,15 @@
-// Each snippet of a table of hostile requests, run by the real tools (bash + curl, python3 + requests,
-// node's fetch) against a loopback capture server, must deliver the request: method, path, query, headers
-// and body.
+// Each snippet of a table of hostile requests, run as it is by the real tools (bash + curl, python3 + requests,
+// node's fetch) against a loopback capture server, must deliver the request as the program sends it: method,
+// path, query, headers, and the body byte for byte (a form's parts, their names, file names and contents).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
-#include <nlohmann/json.hpp>
 
 #include "codegen/code_snippet.hpp"
+#include "http_client/client.hpp"
+#include "http_client/execute.hpp"
 #include "http_client/url_tools.hpp"
 #include "support/capture_server.hpp"
 #include "support/process.hpp"
@@ -80,16 +81,23 @@ enum class Tool { Curl, Python, Node };
 struct Delivery {
     std::string name;
     HttpRequest request;
-    bool json_meaning = false;  // the body is JSON that a language may write again with other spacing
 };
 
+std::string content_type_of(const test::CapturedRequest& captured) {
+    for (const auto& [name, value] : captured.headers) {
+        if (ascii_iequals(name, "content-type")) return value;
+    }
+    return {};
+}
+
+// `sent` is the same request as the program itself sent it: the snippet must deliver the same body bytes and, for
+// a form, the same parts (the boundary aside).
 void expect_delivered(const Delivery& delivery, Tool tool, const test::CapturedRequest& captured,
-                      const std::string& snippet) {
+                      const test::CapturedRequest& sent, const std::string& snippet) {
     const HttpRequest& request = delivery.request;
     SCOPED_TRACE(delivery.name + "\n" + snippet);
     EXPECT_EQ(captured.method, http_method_to_string(request.method));
-    std::string url = *http::sendable_url(request.url);
-    EXPECT_EQ(captured.target, url.substr(url.find('/', url.find("://") + 3)));
+    EXPECT_EQ(captured.target, sent.target);
 
     // Values per name in order; fetch joins a repeated name's values into one line.
     std::map<std::string, std::vector<std::string>> expected;
@@ -116,35 +124,17 @@ void expect_delivered(const Delivery& delivery, Tool tool, const test::CapturedR
         EXPECT_NE(snippet.find("fetch cannot send a body with a GET or HEAD request"), std::string::npos);
         EXPECT_EQ(captured.body, "");
     } else if (!request.multipart_fields.empty()) {
-        std::string content_type;
-        for (const auto& [name, value] : captured.headers) {
-            if (ascii_iequals(name, "content-type")) content_type = value;
-        }
+        const std::string content_type = content_type_of(captured);
         ASSERT_NE(content_type.find("multipart/form-data; boundary="), std::string::npos) << content_type;
-        std::vector<Part> expected_parts;
-        for (const auto& field : request.multipart_fields) {
-            if (tool == Tool::Python && field.name.empty()) continue;
-            if (const auto* text = std::get_if<multipart_value::Text>(&field.value)) {
-                // FormData turns every line break of a text value into CR LF, as the snippet says.
-                std::string value = tool == Tool::Node ? crlf_line_breaks(text->text) : text->text;
-                expected_parts.push_back({field.name, std::nullopt, value});
-            } else {
-                const auto& file = std::get<multipart_value::File>(field.value);
-                std::ifstream in(file.path, std::ios::binary);
-                std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                expected_parts.push_back({field.name, file.filename.value_or(file.path.substr(file.path.rfind('/') + 1)), bytes});
-            }
+        std::vector<Part> expected_parts = multipart_parts(content_type_of(sent), sent.body);
+        ASSERT_EQ(expected_parts.size(), request.multipart_fields.size());
+        if (tool == Tool::Python) {
+            std::erase_if(expected_parts, [](const Part& part) { return part.name.empty(); });
         }
-        for (auto& part : expected_parts) {
-            for (std::string* text : {&part.name}) {
-                std::string escaped;
-                for (char c : *text) escaped += c == '"' ? std::string("%22") : std::string(1, c);
-                *text = escaped;
-            }
-            if (part.filename) {
-                std::string escaped;
-                for (char c : *part.filename) escaped += c == '"' ? std::string("%22") : std::string(1, c);
-                part.filename = escaped;
+        // FormData turns every line break of a text value into CR LF, as the snippet says.
+        if (tool == Tool::Node) {
+            for (auto& part : expected_parts) {
+                if (!part.filename) part.data = crlf_line_breaks(part.data);
             }
         }
         EXPECT_EQ(multipart_parts(content_type, captured.body), expected_parts);
@@ -155,10 +145,8 @@ void expect_delivered(const Delivery& delivery, Tool tool, const test::CapturedR
         if (tool == Tool::Node && text_breaks_lines) {
             EXPECT_NE(snippet.find("// FormData sends each line break"), std::string::npos);
         }
-    } else if (delivery.json_meaning) {
-        EXPECT_EQ(nlohmann::json::parse(captured.body), nlohmann::json::parse(*request.body)) << captured.body;
     } else {
-        EXPECT_EQ(captured.body, request.body.value_or(""));
+        EXPECT_EQ(captured.body, sent.body);
     }
 }
 
@@ -183,30 +171,26 @@ std::vector<Delivery> hostile_requests(const test::CaptureServer& server, const 
                      request_of("PUT", "/p a/\xC3\xA9/it's?q=a b&x=[1]{2}",
                                 {{"X-Dup", "1"}, {"Content-Type", "text/plain; charset=utf-8"}, {"x-dup", "two 'q' \"d\""},
                                  {"X-Empty", ""}, {"X-Uni", "na\xC3\xAFve \xE2\x98\x83 \xC3\xA9"}, {"X-Shell", "$(id) `id` $HOME \\"}},
-                                "@/etc/hostname\n\"two\" \\ 'three' $(id) `id` ${x} {{y}}\r\n\xE2\x82\xAC\t\x01 \u2028"),
-                     false});
-    table.push_back({"GET with a body", request_of("GET", "/get?a=1", {{"Content-Type", "text/plain"}, {"X-Uni", "\xE2\x82\xAC \xC3\xA9"}}, "body of a GET"), false});
-    table.push_back({"HEAD", request_of("HEAD", "/head", {{"X-A", "1"}}, std::nullopt), false});
-    table.push_back({"custom method, no headers", request_of("PURGE", "/purge", {}, std::nullopt), false});
-    table.push_back({"JSON that cannot be written as code",
-                     request_of("POST", "/json",
-                                {{"Content-Type", "application/json"}},
+                                "@/etc/hostname\n\"two\" \\ 'three' $(id) `id` ${x} {{y}}\r\n\xE2\x82\xAC\t\x01 \u2028")});
+    table.push_back({"GET with a body", request_of("GET", "/get?a=1", {{"Content-Type", "text/plain"}, {"X-Uni", "\xE2\x82\xAC \xC3\xA9"}}, "body of a GET")});
+    table.push_back({"HEAD", request_of("HEAD", "/head", {{"X-A", "1"}}, std::nullopt)});
+    table.push_back({"custom method, no headers", request_of("PURGE", "/purge", {}, std::nullopt)});
+    table.push_back({"JSON with numbers, escapes and spacing of its own",
+                     request_of("POST", "/json", {{"Content-Type", "application/json"}},
                                 R"({"big": 12345678901234567890123, "n": 9007199254740993, "a": 1, "a": 2,
-                                    "__proto__": {"x": 1}, "f": 0.10000000000000000555, "s": "\u00e9\ud83d\ude00"})"),
-                     false});
-    table.push_back({"JSON written as code", request_of("PATCH", "/json2", {{"Content-Type", "application/json"}},
-                                                        R"({"a": [1, -2.5e3, true, null], "s": "q\"\\\n\u00e9", "o": {}})"),
-                     true});
+                                    "__proto__": {"x": 1}, "f": 0.10000000000000000555, "s": "\u00e9\ud83d\ude00"})")});
+    table.push_back({"JSON with an exponent", request_of("PATCH", "/json2", {{"Content-Type", "application/json"}},
+                                                         R"({"price": 1.5e3, "a": [1, -2.5E-3, true, null], "s": "q\"\\\n\u00e9", "o": {}})")});
     std::string upload = write_file(dir, "it's; \"here\".txt", std::string("file-bytes\r\n\0\xFF", 14));
     HttpRequest multipart = request_of("POST", "/upload", {}, std::nullopt);
     multipart.multipart_fields = {{"note", multipart_value::Text{"@/etc/hostname"}},
                                   {"a=b;c", multipart_value::Text{"v;type=text/x\n\"q\""}},
                                   {"n\"q", multipart_value::Text{"<file"}},
                                   {"doc", multipart_value::File{upload, std::nullopt}}};
-    table.push_back({"multipart", multipart, false});
+    table.push_back({"multipart", multipart});
     HttpRequest named_file = request_of("POST", "/upload2", {}, std::nullopt);
     named_file.multipart_fields = {{"f=x", multipart_value::File{upload, std::string("other;name.bin")}}};
-    table.push_back({"multipart file with a name of its own", named_file, false});
+    table.push_back({"multipart file with a name of its own", named_file});
     return table;
 }
 
@@ -228,27 +212,22 @@ void run_table(Tool tool, SnippetLanguage language, const std::string& program) 
     }
     test::TempDir dir;
     test::CaptureServer server;
+    auto program_client = build_http_client(request_config_default());
+    ASSERT_TRUE(program_client);
     for (const Delivery& delivery : hostile_requests(server, dir)) {
-        std::size_t before = server.requests().size();
+        // The program's own sending first: the reference for what the snippet must deliver.
+        ASSERT_TRUE(execute_request(*program_client, delivery.request)) << delivery.name;
+        std::vector<test::CapturedRequest> requests = server.requests();
+        const test::CapturedRequest sent = requests.back();
+        const std::size_t before = requests.size();
+
         std::string snippet = generate_code_snippet(delivery.request, language);
-        std::string program_text = snippet;
-        if (tool == Tool::Node) {
-            // The snippet reads a browser's file input; here it is the file of the request's file field.
-            for (const auto& field : delivery.request.multipart_fields) {
-                if (const auto* file = std::get_if<multipart_value::File>(&field.value)) {
-                    std::string name = file->path.substr(file->path.rfind('/') + 1);
-                    program_text = "const fileInput = { files: [new File([require('fs').readFileSync(" +
-                                   nlohmann::json(file->path).dump() + ")], " + nlohmann::json(name).dump() + ")] };\n" +
-                                   program_text;
-                }
-            }
-        }
-        std::string file = write_file(dir, "snippet", program_text);
+        std::string file = write_file(dir, "snippet", snippet);
         test::ProcessResult result = test::run_process(command_for(tool, file));
         EXPECT_EQ(result.exit_code, 0) << delivery.name << "\n" << snippet << "\n" << result.output;
-        std::vector<test::CapturedRequest> requests = server.requests();
+        requests = server.requests();
         ASSERT_EQ(requests.size(), before + 1) << delivery.name << "\n" << snippet << "\n" << result.output;
-        expect_delivered(delivery, tool, requests.back(), snippet);
+        expect_delivered(delivery, tool, requests.back(), sent, snippet);
     }
 }
 

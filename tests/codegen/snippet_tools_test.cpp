@@ -90,37 +90,6 @@ TEST_P(SnippetCompiles, PythonAndJavaScriptAreValidPrograms) {
     }
 }
 
-class PythonJsonData : public ::testing::TestWithParam<std::string> {};
-
-// The json_data of the Python form holds the value of the JSON body, whether written as it is or rebuilt.
-TEST_P(PythonJsonData, HoldsTheBodysValue) {
-    if (!test::program_available("python3")) GTEST_SKIP() << "python3 missing";
-    HttpRequest request;
-    request.method = parse_http_method("POST");
-    request.url = "http://127.0.0.1:1/";
-    request.body = GetParam();
-    std::string snippet = generate_code_snippet(request, SnippetLanguage::Python);
-    std::size_t begin = snippet.find("json_data = ");
-    std::size_t end = snippet.rfind("\n\nresponse = ");
-    ASSERT_NE(begin, std::string::npos) << snippet;
-    ASSERT_NE(end, std::string::npos) << snippet;
-    test::TempDir dir;
-    std::string body = write_file(dir, "body.json", *request.body);
-    std::string program = write_file(
-        dir, "check.py",
-        "import json, sys\n" + snippet.substr(begin, end - begin) +
-            "\nexpected = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-            "assert json_data == expected, (json_data, expected)\n");
-    test::ProcessResult result = test::run_process({"python3", program, body});
-    EXPECT_EQ(result.exit_code, 0) << snippet << "\n" << result.output;
-}
-
-INSTANTIATE_TEST_SUITE_P(Bodies, PythonJsonData,
-                         ::testing::Values(R"({"name":"x","n":[1,-2.5e3, 12345678901234567890]})",
-                                           "\n  {\"a\": \"q\\\"t\\n\\\\\"}\n\n",
-                                           R"({"a": true, "b": [null, false], "c": "\/\u00e9\ud83d\ude00"})",
-                                           "  [ \"\u2028\", {} ]  "));
-
 INSTANTIATE_TEST_SUITE_P(Bodies, SnippetCompiles,
                          ::testing::Values(R"({"a": true, "b": [null, false, 1.5, "x\"y\u2028"]})", "{ not json }",
                                            "}); require('fs'); ({", "plain \"text\"\n\\end", "[]"));

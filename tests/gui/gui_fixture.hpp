@@ -67,6 +67,21 @@ struct HostFixture : testing::Test {
     T* find(const char* name) {
         return host->window().findChild<T*>(QString::fromLatin1(name));
     }
+    // The one of that name on screen: each HTTP tab has its own copy of the tab's widgets, and only the active
+    // tab's are shown.
+    template <class T>
+    T* shown(const char* name) {
+        for (T* widget : host->window().findChildren<T*>(QString::fromLatin1(name))) {
+            if (widget->isVisible()) return widget;
+        }
+        ADD_FAILURE() << "no " << name << " on screen";
+        return nullptr;
+    }
+    std::vector<std::string> toast_texts() const {
+        std::vector<std::string> texts;
+        for (const Toast& toast : host->state().toasts.items) texts.push_back(toast.text);
+        return texts;
+    }
     // Lets queued messages and task results reach the loop.
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -17,6 +17,7 @@
 #include "gui/history_panel.hpp"
 #include "gui/qt_platform.hpp"
 #include "gui_fixture.hpp"
+#include "history_input.hpp"
 #include "real_input.hpp"
 #include "storage/history.hpp"
 #include "support/temp_dir.hpp"
@@ -62,19 +63,7 @@ struct HistoryWindow : test::HostFixture {
         EXPECT_TRUE(find<QPushButton>("historyExportButton")->isEnabled());
         EXPECT_FALSE(find<QLabel>("historyEmptyText")->isVisible());
     }
-    // Clicks the open button of the listed row with this URL.
-    ::testing::AssertionResult open_row(const std::string& url) {
-        auto* rows = static_cast<gui::HistoryRowsModel*>(list()->model());
-        for (int i = 0; i < rows->rowCount(); ++i) {
-            if (rows->row_at(i)->url != url) continue;
-            const QRect rect = list()->visualRect(rows->index(i, 0));
-            const auto geometry = gui::history_row_geometry(rect.adjusted(0, 1, 0, -1), *rows->row_at(i), list()->font());
-            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, geometry.open.center());
-            test::settle_events();
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "no row for " << url;
-    }
+    ::testing::AssertionResult open_row(const std::string& url) { return test::open_history_row(list(), url); }
     QString shown_area() { return find<QStackedWidget>("workArea")->currentWidget()->objectName(); }
     QString no_results() {
         auto* label = find<QLabel>("historyNoResults");

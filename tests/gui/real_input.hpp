@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,29 @@ inline ::testing::AssertionResult paste_into(QWidget* input, const QString& text
 inline void press_key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(widget, key, modifiers);
     settle_events();
+}
+
+// Notches of the mouse wheel with the pointer over the middle of the widget, given to it as the platform gives a
+// wheel to the widget under the pointer (QTest has no wheel of its own). Negative notches turn the wheel towards
+// the user, which scrolls down.
+inline void wheel(QWidget* widget, int notches) {
+    const QPoint at = widget->rect().center();
+    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+    settle_events();
+}
+
+// Clicks the tab of the bar that has the given text.
+inline ::testing::AssertionResult choose_tab(QTabBar* tabs, const QString& label) {
+    if (tabs == nullptr) return ::testing::AssertionFailure() << "no tab bar";
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != label) continue;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        settle_events();
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << tabs->objectName().toStdString() << " has no tab " << label.toStdString();
 }
 
 // Opens the picker with a click and clicks the entry in its popup list.

@@ -45,7 +45,7 @@ TEST_F(ShortcutKeys, EachShortcutOfTheTableGivesItsMessageOnce) {
         {Qt::Key_E, Qt::ControlModifier, em::ToggleEnvironmentManager{}},
         {Qt::Key_Return, Qt::ControlModifier, sm::SendCurrent{}},
         {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, sm::SendCurrent{}},
-        {Qt::Key_Return, Qt::NoModifier, websocket_message::WebSocketSendComposer{}},
+        {Qt::Key_Return, Qt::NoModifier, std::nullopt},
         {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, sm::PreviousTab{}},
         {Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, sm::PreviousTab{}},
         {Qt::Key_6, Qt::ControlModifier, std::nullopt},
@@ -91,8 +91,9 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     ASSERT_EQ(typed.size(), 1u);
     EXPECT_EQ(typed[0], Message(em::NewEnvironmentNameChanged{"a"}));
 
+    // Plain Enter is the input's own key, no shortcut.
     auto entered = press(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_EQ(entered, std::vector<Message>{websocket_message::WebSocketSendComposer{}});
+    EXPECT_TRUE(entered.empty());
 
     auto closed = press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(closed.size(), 1u);

@@ -203,12 +203,12 @@ TEST(ExecuteRequest, RefusesWhatWouldBreakTheRequestLine) {
         {"GET X", {}, "HTTP error: HTTP error: invalid HTTP method", false},
         {"", {}, "HTTP error: HTTP error: invalid HTTP method", false},
         {"GET\r\nX-Injected: 1\r\n", {}, "HTTP error: HTTP error: invalid HTTP method", false},
-        {"GET", {{"X-Bad", "a\r\nX-Injected: 1"}}, "HTTP error: builder error", true},
-        {"GET", {{"X-Bad", std::string("a\0b", 3)}}, "HTTP error: builder error", true},
-        {"GET", {{"X-Bad", "line\nfeed"}}, "HTTP error: builder error", true},
-        {"GET", {{"Bad Name", "v"}}, "HTTP error: builder error", true},
-        {"GET", {{"Bad:Name", "v"}}, "HTTP error: builder error", true},
-        {"GET", {{"", "v"}}, "HTTP error: builder error", true},
+        {"GET", {{"X-Bad", "a\r\nX-Injected: 1"}}, "HTTP error: builder error: header 'X-Bad' has a line break in its value", true},
+        {"GET", {{"X-Bad", std::string("a\0b", 3)}}, "HTTP error: builder error: header 'X-Bad' has a control character in its value", true},
+        {"GET", {{"X-Bad", "line\nfeed"}}, "HTTP error: builder error: header 'X-Bad' has a line break in its value", true},
+        {"GET", {{"Bad Name", "v"}}, "HTTP error: builder error: invalid header name 'Bad Name'", true},
+        {"GET", {{"Bad:Name", "v"}}, "HTTP error: builder error: invalid header name 'Bad:Name'", true},
+        {"GET", {{"", "v"}}, "HTTP error: builder error: invalid header name ''", true},
     };
     for (const auto& c : cases) {
         test::CapturedLog log(test::kEngineLog);

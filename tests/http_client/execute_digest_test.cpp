@@ -149,7 +149,8 @@ TEST(Digest, ControlCharacterInTheUserFailsTheAttempt) {
     DigestServer server;
     auto request = digest_request("GET", server.http.url("/guarded"));
     request.auth = auth::Digest{"ali\nce", "s3cret"};
-    EXPECT_EQ(error_text(execute_request(default_client(), request)), "HTTP error: HTTP transport error: builder error");
+    EXPECT_EQ(error_text(execute_request(default_client(), request)),
+              "HTTP error: HTTP transport error: builder error: header 'authorization' has a line break in its value");
     EXPECT_EQ(server.authorizations.size(), 1u);
 }
 

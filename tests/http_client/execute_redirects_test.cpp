@@ -1,6 +1,8 @@
 // Redirects followed by the engine, their limits, and credentials on hops to other origins.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
@@ -229,6 +231,67 @@ TEST(Redirects, ComingBackToTheStartingOriginCarriesCredentialsAgain) {
     EXPECT_EQ(response->redirect_chain.size(), 2u);
     EXPECT_EQ(response->body, "GET /echo body= Authorization=Bearer secret");
     EXPECT_EQ(log.texts(spdlog::level::warn).size(), 1u);
+}
+
+// The API key of the authentication, in a header or in the query, is not sent to another origin; a redirect that
+// stays on the starting origin carries it.
+TEST(Redirects, TheApiKeyStaysOnTheStartingOrigin) {
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::string> lines;  // target, then the key header's value
+    };
+    auto serve = [](test::LoopbackHttpServer& http, Seen& seen) {
+        http.server().Get("/hop", [](const httplib::Request& request, httplib::Response& response) {
+            // Carries the whole query on, as many servers do.
+            response.status = 307;
+            response.set_header("Location", request.get_param_value("to") + "?" + request.get_param_value("q"));
+        });
+        http.server().Get("/land", [&seen](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(seen.mutex);
+            seen.lines.push_back(request.target + " key=" + request.get_header_value("x-api-key"));
+            response.set_content("landed", "text/plain");
+        });
+        http.start();
+    };
+    Seen start_seen;
+    Seen other_seen;
+    test::LoopbackHttpServer start;
+    test::LoopbackHttpServer other;
+    serve(start, start_seen);
+    serve(other, other_seen);
+
+    struct Case {
+        ApiKeyLocation location;
+        bool cross_origin;
+        std::string landed;
+    };
+    const Case cases[] = {
+        {ApiKeyLocation::Header, true, "/land?a=1 key="},
+        {ApiKeyLocation::Header, false, "/land?a=1 key=k 1&2"},
+        {ApiKeyLocation::Query, true, "/land?a=1 key="},
+        {ApiKeyLocation::Query, false, "/land?a=1&api_key=k%201%262 key="},
+    };
+    for (const Case& c : cases) {
+        Seen& seen = c.cross_origin ? other_seen : start_seen;
+        test::LoopbackHttpServer& target = c.cross_origin ? other : start;
+        seen.lines.clear();
+        const bool in_query = c.location == ApiKeyLocation::Query;
+        // The query the redirect carries on: the request's own parameter, and the key when it is in the query.
+        const std::string query = in_query ? "a=1&api_key=k%201%262" : "a=1";
+        auto request = make_request("GET", start.url("/hop?to=") + httplib::detail::encode_query_param(target.url("/land")) +
+                                               "&q=" + httplib::detail::encode_query_param(query) +
+                                               (in_query ? "&api_key=k%201%262" : ""));
+        request.auth = auth::ApiKey{in_query ? "api_key" : "X-Api-Key", "k 1&2", c.location};
+        if (!in_query) request.headers = {{"X-Api-Key", "k 1&2"}};
+        test::CapturedLog log(test::kEngineLog);
+        auto response = execute_request(default_client(), request);
+        ASSERT_TRUE(response) << error_text(response);
+        ASSERT_EQ(seen.lines.size(), 1u);
+        EXPECT_EQ(seen.lines[0], c.landed) << (in_query ? "query" : "header") << " cross=" << c.cross_origin;
+        // Nothing written to the log shows the key.
+        for (const auto& text : log.texts(spdlog::level::warn)) EXPECT_EQ(text.find("k%201"), std::string::npos) << text;
+        EXPECT_EQ(log.texts(spdlog::level::warn).size(), c.cross_origin ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "engine_fixture.hpp"
 #include "http_client/failure_cause.hpp"
+#include "raw_response_server.hpp"
+#include "support/capture_server.hpp"
 #include "support/process.hpp"
 
 namespace brimlet::http {
@@ -81,6 +83,32 @@ TEST(FailureCause, ReachesTheErrorOfARealTransfer) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/";
     EXPECT_EQ(test::error_text(execute_request(test::default_client(), test::make_request("GET", refused))),
               "HTTP error: error sending request for url (" + refused + "): connection refused");
+}
+
+// What the user reads for a request the client refuses to send, and for a response header beyond the limit.
+TEST(FailureCause, NamesTheHeaderThatCannotBeSentAndAHeaderTooLarge) {
+    test::CaptureServer server;
+    struct Case {
+        HeaderList headers;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{{"X-Ok", "1"}, {"X-Token", "abc\ndef"}}, "HTTP error: builder error: header 'X-Token' has a line break in its value"},
+        {{{"X-Token", "abc\r"}}, "HTTP error: builder error: header 'X-Token' has a line break in its value"},
+        {{{"X-Bell", "a\x07"}}, "HTTP error: builder error: header 'X-Bell' has a control character in its value"},
+        {{{"X Two\n", "v"}}, "HTTP error: builder error: invalid header name 'X Two\\x0A'"},
+    };
+    for (const Case& c : cases) {
+        auto request = test::make_request("GET", server.url("/"));
+        request.headers = c.headers;
+        EXPECT_EQ(test::error_text(execute_request(test::default_client(), request)), c.text);
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    test::RawResponseServer huge("HTTP/1.1 200 OK\r\nX-Big: " + std::string(10 * 1024 * 1024, 'a') +
+                                 "\r\nContent-Length: 2\r\n\r\nok");
+    EXPECT_EQ(test::error_text(execute_request(test::default_client(), test::make_request("GET", huge.url("/big")))),
+              "HTTP error: error sending request for url (" + huge.url("/big") + "): the response header is too large");
 }
 
 }  // namespace

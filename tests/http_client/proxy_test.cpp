@@ -10,6 +10,7 @@
 #include "support/http_server.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tinyproxy.hpp"
 
 namespace brimlet {
 namespace {
@@ -17,23 +18,7 @@ namespace {
 using test::error_text;
 using test::make_request;
 
-// tinyproxy on an ephemeral loopback port demanding user/pass, with a config written for this test.
-struct Tinyproxy {
-    test::TempDir folder;
-    test::Process process;
-    std::uint16_t port = 0;
-
-    Tinyproxy() {
-        port = test::unused_loopback_port();
-        auto config = folder.path / "tinyproxy.conf";
-        test::write_text_file(config, "Port " + std::to_string(port) +
-                                          "\nListen 127.0.0.1\nTimeout 30\nAllow 127.0.0.1\nBasicAuth user pass\n"
-                                          "LogLevel Info\nMaxClients 20\n");
-        process = test::spawn_process({"tinyproxy", "-d", "-c", config.string()});
-    }
-    bool ready() { return test::wait_for_loopback_port(port, std::chrono::seconds(10)); }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
-};
+using test::Tinyproxy;
 
 struct ViaServer {
     test::LoopbackHttpServer http;

@@ -185,6 +185,24 @@ TEST(SameOrigin, ComparesSchemeHostAndPort) {
     EXPECT_FALSE(http::same_origin("http://h/", "::"));
 }
 
+TEST(WithoutQueryPair, RemovesOnlyThePairOfThatNameAndValue) {
+    struct Case {
+        const char* url;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"http://h/p?k=v", "http://h/p"},
+        {"http://h/p?a=1&k=v&b=2#k=v", "http://h/p?a=1&b=2#k=v"},
+        {"http://h/p?k=v%20w&k=v&k=x", "http://h/p?k=v%20w&k=x"},
+        {"http://h/p?%6B=v", "http://h/p"},  // spelled otherwise, the same pair
+        {"http://h/p?k=other", "http://h/p?k=other"},
+        {"http://h/p#k=v", "http://h/p#k=v"},
+        {"http://h/p", "http://h/p"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(http::without_query_pair(c.url, "k", "v"), c.left) << c.url;
+    EXPECT_EQ(http::without_query_pair("http://h/?api%20key=a%26b&x", "api key", "a&b"), "http://h/?x");
+}
+
 TEST(SendableUrl, AcceptsHttpAndHttpsOnly) {
     EXPECT_EQ(*http::sendable_url("  http://h/a b?x=\"y\"  "), "http://h/a%20b?x=%22y%22");
     EXPECT_EQ(*http::sendable_url("https://b\xC3\xBC" "cher.example/x"), "https://xn--bcher-kva.example/x");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace brimlet::test {
 
@@ -13,5 +15,8 @@ struct TempDir {
 
     std::filesystem::path path;
 };
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder);
 
 }  // namespace brimlet::test

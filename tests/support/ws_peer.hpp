@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/process.hpp"
 
@@ -19,6 +20,7 @@ struct WsPeerOptions {
     std::optional<std::string> require_header;      // "Name=value": 401 without it
     std::optional<std::string> pick;                // the sub-protocol to choose when offered
     std::optional<std::filesystem::path> client_ca; // with TLS: require a client certificate signed by it
+    std::optional<std::string> greet_and_drop;      // sent to each client, then the TCP connection is dropped
 };
 
 class WsPeer {
@@ -33,6 +35,8 @@ public:
     std::optional<std::string> wait_for_line(std::string_view text,
                                              std::chrono::milliseconds limit = std::chrono::seconds(10));
     std::string output() const { return process_.output(); }
+    // What follows `prefix` on each line of the output that starts with it, in order ("KEY " gives the keys).
+    std::vector<std::string> values_after(std::string_view prefix) const;
 
 private:
     Process process_;

@@ -3,6 +3,7 @@
 #include "app_fixture.hpp"
 #include "ui/message.hpp"
 #include "storage/collections.hpp"
+#include "storage/history.hpp"
 #include "support/captured_log.hpp"
 
 namespace brimlet {
@@ -237,7 +238,7 @@ TEST_F(AppUpdate, ThemeIsStoredInTheSettings) {
     EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
-TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
+TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheResponseShown) {
     open_tabs(2);
     app.state.mode = RequestKind::WebSocket;
     update(shell_message::ToggleResponseSearch{});
@@ -246,6 +247,15 @@ TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheActiveTabInAnyMode) {
     app.state.active_tab = 5;
     update(shell_message::ToggleResponseSearch{});  // beyond the list: nothing
     EXPECT_TRUE(app.state.tabs[1].response_pane.search.search_open);
+
+    // The GraphQL mode searches its own response and leaves the HTTP tabs alone.
+    app.state.active_tab = 1;
+    app.state.mode = RequestKind::GraphQL;
+    update(shell_message::ToggleResponseSearch{});
+    EXPECT_TRUE(app.state.graphql_view.response_pane.search.search_open);
+    EXPECT_TRUE(app.state.tabs[1].response_pane.search.search_open);
+    update(shell_message::ToggleResponseSearch{});
+    EXPECT_FALSE(app.state.graphql_view.response_pane.search.search_open);
 }
 
 TEST_F(AppUpdate, HttpTabMessagesForMissingTabsAreDropped) {
@@ -274,11 +284,9 @@ TEST_F(AppUpdate, TabIdsComeFromTheApplicationAndAreNeverReused) {
 
 TEST_F(AppUpdate, TheKeychainButtonClearsAtOnce) {
     open_tabs(2);
-    ASSERT_TRUE(store_secret(secrets.store, "x", "access_token", "a"));
     auto delivered = test::run_task(update(m::HttpTab{app.state.tabs[1].id, http_request_message::ClearKeychainRequested{}}));
     ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{1u}));
-    EXPECT_TRUE(secrets.entries().empty());
+    EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{0u}));
 }
 
 TEST_F(AppUpdate, OAuthButtonsOfATabWithoutOAuthDoNothing) {
@@ -306,13 +314,46 @@ TEST_F(AppUpdate, WebSocketComposerActsOnlyInWebSocketMode) {
     }
 }
 
-TEST_F(AppUpdate, ClearKeychainDeletesEveryEntryOfTheService) {
-    ASSERT_TRUE(store_secret(secrets.store, "col_2_7", "access_token", "a"));
-    ASSERT_TRUE(store_secret(secrets.store, "0_client", "pkce_verifier", "v"));
-    ASSERT_TRUE(store_secret(secrets.store, "hist_4", "refresh_token", "r"));
+NewSavedRequest saved_request(std::int32_t collection, AuthKind auth) {
+    NewSavedRequest request;
+    request.collection_id = collection;
+    request.name = "r";
+    request.method = "GET";
+    request.url = "https://api.test/";
+    request.auth_type = auth;
+    request.auth_data = "{}";
+    return request;
+}
+
+// Saved OAuth 2.0 requests and history rows that mention OAuth2 (in any case) are cleared and counted, stored
+// entries or not; other rows, entries of open tabs and PKCE verifiers stay, and so do the rows themselves.
+TEST_F(AppUpdate, ClearKeychainDeletesTheSecretsOfSavedRequestsAndHistoryRows) {
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    const std::int32_t first = insert_request(app.services.db, saved_request(collection, AuthKind::OAuth2))->id;
+    ASSERT_TRUE(insert_request(app.services.db, saved_request(collection, AuthKind::OAuth2)));
+    ASSERT_TRUE(insert_request(app.services.db, saved_request(collection, AuthKind::Bearer)));
+    ASSERT_TRUE(insert_history(app.services.db, "GET", "https://h/oauth2/cb", 200, 1, std::string("{\"url\":\"https://h/oauth2/cb\"}"),
+                               std::nullopt));
+    ASSERT_TRUE(insert_history(app.services.db, "GET", "https://h/plain", 200, 1, std::string("{}"), std::nullopt));
+    const std::string col_first = fmt::format("col_{}_{}", collection, first);
+    for (const char* field : {"access_token", "refresh_token", "client_secret", "pkce_verifier"}) {
+        ASSERT_TRUE(store_secret(secrets.store, col_first, field, "s"));
+        ASSERT_TRUE(store_secret(secrets.store, "hist_1", field, "s"));
+        ASSERT_TRUE(store_secret(secrets.store, "0_client", field, "s"));
+    }
+    ASSERT_TRUE(store_secret(secrets.store, "hist_2", "access_token", "s"));
+
     auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_TRUE(secrets.entries().empty());
+    EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{3u}));
+    std::vector<std::string> left;
+    for (const auto& [account, secret] : secrets.entries()) left.push_back(account);
+    EXPECT_EQ(left, (std::vector<std::string>{
+                        "oauth2:0_client:access_token", "oauth2:0_client:client_secret", "oauth2:0_client:pkce_verifier",
+                        "oauth2:0_client:refresh_token", "oauth2:" + col_first + ":pkce_verifier",
+                        "oauth2:hist_1:pkce_verifier", "oauth2:hist_2:access_token"}));
+    EXPECT_EQ(list_oauth2_request_keys(app.services.db).size(), 2u);
+
     update(std::move(delivered[0]));
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 3 keychain entries");
@@ -327,15 +368,35 @@ TEST_F(AppUpdate, ClearKeychainWithNothingStoredReportsZero) {
     EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 0 keychain entries");
 }
 
-TEST_F(AppUpdate, AFailedClearIsAnErrorToast) {
-    ASSERT_TRUE(store_secret(secrets.store, "col_1_1", "access_token", "a"));
+// Without a usable keyring the toast says that there is none instead of a count.
+TEST_F(AppUpdate, ClearKeychainWithoutAKeyringSaysSo) {
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    ASSERT_TRUE(insert_request(app.services.db, saved_request(collection, AuthKind::OAuth2)));
     secrets.set_unreachable(true);
     auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
     update(std::move(delivered[0]));
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
-    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
-    EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Failed to clear keychain: IO error: ")) << app.state.toasts.items[0].text;
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items[0].text, "No keyring is available on this system: no secrets were cleared");
+}
+
+// A store that refuses an id's access token leaves that id's other entries; the id still counts.
+TEST_F(AppUpdate, AStoreThatRefusesSkipsTheRestOfThatIdOnly) {
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    const NewSavedRequest request = saved_request(collection, AuthKind::OAuth2);
+    const std::string first = fmt::format("col_{}_{}", collection, insert_request(app.services.db, request)->id);
+    const std::string second = fmt::format("col_{}_{}", collection, insert_request(app.services.db, request)->id);
+    for (const std::string& id : {first, second}) {
+        for (const char* field : {"access_token", "refresh_token"}) ASSERT_TRUE(store_secret(secrets.store, id, field, "s"));
+    }
+    secrets.fail_account("oauth2:" + first + ":access_token");
+    auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{2u}));
+    std::vector<std::string> left;
+    for (const auto& [account, secret] : secrets.entries()) left.push_back(account);
+    EXPECT_EQ(left, (std::vector<std::string>{"oauth2:" + first + ":access_token", "oauth2:" + first + ":refresh_token"}));
 }
 
 TEST_F(AppUpdate, SendCurrentFollowsTheMode) {

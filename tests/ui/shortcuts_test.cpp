@@ -23,7 +23,8 @@ TEST(Shortcuts, TheTable) {
         {press("f", true), shell_message::ToggleResponseSearch{}},
         {press("e", true), environment_message::ToggleEnvironmentManager{}},
         {press(NamedKey::Enter, true), shell_message::SendCurrent{}},
-        {press(NamedKey::Enter, false), websocket_message::WebSocketSendComposer{}},
+        // Plain Enter belongs to the focused input.
+        {press(NamedKey::Enter, false), std::nullopt},
         {press("1", true), shell_message::SelectTab{0}},
         // Nothing else maps.
         {press("6", true), std::nullopt},

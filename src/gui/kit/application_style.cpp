@@ -14,6 +14,7 @@
 
 #include "gui/kit/accessible_name.hpp"
 #include "gui/kit/painting_threads.hpp"
+#include "gui/kit/wheel_guard.hpp"
 
 namespace brimlet::gui {
 
@@ -33,6 +34,7 @@ public:
         QProxyStyle::polish(widget);
         name_for_screen_readers(widget);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) lift_length_limit(edit);
+        guard_wheel(widget);
     }
     // Qt's other overloads of polish stay visible.
     using QProxyStyle::polish;

@@ -2,10 +2,13 @@
 #include "gui/kit/retire.hpp"
 
 #include <algorithm>
+#include <utility>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "gui/kit/glyphs.hpp"
@@ -172,6 +175,9 @@ void ResponseArea::build_done() {
     done_column->addWidget(search_bar_);
     connect(close_search, &QPushButton::clicked, this, [this] { send_(m::ToggleSearch{}); });
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::SearchChanged{from_qt(text)}); });
+    // Escape in the search closes it, as the close button does.
+    auto* close_on_escape = new QShortcut(QKeySequence(Qt::Key_Escape), search_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(close_on_escape, &QShortcut::activated, this, [this] { send_(m::ToggleSearch{}); });
     connect(previous, &QPushButton::clicked, this, [this] { send_(m::PreviousMatch{}); });
     connect(next, &QPushButton::clicked, this, [this] { send_(m::NextMatch{}); });
 
@@ -366,6 +372,8 @@ void ResponseArea::render(const ResponsePane& pane, std::string_view method, Hig
 
 void ResponseArea::render(const ResponsePane& pane, const StatusRowModel& status_row,
                           const ResponseContentModel& content, highlight::Language language, HighlightTheme theme) {
+    // Asked before the bar may hide: hiding moves the keyboard on by itself.
+    const bool search_had_focus = search_bar_ != nullptr && search_bar_->isAncestorOf(QApplication::focusWidget());
     render_status_row(status_row);
     menu_items_ = body_context_menu(pane);
     switch (content.kind) {
@@ -388,6 +396,23 @@ void ResponseArea::render(const ResponsePane& pane, const StatusRowModel& status
             render_done(pane, language, theme, content);
             content_->setCurrentWidget(done_);
             break;
+    }
+    follow_search_focus(pane.search.search_open, search_had_focus);
+}
+
+// The search bar takes the keyboard when the user opens it, so what is typed next is searched for and never lands
+// in the field the shortcut was pressed in; closing it gives the keyboard back. A bar that shows again when a
+// response arrives takes nothing.
+void ResponseArea::follow_search_focus(bool search_open, bool search_had_focus) {
+    const bool was_open = search_open_.value_or(search_open);
+    search_open_ = search_open;
+    if (search_open && !was_open) {
+        if (search_bar_ == nullptr || !search_bar_->isVisible()) return;
+        focus_before_search_ = QApplication::focusWidget();
+        search_->setFocus(Qt::ShortcutFocusReason);
+    } else if (!search_open && was_open) {
+        QPointer<QWidget> back = std::exchange(focus_before_search_, nullptr);
+        if (search_had_focus && back && back->isVisible() && back->isEnabled()) back->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -58,6 +59,7 @@ private:
     void render_headers(const ResponsePane& pane);
     void render_timeline(const ResponsePane& pane);
     void open_body_menu(QWidget* source, const QPoint& position);
+    void follow_search_focus(bool search_open, bool search_had_focus);
 
     std::function<void(ResponseAreaMessage)> send_;
     ResponseAreaParts parts_;
@@ -80,6 +82,8 @@ private:
     QWidget* done_ = nullptr;
     QWidget* search_bar_ = nullptr;
     QLineEdit* search_ = nullptr;
+    std::optional<bool> search_open_;        // as last rendered; none before the first render
+    QPointer<QWidget> focus_before_search_;  // where the keyboard was when the search bar took it
     QLabel* counter_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;

@@ -1,9 +1,11 @@
 #include "gui/websocket/websocket_tab.hpp"
 #include "gui/kit/retire.hpp"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+#include "gui/kit/elided_label.hpp"
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
@@ -50,8 +52,14 @@ GlyphButton* glyph_text_button(const char* name, GlyphLabel content, int glyph_s
 }
 
 void show_enabled(QWidget* widget, bool enabled) {
-    if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
+    if (widget->isEnabled() == enabled) return;
+    // A control disabled under the keyboard hands it to the next one, and a text field that takes it so selects
+    // its text for the next keystroke to replace (the URL of a live session): the keyboard stays in the tab.
+    if (!enabled && widget->hasFocus()) widget->parentWidget()->setFocus(Qt::OtherFocusReason);
+    widget->setEnabled(enabled);
 }
+
+constexpr int kStateWidth = 240;
 
 QString check(bool on, const char* caption) { return QString::fromLatin1(on ? "[x] " : "[ ] ") + QString::fromLatin1(caption); }
 QString fold(bool open, const char* caption) { return QString::fromLatin1(open ? "[-] " : "[+] ") + QString::fromLatin1(caption); }
@@ -97,6 +105,7 @@ QWidget* WebSocketTab::build_settings() {
     delay_ = input("reconnectDelay", QStringLiteral("Delay (ms)"), 100, 5, reconnect_row_);
     max_attempts_ = input("maxAttempts", QStringLiteral("Max retries"), 80, 5, reconnect_row_);
     retry_ = make_label(QString(), 11, reconnect_row_);
+    retry_->setObjectName(QStringLiteral("reconnectRetry"));
     show_style(retry_, 11, websocket_colors::connecting);
     row(reconnect_row_, gap::close,
         {make_label(QStringLiteral("Delay:"), 12, reconnect_row_), delay_,
@@ -123,12 +132,22 @@ QWidget* WebSocketTab::build_url_row() {
     url_ = input("websocketUrl", QStringLiteral("wss://echo.websocket.org"), 0, 8, url_row);
     subprotocol_ = input("subprotocol", QStringLiteral("Subprotocol"), 150, 8, url_row);
     connect_ = glyph_text_button("connectButton", {"plug", " Connect"}, 14, 16, url_row);
-    state_ = make_label(QString(), 13, url_row);
+    // As wide as its widest caption, so that it stands still while its caption follows the state.
+    connect_->ensurePolished();
+    int widest = 0;
+    for (const ConnectionState& state : {ConnectionState(connection_state::Connecting{}),
+                                         ConnectionState(connection_state::Connected{}),
+                                         ConnectionState(connection_state::Disconnected{})}) {
+        connect_->show_content(connect_controls(state).button);
+        widest = std::max(widest, connect_->sizeHint().width());
+    }
+    connect_->setMinimumWidth(widest);
+    state_ = new ElidedLabel(url_row);
     state_->setObjectName(QStringLiteral("connectionState"));
-    // A failure's whole text shows, over several lines when it is long, without widening the window.
-    state_->setWordWrap(true);
-    state_->setMaximumWidth(360);
-    state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    show_style(state_, 13);
+    // One line of a fixed width whatever the state says, so that the connect button never moves under the
+    // pointer; a long failure or close reason ends in "…" and shows whole on hover.
+    state_->setFixedWidth(kStateWidth);
     row(url_row, gap::regular, {{url_, 1}, subprotocol_, connect_, state_});
     return url_row;
 }
@@ -208,7 +227,12 @@ QLayout* WebSocketTab::build_composer_rows() {
     auto* hex_row = new QWidget(this);
     hex_ = input("hexComposer", QStringLiteral("Hex: 48656c6c6f"), 0, 5, hex_row);
     send_binary_ = glyph_text_button("sendBinary", {"binary", " Send Binary"}, 12, 16, hex_row);
-    row(hex_row, gap::regular, {{hex_, 1}, send_binary_});
+    // Beside the button it names what was refused; the button stays at the row's end.
+    hex_refusal_ = new ElidedLabel(hex_row);
+    hex_refusal_->setObjectName(QStringLiteral("hexRefusal"));
+    show_style(hex_refusal_, 12, websocket_colors::error);
+    hex_refusal_->setMaximumWidth(kStateWidth);
+    row(hex_row, gap::regular, {{hex_, 1}, hex_refusal_, send_binary_});
     auto* close_row = new QWidget(this);
     ping_ = glyph_text_button("sendPing", {"radio", " Ping"}, 12, 16, close_row);
     close_reason_ = input("closeReason", QStringLiteral("Close reason..."), 0, 5, close_row);
@@ -234,7 +258,7 @@ void WebSocketTab::connect_inputs() {
     edits(hex_, [](std::string t) { return WebSocketViewMessage(m::HexInputChanged{std::move(t)}); });
     edits(close_reason_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
     // A click on these leaves the keyboard where the user was typing (the URL, the composer); Tab still reaches them.
-    for (QWidget* button : std::initializer_list<QWidget*>{connect_, send_button_, send_binary_, ping_, close_})
+    for (QWidget* button : std::initializer_list<QWidget*>{connect_, send_button_, send_binary_, ping_, close_, clear_})
         button->setFocusPolicy(Qt::TabFocus);
     const auto clicks = [this](QAbstractButton* button, WebSocketViewMessage message) {
         connect(button, &QAbstractButton::clicked, this, [this, message] { send_(message); });
@@ -252,6 +276,18 @@ void WebSocketTab::connect_inputs() {
     connect(send_button_, &QAbstractButton::clicked, this, [this] { send_(m::SendText{from_qt(composer_->text())}); });
     connect(send_binary_, &QAbstractButton::clicked, this, [this] { send_(m::SendBinary{from_qt(hex_->text())}); });
     connect(close_, &QAbstractButton::clicked, this, [this] { send_(m::SendClose{from_qt(composer_->text())}); });
+    // Enter acts on its own field only, as the row's button would: the composer sends, the hex input sends its
+    // bytes, the close reason closes. The other inputs (the search among them) take no action on Enter.
+    const auto on_enter = [this](QLineEdit* edit, QWidget* button, auto make) {
+        connect(edit, &QLineEdit::returnPressed, this, [this, button, make] {
+            // Ctrl+Enter is the window's send shortcut; answering it here too would act twice.
+            if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier) || !button->isEnabled()) return;
+            send_(make());
+        });
+    };
+    on_enter(composer_, send_button_, [] { return WebSocketViewMessage(m::WebSocketSendComposer{}); });
+    on_enter(hex_, send_binary_, [this] { return WebSocketViewMessage(m::SendBinary{from_qt(hex_->text())}); });
+    on_enter(close_reason_, close_, [this] { return WebSocketViewMessage(m::SendClose{from_qt(close_reason_->text())}); });
 }
 
 void WebSocketTab::render_headers(const WebSocketView& view) {
@@ -323,8 +359,8 @@ void WebSocketTab::render(const WebSocketView& view) {
     }
 
     model_->follow(view);
-    const int kept = model_->rowCount();
-    show_text(count_, to_qt(log_count_line(static_cast<std::size_t>(kept), view.message_log.size())));
+    const std::size_t kept = model_->kept();
+    show_text(count_, to_qt(log_count_line(kept, view.message_log.size())));
     if (kept == 0) {
         show_text(empty_, to_qt(empty_log_text(view)));
         if (log_area_->currentWidget() != empty_) log_area_->setCurrentWidget(empty_);
@@ -335,6 +371,8 @@ void WebSocketTab::render(const WebSocketView& view) {
     show_text(composer_, to_qt(view.message_composer));
     show_text(close_reason_, to_qt(view.message_composer));
     show_text(hex_, to_qt(view.hex_input));
+    show_text(hex_refusal_, to_qt(hex_refusal_line(view.hex_refused)));
+    show_visible(hex_refusal_, view.hex_refused.has_value());
     for (QWidget* button : std::initializer_list<QWidget*>{send_button_, send_binary_, ping_, close_})
         show_enabled(button, connected);
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "gui/kit/elided_label.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/websocket/ws_log_model.hpp"
 #include "ui/views/websocket_view.hpp"
@@ -61,7 +62,7 @@ private:
     QLineEdit* url_;
     QLineEdit* subprotocol_;
     GlyphButton* connect_;
-    QLabel* state_;
+    ElidedLabel* state_;
     QWidget* warning_;
     QWidget* headers_box_;
     QVBoxLayout* header_lines_;
@@ -79,6 +80,7 @@ private:
     QLineEdit* composer_;
     GlyphButton* send_button_;
     QLineEdit* hex_;
+    ElidedLabel* hex_refusal_;
     GlyphButton* send_binary_;
     GlyphButton* ping_;
     QLineEdit* close_reason_;

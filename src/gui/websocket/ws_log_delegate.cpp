@@ -1,6 +1,9 @@
 #include "gui/websocket/ws_log_delegate.hpp"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "gui/websocket/ws_log_model.hpp"
 #include "gui/kit/qt_bridge.hpp"
@@ -19,8 +22,8 @@ QFont sized(const QFont& base, int pixel_size) {
     return font;
 }
 
-const LogEntryLine& line_of(const QModelIndex& index) {
-    return static_cast<const WsLogModel*>(index.model())->line(index.row());
+const LogRowText& text_of(const QModelIndex& index) {
+    return static_cast<const WsLogModel*>(index.model())->text(index.row());
 }
 
 }  // namespace
@@ -33,14 +36,20 @@ const WsLogDelegate::Metrics& WsLogDelegate::metrics(const QFont& base) const {
 }
 
 QSize WsLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const LogEntryLine& line = line_of(index);
+    const LogRowText& text = text_of(index);
     const Metrics& sizes = metrics(option.font);
     return {option.rect.width() > 0 ? option.rect.width() : 400,
-            line.body_lines * sizes.body_line + 2 + sizes.info_line + kSpacing};
+            static_cast<int>(text.body_lines.size()) * sizes.body_line + 2 + sizes.info_line + kSpacing};
+}
+
+int WsLogDelegate::body_left(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const LogRowText& text = text_of(index);
+    return option.rect.left() + QFontMetrics(sized(option.font, 13)).horizontalAdvance(text.direction) + kGap +
+           QFontMetrics(sized(option.font, 10)).horizontalAdvance(text.badge) + kGap;
 }
 
 void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const LogEntryLine& line = line_of(index);
+    const LogRowText& text = text_of(index);
     painter->save();
     const QFont body_font = sized(option.font, 13);
     const QFont badge_font = sized(option.font, 10);
@@ -53,30 +62,45 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QColor behind = option.palette.color(QPalette::Base);
 
     painter->setFont(body_font);
-    painter->setPen(readable_color(line.direction_color, behind));
-    const QString direction = to_qt(line.direction);
-    painter->drawText(QPoint(x, top + body_metrics.ascent()), direction);
-    x += body_metrics.horizontalAdvance(direction) + kGap;
+    painter->setPen(readable_color(text.direction_color, behind));
+    painter->drawText(QPoint(x, top + body_metrics.ascent()), text.direction);
+    x += body_metrics.horizontalAdvance(text.direction) + kGap;
 
     painter->setFont(badge_font);
-    painter->setPen(readable_color(line.badge_color, behind));
-    const QString badge = to_qt(line.badge);
-    painter->drawText(QPoint(x, top + body_metrics.ascent()), badge);
-    x += QFontMetrics(badge_font).horizontalAdvance(badge) + kGap;
+    painter->setPen(readable_color(text.badge_color, behind));
+    painter->drawText(QPoint(x, top + body_metrics.ascent()), text.badge);
+    x += QFontMetrics(badge_font).horizontalAdvance(text.badge) + kGap;
 
     painter->setFont(body_font);
     painter->setPen(option.palette.color(QPalette::Text));
-    const QStringList body_lines = to_qt(line.body).split(QLatin1Char('\n'));
+    const int room = std::max(0, area.right() - x);
     int y = top;
-    for (const QString& text : body_lines) {
-        painter->drawText(QPoint(x, y + body_metrics.ascent()), text);
+    for (const QString& line : text.body_lines) {
+        painter->drawText(QPoint(x, y + body_metrics.ascent()), body_metrics.elidedText(line, Qt::ElideRight, room));
         y += body_metrics.lineSpacing();
     }
 
     painter->setFont(info_font);
     painter->setPen(readable_color(websocket_colors::statistics, behind));
-    painter->drawText(QPoint(area.left(), y + 2 + QFontMetrics(info_font).ascent()), to_qt(line.info));
+    painter->drawText(QPoint(area.left(), y + 2 + QFontMetrics(info_font).ascent()), text.info);
     painter->restore();
+}
+
+bool WsLogDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !index.isValid()) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const LogRowText& text = text_of(index);
+    const QFontMetrics body_metrics(sized(option.font, 13));
+    const int room = std::max(0, option.rect.right() - body_left(option, index));
+    const bool cut = std::ranges::any_of(text.body_lines, [&](const QString& line) {
+        return body_metrics.horizontalAdvance(line) > room;
+    });
+    if (cut) {
+        QToolTip::showText(event->globalPos(), text.body, view->viewport(), option.rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 }  // namespace brimlet::gui

@@ -1,7 +1,14 @@
 #include "protocols/websocket/handshake_request.hpp"
 
+#include <array>
+
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
 #include "http_client/header_checks.hpp"
+#include "http_client/url_tools.hpp"
 #include "util/ascii.hpp"
+#include "util/base64.hpp"
 #include "util/hex_digit.hpp"
 
 namespace brimlet {
@@ -161,6 +168,19 @@ std::vector<std::string> offered_subprotocols(std::string_view text) {
 
 bool is_sendable_header_value(std::string_view value) { return http::is_visible_ascii(value); }
 
+std::optional<std::string> new_handshake_key() {
+    std::array<unsigned char, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
+    return base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string handshake_accept(std::string_view key) {
+    const std::string joined = std::string(key) + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    std::array<unsigned char, SHA_DIGEST_LENGTH> digest{};
+    SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest.data());
+    return base64_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
 std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::string_view url,
                                                                        const NameValuePairs& headers,
                                                                        const std::optional<std::string>& subprotocol) {
@@ -175,7 +195,8 @@ std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::stri
         request.headers.emplace_back("Sec-WebSocket-Protocol", *subprotocol);
         request.subprotocols = offered_subprotocols(*subprotocol);
     }
-    auto uri = parse_absolute_uri(url);
+    // Written as the HTTP engine writes a typed URL: blanks, characters beyond ASCII and brackets are sent encoded.
+    auto uri = parse_absolute_uri(http::clean_url(url));
     if (!uri) return std::unexpected(uri.error());
     request.scheme = std::move(uri->scheme);
     request.authority = std::move(uri->authority);

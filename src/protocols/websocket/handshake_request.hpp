@@ -25,12 +25,20 @@ struct WsHandshakeRequest {
 };
 
 // Checks the header pairs in order (the first bad one ends the building: "invalid HTTP header name", "failed to
-// parse header value"), then the sub-protocol value, then parses the URL as an absolute URI ("empty string",
-// "invalid uri character", "invalid scheme", "scheme too long", "scheme missing", "authority missing",
-// "invalid authority", "invalid port", "uri too long"). The error is that text alone.
+// parse header value"), then the sub-protocol value, then parses the URL, cleaned as the HTTP engine cleans a typed
+// URL, as an absolute URI ("empty string", "invalid uri character", "invalid scheme", "scheme too long",
+// "scheme missing", "authority missing", "invalid authority", "invalid port", "uri too long"). The error is that
+// text alone.
 std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::string_view url,
                                                                        const NameValuePairs& headers,
                                                                        const std::optional<std::string>& subprotocol);
+
+// The Sec-WebSocket-Key of one opening handshake: 16 fresh bytes from OpenSSL's generator, in Base64. None when
+// the generator fails.
+std::optional<std::string> new_handshake_key();
+
+// The Sec-WebSocket-Accept a server must answer to `key` (RFC 6455 section 4.2.2).
+std::string handshake_accept(std::string_view key);
 
 // True when every byte is a tab or visible ASCII (0x20-0x7E): what a handshake field value may hold on the wire.
 bool is_sendable_header_value(std::string_view value);

@@ -9,20 +9,6 @@ namespace brimlet {
 
 namespace {
 
-// One token as an unsigned 8-bit number in base 16 ("+7f", "0041"); -1 when it does not read.
-int read_hex_byte(std::string_view token) {
-    if (token.starts_with('+')) token.remove_prefix(1);
-    if (token.empty()) return -1;
-    unsigned value = 0;
-    for (char c : token) {
-        const int digit = hex_digit_value(c);
-        if (digit < 0) return -1;
-        value = value * 16 + static_cast<unsigned>(digit);
-        if (value > 0xFF) return -1;
-    }
-    return static_cast<int>(value);
-}
-
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
 constexpr char kLowerDigits[] = "0123456789abcdef";
 
@@ -33,17 +19,42 @@ void append_hex(std::string& out, std::uint8_t byte, const char* digits) {
 
 }  // namespace
 
-std::vector<std::uint8_t> parse_hex_bytes(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> read_hex_token(std::string_view token) {
+    if (token.starts_with("0x") || token.starts_with("0X")) {
+        token.remove_prefix(2);
+    } else if (token.starts_with('+')) {
+        token.remove_prefix(1);
+    }
+    // Three or more digits in an odd count have no one reading: refused rather than guessed.
+    if (token.empty() || (token.size() > 1 && token.size() % 2 != 0)) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((token.size() + 1) / 2);
+    for (std::size_t i = 0; i < token.size(); i += 2) {
+        const int high = hex_digit_value(token[i]);
+        const int low = i + 1 < token.size() ? hex_digit_value(token[i + 1]) : 0;
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(i + 1 < token.size() ? high * 16 + low : high));
+    }
+    return bytes;
+}
+
+std::expected<std::vector<std::uint8_t>, HexRefusal> parse_hex_bytes(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     std::size_t pos = 0;
     std::size_t token_start = std::string_view::npos;
+    std::optional<HexRefusal> refused;
     const auto end_token = [&](std::size_t end) {
         if (token_start == std::string_view::npos) return;
-        const int value = read_hex_byte(text.substr(token_start, end - token_start));
-        if (value >= 0) bytes.push_back(static_cast<std::uint8_t>(value));
+        const std::string_view token = text.substr(token_start, end - token_start);
         token_start = std::string_view::npos;
+        if (refused) return;
+        if (auto read = read_hex_token(token)) {
+            bytes.insert(bytes.end(), read->begin(), read->end());
+        } else {
+            refused = HexRefusal{std::string(token)};
+        }
     };
-    while (pos < text.size()) {
+    while (pos < text.size() && !refused) {
         std::size_t length = 0;
         const char32_t c = utf8_decode_at(text, pos, length);
         if (is_unicode_space(c)) {
@@ -54,6 +65,7 @@ std::vector<std::uint8_t> parse_hex_bytes(std::string_view text) {
         pos += length;
     }
     end_token(text.size());
+    if (refused) return std::unexpected(std::move(*refused));
     return bytes;
 }
 

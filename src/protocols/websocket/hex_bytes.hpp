@@ -3,15 +3,27 @@
 // The hexadecimal forms of binary WebSocket payloads.
 
 #include <cstdint>
+#include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brimlet {
 
-// The bytes a hex input describes: tokens split at Unicode white space, each an optional "+" and one or more hex
-// digits worth at most FF; tokens that do not read are skipped. May be empty.
-std::vector<std::uint8_t> parse_hex_bytes(std::string_view text);
+// The first token of a hex input that describes no bytes.
+struct HexRefusal {
+    std::string token;
+    bool operator==(const HexRefusal&) const = default;
+};
+
+// The bytes a hex input describes: tokens split at Unicode white space, each an optional "0x" or "+" before its
+// hex digits; a single digit is one byte ("+a" is 0A), an even number of digits is that many pairs ("48656c" is
+// 48 65 6C). Any other token is refused, and with it the whole input. Blank input describes no bytes.
+std::expected<std::vector<std::uint8_t>, HexRefusal> parse_hex_bytes(std::string_view text);
+
+// The bytes of one token by the same rule; none when it does not read.
+std::optional<std::vector<std::uint8_t>> read_hex_token(std::string_view token);
 
 // One two-digit upper-case text per byte ("0A", "FF").
 std::vector<std::string> hex_byte_strings(const std::vector<std::uint8_t>& bytes);

@@ -2,6 +2,7 @@
 
 // The commands of a connection's writer task: one outgoing frame each.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,9 +11,12 @@
 
 namespace brimlet {
 
+// A close reason may hold 123 bytes (a control frame's 125 less the code).
+inline constexpr std::size_t ws_max_close_reason = 123;
+
 struct WsCloseFrame {
     std::uint16_t code = 1000;
-    std::string reason;  // cut to 123 bytes on a character boundary when sent
+    std::string reason;  // cut to ws_max_close_reason bytes on a character boundary when sent
     bool operator==(const WsCloseFrame&) const = default;
 };
 

@@ -15,7 +15,10 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
+#include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
@@ -25,6 +28,7 @@
 #include "protocols/websocket/keepalive_task.hpp"
 #include "protocols/websocket/tls_connector.hpp"
 #include "protocols/websocket/ws_log.hpp"
+#include "protocols/websocket/ws_transport.hpp"
 #include "runtime/async.hpp"
 #include "util/ascii.hpp"
 #include "util/utf8.hpp"
@@ -41,8 +45,8 @@ using runtime::Awaitable;
 using runtime::Receiver;
 using runtime::Sender;
 
-using PlainStream = websocket::stream<tcp::socket>;
-using TlsStream = websocket::stream<asio::ssl::stream<tcp::socket>>;
+using PlainStream = websocket::stream<WsTransport<tcp::socket>>;
+using TlsStream = websocket::stream<WsTransport<asio::ssl::stream<tcp::socket>>>;
 
 constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
 
@@ -50,8 +54,6 @@ constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
 constexpr auto kCloseTimeLimit = std::chrono::seconds(5);
 // An aborted reader keeps reading this long, so that a close frame the writer is sending can be answered.
 constexpr auto kReaderGrace = std::chrono::seconds(6);
-// A close reason may hold 123 bytes (a control frame's 125 less the code).
-constexpr std::size_t kMaxCloseReason = 123;
 
 // What the writer and the reader share: the stream (both halves of the connection) and the reader's abort state.
 // Used only on the connection's strand.
@@ -78,8 +80,12 @@ std::shared_ptr<Link<TlsStream>> make_tls_link(const runtime::Strand& strand, co
     return std::make_shared<Link<TlsStream>>(strand, context, strand, ssl);
 }
 
-tcp::socket& socket_of(PlainStream& ws) { return ws.next_layer(); }
-tcp::socket& socket_of(TlsStream& ws) { return ws.next_layer().next_layer(); }
+// What the opening handshake is made on: the TCP socket, or the TLS stream over it.
+tcp::socket& transport_of(PlainStream& ws) { return ws.next_layer().next_layer(); }
+asio::ssl::stream<tcp::socket>& transport_of(TlsStream& ws) { return ws.next_layer().next_layer(); }
+
+tcp::socket& socket_of(PlainStream& ws) { return transport_of(ws); }
+tcp::socket& socket_of(TlsStream& ws) { return transport_of(ws).next_layer(); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Connecting
@@ -110,6 +116,28 @@ std::optional<std::string> subprotocol_problem(const WsHandshakeRequest& request
         if (name == chosen) return std::nullopt;
     }
     return "WebSocket protocol error: Server sent an invalid subprotocol";
+}
+
+// Checks the server's answer to an upgrade it accepted (RFC 6455 section 4.1), in the words of the WebSocket layer.
+std::optional<std::string> upgrade_problem(const websocket::response_type& response, std::string_view key) {
+    const auto problem = [](websocket::error error) {
+        return fmt::format("WebSocket protocol error: {}", websocket::make_error_code(error).message());
+    };
+    if (response.version() != 11) return problem(websocket::error::bad_http_version);
+    const auto connection = response.find(beast::http::field::connection);
+    if (connection == response.end()) return problem(websocket::error::no_connection);
+    if (!beast::http::token_list{connection->value()}.exists("upgrade")) {
+        return problem(websocket::error::no_connection_upgrade);
+    }
+    const auto upgrade = response.find(beast::http::field::upgrade);
+    if (upgrade == response.end()) return problem(websocket::error::no_upgrade);
+    if (!beast::http::token_list{upgrade->value()}.exists("websocket")) {
+        return problem(websocket::error::no_upgrade_websocket);
+    }
+    const auto accept = response.find(beast::http::field::sec_websocket_accept);
+    if (accept == response.end()) return problem(websocket::error::no_sec_accept);
+    if (accept->value() != handshake_accept(key)) return problem(websocket::error::bad_sec_accept);
+    return std::nullopt;
 }
 
 std::string declined_text(const websocket::response_type& response) {
@@ -156,11 +184,42 @@ Awaitable<std::optional<std::string>> tls_handshake(Stream&, const WsHandshakeRe
 }
 
 Awaitable<std::optional<std::string>> tls_handshake(TlsStream& ws, const WsHandshakeRequest& request, bool verify) {
-    if (!prepare_tls_session(ws.next_layer().native_handle(), request.host, verify)) {
+    if (!prepare_tls_session(transport_of(ws).native_handle(), request.host, verify)) {
         co_return "TLS error: the server name could not be set";
     }
-    auto [error] = co_await ws.next_layer().async_handshake(asio::ssl::stream_base::client, tuple_awaitable);
+    auto [error] = co_await transport_of(ws).async_handshake(asio::ssl::stream_base::client, tuple_awaitable);
     if (error) co_return fmt::format("TLS error: {}", error.message());
+    co_return std::nullopt;
+}
+
+// The opening handshake, made on the transport with a key of our own; once the server has accepted it, Beast's
+// stream takes the connection over through a handshake answered in memory.
+template <class Stream>
+Awaitable<std::optional<std::string>> upgrade(Stream& ws, const WsHandshakeRequest& request) {
+    const std::optional<std::string> key = new_handshake_key();
+    if (!key) co_return "the secure random source failed";
+    beast::http::request<beast::http::empty_body> asking{beast::http::verb::get, request.target, 11};
+    asking.set(beast::http::field::host, request.authority);
+    asking.set(beast::http::field::upgrade, "websocket");
+    asking.set(beast::http::field::connection, "Upgrade");
+    asking.set(beast::http::field::sec_websocket_key, *key);
+    asking.set(beast::http::field::sec_websocket_version, "13");
+    for (const auto& [name, value] : request.headers) asking.insert(name, value);
+    auto [write_error, written] = co_await beast::http::async_write(transport_of(ws), asking, tuple_awaitable);
+    if (write_error) co_return fmt::format("WebSocket protocol error: {}", write_error.message());
+
+    beast::flat_buffer received;
+    beast::http::response_parser<websocket::response_type::body_type> parser;
+    auto [read_error, read] = co_await beast::http::async_read(transport_of(ws), received, parser, tuple_awaitable);
+    if (read_error) co_return fmt::format("WebSocket protocol error: {}", read_error.message());
+    const websocket::response_type& response = parser.get();
+    if (response.result() != beast::http::status::switching_protocols) co_return declined_text(response);
+    if (auto problem = upgrade_problem(response, *key)) co_return problem;
+    if (auto problem = subprotocol_problem(request, response)) co_return problem;
+
+    ws.next_layer().replay_handshake(beast::buffers_to_string(received.data()));
+    auto [handshake_error] = co_await ws.async_handshake(request.authority, request.target, tuple_awaitable);
+    if (handshake_error) co_return fmt::format("WebSocket protocol error: {}", handshake_error.message());
     co_return std::nullopt;
 }
 
@@ -179,18 +238,7 @@ Awaitable<std::optional<std::string>> open_stream(Stream& ws, tcp::resolver& res
     for (const auto& [name, value] : request.headers) {
         if (!is_sendable_header_value(value)) co_return "UTF-8 encoding error";
     }
-    ws.set_option(websocket::stream_base::decorator([headers = request.headers](websocket::request_type& fields) {
-        for (const auto& [name, value] : headers) fields.insert(name, value);
-    }));
-    websocket::response_type response;
-    auto [handshake_error] = co_await ws.async_handshake(response, request.authority, request.target, tuple_awaitable);
-    if (handshake_error == websocket::error::upgrade_declined && response.result_int() != 0 &&
-        response.result() != beast::http::status::switching_protocols) {
-        co_return declined_text(response);
-    }
-    if (handshake_error) co_return fmt::format("WebSocket protocol error: {}", handshake_error.message());
-    if (auto problem = subprotocol_problem(request, response)) co_return problem;
-    co_return std::nullopt;
+    co_return co_await upgrade(ws, request);
 }
 
 template <class Stream>
@@ -232,7 +280,7 @@ websocket::close_reason close_reason_of(const std::optional<WsCloseFrame>& frame
     if (!frame) return close;
     const std::string_view reason = frame->reason;
     close.code = frame->code;
-    const std::size_t kept = utf8_floor_boundary(reason, kMaxCloseReason);
+    const std::size_t kept = utf8_floor_boundary(reason, ws_max_close_reason);
     close.reason.assign(reason.data(), kept);
     return close;
 }
@@ -312,6 +360,14 @@ Awaitable<void> websocket_writer_task(std::shared_ptr<Link<Stream>> link, Receiv
 // ---------------------------------------------------------------------------------------------------------------
 // Reader
 
+std::string read_error_text(const boost::system::error_code& error) {
+    if (error == websocket::error::message_too_big) {
+        return fmt::format("Read error: a message over the {} MB limit arrived; closed with 1009 (message too big)",
+                           ws_max_message_bytes >> 20);
+    }
+    return fmt::format("Read error: {}", error.message());
+}
+
 // Clears the control callback when the reader ends: it refers to the reader's own state.
 template <class Stream>
 struct ControlCallbackReset {
@@ -387,7 +443,7 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
                 // writer's close took over the read, the peer's answer made no entry yet.
                 if (!close_seen) report(make_log_entry("<", WsMessageType::Close, "closed"), 0);
             } else if (!events_gone) {
-                events.send(ws_event::Error{fmt::format("Read error: {}", error.message())});
+                events.send(ws_event::Error{read_error_text(error)});
             }
             if (!events_gone) {
                 ws_event::Closed closed{"Connection closed"};
@@ -424,6 +480,7 @@ WsConnection start_connection_tasks(runtime::Runtime& runtime, const runtime::St
                                     std::shared_ptr<Link<Stream>> link, std::uint64_t ping_interval_ms) {
     link->ws.set_option(websocket::stream_base::timeout{
         .handshake_timeout = kCloseTimeLimit, .idle_timeout = websocket::stream_base::none(), .keep_alive_pings = false});
+    link->ws.read_message_max(ws_max_message_bytes);
     auto [command_sender, command_receiver] = runtime::make_channel<WsCommand>();
     auto [event_sender, event_receiver] = runtime::make_channel<WsEvent>();
     auto [shutdown_sender, shutdown_receiver] = runtime::make_channel<WsStop>();

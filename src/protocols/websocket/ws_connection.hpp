@@ -4,6 +4,7 @@
 // on one strand: the writer (commands and the stop signal), the reader (received frames become events) and the
 // keep-alive pinger.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "util/result.hpp"
 #include "protocols/websocket/ws_command.hpp"
 #include "protocols/websocket/ws_config.hpp"
+#include "protocols/websocket/ws_connect_request.hpp"
 #include "protocols/websocket/ws_event.hpp"
 #include "runtime/abort_handle.hpp"
 #include "runtime/channel.hpp"
@@ -23,6 +25,9 @@ namespace brimlet {
 namespace runtime {
 class Runtime;
 }
+
+// A received message may hold this many bytes; a longer one closes the connection with 1009 (message too big).
+inline constexpr std::size_t ws_max_message_bytes = std::size_t{64} << 20;
 
 // The stop signal's element: an empty message.
 using WsStop = std::monostate;
@@ -36,15 +41,6 @@ struct WsConnection {
     // A stop signal, or dropping the last copy, makes the writer close with 1000 "Client disconnected" and end.
     runtime::Sender<WsStop> shutdown_sender;
     std::optional<runtime::AbortHandle> keepalive_handle;  // absent when the ping interval is 0
-};
-
-// What one connection attempt is made of, copied by the attempt.
-struct WsConnectRequest {
-    std::string url;                         // as typed, not trimmed
-    NameValuePairs headers;                  // extra handshake fields in order, duplicates allowed
-    std::optional<std::string> subprotocol;  // absent when none is asked for
-    WsConfig config;
-    bool operator==(const WsConnectRequest&) const = default;
 };
 
 // One attempt: builds the handshake request, connects (resolution, TCP, TLS for wss, the opening handshake) within

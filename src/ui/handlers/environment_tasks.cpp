@@ -1,9 +1,9 @@
 #include "ui/handlers/environment_tasks.hpp"
 
 #include "import/env_file.hpp"
-#include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/text_file_task.hpp"
 #include "ui/message.hpp"
+#include "util/file_writer.hpp"
 
 namespace brimlet {
 
@@ -24,7 +24,7 @@ AppTask save_env_file_task(FileDialogs dialogs, std::string environment_name, st
             if (!path) return env.complete(Message(m::EnvFileExported{}));
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, text, path = std::move(*path)] {
-                auto written = write_whole_file(path, text);
+                auto written = write_whole_file(path, text, FileAccess::OwnerOnly);
                 if (!written) {
                     return env.complete(Message(m::EnvFileExported{std::nullopt, "Failed to write .env file: " + written.error()}));
                 }

@@ -57,21 +57,34 @@ AppTask send_graphql_query(AppState& state, AppServices& services) {
         return {};
     }
     HttpRequest request = graphql_http_request(copy, *body);
+    // Settings that cannot make a client stop the query: no other client would honour them.
+    auto client = choose_client(services, request.config, log_target);
+    if (!client) {
+        graphql_view_update(view, graphql_message::ResponseReceived{generation, std::unexpected(std::move(client.error()))},
+                            services.platform.clipboard);
+        return {};
+    }
     graphql_view_update(view, graphql_message::RequestStarted{}, services.platform.clipboard);
-    HttpClient client = choose_client(services, request.config, log_target);
     // An earlier query still running would only be dropped on arrival: it ends now.
     if (view.send_abort) view.send_abort->abort();
     runtime::AbortHandle abort = runtime::new_abort_handle();
     view.send_abort = abort;
-    return abortable_task(graphql_query_task(std::move(request), std::move(client), generation), std::move(abort));
+    return abortable_task(graphql_query_task(std::move(request), std::move(*client), generation), std::move(abort));
 }
 
 AppTask fetch_graphql_schema(AppState& state, AppServices& services) {
     GraphQLView copy = substituted_copy(state);
     GraphQLRequestBody body{std::string(INTROSPECTION_QUERY), std::nullopt, std::nullopt};
     HttpRequest request = graphql_http_request(copy, body);
-    HttpClient client = choose_client(services, request.config, log_target);
-    return introspection_task(std::move(request), std::move(client), state.graphql_view.fetch_generation);
+    auto client = choose_client(services, request.config, log_target);
+    if (!client) {
+        graphql_view_update(state.graphql_view,
+                            graphql_message::SchemaReceived{state.graphql_view.fetch_generation,
+                                                            std::unexpected(std::move(client.error()))},
+                            services.platform.clipboard);
+        return {};
+    }
+    return introspection_task(std::move(request), std::move(*client), state.graphql_view.fetch_generation);
 }
 
 }  // namespace brimlet

@@ -1,9 +1,5 @@
 #include "ui/handlers/history_export.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -88,14 +84,18 @@ std::string export_piece(const HistoryExportJob& job, const std::vector<HistoryR
     return piece;
 }
 
-std::optional<std::string> write_piece(const std::string& path, const std::string& piece, bool create) {
-    std::FILE* file = std::fopen(path.c_str(), create ? "wb" : "ab");
-    if (!file) return std::string(std::strerror(errno));
-    const bool written = std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
-    const int write_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return std::string(std::strerror(write_errno));
-    if (!closed) return std::string(std::strerror(errno));
+// Writes the piece into the job's file, opening it (owner-only: the export holds requests and their credentials)
+// on the first step and putting it in place on the last; the system's text when that fails.
+std::optional<std::string> write_piece(HistoryExportJob& job, const std::string& piece, bool last) {
+    if (!job.file) {
+        auto opened = FileWriter::open(job.path, FileAccess::OwnerOnly);
+        if (!opened) return opened.error();
+        job.file = std::make_shared<FileWriter>(std::move(*opened));
+    }
+    if (auto written = job.file->write(piece); !written) return written.error();
+    if (last) {
+        if (auto finished = job.file->finish(); !finished) return finished.error();
+    }
     return std::nullopt;
 }
 
@@ -146,7 +146,8 @@ AppTask export_history_step_task(HistoryExportJob job, std::vector<HistoryRecord
         if (env.abort.is_aborted()) return env.complete(std::nullopt);
         env.runtime->post_blocking([env, job = std::move(job), records = std::move(records)]() mutable {
             const std::size_t total = job.entries ? job.entries->size() : 0;
-            if (auto error = write_piece(job.path, export_piece(job, records), job.written == 0)) {
+            const bool last = job.written + records.size() >= total;
+            if (auto error = write_piece(job, export_piece(job, records), last)) {
                 return env.complete(status(fmt::format("Export failed: {}", *error)));
             }
             job.written += records.size();

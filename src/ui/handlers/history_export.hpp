@@ -30,8 +30,8 @@ std::string history_csv_text(const std::vector<HistoryRecord>& records);
 // "Export cancelled".
 AppTask export_history_task(FileDialogs dialogs, std::shared_ptr<const std::vector<HistoryEntry>> entries);
 
-// Writes the next records of the job on the runtime (the first step creates the file, the last one ends it) and
-// yields the next ExportStep, or ShowStatus "Exported {} entries to {}" or "Export failed: {}".
+// Writes the next records of the job on the runtime (the first step starts an owner-only file, the last one puts it
+// in the path's place; a failed step leaves the path as it was) and yields the next ExportStep, or ShowStatus "Exported {} entries to {}" or "Export failed: {}".
 AppTask export_history_step_task(HistoryExportJob job, std::vector<HistoryRecord> records);
 
 }  // namespace brimlet

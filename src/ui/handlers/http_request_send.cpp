@@ -8,6 +8,7 @@
 #include "data/json_forms.hpp"
 #include "protocols/scripts/pre_request.hpp"
 #include "protocols/scripts/script_context.hpp"
+#include "protocols/scripts/script_json.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/send_request_task.hpp"
@@ -96,12 +97,19 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
         return {};
     }
 
+    // The actions are read from the editors as they stand, so what the Scripts page shows is what runs.
+    auto scripts = parse_request_scripts(copy.scripts.pre_request_editor.text, copy.scripts.post_response_editor.text);
+    if (!scripts) {
+        push_error_toast(state.toasts, fmt::format("Invalid scripts: {}", app_error_display(scripts.error())));
+        return {};
+    }
+
     ScriptContext context = new_script_context();
     if (state.active_environment) {
         for (const auto& [name, value] : state.active_environment->variables) context.variables[name] = value;
     }
-    if (!copy.scripts.pre_request_actions.empty()) {
-        if (auto run = apply_pre_request_actions(copy.scripts.pre_request_actions, *request, context); !run) {
+    if (!scripts->pre_request.empty()) {
+        if (auto run = apply_pre_request_actions(scripts->pre_request, *request, context); !run) {
             push_error_toast(state.toasts, fmt::format("Pre-request script error: {}", app_error_display(run.error())));
             return {};
         }
@@ -111,8 +119,13 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     std::optional<std::string> request_json = history_request_json(*request);
     request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
 
-    HttpClient client = choose_client(services, request->config, log_target);
-    SendRequestInput input{std::move(*request), std::move(client), copy.scripts.post_response_actions};
+    // Settings that cannot make a client fail the send as a failed request does: no other client honours them.
+    auto client = choose_client(services, request->config, log_target);
+    if (!client) {
+        http_request_message::ResponseReceived failed{std::unexpected(std::move(client.error()))};
+        return tab_task(tab, runtime::ready_task(Message(message::HttpTab{tab.id, std::move(failed)})));
+    }
+    SendRequestInput input{std::move(*request), std::move(*client), std::move(scripts->post_response)};
 
     // A new handle replaces the tab's; an earlier send keeps running and is no longer cancellable.
     runtime::AbortHandle abort = runtime::new_abort_handle();

@@ -15,7 +15,7 @@
 namespace brimlet {
 
 // Send for the tab at `index` (which must exist): substitutes the active environment's variables into a copy,
-// checks the URL, builds the request, runs the pre-request actions, then marks the tab as sending and returns the
+// checks the URL, builds the request, reads the script editors and runs their pre-request actions, then marks the tab as sending and returns the
 // abortable send task. A failure before that is an error toast and leaves the tab as it was.
 AppTask send_http_request(AppState& state, AppServices& services, std::size_t index);
 

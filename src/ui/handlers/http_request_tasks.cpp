@@ -1,9 +1,7 @@
 #include "ui/handlers/http_request_tasks.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
+
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include "http_client/file_bytes.hpp"
 #include "ui/message.hpp"
 #include "util/base64.hpp"
+#include "util/file_writer.hpp"
 #include "util/url_encoding.hpp"
 
 namespace brimlet {
@@ -96,20 +95,6 @@ std::string saved_response_bytes(const HttpResponse& response) {
     return response.body;
 }
 
-std::expected<std::string, std::string> write_whole_file(const std::string& path, const std::string& bytes) {
-    auto write_error = [] { return std::unexpected(fmt::format("Write error: {}", std::strerror(errno))); };
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return write_error();
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (!written) {
-        auto error = write_error();
-        std::fclose(file);
-        return error;
-    }
-    if (std::fclose(file) != 0) return write_error();
-    return path;
-}
-
 AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, std::uint64_t tab) {
     auto shared = response ? std::make_shared<const HttpResponse>(std::move(*response)) : nullptr;
     return {[dialogs = std::move(dialogs), shared, tab](runtime::TaskEnv<Message> env) {
@@ -119,7 +104,7 @@ AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> resp
             // The runtime may be shutting down by the time the user answers.
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, tab, shared, path = std::move(*path)] {
-                env.complete(saved(tab, write_whole_file(path, saved_response_bytes(*shared))));
+                env.complete(saved(tab, write_whole_file(path, saved_response_bytes(*shared), FileAccess::Usual)));
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);

@@ -53,11 +53,9 @@ std::string saved_response_extension(const HttpResponse& response);
 // The bytes of a saved response: a Base64 body decoded (an undecodable one gives none), else the text.
 std::string saved_response_bytes(const HttpResponse& response);
 
-// Replaces the file's contents; the path, or "Write error: {}" with the system's text.
-std::expected<std::string, std::string> write_whole_file(const std::string& path, const std::string& bytes);
-
-// The save dialog proposing "response.{}", then the write on the runtime; yields ResponseSaved with the path or
-// the error text ("No response", "Cancelled", "Write error: ...").
+// The save dialog proposing "response.{}", then the write on the runtime (a file written over keeps its mode, and
+// stays whole when the write fails); yields ResponseSaved with the path or the error text ("No response",
+// "Cancelled", "Write error: ...").
 AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, std::uint64_t tab_id);
 
 }  // namespace brimlet

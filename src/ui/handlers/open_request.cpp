@@ -1,5 +1,7 @@
 #include "ui/handlers/open_request.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +25,50 @@ StoredPairs stored_pairs(const nlohmann::json& array) {
         }
     }
     return pairs;
+}
+
+// A stored number that fits the field replaces it; anything else leaves it.
+template <class T>
+void restore_number(const nlohmann::json& object, std::string_view key, T& field) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_unsigned()) return;
+    const auto value = found->get<std::uint64_t>();
+    if (value <= std::numeric_limits<T>::max()) field = static_cast<T>(value);
+}
+
+void restore_flag(const nlohmann::json& object, std::string_view key, bool& field) {
+    if (const auto found = object.find(key); found != object.end() && found->is_boolean()) field = found->get<bool>();
+}
+
+void restore_optional_text(const nlohmann::json& object, std::string_view key, std::optional<std::string>& field) {
+    const auto found = object.find(key);
+    if (found == object.end()) return;
+    if (found->is_string()) field = found->get<std::string>();
+    if (found->is_null()) field.reset();
+}
+
+const nlohmann::json* object_member(const nlohmann::json& object, std::string_view key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_object() ? &*found : nullptr;
+}
+
+// The settings a session row keeps: connection settings, TLS options (the client key is never stored) and
+// reconnection.
+void restore_websocket_settings(WebSocketView& view, const nlohmann::json& request) {
+    if (const nlohmann::json* config = object_member(request, "config")) {
+        restore_number(*config, "connect_timeout_ms", view.config.connect_timeout_ms);
+        restore_number(*config, "ping_interval_ms", view.config.ping_interval_ms);
+        if (const nlohmann::json* tls = object_member(*config, "tls")) {
+            restore_flag(*tls, "skip_verify", view.config.tls.skip_verify);
+            restore_optional_text(*tls, "ca_cert_pem", view.config.tls.ca_cert_pem);
+            restore_optional_text(*tls, "client_cert_pem", view.config.tls.client_cert_pem);
+        }
+    }
+    if (const nlohmann::json* reconnect = object_member(request, "reconnect")) {
+        restore_flag(*reconnect, "auto_reconnect", view.auto_reconnect);
+        restore_number(*reconnect, "max_reconnect_attempts", view.max_reconnect_attempts);
+        restore_number(*reconnect, "reconnect_delay_ms", view.reconnect_delay_ms);
+    }
 }
 
 }  // namespace
@@ -50,6 +96,7 @@ void open_websocket_request(AppState& state, std::string url, const std::optiona
             if (auto protocol = request.find("subprotocol"); protocol != request.end() && protocol->is_string()) {
                 view.subprotocol = protocol->get<std::string>();
             }
+            restore_websocket_settings(view, request);
         }
     }
     state.mode = RequestKind::WebSocket;

@@ -21,8 +21,8 @@ void open_graphql_request(AppState& state, std::string endpoint, const std::opti
                           const std::optional<StoredPairs>& headers = std::nullopt,
                           const std::optional<Auth>& auth = std::nullopt);
 
-// The WebSocket view takes the URL, and the headers and subprotocol the stored request holds; a connection that is
-// open stays until the user ends it.
+// The WebSocket view takes the URL, and the headers, subprotocol, connection, TLS and reconnection settings the stored
+// request holds; a connection that is open stays until the user ends it.
 void open_websocket_request(AppState& state, std::string url, const std::optional<std::string>& request_json);
 
 // A history row: an HTTP exchange, a GraphQL request or a WebSocket session.

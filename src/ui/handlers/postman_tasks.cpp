@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/text_file_task.hpp"
 #include "ui/message.hpp"
+#include "util/file_writer.hpp"
 
 namespace brimlet {
 
@@ -34,7 +34,7 @@ AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_nam
             if (!path) return env.complete(Message(m::ExportFinished{}));
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, shared, auth_left_out, path = std::move(*path)] {
-                auto written = write_whole_file(path, *shared);
+                auto written = write_whole_file(path, *shared, FileAccess::OwnerOnly);
                 env.complete(Message(written ? m::ExportFinished{std::nullopt, auth_left_out}
                                              : m::ExportFinished{written.error()}));
             });

@@ -11,7 +11,10 @@ Result<HttpResponse> run_send_request(const SendRequestInput& input, const runti
     if (!input.post_response.empty()) {
         auto context = new_script_context();
         if (auto run = run_post_response_actions(input.post_response, *response, context); !run) {
-            return fail(validation_error("Post-response script error: " + app_error_display(run.error())));
+            // The failure is a ValidationError already: its message follows the phrase, under one prefix.
+            const auto* failed = std::get_if<app_error::ValidationError>(&run.error().kind);
+            return fail(validation_error("Post-response script error: " +
+                                         (failed ? failed->text : app_error_display(run.error()))));
         }
     }
     return response;

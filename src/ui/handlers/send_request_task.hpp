@@ -21,7 +21,7 @@ struct SendRequestInput {
 
 // Executes the request and runs the post-response actions on a successful response. The response carries the
 // request's URL (before any redirect) and its method as sent. A failed assertion turns the response into
-// ValidationError "Post-response script error: Validation error: ...". Blocking; aborting `abort` ends the
+// ValidationError "Post-response script error: ..." with the assertion's message. Blocking; aborting `abort` ends the
 // execution at its current wait.
 Result<HttpResponse> run_send_request(const SendRequestInput& input, const runtime::AbortHandle& abort);
 

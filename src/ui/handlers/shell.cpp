@@ -8,6 +8,7 @@
 #include "ui/handlers/keychain.hpp"
 #include "ui/handlers/tabs.hpp"
 #include "ui/handlers/websocket.hpp"
+#include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
@@ -44,7 +45,11 @@ void toggle_theme(AppState& state, AppServices& services) {
 
 void set_mode(AppState& state, RequestKind kind) { state.mode = kind; }
 
-void toggle_response_search(AppState& state) {
+void toggle_response_search(AppState& state, AppServices& services) {
+    if (state.mode == RequestKind::GraphQL) {
+        graphql_view_update(state.graphql_view, graphql_message::ToggleSearch{}, services.platform.clipboard);
+        return;
+    }
     if (state.active_tab < state.tabs.size()) {
         request_view_update(state.tabs[state.active_tab], http_request_message::ToggleSearch{});
     }
@@ -76,10 +81,10 @@ AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessag
             [&](m::ToggleHelp&) { return none([&] { toggle_help(state); }); },
             [&](m::ToggleTheme&) { return none([&] { toggle_theme(state, services); }); },
             [&](m::SetMode& msg) { return none([&] { set_mode(state, msg.kind); }); },
-            [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(state); }); },
+            [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(state, services); }); },
             [&](m::SendCurrent&) { return send_current(state, services); },
             [&](m::ClearKeychain&) { return clear_keychain(services); },
-            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(state, std::move(msg.result)); }); },
+            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg); }); },
         },
         message);
 }

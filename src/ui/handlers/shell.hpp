@@ -21,7 +21,8 @@ void toggle_help(AppState& state);
 // Stores the new theme; a failure to store is ignored.
 void toggle_theme(AppState& state, AppServices& services);
 void set_mode(AppState& state, RequestKind kind);
-void toggle_response_search(AppState& state);
+// Opens or closes the search of the response shown: the GraphQL one in that mode, else the active HTTP tab's.
+void toggle_response_search(AppState& state, AppServices& services);
 // The send of the shown work area, exactly as its send button would do it.
 AppTask send_current(AppState& state, AppServices& services);
 

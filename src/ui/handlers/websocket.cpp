@@ -5,8 +5,10 @@
 #include "protocols/websocket/ws_log.hpp"
 #include "ui/handlers/websocket_session.hpp"
 #include "ui/message.hpp"
+#include "ui/toast.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
@@ -42,8 +44,11 @@ AppTask connect(AppState& state, AppServices& services) {
     view.messages_sent = view.messages_received = view.bytes_sent = view.bytes_received = 0;
     view.connected_at.reset();
     view.ended_reason.clear();
+    view.server_close.reset();
     logger(websocket_log_target)->info("Connecting to WebSocket: {}", view.url);
-    return websocket_connect_task(state, services, websocket_connect_request(view));
+    // The session connects, reconnects and is recorded with these, whatever the fields hold later.
+    view.session_request = websocket_connect_request(view);
+    return websocket_connect_task(state, services, *view.session_request);
 }
 
 // What the user tried to send after the writer had ended: logged as not sent, counted nowhere.
@@ -64,8 +69,15 @@ void send_text(WebSocketView& view, std::string text) {
 
 void send_binary(WebSocketView& view, const std::string& hex) {
     if (!view.command_sender || hex.empty()) return;
-    std::vector<std::uint8_t> bytes = parse_hex_bytes(hex);
+    auto read = parse_hex_bytes(hex);
+    if (!read) {
+        // Nothing goes out and the input keeps its text, so that the user can mend the named token.
+        view.hex_refused = std::move(read.error().token);
+        return;
+    }
+    std::vector<std::uint8_t> bytes = std::move(*read);
     if (bytes.empty()) return;
+    view.hex_refused.reset();
     std::string data = sent_binary_text(bytes);
     if (send_binary_message(*view.command_sender, std::move(bytes))) {
         log_entry(view, make_log_entry(">", WsMessageType::Binary, std::move(data)));
@@ -88,6 +100,13 @@ AppTask send_close(AppState& state, AppServices& services, std::string reason) {
     WebSocketView& view = state.websocket_view;
     if (view.command_sender) {
         std::string text = reason.empty() ? std::string("Goodbye") : std::move(reason);
+        // A close frame carries no more; the log and the user are told what actually goes out.
+        if (text.size() > ws_max_close_reason) {
+            text.resize(utf8_floor_boundary(text, ws_max_close_reason));
+            push_warning_toast(state.toasts, fmt::format("The close reason was cut to its first {} bytes, as much "
+                                                         "as a close frame carries",
+                                                         text.size()));
+        }
         std::string data = fmt::format("Close sent: {}", text);
         if (view.command_sender->send(ws_command::Close{WsCloseFrame{1000, text}})) {
             log_entry(view, make_log_entry(">", WsMessageType::Close, std::move(data)));
@@ -125,7 +144,7 @@ void close_for_exit(AppState& state, AppServices& services) {
 AppTask connection_closed(AppState& state, AppServices& services, const m::ConnectionClosed& closed) {
     // A superseded attempt's failure must not end what replaced it.
     if (closed.generation != state.websocket_attempt) return {};
-    return handle_connection_closed(state, services, closed.reason);
+    return handle_connection_closed(state, services, closed.reason, false);
 }
 
 template <class F>
@@ -153,7 +172,12 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
             [&](m::SendPing&) { return none([&] { send_ping(view); }); },
             [&](m::SendClose& msg) { return send_close(state, services, std::move(msg.reason)); },
             [&](m::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
-            [&](m::HexInputChanged& msg) { return none([&] { view.hex_input = std::move(msg.text); }); },
+            [&](m::HexInputChanged& msg) {
+                return none([&] {
+                    view.hex_input = std::move(msg.text);
+                    view.hex_refused.reset();
+                });
+            },
             [&](m::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
             [&](m::ToggleHeaders&) { return none([&] { view.show_headers = !view.show_headers; }); },
             [&](m::ToggleAutoReconnect&) { return none([&] { toggle_auto_reconnect(view); }); },
@@ -181,7 +205,9 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
             },
             [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state); }); },
             [&](m::SessionRowBuilt& msg) {
-                return msg.row ? store_websocket_session(state, services, *msg.row, msg.then.get()) : AppTask{};
+                return none([&] {
+                    if (msg.row) store_websocket_session(state, services, *msg.row);
+                });
             },
             [&](m::WindowClosing&) { return none([&] { close_for_exit(state, services); }); },
         },
@@ -203,15 +229,19 @@ AppTask handle_websocket_event(AppState& state, AppServices& services, std::uint
                 return AppTask{};
             },
             [&](ws_event::Closed& msg) {
-                if (msg.peer_code) view.ended_reason = server_close_text(*msg.peer_code, msg.peer_reason);
-                return handle_connection_closed(state, services, std::move(msg.reason));
+                if (msg.peer_code) {
+                    view.ended_reason = server_close_text(*msg.peer_code, msg.peer_reason);
+                    view.server_close = WsCloseFrame{*msg.peer_code, msg.peer_reason};
+                }
+                return handle_connection_closed(state, services, std::move(msg.reason), true);
             },
             [&](ws_event::Error& msg) {
                 logger(websocket_log_target)->error("WebSocket error: {}", msg.text);
                 view.connection_state = connection_state::Error{msg.text};
+                note_connection_end(view);
                 if (!view.auto_reconnect || view.reconnect_attempts >= view.max_reconnect_attempts) return AppTask{};
                 websocket_teardown(state, services);
-                return handle_connection_closed(state, services, std::move(msg.text));
+                return handle_connection_closed(state, services, std::move(msg.text), true);
             },
             [&](ws_event::Sent& msg) {
                 view.messages_sent = saturating_add(view.messages_sent, 1);
@@ -240,10 +270,11 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     install_websocket_connection(services.websocket, *connection);
     state.websocket_connection_generation = generation;
     view.connection_state = connection_state::Connected{};
-    view.reconnect_attempts = 0;
+    // The count of attempts goes on until this connection has stayed up (note_connection_end), and its entries
+    // belong to the same session as those of the connections before it.
     view.connected_at = std::chrono::steady_clock::now();
-    view.session_entries = 0;
     view.ended_reason.clear();
+    view.server_close.reset();
     logger(websocket_log_target)->info("WebSocket connection established");
     return row;
 }

@@ -1,5 +1,7 @@
 #include "ui/handlers/websocket_session.hpp"
 
+#include <algorithm>
+
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -66,11 +68,11 @@ std::optional<WsSessionSnapshot> take_session(AppState& state) {
 }
 
 // Makes the row's JSON on the blocking pool; the row comes back to be written on the UI thread.
-AppTask session_row_task(WsSessionSnapshot session, std::shared_ptr<const WsReconnect> then) {
+AppTask session_row_task(WsSessionSnapshot session) {
     auto shared = std::make_shared<WsSessionSnapshot>(std::move(session));
-    return runtime::blocking_task<Message>([shared, then](const runtime::AbortHandle&) -> std::optional<Message> {
+    return runtime::blocking_task<Message>([shared](const runtime::AbortHandle&) -> std::optional<Message> {
         auto row = std::make_shared<const WsSessionRow>(build_session_row(std::move(*shared)));
-        return Message(m::SessionRowBuilt{std::move(row), then});
+        return Message(m::SessionRowBuilt{std::move(row)});
     });
 }
 
@@ -90,8 +92,8 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
     // arrives.
     ++state.websocket_attempt;
     give_up_websocket_attempt(services.websocket);
-    std::optional<WsSessionSnapshot> session;
-    if (state.websocket_view.command_sender) session = take_session(state);
+    // Also while a reconnection waits: the session's entries so far are recorded.
+    std::optional<WsSessionSnapshot> session = take_session(state);
     websocket_teardown(state, services);
     state.websocket_view.connection_state = connection_state::Disconnected{};
     state.websocket_view.reconnect_attempts = 0;
@@ -103,54 +105,62 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
 
 AppTask disconnect_websocket(AppState& state, AppServices& services) {
     auto session = end_by_user(state, services);
-    return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(std::move(*session)) : AppTask{};
 }
 
 void disconnect_websocket_for_exit(AppState& state, AppServices& services) {
     if (auto session = end_by_user(state, services)) {
-        (void)store_websocket_session(state, services, build_session_row(std::move(*session)), nullptr);
+        store_websocket_session(state, services, build_session_row(std::move(*session)));
     }
 }
 
 AppTask record_websocket_session(AppState& state) {
     auto session = take_session(state);
-    return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
+    return session ? session_row_task(std::move(*session)) : AppTask{};
 }
 
-AppTask store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row,
-                                const WsReconnect* then) {
+void store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row) {
     (void)insert_history(services.db, "WS", row.url, row.status, row.duration_ms, row.request_json, row.response_json);
     (void)trim_history(services.db);
     reload_history_entries(state, services);
-    if (!then || then->generation != state.websocket_attempt) return {};
-    return attempt_task(then->request, then->generation, then->delay_ms, start_websocket_attempt(services.websocket));
 }
 
-AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason) {
+std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt) {
+    const std::uint64_t cap = std::max(delay_ms, ws_reconnect_wait_cap_ms);
+    std::uint64_t wait = delay_ms;
+    for (std::uint32_t n = 1; n < attempt && wait < cap; ++n) wait = wait > cap / 2 ? cap : wait * 2;
+    return wait;
+}
+
+void note_connection_end(WebSocketView& view) {
+    if (view.connected_at && std::chrono::steady_clock::now() - *view.connected_at >= ws_held_connection) {
+        view.reconnect_attempts = 0;
+    }
+}
+
+AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason, bool was_open) {
     WebSocketView& view = state.websocket_view;
     // An error event that allowed no reconnection has put its text on screen already; the close after it keeps it.
     std::optional<std::string> failure;
     if (auto* error = std::get_if<connection_state::Error>(&view.connection_state)) failure = error->text;
     if (!reason.empty() && reason != "Connection closed") failure = reason;
-    // Taken while the state still tells how the session ended.
-    auto session = take_session(state);
+    if (was_open) note_connection_end(view);
+    const bool reconnects = view.auto_reconnect && view.reconnect_attempts < view.max_reconnect_attempts;
+    // A session ends when no reconnection follows; taken while the state still tells how it ended.
+    std::optional<WsSessionSnapshot> session;
+    if (!reconnects) session = take_session(state);
     release(state, services);
     view.connection_state = connection_state::Disconnected{};
     if (failure) view.ended_reason = *failure;
-    std::shared_ptr<const WsReconnect> reconnect;
-    if (view.auto_reconnect && view.reconnect_attempts < view.max_reconnect_attempts) {
+    if (reconnects) {
         view.reconnect_attempts += 1;
+        const std::uint64_t wait = reconnect_wait_ms(view.reconnect_delay_ms, view.reconnect_attempts);
         logger(websocket_log_target)
-            ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts,
-                   view.reconnect_delay_ms);
+            ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts, wait);
         view.connection_state = connection_state::Connecting{};
-        if (!session) return websocket_reconnect_task(state, services, websocket_connect_request(view),
-                                                      view.reconnect_delay_ms);
-        // The reconnection starts once the row is written; until then, Cancel or a new attempt supersedes it.
-        reconnect = std::make_shared<const WsReconnect>(
-            WsReconnect{websocket_connect_request(view), ++state.websocket_attempt, view.reconnect_delay_ms});
-        give_up_websocket_attempt(services.websocket);
-        return session_row_task(std::move(*session), std::move(reconnect));
+        // The same session goes on: its request, and its row once the reconnections stop.
+        WsConnectRequest request = view.session_request ? *view.session_request : websocket_connect_request(view);
+        return websocket_reconnect_task(state, services, std::move(request), wait);
     }
     if (!reason.empty() && reason != "Connection closed") {
         logger(websocket_log_target)->warn("WebSocket disconnected: {}", reason);
@@ -160,14 +170,7 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
         view.connection_state = connection_state::Error{std::move(*failure)};
         view.ended_reason.clear();
     }
-    return session ? session_row_task(std::move(*session), nullptr) : AppTask{};
-}
-
-WsConnectRequest websocket_connect_request(const WebSocketView& view) {
-    NameValuePairs headers(view.headers.begin(), view.headers.end());
-    std::optional<std::string> subprotocol;
-    if (!view.subprotocol.empty()) subprotocol = view.subprotocol;
-    return WsConnectRequest{view.url, std::move(headers), std::move(subprotocol), view.config};
+    return session ? session_row_task(std::move(*session)) : AppTask{};
 }
 
 AppTask websocket_connect_task(AppState& state, AppServices& services, WsConnectRequest request) {

@@ -3,6 +3,7 @@
 // Ending WebSocket connections and starting new attempts: the user's disconnect, the end of a session with its
 // history row, automatic reconnection, and the connect and reconnect tasks.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -27,28 +28,29 @@ AppTask disconnect_websocket(AppState& state, AppServices& services);
 // The same when the window closes: the row is written before this returns, as nothing runs afterwards.
 void disconnect_websocket_for_exit(AppState& state, AppServices& services);
 
-// The end of a connection or of a failed attempt: records the session, releases the connection and starts a
-// reconnection when the tab allows one.
-AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason);
+// A connection that stays up this long was a success: its end gets the full number of reconnection attempts
+// again. One that ends sooner counts as a failed attempt.
+inline constexpr std::chrono::seconds ws_held_connection{5};
 
-// A reconnection to start once the closed session's row is written.
-struct WsReconnect {
-    WsConnectRequest request;
-    std::uint64_t generation = 0;
-    std::uint64_t delay_ms = 0;
-    bool operator==(const WsReconnect&) const = default;
-};
+// The wait before each further attempt doubles from the tab's delay up to this (or up to the delay itself when it
+// is longer).
+inline constexpr std::uint64_t ws_reconnect_wait_cap_ms = 30000;
+
+// The wait before automatic attempt `attempt` (from 1).
+std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt);
+
+// The installed connection has ended (`was_open`) or an attempt failed: reconnects when the tab allows it, otherwise
+// ends the session, whose one row covers the connection the user asked for and all its automatic reconnections.
+AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason, bool was_open);
+
+// Before the end of the installed connection is handled: one that stayed up resets the count of attempts.
+void note_connection_end(WebSocketView& view);
 
 // The task that makes the current session's "WS" row off the UI thread; none when the session logged no entry.
 AppTask record_websocket_session(AppState& state);
 
-// Writes a session's row, then starts the reconnection it carries unless a later attempt or the user's
-// disconnect superseded it.
-AppTask store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row,
-                                const WsReconnect* then);
-
-// The request the tab would connect with now.
-WsConnectRequest websocket_connect_request(const WebSocketView& view);
+// Writes a session's row and reloads the history panel.
+void store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row);
 
 // One attempt, as the latest one: yields WebSocketConnected or ConnectionClosed with the failure's text, or nothing
 // once the user gave it up.

@@ -25,9 +25,20 @@ std::vector<std::string> oauth2_tokens(const AppState& state) {
     return tokens;
 }
 
-bool carries_credentials(std::string_view name) {
-    return ascii_iequals(name, "Authorization") || ascii_iequals(name, "Proxy-Authorization") ||
-           ascii_iequals(name, "Cookie");
+bool is_authorization(std::string_view name) {
+    return ascii_iequals(name, "Authorization") || ascii_iequals(name, "Proxy-Authorization");
+}
+
+bool carries_credentials(std::string_view name) { return is_authorization(name) || ascii_iequals(name, "Cookie"); }
+
+// "Bearer" and what follows it, when the value is a Bearer credential.
+std::optional<std::string_view> bearer_scheme(std::string_view value) {
+    const auto start = value.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = value.substr(start);
+    if (rest.size() < 6 || !ascii_iequals(rest.substr(0, 6), "Bearer")) return std::nullopt;
+    if (rest.size() > 6 && rest[6] != ' ' && rest[6] != '\t') return std::nullopt;
+    return rest.substr(0, 6);
 }
 
 std::string without_tokens(std::string value, const std::vector<std::string>& tokens) {
@@ -41,27 +52,46 @@ nlohmann::json optional_text(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
+std::string stored_header_value(std::string_view name, const std::string& value, const std::vector<std::string>& tokens) {
+    if (!carries_credentials(name)) return value;
+    if (is_authorization(name)) {
+        if (auto scheme = bearer_scheme(value)) return std::string(*scheme) + " ";
+    }
+    return without_tokens(value, tokens);
+}
+
 }  // namespace
+
+WsConnectRequest websocket_connect_request(const WebSocketView& view) {
+    NameValuePairs headers(view.headers.begin(), view.headers.end());
+    std::optional<std::string> subprotocol;
+    if (!view.subprotocol.empty()) subprotocol = view.subprotocol;
+    return WsConnectRequest{view.url, std::move(headers), std::move(subprotocol), view.config};
+}
 
 std::string websocket_session_request_json(const AppState& state) {
     const WebSocketView& view = state.websocket_view;
+    const WsConnectRequest session = view.session_request ? *view.session_request : websocket_connect_request(view);
+    const WsConfig& config = session.config;
     const std::vector<std::string> tokens = oauth2_tokens(state);
     nlohmann::json headers = nlohmann::json::array();
-    for (const auto& [name, value] : view.headers) {
-        headers.push_back({name, carries_credentials(name) ? without_tokens(value, tokens) : value});
-    }
+    for (const auto& [name, value] : session.headers) headers.push_back({name, stored_header_value(name, value, tokens)});
     nlohmann::json request = {
         {"config",
-         {{"connect_timeout_ms", view.config.connect_timeout_ms},
-          {"ping_interval_ms", view.config.ping_interval_ms},
+         {{"connect_timeout_ms", config.connect_timeout_ms},
+          {"ping_interval_ms", config.ping_interval_ms},
           {"tls",
-           {{"ca_cert_pem", optional_text(view.config.tls.ca_cert_pem)},
-            {"client_cert_pem", optional_text(view.config.tls.client_cert_pem)},
+           {{"ca_cert_pem", optional_text(config.tls.ca_cert_pem)},
+            {"client_cert_pem", optional_text(config.tls.client_cert_pem)},
             {"client_key_pem", nullptr},
-            {"skip_verify", view.config.tls.skip_verify}}}}},
+            {"skip_verify", config.tls.skip_verify}}}}},
         {"headers", std::move(headers)},
-        {"subprotocol", view.subprotocol},
-        {"url", view.url},
+        {"reconnect",
+         {{"auto_reconnect", view.auto_reconnect},
+          {"max_reconnect_attempts", view.max_reconnect_attempts},
+          {"reconnect_delay_ms", view.reconnect_delay_ms}}},
+        {"subprotocol", session.subprotocol.value_or(std::string())},
+        {"url", session.url},
     };
     return request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -69,7 +99,8 @@ std::string websocket_session_request_json(const AppState& state) {
 WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget) {
     const WebSocketView& view = state.websocket_view;
     WsSessionSnapshot snapshot;
-    snapshot.url = view.url;
+    snapshot.url = view.session_request ? view.session_request->url : view.url;
+    snapshot.server_close = view.server_close;
     snapshot.status = std::holds_alternative<connection_state::Connected>(view.connection_state) ? 1 : 0;
     if (view.connected_at) {
         const auto elapsed = std::chrono::steady_clock::now() - *view.connected_at;
@@ -107,6 +138,12 @@ WsSessionRow build_session_row(WsSessionSnapshot snapshot, std::size_t budget) {
     for (std::size_t i = first; i < objects.size(); ++i) {
         if (log.size() > 1) log += ',';
         log += objects[i];
+    }
+    if (snapshot.server_close) {
+        if (log.size() > 1) log += ',';
+        const nlohmann::json close = {
+            {"server_close", {{"code", snapshot.server_close->code}, {"reason", snapshot.server_close->reason}}}};
+        log += close.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     log += ']';
     return WsSessionRow{std::move(snapshot.url), snapshot.status, snapshot.duration_ms,

@@ -11,8 +11,13 @@
 
 namespace brimlet {
 
-// The tab's settings as a compact JSON object (keys sorted); the client key is never written, and header values
-// that carry an OAuth 2.0 token of any tab have it removed, as in the HTTP history.
+// The request the tab would connect with now.
+WsConnectRequest websocket_connect_request(const WebSocketView& view);
+
+// The session's settings as a compact JSON object (keys sorted): what it connected with (the tab's own when it made
+// no attempt) and the tab's reconnection settings. The client key is never written; a Bearer token in a credentials
+// header is emptied ("Bearer "), and an OAuth 2.0 token of any tab is removed from such a header, as in the HTTP
+// history.
 std::string websocket_session_request_json(const AppState& state);
 
 // A session row holds at most this many bytes of log; the newest entries are kept.
@@ -26,6 +31,7 @@ struct WsSessionSnapshot {
     std::string request_json;
     std::vector<WsLogEntry> entries;  // the newest of the session, oldest first, about the budget's worth
     std::uint64_t earlier = 0;        // the session's entries before `entries` (also those the log's cap removed)
+    std::optional<WsCloseFrame> server_close;  // how the server ended the session, when it did
     bool operator==(const WsSessionSnapshot&) const = default;
 };
 
@@ -43,7 +49,8 @@ struct WsSessionRow {
 WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget = ws_session_log_budget);
 
 // The row: the log as a JSON array of the newest entries whose JSON fits the budget; when entries were left out,
-// the array starts with {"omitted_entries":N}.
+// the array starts with {"omitted_entries":N}; when the server closed the session, it ends with
+// {"server_close":{"code":C,"reason":R}}.
 WsSessionRow build_session_row(WsSessionSnapshot snapshot, std::size_t budget = ws_session_log_budget);
 
 }  // namespace brimlet

@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "storage/history_entries.hpp"
+#include "util/file_writer.hpp"
 
 namespace brimlet {
 
-// An export under way: the entries copied when it started, where they go and how many are written.
+// An export under way: the entries copied when it started, where they go and how many are written. The file
+// takes the path's place when the last entry is written; an export that ends before leaves the path as it was.
 struct HistoryExportJob {
     std::shared_ptr<const std::vector<HistoryEntry>> entries;
     std::string path;
     std::string format_name;  // the path's extension, or "json"
     std::size_t written = 0;
+    std::shared_ptr<FileWriter> file;  // from the first step on
     bool operator==(const HistoryExportJob&) const = default;
 };
 

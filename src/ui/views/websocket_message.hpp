@@ -14,9 +14,8 @@ namespace brimlet {
 // The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
 // can be copied.
 struct WsConnection;
-// A finished session's history row and a reconnection to start after it (ui/handlers/websocket_session.hpp).
+// A finished session's history row (ui/handlers/websocket_session_row.hpp).
 struct WsSessionRow;
-struct WsReconnect;
 
 // The WebSocket tab's messages, with the application's messages about the connection (an event of the connection's
 // tasks, a new connection, plain Enter).
@@ -134,13 +133,13 @@ struct WebSocketConnected {
     std::shared_ptr<WsConnection> connection;
     bool operator==(const WebSocketConnected&) const = default;
 };
+// Enter in the message composer: sends its text while connected.
 struct WebSocketSendComposer {
     bool operator==(const WebSocketSendComposer&) const = default;
 };
-// A finished session's row, made off the UI thread, with the reconnection (or none) to start once it is written.
+// A finished session's row, made off the UI thread, to be written.
 struct SessionRowBuilt {
     std::shared_ptr<const WsSessionRow> row;
-    std::shared_ptr<const WsReconnect> then;
     bool operator==(const SessionRowBuilt&) const = default;
 };
 // The main window is closing: the session ends as a disconnect ends it, its row written at once.

@@ -15,6 +15,7 @@
 
 #include "protocols/websocket/ws_command.hpp"
 #include "protocols/websocket/ws_config.hpp"
+#include "protocols/websocket/ws_connect_request.hpp"
 #include "protocols/websocket/ws_event.hpp"
 #include "protocols/websocket/ws_log_entry.hpp"
 #include "runtime/abort_handle.hpp"
@@ -51,6 +52,8 @@ struct WebSocketView {
     std::deque<WsLogEntry> message_log;  // oldest first, at most max_log_entries
     std::string message_composer;
     std::string hex_input;
+    // The token of the hex input that the last binary send refused; cleared when the input is edited.
+    std::optional<std::string> hex_refused;
     std::string log_search;
     std::string subprotocol;  // empty: none asked for
     WsConfig config;
@@ -73,8 +76,13 @@ struct WebSocketView {
     // Why the last connection or attempt ended when no failure says it (the server's close); empty after the
     // user's own disconnect and once a new attempt starts.
     std::string ended_reason;
-    // Entries logged since the current connection was installed: the session's row holds only these.
+    // Entries logged in the current session (from the connection the user asked for through its automatic
+    // reconnections): the session's row holds only these.
     std::uint64_t session_entries = 0;
+    // What the session connects and reconnects with, taken at Connect; its row records these settings.
+    std::optional<WsConnectRequest> session_request;
+    // The close frame the server ended the last connection with.
+    std::optional<WsCloseFrame> server_close;
     // Entries ever added to the log: the entry at position i is number log_appended - size + i, so the screen's
     // list can add only what is new and drop what the cap or ClearLog removed.
     std::uint64_t log_appended = 0;

@@ -1,9 +1,10 @@
 #include "ui/views/websocket_view_model.hpp"
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <charconv>
 
-#include "json/json.hpp"
+#include <fmt/format.h>
+
+#include "json/text_pretty_prefix.hpp"
 #include "protocols/websocket/hex_bytes.hpp"
 #include "protocols/websocket/ws_log.hpp"
 #include "util/overloaded.hpp"
@@ -13,9 +14,11 @@ namespace brimlet {
 
 namespace {
 
+constexpr std::size_t kBodyLimit = 200;
+
 // The first `limit` characters of `text` when it is longer than `limit` bytes.
-std::string cut_body(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text;
+std::string cut_body(std::string_view text, std::size_t limit = kBodyLimit) {
+    if (text.size() <= limit) return std::string(text);
     return fmt::format("{}...", text.substr(0, utf8_prefix_bytes(text, limit)));
 }
 
@@ -25,8 +28,8 @@ std::string binary_body(const std::string& data) {
     for (;;) {
         const std::size_t end = data.find(' ', start);
         const std::string_view piece = std::string_view(data).substr(start, end == std::string::npos ? end : end - start);
-        auto read = parse_hex_bytes(piece);
-        if (read.size() == 1 && piece.find(' ') == std::string_view::npos) bytes.push_back(read[0]);
+        // A piece is one byte: the sent form holds nothing else.
+        if (auto read = read_hex_token(piece); read && read->size() == 1) bytes.push_back((*read)[0]);
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -137,26 +140,48 @@ std::string log_filter_label(LogFilter filter) {
     return "All";
 }
 
+std::string hex_refusal_line(const std::optional<std::string>& token) {
+    if (!token) return {};
+    // A long pasted token is named by its start.
+    constexpr std::size_t kNamed = 32;
+    const std::size_t kept = utf8_prefix_bytes(*token, kNamed);
+    const std::string named = kept < token->size() ? token->substr(0, kept) + "…" : *token;
+    return fmt::format("Not sent: \"{}\" is not a hex byte", named);
+}
+
 std::string log_entry_body(const WsLogEntry& entry) {
-    std::string body;
     switch (entry.message_type) {
-        case WsMessageType::Text: {
-            auto parsed = nlohmann::ordered_json::parse(entry.data, nullptr, false);
-            body = parsed.is_discarded() ? entry.data : json::dump_pretty(parsed);
-            break;
-        }
+        case WsMessageType::Text:
+            // Only the beginning of the pretty form is written: the cut keeps 200 characters of at most 4 bytes,
+            // and one byte more tells whether the form goes on past them.
+            if (auto pretty = json::text_to_pretty_prefix(entry.data, 4 * kBodyLimit + 1)) return cut_body(*pretty);
+            return cut_body(entry.data);
         case WsMessageType::Binary:
             // Received binary data is unseparated hexadecimal: shown as it came.
-            body = entry.direction == ">" ? binary_body(entry.data) : entry.data;
-            break;
-        default: body = entry.data;
+            return cut_body(entry.direction == ">" ? binary_body(entry.data) : entry.data);
+        default: return cut_body(entry.data);
     }
-    return cut_body(body, 200);
 }
 
 std::string log_time_text(const std::string& timestamp) {
     if (timestamp.size() < 10) return timestamp;
     return fmt::format("{}:{}", timestamp.substr(0, timestamp.size() - 4), timestamp.substr(timestamp.size() - 2));
+}
+
+std::size_t log_entry_payload_bytes(const WsLogEntry& entry) {
+    const std::string_view data = entry.data;
+    if (entry.message_type != WsMessageType::Binary) return data.size();
+    if (entry.direction == ">") return (data.size() + 1) / 3;  // "48 65 6C"
+    if (entry.direction != "<") return data.size();
+    // "4865...", past 32 bytes followed by "... (N bytes)".
+    constexpr std::string_view more = "... (";
+    if (const auto at = data.find(more); at != std::string_view::npos && data.ends_with(" bytes)")) {
+        std::size_t count = 0;
+        const std::string_view digits = data.substr(at + more.size(), data.size() - at - more.size() - 7);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), count).ptr == digits.data() + digits.size())
+            return count;
+    }
+    return data.size() / 2;
 }
 
 std::string log_size_text(std::size_t bytes) {
@@ -174,7 +199,6 @@ LogEntryLine log_entry_line(const WsLogEntry& entry) {
     }};
     const auto& badge = badges[static_cast<std::size_t>(entry.message_type)];
     std::string body = log_entry_body(entry);
-    const int lines = 1 + static_cast<int>(std::ranges::count(body, '\n'));
     const ViewColor direction_color = entry.direction == ">"              ? websocket_colors::sent
                                       : entry.direction == unsent_direction ? websocket_colors::error
                                                                             : websocket_colors::received;
@@ -183,8 +207,7 @@ LogEntryLine log_entry_line(const WsLogEntry& entry) {
                         badge.first,
                         badge.second,
                         std::move(body),
-                        lines,
-                        fmt::format("  {} - {}", log_time_text(entry.timestamp), log_size_text(entry.data.size()))};
+                        fmt::format("  {} - {}", log_time_text(entry.timestamp), log_size_text(log_entry_payload_bytes(entry)))};
 }
 
 }  // namespace brimlet

@@ -53,6 +53,8 @@ std::string log_count_line(std::size_t kept, std::size_t total);
 // What the log area says when no entry is kept.
 std::string empty_log_text(const WebSocketView& view);
 std::string log_filter_label(LogFilter filter);
+// What the hex row says of a refused token ("Not sent: "4g" is not a hex byte"); empty without one.
+std::string hex_refusal_line(const std::optional<std::string>& token);
 
 struct LogEntryLine {
     std::string direction;
@@ -60,12 +62,13 @@ struct LogEntryLine {
     std::string badge;
     ViewColor badge_color;
     std::string body;  // cut after 200 bytes with "..."
-    int body_lines = 1;
     std::string info;  // "  {time} - {size}"
 };
 LogEntryLine log_entry_line(const WsLogEntry& entry);
 std::string log_entry_body(const WsLogEntry& entry);
 std::string log_time_text(const std::string& timestamp);
 std::string log_size_text(std::size_t bytes);
+// The bytes an entry stands for: a binary entry's payload (not its hex text), any other entry's data.
+std::size_t log_entry_payload_bytes(const WsLogEntry& entry);
 
 }  // namespace brimlet

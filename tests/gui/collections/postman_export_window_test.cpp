@@ -1,8 +1,5 @@
 // A collection exported as a Postman file through the sidebar's menu and the save dialog: the file holds no
 // authentication, and the user is told what was left out.
-#include <fstream>
-#include <sstream>
-
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -13,6 +10,7 @@
 #include "gui/qt_platform.hpp"
 #include "gui/real_input.hpp"
 #include "storage/collections.hpp"
+#include "support/certificates.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
@@ -68,15 +66,12 @@ TEST_F(PostmanExportWindow, TheFileHoldsNoAuthenticationAndTheUserIsTold) {
         }
         return false;
     })) << (host->state().toasts.items.empty() ? "" : host->state().toasts.items.back().text);
-    std::ifstream file(folder.path / "shared.json");
-    ASSERT_TRUE(file);
-    std::stringstream text;
-    text << file.rdbuf();
+    const std::string text = test::read_text_file(folder.path / "shared.json");
     for (const char* value : {"\"auth\"", "bearer-secret-1", "basic-user", "basic-pass-2", "X-Key", "api-key-3",
                               "oauth-client-4", "idp.test"}) {
-        EXPECT_EQ(text.str().find(value), std::string::npos) << value << " in\n" << text.str();
+        EXPECT_EQ(text.find(value), std::string::npos) << value << " in\n" << text;
     }
-    EXPECT_NE(text.str().find("https://api.test/key"), std::string::npos) << text.str();
+    EXPECT_NE(text.find("https://api.test/key"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
-// The window against a real Secret Service; run_keyring_window_tests.sh starts each phase with
-// BRIMLET_KEYRING_PHASE set: keyring (a private gnome-keyring, unlocked) and absent (a gnome-keyring without any
-// keyring, then no session bus at all).
-// A saved request's OAuth 2.0 secrets go to the keyring and come back into the form when it opens; clearing the
-// store removes them; without a keyring the user is told once that secrets will not be kept.
-#include <cstdlib>
-
+// The window against a real Secret Service, in the phases of tests/services/keyring/run_keyring_tests.sh.
+// A saved request's OAuth 2.0 secrets go to the keyring and come back into the form when it opens; clearing
+// removes the secrets of saved requests and history rows; without a keyring the user is told once that secrets
+// will not be kept.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,20 +19,15 @@
 #include "gui/real_input.hpp"
 #include "services/secret_store_libsecret.hpp"
 #include "storage/collections.hpp"
+#include "storage/history.hpp"
 #include "support/http_server.hpp"
-#include "support/process.hpp"
-#include "support/secret_tool.hpp"
+#include "support/keyring_phase.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brimlet {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string phase() {
-    const char* value = std::getenv("BRIMLET_KEYRING_PHASE");
-    return value != nullptr ? value : "";
-}
 
 struct KeyringWindowFixture : test::HostFixture {
     // The widgets of the HTTP tab on screen (each tab has its own; the GraphQL tab an authorization page too).
@@ -89,14 +81,15 @@ struct KeyringWindowFixture : test::HostFixture {
     }
 };
 
-using KeyringWindow = KeyringWindowFixture;
-using NoKeyringWindow = KeyringWindowFixture;
+using UnlockedKeyring = KeyringWindowFixture;
+using WithoutKeyring = KeyringWindowFixture;
+using AbsentKeyring = KeyringWindowFixture;
 
 // Saved, closed and opened again from the collection: the client secret and both tokens come back from the
 // keyring into the form, while the database row holds none of them, and the status of the earlier run does not
 // come back. Clearing the store removes the entries.
-TEST_F(KeyringWindow, ASavedRequestsSecretsComeBackFromTheKeyring) {
-    if (phase() != "keyring") GTEST_SKIP() << "runs in the keyring phase of run_keyring_window_tests.sh";
+TEST_F(UnlockedKeyring, ASavedRequestsSecretsComeBackFromTheKeyring) {
+    if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     test::TempDir data;
     auto database = open_file_database(data.path);
     ASSERT_TRUE(database) << app_error_display(database.error());
@@ -165,10 +158,50 @@ TEST_F(KeyringWindow, ASavedRequestsSecretsComeBackFromTheKeyring) {
     EXPECT_EQ(test::secret_tool_lookup(prefix + "refresh_token"), std::nullopt);
 }
 
+// " Clear All Keychain Secrets" deletes the OAuth 2.0 secrets of saved requests and history rows, one count per
+// request or row; PKCE verifiers and the entries of open tabs stay.
+TEST_F(UnlockedKeyring, TheClearButtonDeletesTheSecretsOfSavedRequestsAndHistoryRows) {
+    if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    SecretStore store = make_libsecret_secret_store();
+    BootedApp app = test::boot_in_memory(store);
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
+        NewSavedRequest request;
+        request.collection_id = collection;
+        request.name = "r";
+        request.method = "GET";
+        request.url = "https://api.test/";
+        request.auth_type = AuthKind::OAuth2;
+        request.auth_data = "{}";
+        ids.push_back(fmt::format("col_{}_{}", collection, insert_request(app.services.db, request)->id));
+    }
+    ASSERT_TRUE(insert_history(app.services.db, "GET", "https://api.test/", 200, 1,
+                               std::string(R"({"auth":{"OAuth2":{}}})"), std::nullopt));
+    ids.push_back("hist_1");
+    for (const std::string& id : ids) {
+        for (const char* field : {"access_token", "refresh_token", "client_secret", "pkce_verifier"}) {
+            ASSERT_TRUE(store_secret(store, id, field, id + "-" + field));
+        }
+    }
+    ASSERT_TRUE(store_secret(store, "0_client", "access_token", "tab-token"));
+    start(std::move(app));
+
+    clear_keychain();
+    ASSERT_TRUE(test::wait_for([&] { return toast_shown("Cleared 3 keychain entries"); }, 30s));
+    for (const std::string& id : ids) {
+        for (const char* field : {"access_token", "refresh_token", "client_secret"}) {
+            EXPECT_EQ(test::secret_tool_lookup(fmt::format("oauth2:{}:{}", id, field)), std::nullopt) << id << " " << field;
+        }
+        EXPECT_EQ(test::secret_tool_lookup("oauth2:" + id + ":pkce_verifier"), id + "-pkce_verifier");
+    }
+    EXPECT_EQ(test::secret_tool_lookup("oauth2:0_client:access_token"), "tab-token");
+    EXPECT_EQ(delete_all_secrets(store), 4u);  // leaves the keyring as the other tests expect it
+}
+
 // Without a keyring, tokens still arrive and are used, and the user is told once that secrets will not be kept;
-// clearing says that there is no keyring.
-TEST_F(NoKeyringWindow, TheUserIsToldOnceThatSecretsWillNotBeKept) {
-    if (phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_window_tests.sh";
+// clearing says that there is no keyring. Both with a Secret Service that has no keyring and with none at all.
+void told_once_that_secrets_will_not_be_kept(KeyringWindowFixture& t) {
     test::LoopbackHttpServer endpoint;
     endpoint.server().set_keep_alive_max_count(1);  // no connection left open for the server's stop to wait on
     int granted = 0;
@@ -177,28 +210,38 @@ TEST_F(NoKeyringWindow, TheUserIsToldOnceThatSecretsWillNotBeKept) {
                         "application/json");
     });
     endpoint.start();
-    start(test::boot_in_memory(make_libsecret_secret_store()));
+    t.start(test::boot_in_memory(make_libsecret_secret_store()));
     const std::string notice =
         "No keyring is available: secrets cannot be stored on this system and will not be kept after the program "
         "closes";
 
-    choose_oauth2("Client Credentials");
-    type("authInput_client_id", "svc");
-    type("authInput_client_secret", "s3cret");
-    type("authInput_token_url", endpoint.url("/token"));
+    t.choose_oauth2("Client Credentials");
+    t.type("authInput_client_id", "svc");
+    t.type("authInput_client_secret", "s3cret");
+    t.type("authInput_token_url", endpoint.url("/token"));
     for (const char* token : {"t1", "t2"}) {
-        ASSERT_TRUE(test::click(in_http<gui::GlyphButton>("authAction_get_token")));
-        ASSERT_TRUE(test::wait_for([&] { return field("authInput_access_token") == QString::fromLatin1(token); },
+        ASSERT_TRUE(test::click(t.in_http<gui::GlyphButton>("authAction_get_token")));
+        ASSERT_TRUE(test::wait_for([&] { return t.field("authInput_access_token") == QString::fromLatin1(token); },
                                    10s))
             << token;
-        EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully"));
-        EXPECT_EQ(toasts_with(notice), 1u) << token;
+        EXPECT_EQ(t.status_line(), QStringLiteral("OAuth2 token received successfully"));
+        EXPECT_EQ(t.toasts_with(notice), 1u) << token;
     }
 
-    clear_keychain();
+    t.clear_keychain();
     EXPECT_TRUE(test::wait_for(
-        [&] { return toast_shown("No keyring is available on this system: no secrets were cleared"); }, 10s));
-    EXPECT_EQ(toasts_with(notice), 1u);
+        [&] { return t.toast_shown("No keyring is available on this system: no secrets were cleared"); }, 10s));
+    EXPECT_EQ(t.toasts_with(notice), 1u);
+}
+
+TEST_F(WithoutKeyring, TheUserIsToldOnceThatSecretsWillNotBeKept) {
+    if (test::keyring_phase() != "without-keyring") GTEST_SKIP() << "runs in the without-keyring phase";
+    told_once_that_secrets_will_not_be_kept(*this);
+}
+
+TEST_F(AbsentKeyring, TheUserIsToldOnceThatSecretsWillNotBeKept) {
+    if (test::keyring_phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_tests.sh";
+    told_once_that_secrets_will_not_be_kept(*this);
 }
 
 }  // namespace

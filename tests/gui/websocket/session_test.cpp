@@ -70,9 +70,10 @@ TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
     EXPECT_EQ(history[0].status, 1);
     ASSERT_TRUE(history[0].response_data);
     const auto entries = nlohmann::json::parse(*history[0].response_data);
-    ASSERT_GE(entries.size(), 5u);
+    ASSERT_GE(entries.size(), 6u);
     EXPECT_EQ(entries[0]["data"], "hello");
-    EXPECT_EQ(entries.back()["message_type"], "Close");
+    EXPECT_EQ(entries[entries.size() - 2]["message_type"], "Close");
+    EXPECT_EQ(entries.back()["server_close"]["code"], 4001);
     EXPECT_EQ(host->state().history_panel.entries.size(), 1u);
 }
 
@@ -84,15 +85,18 @@ TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
     const auto first = host->state().websocket_connection_generation;
     host->dispatch(m::SendText{"close:1001:restart"});
     ASSERT_TRUE(wait_until([&] { return host->state().websocket_connection_generation != first && connected(); }));
-    EXPECT_EQ(view().reconnect_attempts, 0u);
+    // Counted until the new connection has stayed up a while.
+    EXPECT_EQ(view().reconnect_attempts, 1u);
     // The new connection's events arrive through its own subscription.
     host->dispatch(m::SendText{"again"});
     ASSERT_TRUE(wait_until([&] { return !view().message_log.empty() && view().message_log.back().data == "again" &&
                                         view().message_log.back().direction == "<"; }));
     host->dispatch(m::Disconnect{});
     ASSERT_TRUE(peer.wait_for_line("CLOSE 1000"));
-    // The dropped session and the one ended by the user.
-    EXPECT_TRUE(wait_until([&] { return rows().size() == 2; })) << rows().size();
+    // One session from the connection asked for through its reconnection, recorded once the user ends it.
+    EXPECT_TRUE(wait_until([&] { return rows().size() == 1; })) << rows().size();
+    EXPECT_NE(rows()[0].response_data->find("close:1001:restart"), std::string::npos);
+    EXPECT_NE(rows()[0].response_data->find("\"again\""), std::string::npos);
 }
 
 TEST_F(WebSocketSession, DisconnectWhileConnectingGivesTheAttemptUp) {

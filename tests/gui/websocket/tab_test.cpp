@@ -16,13 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gui/gui_fixture.hpp"
-#include "gui/kit/glyph_button.hpp"
-#include "gui/real_input.hpp"
 #include "protocols/websocket/raw_ws_server.hpp"
-#include "storage/history.hpp"
 #include "support/certificates.hpp"
 #include "support/ws_peer.hpp"
+#include "websocket_window.hpp"
 
 namespace brimlet {
 namespace {
@@ -52,37 +49,7 @@ private:
     std::uint16_t port_ = 0;
 };
 
-struct WebSocketTabOnScreen : test::HostFixture {
-    void SetUp() override {
-        HostFixture::SetUp();
-        start();
-        host->window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
-        ASSERT_TRUE(test::choose(find<QComboBox>("modePickList"), QStringLiteral("WebSocket")));
-        ASSERT_EQ(host->state().mode, RequestKind::WebSocket);
-        // The keep-alive stays out of the log unless a test asks for it.
-        ASSERT_TRUE(click(find<QPushButton>("advancedToggle")));
-        ASSERT_TRUE(test::type_into(field("pingInterval"), QStringLiteral("0")));
-    }
-
-    QLineEdit* field(const char* name) { return find<QLineEdit>(name); }
-    gui::GlyphButton* button(const char* name) { return find<gui::GlyphButton>(name); }
-    QString state_line() { return find<QLabel>("connectionState")->text(); }
-    ::testing::AssertionResult click(QWidget* widget) { return test::click(widget); }
-    const WebSocketView& view() { return host->state().websocket_view; }
-
-    ::testing::AssertionResult connect_to(const std::string& url) {
-        if (auto typed = test::type_into(field("websocketUrl"), QString::fromStdString(url)); !typed) return typed;
-        return click(button("connectButton"));
-    }
-    bool state_reads(const QString& text, std::chrono::milliseconds limit = 10s) {
-        return test::wait_for([&] { return state_line() == text; }, limit);
-    }
-    std::vector<HistoryRecord> rows() {
-        auto listed = list_history(host->services().db);
-        return listed ? *listed : std::vector<HistoryRecord>{};
-    }
-};
+using WebSocketTabOnScreen = test::WebSocketWindow;
 
 TEST_F(WebSocketTabOnScreen, ConnectSendAndDisconnect) {
     test::WsPeer peer;
@@ -196,7 +163,7 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
         {silent.url(), "", QStringLiteral("Error: Connection timed out after 400ms"), QStringLiteral("400")},
         {guarded.url(), "", QStringLiteral("401")},
         {plain.url(), "chat", QStringLiteral("Error: WebSocket connection failed: WebSocket protocol error: Server sent no subprotocol")},
-        {"ws://127.0.0.1/a b", "", QStringLiteral("Error: Failed to build WebSocket request: invalid uri character")},
+        {"ws://127.0.0.1 a/", "", QStringLiteral("Error: Failed to build WebSocket request: invalid uri character")},
         {secure.url(), "", QStringLiteral("certificate verify failed")},
         {dropping.url(), "", QStringLiteral("Error: Read error: ")},
     };

@@ -91,6 +91,16 @@ TEST(WsConnect, EachAttemptSendsAFreshKey) {
     EXPECT_TRUE(requests[0].starts_with("GET / HTTP/1.1\r\n")) << requests[0];
 }
 
+// What the server sends right behind its answer to the upgrade is the connection's first message.
+TEST(WsConnect, AMessageRightBehindTheAnswerArrives) {
+    test::RawWsServer raw(std::string{}, std::string("\x81\x05", 2) + "early", true);
+    auto connection = connect_now(shared_runtime(), ws_request(raw.url()));
+    ASSERT_TRUE(connection) << error_text(connection);
+    const WsLogEntry entry = test::next_entry(connection->event_receiver);
+    EXPECT_EQ(entry.direction, "<");
+    EXPECT_EQ(entry.data, "early");
+}
+
 TEST(WsConnect, AValueBeyondAsciiFailsBeforeTheRequestGoesOut) {
     test::RawWsServer raw(std::string{});
     auto request = ws_request(raw.url());
@@ -113,7 +123,7 @@ TEST(WsConnect, FailuresBeforeAnyNetworkWork) {
     bad_header.headers = {{"ok", "1"}, {"", "x"}};
     std::vector<Case> cases = {
         {bad_header, "WebSocket error: Failed to build WebSocket request: invalid HTTP header name"},
-        {ws_request(" ws://127.0.0.1:1/"), "WebSocket error: Failed to build WebSocket request: invalid uri character"},
+        {ws_request("ws://127.0.0.1 1/"), "WebSocket error: Failed to build WebSocket request: invalid uri character"},
         {ws_request("http://127.0.0.1:1/"),
          "WebSocket error: WebSocket connection failed: URL error: URL scheme not supported"},
         {ws_request("ws://:1/"), "WebSocket error: WebSocket connection failed: URL error: No host name in the URL"},

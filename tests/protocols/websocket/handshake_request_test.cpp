@@ -1,9 +1,11 @@
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "protocols/websocket/handshake_request.hpp"
+#include "util/base64.hpp"
 
 namespace brimlet {
 namespace {
@@ -34,10 +36,9 @@ TEST(HandshakeRequest, UrlErrorsNameTheirKind) {
     };
     const std::vector<Case> cases = {
         {"", "empty string"},
-        {" ws://h/", "invalid uri character"},
-        {"ws://h/a b", "invalid uri character"},
+        {" \t ", "empty string"},
+        {"ws://a b/", "invalid uri character"},
         {"ws://h\\x/", "invalid uri character"},
-        {"ws://h/caf\xc3\xa9", "invalid uri character"},
         {"1ws://h/", "invalid scheme"},
         {"://h/", "invalid scheme"},
         {std::string(65, 'a') + "://h/", "scheme too long"},
@@ -78,6 +79,12 @@ TEST(HandshakeRequest, TargetHostAndFields) {
     ASSERT_TRUE(query_only);
     EXPECT_EQ(query_only->target, "/?q");
 
+    // An international host name goes out in its ASCII form.
+    auto international = build_handshake_request("ws://b\xc3\xbc" "cher.example:81/x", {}, std::nullopt);
+    ASSERT_TRUE(international) << international.error();
+    EXPECT_EQ(international->host, "xn--bcher-kva.example");
+    EXPECT_EQ(international->authority, "xn--bcher-kva.example:81");
+
     auto v6 = build_handshake_request("ws://[::1]:9000/", {}, std::nullopt);
     ASSERT_TRUE(v6);
     EXPECT_EQ(v6->host, "::1");
@@ -96,6 +103,10 @@ TEST(HandshakeRequest, TargetPercentEncodesWhatAPathMayNotHold) {
     };
     const std::vector<Case> cases{
         {R"(ws://h/a"b`c{d}e|f^g)", "/a%22b%60c%7Bd%7De%7Cf%5Eg"},
+        // As the HTTP engine sends a typed URL: blanks, characters beyond ASCII and brackets encoded, surrounding
+        // blanks and line breaks dropped.
+        {" ws://h/a b?q=[1] ", "/a%20b?q=%5B1%5D"},
+        {"ws://h/caf\xc3\xa9\n", "/caf%C3%A9"},
         {"ws://h/q?x={1}&y=|", "/q?x=%7B1%7D&y=%7C"},
         {"ws://h/100%/%41%zz%4", "/100%25/%41%25zz%254"},
         {"ws://h/keep-._~!$&'()*+,;=:@/?a=b", "/keep-._~!$&'()*+,;=:@/?a=b"},
@@ -105,6 +116,24 @@ TEST(HandshakeRequest, TargetPercentEncodesWhatAPathMayNotHold) {
         ASSERT_TRUE(built) << c.url << ": " << built.error();
         EXPECT_EQ(built->target, c.target) << c.url;
     }
+}
+
+TEST(HandshakeRequest, EveryKeyIsSixteenFreshBytes) {
+    std::set<std::string> keys;
+    for (int i = 0; i < 1000; ++i) {
+        const auto key = new_handshake_key();
+        ASSERT_TRUE(key);
+        const auto bytes = base64_decode(*key);
+        ASSERT_TRUE(bytes) << *key;
+        EXPECT_EQ(bytes->size(), 16u);
+        keys.insert(*key);
+    }
+    EXPECT_EQ(keys.size(), 1000u);
+}
+
+TEST(HandshakeRequest, TheAcceptAnswersTheKey) {
+    // The example of RFC 6455 section 1.3.
+    EXPECT_EQ(handshake_accept("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
 }  // namespace

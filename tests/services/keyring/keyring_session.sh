@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Runs inside dbus-run-session (see run_keyring_tests.sh): starts gnome-keyring unlocked and runs the phases
-# that need it. The daemon is stopped by its PID on every exit path.
+# that need it, or, given "without-keyring", starts it with no keyring at all and runs that phase alone.
+# The daemon is stopped by its PID on every exit path.
 set -euo pipefail
 
 work="$BRIMLET_KEYRING_WORK"
 binary="$BRIMLET_KEYRING_BINARY"
 source "$(dirname "$0")/keyring_env.sh"
+
+if [ "${1:-}" = without-keyring ]; then
+  start_keyring_daemon "$work" without-keyring
+  BRIMLET_KEYRING_PHASE=without-keyring "$binary" --gtest_filter="WithoutKeyring.*"
+  exit
+fi
 
 start_keyring_daemon "$work"
 

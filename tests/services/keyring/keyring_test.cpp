@@ -13,8 +13,8 @@
 #include "services/migrate_oauth_secrets.hpp"
 #include "services/secret_store_libsecret.hpp"
 #include "storage/collections.hpp"
+#include "support/keyring_phase.hpp"
 #include "support/process.hpp"
-#include "support/secret_tool.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brimlet::test {
@@ -22,13 +22,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-std::string phase() {
-    const char* value = std::getenv("BRIMLET_KEYRING_PHASE");
-    return value != nullptr ? value : "";
-}
-
-std::optional<std::string> lookup(const std::string& account) { return secret_tool_lookup(account); }
 
 std::string display(const AppError& error) { return app_error_display(error); }
 
@@ -38,30 +31,30 @@ struct UnlockedKeyring : ::testing::Test {
 using LockedKeyring = UnlockedKeyring;
 
 TEST_F(UnlockedKeyring, WritesReplacesAndDeletesEntries) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     ASSERT_TRUE(store_secret(store, "0_client", "access_token", "first"));
-    EXPECT_EQ(lookup("oauth2:0_client:access_token"), "first");
+    EXPECT_EQ(secret_tool_lookup("oauth2:0_client:access_token"), "first");
     ASSERT_TRUE(store_secret(store, "0_client", "access_token", "second"));
-    EXPECT_EQ(lookup("oauth2:0_client:access_token"), "second");
+    EXPECT_EQ(secret_tool_lookup("oauth2:0_client:access_token"), "second");
 
     EXPECT_EQ(delete_secret(store, "0_client", "access_token"), true);
-    EXPECT_EQ(lookup("oauth2:0_client:access_token"), std::nullopt);
+    EXPECT_EQ(secret_tool_lookup("oauth2:0_client:access_token"), std::nullopt);
     EXPECT_EQ(delete_secret(store, "0_client", "access_token"), false);
 }
 
 TEST_F(UnlockedKeyring, KeepsSecretsByteForByteWithoutALengthLimit) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     const std::string long_token(3000, 'x');
     const std::string unicode = "p\u00e4ss \u2603\nline two\t";
     ASSERT_TRUE(store_secret(store, "hist_1", "access_token", long_token));
     ASSERT_TRUE(store_secret(store, "hist_1", "client_secret", unicode));
-    EXPECT_EQ(lookup("oauth2:hist_1:access_token"), long_token);
-    EXPECT_EQ(lookup("oauth2:hist_1:client_secret"), unicode);
+    EXPECT_EQ(secret_tool_lookup("oauth2:hist_1:access_token"), long_token);
+    EXPECT_EQ(secret_tool_lookup("oauth2:hist_1:client_secret"), unicode);
     EXPECT_EQ(delete_all_secrets(store), 2u);
 }
 
 TEST_F(UnlockedKeyring, AnAccountThatIsNotPlainTextIsRefusedBeforeTheStore) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     const std::string id("bad\0id", 6);
     auto refused = store_secret(store, id, "access_token", "x");
     ASSERT_FALSE(refused);
@@ -71,7 +64,7 @@ TEST_F(UnlockedKeyring, AnAccountThatIsNotPlainTextIsRefusedBeforeTheStore) {
 }
 
 TEST_F(UnlockedKeyring, ClearingDeletesEveryEntryOfTheServiceAndNothingElse) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     ProcessResult foreign = run_process({"bash", "-c",
                                          "printf %s other | secret-tool store --label=foreign service "
                                          "org.example.other account oauth2:x:access_token"});
@@ -80,14 +73,14 @@ TEST_F(UnlockedKeyring, ClearingDeletesEveryEntryOfTheServiceAndNothingElse) {
         ASSERT_TRUE(store_secret(store, "col_1_2", field, "v"));
     }
     EXPECT_EQ(delete_all_secrets(store), 3u);
-    EXPECT_EQ(lookup("oauth2:col_1_2:refresh_token"), std::nullopt);
+    EXPECT_EQ(secret_tool_lookup("oauth2:col_1_2:refresh_token"), std::nullopt);
     ProcessResult kept = run_process(
         {"secret-tool", "lookup", "service", "org.example.other", "account", "oauth2:x:access_token"});
     EXPECT_EQ(kept.output, "other");
 }
 
 TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     TempDir temp;
     auto db = open_file_database(temp.path);
     ASSERT_TRUE(db);
@@ -103,8 +96,8 @@ TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(*moved, 1u);
     const std::string prefix = "oauth2:col_" + std::to_string(collection) + "_" + std::to_string(id) + ":";
-    EXPECT_EQ(lookup(prefix + "access_token"), "moved-access");
-    EXPECT_EQ(lookup(prefix + "client_secret"), "moved-secret");
+    EXPECT_EQ(secret_tool_lookup(prefix + "access_token"), "moved-access");
+    EXPECT_EQ(secret_tool_lookup(prefix + "client_secret"), "moved-secret");
     EXPECT_EQ(get_setting(*db, "keyring_migrated"), "true");
     SQLite::Statement row(db->connection, "SELECT auth_data FROM collection_requests");
     ASSERT_TRUE(row.executeStep());
@@ -113,7 +106,7 @@ TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
 }
 
 TEST_F(UnlockedKeyring, ReadsBackWhatWasStored) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     ASSERT_TRUE(check_secret_store(store));
     const std::string unicode = "s\u00e4cret \u2603\nline two";
     auto read = [&](const char* field) {
@@ -129,12 +122,12 @@ TEST_F(UnlockedKeyring, ReadsBackWhatWasStored) {
 }
 
 TEST_F(UnlockedKeyring, LeavesAnEntryForTheLockedPhase) {
-    if (phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     ASSERT_TRUE(store_secret(store, "probe", "access_token", "locked-away"));
 }
 
 TEST_F(LockedKeyring, RefusesAtOnceWithoutPrompting) {
-    if (phase() != "locked") GTEST_SKIP() << "runs in the locked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "locked") GTEST_SKIP() << "runs in the locked phase of run_keyring_tests.sh";
     auto written = store_secret(store, "0_client", "access_token", "x");
     ASSERT_FALSE(written);
     EXPECT_EQ(display(written.error()),
@@ -160,7 +153,7 @@ TEST_F(LockedKeyring, RefusesAtOnceWithoutPrompting) {
 }
 
 TEST_F(LockedKeyring, LeavesRowsAndTheMoveForTheNextStart) {
-    if (phase() != "locked") GTEST_SKIP() << "runs in the locked phase of run_keyring_tests.sh";
+    if (keyring_phase() != "locked") GTEST_SKIP() << "runs in the locked phase of run_keyring_tests.sh";
     TempDir temp;
     auto db = open_file_database(temp.path);
     ASSERT_TRUE(db);
@@ -179,7 +172,7 @@ TEST_F(LockedKeyring, LeavesRowsAndTheMoveForTheNextStart) {
 }
 
 TEST(HungKeyring, EveryCallGivesUpAfterItsTimeout) {
-    if (phase() != "hung") GTEST_SKIP() << "runs in the hung phase of run_keyring_tests.sh";
+    if (keyring_phase() != "hung") GTEST_SKIP() << "runs in the hung phase of run_keyring_tests.sh";
     SecretStore store = make_libsecret_secret_store({.timeout = std::chrono::milliseconds(1500)});
     auto written = store_secret(store, "0_client", "access_token", "x");
     ASSERT_FALSE(written);
@@ -193,7 +186,7 @@ TEST(HungKeyring, EveryCallGivesUpAfterItsTimeout) {
 }
 
 TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
-    if (phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_tests.sh";
+    if (keyring_phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_tests.sh";
     SecretStore store = make_libsecret_secret_store();
     auto written = store_secret(store, "0_client", "access_token", "x");
     ASSERT_FALSE(written);
@@ -216,6 +209,21 @@ TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
     auto usable = check_secret_store(store);
     ASSERT_FALSE(usable);
     EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
+}
+
+// gnome-keyring with no keyring at all: making one would need a prompt, so writing fails as unreachable.
+TEST(WithoutKeyring, WritesFailWithTheStoreUnreachable) {
+    if (keyring_phase() != "without-keyring") GTEST_SKIP() << "runs in the without-keyring phase";
+    SecretStore store = make_libsecret_secret_store();
+    auto usable = check_secret_store(store);
+    ASSERT_FALSE(usable);
+    EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
+    auto written = store_secret(store, "0_client", "access_token", "x");
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(secret_store_unreachable(written.error())) << display(written.error());
+    auto read = load_secret(store, "0_client", "access_token");
+    ASSERT_TRUE(read) << display(read.error());
+    EXPECT_EQ(*read, std::nullopt);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the credential-store test program against real Secret Services, one phase at a time:
-# a private gnome-keyring on a private session bus (unlocked, then locked, then stopped), a bus without
-# any Secret Service, and no bus at all. Usage: run_keyring_tests.sh TEST_BINARY
+# Runs a test program against real Secret Services, one phase at a time: a private gnome-keyring on a private
+# session bus (unlocked, then locked, then stopped), a gnome-keyring without any keyring, a bus without any Secret
+# Service, and no bus at all. Usage: run_keyring_tests.sh TEST_BINARY
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,6 +11,10 @@ binary="$BRIMLET_KEYRING_BINARY" work="$BRIMLET_KEYRING_WORK"
 
 status=0
 timeout 180 dbus-run-session -- bash "$here/keyring_session.sh" || status=1
+
+echo "== phase: without-keyring (a Secret Service without any keyring)"
+rm -rf "$XDG_DATA_HOME/keyrings"
+timeout 120 dbus-run-session -- bash "$here/keyring_session.sh" without-keyring || status=1
 
 # A bus on which nothing provides org.freedesktop.secrets and nothing can be started.
 cat >"$work/bus.conf" <<CONF

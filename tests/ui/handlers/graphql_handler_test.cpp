@@ -434,17 +434,21 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     EXPECT_TRUE(app.services.client_cache.contains(client_cache_key(view().config)));
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
 
-    // A client that cannot be built is logged, and the request goes out through the shared one.
+    // A client that cannot be built is logged and fails the query and the schema fetch: no other client sends.
     test::CapturedLog log("brimlet_client::ui::handlers::graphql");
     view().config.tls.verify_ssl = true;
-    view().config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
-    graphql(m::Send{});
-    apply_results();
-    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
+    const std::string missing = (temp.path / "missing-ca.pem").string();
+    view().config.tls.ca_cert_path = missing;
+    const std::string error = "HTTP error: Failed to read CA cert " + missing + ": No such file or directory (os error 2)";
+    EXPECT_FALSE(graphql(m::Send{}));  // no task: nothing goes out
+    EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{"Error: " + error}));
+    EXPECT_FALSE(graphql(m::FetchSchema{}));
+    EXPECT_EQ(view().notice, failed("Schema fetch failed: " + error));
+    EXPECT_FALSE(view().schema_loading);
     EXPECT_EQ(app.services.client_cache.size(), 1u);
     auto errors = log.texts(spdlog::level::err);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("Failed to build custom client: ")) << errors[0];
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Failed to build custom client: " + error);
 }
 
 TEST_F(GraphQLHandler, TheSchemaFetchPostsTheIntrospectionQuery) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -142,9 +143,20 @@ TEST_F(HistoryExport, ManyLargeRowsGoOutInStepsAndCancelOrFailureAreWarnings) {
     }
     app.state.history_panel.entries = *list_history_entries(app.services.db, "");
     dialog_path = (temp.path / "big.txt").string();
-    const int steps = run_export();
+    // A file that others may read stands there; it stays whole until the export's last step replaces it.
+    std::ofstream(*dialog_path) << "old";
+    std::filesystem::permissions(*dialog_path, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
+    app.state.toasts.items.clear();
+    ASSERT_TRUE(dispatch(h::ExportHistory{}));
+    int steps = 0;
+    for (; steps < 10000 && app.state.toasts.items.empty(); ++steps) {
+        EXPECT_EQ(read(*dialog_path), "old");
+        apply_results();
+    }
     EXPECT_EQ(last_toast(), "Exported 120 entries to TXT");
-    EXPECT_GE(steps, 2);  // the dialog's answer, then at least one step of rows
+    EXPECT_GE(steps, 3);  // the dialog's answer, then more than one step of rows
+    EXPECT_EQ(std::filesystem::status(*dialog_path).permissions() & std::filesystem::perms::mask,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     auto exported = nlohmann::json::parse(read(*dialog_path));
     ASSERT_EQ(exported.size(), 120u);
     EXPECT_EQ(exported[119]["response_data"].get<std::string>().size(), big.size());
@@ -159,6 +171,10 @@ TEST_F(HistoryExport, ManyLargeRowsGoOutInStepsAndCancelOrFailureAreWarnings) {
     run_export();
     EXPECT_TRUE(last_toast().starts_with("Export failed: ")) << last_toast();
     EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
+    // No temporary file of any step is left beside the exports.
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
 }
 
 TEST_F(HistoryExport, AnEmptyListWritesAnEmptyArray) {

@@ -187,6 +187,40 @@ TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
     EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
 }
 
+// A WebSocket session comes back with the settings its row holds; a value that does not fit its field, or of
+// another type, leaves the field as it is.
+TEST_F(HistoryHandler, AWebSocketEntryRestoresItsSettings) {
+    record("WS", "wss://h/a",
+           std::string(R"({"config":{"connect_timeout_ms":4000,"ping_interval_ms":0,"tls":{"ca_cert_pem":"PEM",)"
+                       R"("client_cert_pem":null,"client_key_pem":null,"skip_verify":true}},"headers":[],)"
+                       R"("reconnect":{"auto_reconnect":true,"max_reconnect_attempts":3,"reconnect_delay_ms":1234},)"
+                       R"("subprotocol":"","url":"wss://h/a"})"));
+    record("WS", "wss://h/b",
+           std::string(R"({"config":{"connect_timeout_ms":-1,"ping_interval_ms":"5","tls":{"skip_verify":1}},)"
+                       R"("reconnect":{"max_reconnect_attempts":4294967296,"reconnect_delay_ms":2.5}})"));
+    auto entries = *list_history_entries(app.services.db, "");
+    WebSocketView& view = app.state.websocket_view;
+    view.config.tls.client_cert_pem = "kept until a row says otherwise";
+
+    dispatch(h::OpenHistoryEntry{entries[1].id});
+    EXPECT_EQ(view.config.connect_timeout_ms, 4000u);
+    EXPECT_EQ(view.config.ping_interval_ms, 0u);
+    EXPECT_TRUE(view.config.tls.skip_verify);
+    EXPECT_EQ(view.config.tls.ca_cert_pem, "PEM");
+    EXPECT_FALSE(view.config.tls.client_cert_pem);
+    EXPECT_TRUE(view.auto_reconnect);
+    EXPECT_EQ(view.max_reconnect_attempts, 3u);
+    EXPECT_EQ(view.reconnect_delay_ms, 1234u);
+
+    dispatch(h::OpenHistoryEntry{entries[0].id});
+    EXPECT_EQ(view.url, "wss://h/b");
+    EXPECT_EQ(view.config.connect_timeout_ms, 4000u);
+    EXPECT_EQ(view.config.ping_interval_ms, 0u);
+    EXPECT_TRUE(view.config.tls.skip_verify);
+    EXPECT_EQ(view.max_reconnect_attempts, 3u);
+    EXPECT_EQ(view.reconnect_delay_ms, 1234u);
+}
+
 TEST_F(HistoryHandler, DeleteAndClearKeepTheListTrueToTheDatabase) {
     for (int i = 0; i < 3; ++i) record("GET", "https://h/" + std::to_string(i));
     app.state.history_panel.entries = *list_history_entries(app.services.db, "");

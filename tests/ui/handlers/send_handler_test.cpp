@@ -1,8 +1,13 @@
+#include <functional>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "data/json_forms.hpp"
+#include "protocols/scripts/script_json.hpp"
 #include "send_fixture.hpp"
 #include "storage/history.hpp"
+#include "support/captured_log.hpp"
 #include "ui/handlers/http_request_send.hpp"
 
 namespace brimlet {
@@ -300,8 +305,9 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     app.state.active_environment = EnvironmentRecord{1, "dev", {{"who", "ann"}}, std::nullopt, {}};
     HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = peer.http.url("/missing");
-    tab.document.scripts.pre_request_actions = {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
-                               script_action::SetHeader{"X-Who", "{{who}}"}};
+    tab.document.scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(
+        {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
+         script_action::SetHeader{"X-Who", "{{who}}"}}));
     tab_message(0, m::Send{});
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"[Pre-request] hello ann"});
     apply_results();
@@ -312,12 +318,36 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     EXPECT_EQ(app.state.history_panel.entries.at(0).url, peer.http.url("/json"));
 
     app.state.toasts.items.clear();
-    app.state.tabs[0].document.scripts.pre_request_actions = {script_action::Log{"before"}, script_action::SetMethod{"FETCH"}};
+    app.state.tabs[0].document.scripts.pre_request_editor = text_editor_with_text(
+        serialize_script_actions({script_action::Log{"before"}, script_action::SetMethod{"FETCH"}}));
     EXPECT_FALSE(tab_message(0, m::Send{}));
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.state.toasts.items[0].text;
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+}
+
+TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) {
+    HttpRequestView& tab = app.state.tabs[0];
+    tab.document.url = peer.http.url("/json");
+    tab.document.scripts.post_response_editor = text_editor_with_text(R"([{"action": "log"}])");
+    EXPECT_FALSE(tab_message(0, m::Send{}));
+    ASSERT_EQ(toast_texts().size(), 1u);
+    EXPECT_TRUE(toast_texts()[0].starts_with("Invalid scripts: Parse error: Invalid script: missing field `message`"))
+        << toast_texts()[0];
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+
+    // Mended, the post-response list runs on the response.
+    app.state.toasts.items.clear();
+    app.state.tabs[0].document.scripts.post_response_editor =
+        text_editor_with_text(R"([{"action": "assert_status", "expected": 201}])");
+    tab_message(0, m::Send{});
+    apply_results();
+    ASSERT_EQ(peer.requests().size(), 1u);
+    ASSERT_EQ(toast_texts().size(), 1u);
+    EXPECT_TRUE(toast_texts()[0].ends_with("Post-response script error: Assertion failed: expected status 201, got 200"))
+        << toast_texts()[0];
 }
 
 TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
@@ -332,18 +362,30 @@ TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
     tab_message(0, m::Send{});
     apply_results();
     ASSERT_EQ(app.services.client_cache.size(), 1u);
+    tab_message(0, m::Send{});
+    apply_results();
+    EXPECT_EQ(app.services.client_cache.size(), 1u);
+    // Another user agent is another client.
     app.state.tabs[0].document.request_config.user_agent = "Other/1.0";
     tab_message(0, m::Send{});
     apply_results();
-    EXPECT_EQ(app.services.client_cache.size(), 1u);
+    EXPECT_EQ(app.services.client_cache.size(), 2u);
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(peer.requests().back().headers.find("User-Agent")->second, "Other/1.0");
 
-    // A client that cannot be built: logged, the shared client sends.
-    app.state.tabs[0].document.request_config.tls.ca_cert_path = (temp.path / "missing-ca.pem").string();
+    // A client that cannot be built fails the send with its error; nothing is sent, nothing cached.
+    const std::size_t sent = peer.requests().size();
+    const std::string missing = (temp.path / "missing-ca.pem").string();
+    app.state.tabs[0].document.request_config.tls.ca_cert_path = missing;
+    test::CapturedLog log("brimlet_client::ui::handlers::http_request");
     tab_message(0, m::Send{});
     apply_results();
-    EXPECT_EQ(app.services.client_cache.size(), 1u);
-    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.services.client_cache.size(), 2u);
+    const std::string error = "HTTP error: Failed to read CA cert " + missing + ": No such file or directory (os error 2)";
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Error{"Error: " + error}));
+    EXPECT_EQ(toast_texts().back(), "Request failed: " + error);
+    EXPECT_EQ(log.texts(spdlog::level::err), std::vector<std::string>{"Failed to build custom client: " + error});
+    EXPECT_EQ(peer.requests().size(), sent);
 }
 
 TEST(SubstituteTabVariables, ValuesInOrderKeysAndOtherFieldsAsWritten) {
@@ -387,33 +429,52 @@ TEST(SubstituteTabVariables, ValuesInOrderKeysAndOtherFieldsAsWritten) {
     EXPECT_EQ(tab.document.auth, Auth(auth::ApiKey{"x", "x", ApiKeyLocation::Query}));
 }
 
-TEST(ClientCacheKey, NamesTheConnectionSettingsOnly) {
-    RequestConfig config = request_config_default();
-    EXPECT_FALSE(needs_own_client(config));
-    EXPECT_EQ(client_cache_key(config), "|true||||30000");
+// Every setting a client is built from tells clients apart; the settings each request carries on its own do not.
+TEST(ClientCacheKey, NamesEverySettingTheClientIsBuiltFrom) {
+    RequestConfig base = request_config_default();
+    EXPECT_FALSE(needs_own_client(base));
+    base.tls.client_key_path = "/k.pem";
+    EXPECT_FALSE(needs_own_client(base));  // a key without a certificate changes nothing
+    base.proxy = ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "one"}};
+    EXPECT_TRUE(needs_own_client(base));
 
-    config.tls.client_key_path = "/k.pem";
-    EXPECT_FALSE(needs_own_client(config));
-    config.proxy = ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "one"}};
-    EXPECT_TRUE(needs_own_client(config));
-    EXPECT_EQ(client_cache_key(config), "http://127.0.0.1:3128:ann|true|||/k.pem|30000");
-    RequestConfig other = config;
-    other.proxy->auth->password = "two";
-    other.user_agent = "x";
-    other.retry.max_retries = 3;
-    other.redirect_policy = redirect_policy::NoFollow{};
-    other.cookie_store = false;
-    EXPECT_EQ(client_cache_key(other), client_cache_key(config));
+    std::vector<std::function<void(RequestConfig&)>> changes{
+        [](RequestConfig& c) { c.proxy->auth->password = "two"; },
+        [](RequestConfig& c) { c.proxy->auth->username = "bob"; },
+        [](RequestConfig& c) { c.proxy->auth.reset(); },
+        [](RequestConfig& c) { c.proxy->url = "http://127.0.0.1:3129"; },
+        [](RequestConfig& c) { c.proxy.reset(); c.proxy_url = "http://127.0.0.1:3128"; },
+        [](RequestConfig& c) { c.proxy.reset(); },
+        [](RequestConfig& c) { c.user_agent = "Other/1.0"; },
+        [](RequestConfig& c) { c.user_agent.clear(); },
+        [](RequestConfig& c) { c.cookie_store = false; },
+        [](RequestConfig& c) { c.tls.verify_ssl = false; },
+        [](RequestConfig& c) { c.tls.ca_cert_path = "/ca.pem"; },
+        [](RequestConfig& c) { c.tls.client_cert_path = "/c.pem"; },
+        [](RequestConfig& c) { c.tls.client_key_path.reset(); },
+        [](RequestConfig& c) { c.timeout = Duration{1, 500'000'000}; },
+        // A text that would read as two fields in a key joined by a separator.
+        [](RequestConfig& c) { c.proxy->auth->username = "ann|3:one"; c.proxy->auth->password = ""; },
+    };
+    std::set<std::string> keys{client_cache_key(base)};
+    for (const auto& change : changes) {
+        RequestConfig changed = base;
+        change(changed);
+        EXPECT_TRUE(keys.insert(client_cache_key(changed)).second) << keys.size();
+    }
 
-    config.proxy_url = "http://proxy.test:8080";
-    config.tls.verify_ssl = false;
-    config.tls.ca_cert_path = "/ca.pem";
-    config.tls.client_cert_path = "/c.pem";
-    config.timeout = Duration{1, 500'000'000};
-    EXPECT_EQ(client_cache_key(config), "http://proxy.test:8080|false|/ca.pem|/c.pem|/k.pem|1500");
-    config.proxy_url.reset();
-    config.proxy = ProxyConfig{"http://p.test", std::nullopt};
-    EXPECT_EQ(client_cache_key(config), "http://p.test:|false|/ca.pem|/c.pem|/k.pem|1500");
+    RequestConfig same = base;
+    same.retry.max_retries = 3;
+    same.redirect_policy = redirect_policy::NoFollow{};
+    same.max_redirects = 2;
+    EXPECT_EQ(client_cache_key(same), client_cache_key(base));
+
+    RequestConfig other_agent = request_config_default();
+    other_agent.user_agent = "Other/1.0";
+    EXPECT_TRUE(needs_own_client(other_agent));
+    RequestConfig no_cookies = request_config_default();
+    no_cookies.cookie_store = false;
+    EXPECT_TRUE(needs_own_client(no_cookies));
 }
 
 TEST(HistoryRequestJson, EmptiesOnlyTheHeaderBuiltFromTheToken) {

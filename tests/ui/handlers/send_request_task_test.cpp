@@ -110,8 +110,7 @@ TEST(SendRequestTask, AFailedAssertionTurnsTheResponseIntoAnError) {
     ASSERT_FALSE(result);
     ASSERT_TRUE(std::holds_alternative<app_error::ValidationError>(result.error().kind));
     EXPECT_EQ(app_error_display(result.error()),
-              "Validation error: Post-response script error: Validation error: Assertion failed: expected status "
-              "200, got 201");
+              "Validation error: Post-response script error: Assertion failed: expected status 200, got 201");
 }
 
 TEST(SendRequestTask, PostResponseActionsExtractAndLog) {

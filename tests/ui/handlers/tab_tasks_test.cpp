@@ -65,19 +65,6 @@ TEST(SavedResponse, BytesAreTheDecodedBase64OrTheText) {
     EXPECT_EQ(saved_response_bytes(response_with("text/plain", "caf\xC3\xA9")), "caf\xC3\xA9");
 }
 
-TEST(WriteWholeFile, ReplacesTheContentsOrReportsTheSystemError) {
-    test::TempDir temp;
-    auto path = (temp.path / "out.bin").string();
-    {
-        std::ofstream(path) << "a much longer earlier content";
-    }
-    EXPECT_EQ(write_whole_file(path, std::string("\0x", 2)), path);
-    EXPECT_EQ(file_text(path), std::string("\0x", 2));
-    auto failed = write_whole_file((temp.path / "no" / "such" / "dir").string(), "x");
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), "Write error: No such file or directory");
-}
-
 struct TabTasks : test::SendFixture {
     std::vector<std::string> suggested;
     std::optional<std::string> answer_with;

@@ -159,9 +159,14 @@ TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
     update(m::SendText{""});
     update(m::SendText{"héllo"});
     EXPECT_TRUE(view.message_composer.empty());
-    update(m::HexInputChanged{"zz"});
-    update(m::SendBinary{"zz"});
-    EXPECT_EQ(view.hex_input, "zz");  // no byte: nothing sent
+    update(m::HexInputChanged{"de zz"});
+    update(m::SendBinary{"de zz"});
+    EXPECT_EQ(view.hex_input, "de zz");  // refused whole: nothing sent, the token named
+    EXPECT_EQ(view.hex_refused, "zz");
+    update(m::HexInputChanged{"de ad"});
+    EXPECT_FALSE(view.hex_refused);
+    update(m::SendBinary{"   "});
+    EXPECT_FALSE(view.hex_refused);  // blank: no byte, nothing to name
     update(m::SendBinary{"de ad"});
     EXPECT_TRUE(view.hex_input.empty());
     update(m::SendPing{});
@@ -246,7 +251,11 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     OAuth2Config oauth;
     oauth.access_token = "secret-token";
     tab.document.auth = auth::OAuth2{oauth};
-    view.headers = {{"Authorization", "Bearer secret-token"}, {"X-Other", "secret-token"}};
+    view.headers = {{"Authorization", "Bearer secret-token"},
+                    {"X-Other", "secret-token"},
+                    {"Proxy-Authorization", " bearer typed.token"},
+                    {"Cookie", "a=secret-token; b=1"},
+                    {"Authorization", "Basic dTpw"}};
     view.url = "ws://h/";
     push_log_entry(view.message_log, view.max_log_entries, outgoing_log_entry("earlier session"));
     install();
@@ -269,7 +278,9 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     EXPECT_EQ(*row.request_data,
               R"({"config":{"connect_timeout_ms":10000,"ping_interval_ms":30000,"tls":{"ca_cert_pem":null,)"
               R"("client_cert_pem":null,"client_key_pem":null,"skip_verify":false}},"headers":[["Authorization",)"
-              R"("Bearer "],["X-Other","secret-token"]],"subprotocol":"","url":"ws://h/"})");
+              R"("Bearer "],["X-Other","secret-token"],["Proxy-Authorization","bearer "],["Cookie","a=; b=1"],)"
+              R"(["Authorization","Basic dTpw"]],"reconnect":{"auto_reconnect":false,"max_reconnect_attempts":5,)"
+              R"("reconnect_delay_ms":3000},"subprotocol":"","url":"ws://h/"})");
     EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
     // A failed attempt afterwards exchanged nothing: no second row.
     update(m::Connect{});
@@ -352,25 +363,125 @@ TEST_F(WebSocketUpdate, WhyTheConnectionEndedStaysForTheStateLine) {
     EXPECT_TRUE(view.ended_reason.empty());
 }
 
-TEST_F(WebSocketUpdate, AReconnectionWaitsForTheClosedSessionsRowAndCanBeCancelled) {
+// A session goes on through its automatic reconnections: no row at a drop that reconnects, one row with every
+// entry when the reconnections stop, here when the user gives up the wait.
+TEST_F(WebSocketUpdate, AReconnectingSessionIsRecordedOnceWhenItEnds) {
     view.url = "ws://127.0.0.1:9/";
     view.auto_reconnect = true;
     view.reconnect_delay_ms = 60000;
     install();
     update(m::SendPing{});
-    AppTask row = update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    AppTask reconnect = update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    EXPECT_TRUE(reconnect);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
-    auto messages = test::run_task(std::move(row));
-    ASSERT_EQ(messages.size(), 1u);
-    auto built = std::get<m::SessionRowBuilt>(std::get<message::WebSocket>(messages[0]).message);
-    ASSERT_TRUE(built.then);
-    // Applied as it comes: the row is written and the reconnection starts.
-    EXPECT_TRUE(handle_websocket_message(app.state, app.services, built));
-    EXPECT_EQ(list_history(app.services.db)->size(), 1u);
-    // Once the user has given up the reconnection, a late row starts none.
-    update(m::Disconnect{});
-    EXPECT_FALSE(handle_websocket_message(app.state, app.services, built));
-    EXPECT_EQ(list_history(app.services.db)->size(), 2u);
+    EXPECT_EQ(view.reconnect_attempts, 1u);
+    install();
+    update(m::SendPing{});
+    EXPECT_TRUE(update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}}));
+    EXPECT_EQ(view.reconnect_attempts, 2u);
+    EXPECT_TRUE(list_history(app.services.db)->empty());
+    finish(update(m::Disconnect{}));
+    auto rows = list_history(app.services.db);
+    ASSERT_EQ(rows->size(), 1u);
+    const auto entries = nlohmann::json::parse(*rows->front().response_data);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(update(m::Disconnect{}));  // nothing left to record
+}
+
+// Max is a cap: a connection that ends within moments counts as a failed attempt; one that stayed up starts the
+// count afresh.
+TEST_F(WebSocketUpdate, OnlyAConnectionThatStayedUpResetsTheAttempts) {
+    view.url = "ws://127.0.0.1:9/";
+    view.auto_reconnect = true;
+    view.max_reconnect_attempts = 2;
+    const auto drop = [&] {
+        const auto gen = app.state.websocket_connection_generation;
+        update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "hello"), 5}});
+        return update(m::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
+    };
+    install();
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(view.reconnect_attempts, 1u);
+    install();
+    EXPECT_EQ(view.reconnect_attempts, 1u);  // not yet a success
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(view.reconnect_attempts, 2u);
+    install();
+    EXPECT_FALSE(drop());  // the cap: the error stays until the reader's close ends the session
+    AppTask row = update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"Read error: End of file"}));
+    EXPECT_EQ(view.reconnect_attempts, 2u);
+    finish(std::move(row));
+    auto rows = list_history(app.services.db);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(*rows->front().response_data).size(), 3u);
+
+    // A connection that stayed up ends with a full number of attempts again.
+    install();
+    view.reconnect_attempts = 2;
+    view.connected_at = std::chrono::steady_clock::now() - ws_held_connection;
+    EXPECT_TRUE(drop());
+    EXPECT_EQ(view.reconnect_attempts, 1u);
+}
+
+TEST_F(WebSocketUpdate, TheWaitDoublesUpToItsCap) {
+    struct Case {
+        std::uint64_t delay;
+        std::uint32_t attempt;
+        std::uint64_t wait;
+    };
+    const std::vector<Case> cases{{3000, 1, 3000},   {3000, 2, 6000},     {3000, 4, 24000},
+                                  {3000, 5, 30000},  {3000, 4000000, 30000}, {0, 5, 0},
+                                  {20000, 2, 30000}, {60000, 3, 60000},   {UINT64_MAX, 2, UINT64_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(reconnect_wait_ms(c.delay, c.attempt), c.wait) << c.delay << " " << c.attempt;
+    view.url = "ws://127.0.0.1:9/";
+    view.auto_reconnect = true;
+    view.reconnect_delay_ms = 100;
+    update(m::Connect{});
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(update(m::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
+    EXPECT_EQ(log.texts(spdlog::level::info),
+              (std::vector<std::string>{"Connecting to WebSocket: ws://127.0.0.1:9/", "Auto-reconnect 1/5 in 100ms",
+                                        "Auto-reconnect 2/5 in 200ms", "Auto-reconnect 3/5 in 400ms"}));
+}
+
+// The row names what the session connected with, not what the fields hold when it ends, and keeps how the server
+// closed it.
+TEST_F(WebSocketUpdate, TheRowHoldsTheSessionsUrlAndTheServersClose) {
+    update(m::UrlChanged{"ws://127.0.0.1:9/session"});
+    update(m::Connect{});
+    update(m::UrlChanged{"ws://half.typed/"});
+    update(m::SubprotocolChanged{"changed"});
+    install();
+    const auto gen = app.state.websocket_connection_generation;
+    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Close, "closed"), 12}});
+    finish(update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}}));
+    auto rows = list_history(app.services.db);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().url, "ws://127.0.0.1:9/session");
+    const auto request = nlohmann::json::parse(*rows->front().request_data);
+    EXPECT_EQ(request["url"], "ws://127.0.0.1:9/session");
+    EXPECT_EQ(request["subprotocol"], "");
+    const auto entries = nlohmann::json::parse(*rows->front().response_data);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1], nlohmann::json::parse(R"({"server_close":{"code":4001,"reason":"going away"}})"));
+}
+
+// A close reason is cut where a close frame ends, at a whole character, and the log and a warning say what went out.
+TEST_F(WebSocketUpdate, ALongCloseReasonIsCutAtAWholeCharacter) {
+    auto commands = install();
+    std::string reason = std::string(121, 'a') + "\xc3\xa9\xc3\xa9";  // 125 bytes; 123 would split the second
+    update(m::SendClose{reason});
+    const std::string sent = std::string(121, 'a') + "\xc3\xa9";
+    EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Close{WsCloseFrame{1000, sent}}));
+    EXPECT_EQ(view.message_log.back().data, "Close sent: " + sent);
+    ASSERT_FALSE(app.state.toasts.items.empty());
+    EXPECT_EQ(app.state.toasts.items.back().text,
+              "The close reason was cut to its first 123 bytes, as much as a close frame carries");
+    // One that fits goes whole, without a warning.
+    auto more = install();
+    update(m::SendClose{std::string(123, 'b')});
+    EXPECT_EQ(more.try_recv(), WsCommand(ws_command::Close{WsCloseFrame{1000, std::string(123, 'b')}}));
+    EXPECT_EQ(app.state.toasts.items.size(), 1u);
 }
 
 // A long session's row keeps its newest entries within the budget and says how many were left out; taking the

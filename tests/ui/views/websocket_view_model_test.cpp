@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "json/json.hpp"
 #include "ui/views/websocket_view_model.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 namespace {
@@ -91,6 +96,53 @@ TEST(WebSocketViewModel, EntryBodies) {
     EXPECT_EQ(log_entry_line(entry("!", WsMessageType::Text, "Not sent (connection closed): x")).direction_color,
               websocket_colors::error);
     EXPECT_EQ(log_entry_line(entry("<", WsMessageType::Text, "x")).direction_color, websocket_colors::received);
+}
+
+// A binary entry's size is its payload's, whatever its hex text's length.
+TEST(WebSocketViewModel, BinarySizesCountBytes) {
+    const std::vector<std::pair<WsLogEntry, std::string>> cases{
+        {entry(">", WsMessageType::Binary, "48 65 6C 6C 6F 20 21"), "  170000:42 - 7B"},
+        {entry("<", WsMessageType::Binary, "48656c6c6f2021"), "  170000:42 - 7B"},
+        {entry("<", WsMessageType::Binary, std::string(64, 'a') + "... (2048 bytes)"), "  170000:42 - 2.0KB"},
+        {entry("<", WsMessageType::Binary, ""), "  170000:42 - 0B"},
+        {entry("<", WsMessageType::Text, "48 65"), "  170000:42 - 5B"},
+    };
+    for (const auto& [logged, info] : cases) EXPECT_EQ(log_entry_line(logged).info, info) << logged.data;
+}
+
+TEST(WebSocketViewModel, AHexRefusalNamesTheToken) {
+    EXPECT_EQ(hex_refusal_line(std::nullopt), "");
+    EXPECT_EQ(hex_refusal_line("4g"), "Not sent: \"4g\" is not a hex byte");
+    std::string long_token;
+    for (int i = 0; i < 40; ++i) long_token += "é";
+    std::string named;
+    for (int i = 0; i < 32; ++i) named += "é";
+    EXPECT_EQ(hex_refusal_line(long_token), "Not sent: \"" + named + "…\" is not a hex byte");
+}
+
+// The body of a large JSON text is the start of its pretty form, as if the whole had been written out and cut.
+TEST(WebSocketViewModel, ALargeJsonBodyIsTheCutOfItsPrettyForm) {
+    std::string items;
+    for (int i = 0; items.size() < 64 * 1024; ++i) {
+        items += fmt::format("{}{{\"id\":{},\"name\":\"é item {}\",\"price\":{}.25,\"tags\":[\"a\",\"b\"],\"ok\":true}}",
+                             i ? "," : "", i, i, i);
+    }
+    const std::string data = " {\"items\":[" + items + "],\"count\":1e3} ";
+    const std::string pretty = json::dump_pretty(nlohmann::ordered_json::parse(data));
+    const std::string expected = pretty.substr(0, utf8_prefix_bytes(pretty, 200)) + "...";
+    EXPECT_EQ(log_entry_body(entry("<", WsMessageType::Text, data)), expected);
+    // A text that is no JSON value past its start is shown as it came.
+    const std::string broken = data + ",";
+    EXPECT_EQ(log_entry_body(entry("<", WsMessageType::Text, broken)), broken.substr(0, utf8_prefix_bytes(broken, 200)) + "...");
+}
+
+// A deeply nested value is shown without writing it out whole, which would take a stack frame a level.
+TEST(WebSocketViewModel, ADeeplyNestedJsonBodyIsShown) {
+    constexpr std::size_t depth = 200000;
+    const std::string data = std::string(depth, '[') + std::string(depth, ']');
+    const std::string body = log_entry_body(entry("<", WsMessageType::Text, data));
+    EXPECT_TRUE(body.starts_with("[\n  [\n    [\n")) << body.substr(0, 40);
+    EXPECT_TRUE(body.ends_with("...")) << body.substr(body.size() - 10);
 }
 
 }  // namespace

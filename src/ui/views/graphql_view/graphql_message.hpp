@@ -13,6 +13,7 @@
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/request_settings.hpp"
+#include "ui/views/common/search_message.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/graphql_view/graphql_response.hpp"
 #include "ui/views/graphql_view/graphql_types.hpp"
@@ -27,6 +28,10 @@ namespace graphql_message {
 using auth_message::AuthFieldChanged;
 using auth_message::AuthTypeSelected;
 using settings_message::TimeoutChanged;
+using search_message::NextMatch;
+using search_message::PreviousMatch;
+using search_message::SearchChanged;
+using search_message::ToggleSearch;
 
 struct EndpointChanged {
     std::string text;
@@ -181,6 +186,7 @@ using GraphQLMessage = std::variant<
     graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
     graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
-    graphql_message::CancelOpen>;
+    graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,
+    graphql_message::NextMatch, graphql_message::PreviousMatch>;
 
 }  // namespace brimlet

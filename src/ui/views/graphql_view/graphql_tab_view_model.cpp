@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/views/common/variant_parts.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -105,7 +106,11 @@ ResponseContentModel graphql_response_content(const GraphQLView& view) {
                           [](const request_status::Error& error) {
                               return response_content(ResponseContentKind::Error, error.text);
                           },
-                          [](const request_status::Done&) { return response_content(ResponseContentKind::Done, {}); },
+                          [&](const request_status::Done&) {
+                              ResponseContentModel model = response_content(ResponseContentKind::Done, {});
+                              model.search_bar = view.response_pane.search.search_open;
+                              return model;
+                          },
                       },
                       view.response_pane.status);
 }
@@ -123,7 +128,11 @@ std::optional<GraphQLMessage> graphql_response_message(const ResponseAreaMessage
                           },
                           [](const r::CopyResponseSelection&) -> std::optional<GraphQLMessage> { return m::CopyResponseSelection{}; },
                           [](const r::ToggleWrap&) -> std::optional<GraphQLMessage> { return m::ToggleWrap{}; },
-                          [](const auto&) -> std::optional<GraphQLMessage> { return std::nullopt; },
+                          // The search is the same message in both tabs.
+                          []<typename T>(const T& msg) -> std::optional<GraphQLMessage> {
+                              if constexpr (is_alternative_of<T, SearchMessage>) return msg;
+                              else return std::nullopt;
+                          },
                       },
                       message);
 }

@@ -86,10 +86,11 @@ AuthFormModel graphql_auth_form_model(const Auth& auth);
 // "GraphQL", the status code in its class colour, the time, the size, the notice; " Copy" and the wrap toggle
 // only while a response is shown.
 StatusRowModel graphql_status_row(const GraphQLView& view);
-// The hint (with a failed validation below it), the spinner, the error line or the response.
+// The hint (with a failed validation below it), the spinner, the error line or the response (with the search bar
+// while it is open).
 ResponseContentModel graphql_response_content(const GraphQLView& view);
 
-// What the response area's messages are in the GraphQL tab; none for the HTTP tab's own (image, search, saving).
+// What the response area's messages are in the GraphQL tab; none for the HTTP tab's own (image, saving).
 std::optional<GraphQLMessage> graphql_response_message(const ResponseAreaMessage& message);
 
 }  // namespace brimlet

@@ -8,6 +8,7 @@
 #include "data/header_lookup.hpp"
 #include "ui/views/common/auth_editing.hpp"
 #include "ui/views/common/header_lines.hpp"
+#include "ui/views/common/response_search_state.hpp"
 #include "ui/views/graphql_view/field_insertion.hpp"
 #include "ui/views/graphql_view/graphql_display_text.hpp"
 #include "ui/views/graphql_view/query_editing.hpp"
@@ -29,6 +30,11 @@ std::string first_content_type(const HeaderList& headers) {
 // The response side's own messages behave as in the HTTP tab.
 void update_pane(GraphQLView& view, ResponsePaneMessage message, const Clipboard& clipboard) {
     response_pane_update(view.response_pane, std::move(message), clipboard);
+}
+
+// The response search works as the HTTP tab's, over the shown response text.
+void search_response(GraphQLView& view, SearchMessage message) {
+    response_search_update(view.response_pane.search, std::move(message), view.response_pane.response_editor.text);
 }
 
 void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> result, const Clipboard& clipboard) {
@@ -123,6 +129,10 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             [&](m::CopyResponseSelection&) { update_pane(view, pm::CopyResponseSelection{}, clipboard); },
             [&](m::ResponseEditorAction& msg) { update_pane(view, pm::ResponseEditorAction{std::move(msg.action)}, clipboard); },
             [&](m::ToggleWrap&) { update_pane(view, pm::ToggleWrap{}, clipboard); },
+            [&](m::ToggleSearch& msg) { search_response(view, msg); },
+            [&](m::SearchChanged& msg) { search_response(view, std::move(msg)); },
+            [&](m::NextMatch& msg) { search_response(view, msg); },
+            [&](m::PreviousMatch& msg) { search_response(view, msg); },
             [&](m::ValidateQuery&) { view.validation = validate_graphql_query(view.query_editor.text); },
             [&](m::SetValidation& msg) { view.validation = std::move(msg.result); },
             [&](m::FetchSchema&) {

@@ -375,15 +375,13 @@ std::optional<std::string> saved_scripts(const DocumentScripts& scripts) {
 
 void restore_scripts(DocumentScripts& scripts, const std::string& text) {
     if (trim_unicode_space(text).empty()) {
-        scripts = DocumentScripts{{}, {}, text_editor_with_text("[]"), text_editor_with_text("[]")};
+        scripts = DocumentScripts{text_editor_with_text("[]"), text_editor_with_text("[]")};
         return;
     }
     auto parsed = deserialize_request_scripts(text);
     if (!parsed) return;
     scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(parsed->pre_request));
     scripts.post_response_editor = text_editor_with_text(serialize_script_actions(parsed->post_response));
-    scripts.pre_request_actions = std::move(parsed->pre_request);
-    scripts.post_response_actions = std::move(parsed->post_response);
 }
 
 void restore_body(RequestBody& body, BodyType type, const std::optional<std::string>& text) {

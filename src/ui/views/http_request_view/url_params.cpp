@@ -15,9 +15,21 @@ NameValuePairs mirrored_query_pairs(std::string_view url) {
 }
 
 void set_url_and_mirror_query(RequestDocument& document, std::string url) {
-    NameValuePairs pairs = mirrored_query_pairs(url);
     document.url = std::move(url);
-    if (!pairs.empty()) replace_key_value_rows(document.params, pairs);
+    if (!is_absolute_url(strip_url_blanks(document.url))) return;
+    const NameValuePairs pairs = mirrored_query_pairs(document.url);
+    NameValuePairs keyed;
+    for (const KeyValueRow& row : document.params.rows) {
+        if (!row.key.empty()) keyed.emplace_back(row.key, row.value);
+    }
+    // Rows that already say the query keep their ids and secret marks.
+    if (keyed == pairs) return;
+    if (!pairs.empty()) {
+        replace_key_value_rows(document.params, pairs);
+        return;
+    }
+    // The query was taken out of the URL: its rows go with it, so nothing the URL no longer shows is sent.
+    std::erase_if(document.params.rows, [](const KeyValueRow& row) { return !row.key.empty(); });
 }
 
 std::string query_from_rows(const std::vector<KeyValueRow>& rows) {

@@ -16,7 +16,10 @@ struct RequestDocument;
 // rows and not from the URL text.
 NameValuePairs mirrored_query_pairs(std::string_view url);
 
-// Sets the URL text and, when its query holds pairs, replaces the parameter rows by them (ids from 0).
+// Sets the URL text and keeps the rows one truth with it. For an absolute URL the rows that have a key are its
+// query's pairs: rows that differ are replaced by the pairs (ids from 0), and a URL without pairs leaves no row
+// with a key (rows without one are never sent and stay). A text that is no absolute URL (one that starts with a
+// placeholder, or a URL half typed) leaves the rows: they hold such a URL's query.
 // Every path that puts a URL into a document goes through here, so the rows always mirror a typed query.
 void set_url_and_mirror_query(RequestDocument& document, std::string url);
 

@@ -181,6 +181,10 @@ TEST(GraphQLTabViewModel, ResponseAreaMessagesBecomeTheTabsOwn) {
     const EditorAction select = editor_action::Select{1, 3};
     EXPECT_EQ(graphql_response_message(r::ResponseEditorAction{select}),
               std::optional<GraphQLMessage>(m::ResponseEditorAction{select}));
+    EXPECT_EQ(graphql_response_message(r::ToggleSearch{}), std::optional<GraphQLMessage>(m::ToggleSearch{}));
+    EXPECT_EQ(graphql_response_message(r::SearchChanged{"id"}), std::optional<GraphQLMessage>(m::SearchChanged{"id"}));
+    EXPECT_EQ(graphql_response_message(r::NextMatch{}), std::optional<GraphQLMessage>(m::NextMatch{}));
+    EXPECT_EQ(graphql_response_message(r::PreviousMatch{}), std::optional<GraphQLMessage>(m::PreviousMatch{}));
     EXPECT_FALSE(graphql_response_message(r::ToggleImage{}));
     EXPECT_FALSE(graphql_response_message(r::SaveResponse{}));
 }

@@ -7,6 +7,7 @@
 
 #include "graphql_test_schema.hpp"
 #include "ui/views/common/response_display.hpp"
+#include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
 #include "util/utf8.hpp"
@@ -90,6 +91,24 @@ TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
     apply(m::ResponseReceived{4, without_type});
     EXPECT_EQ(view.response_pane.response_content_type, std::optional<std::string>("application/json"));
     EXPECT_EQ(view.response_pane.response_editor.text, "Empty response");
+}
+
+TEST_F(ViewUpdate, TheResponseIsSearchedAsInTheHttpTab) {
+    apply(m::Send{});
+    apply(m::ResponseReceived{1, result(R"({"data":{"id":1,"userId":2}})")});
+    apply(m::ToggleSearch{});
+    EXPECT_TRUE(view.response_pane.search.search_open);
+    EXPECT_TRUE(graphql_response_content(view).search_bar);
+    apply(m::SearchChanged{"ID"});
+    EXPECT_EQ(view.response_pane.search.search_matches.size(), 2u);
+    apply(m::PreviousMatch{});
+    EXPECT_EQ(view.response_pane.search.current_match, 1u);
+    apply(m::NextMatch{});
+    EXPECT_EQ(view.response_pane.search.current_match, 0u);
+    // Closing forgets the search.
+    apply(m::ToggleSearch{});
+    EXPECT_EQ(view.response_pane.search, ResponseSearch{});
+    EXPECT_FALSE(graphql_response_content(view).search_bar);
 }
 
 TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {

@@ -73,15 +73,18 @@ TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=2#top");
     EXPECT_EQ(tab.document.url, "https://h.test/items?a=2#top");
 
-    // Typing the URL without its query keeps the rows, which are still sent.
+    // Typing the URL without its query takes its rows with it: what the URL no longer shows is not sent.
     request_view_update(tab, m::UrlChanged{"https://h.test/items"});
-    EXPECT_EQ(built(tab).url, "https://h.test/items?a=2");
+    EXPECT_TRUE(tab.document.params.rows.empty());
+    EXPECT_EQ(built(tab).url, "https://h.test/items");
     request_view_update(tab, m::ParamsTable{key_value_message::AddRow{}});
-    EXPECT_EQ(tab.document.url, "https://h.test/items?a=2");
+    EXPECT_EQ(tab.document.url, "https://h.test/items");
 
     // A placeholder URL is no URL yet: its query stays as typed and the rows follow it.
+    const std::uint64_t added = tab.document.params.rows.at(0).id;
     request_view_update(tab, m::UrlChanged{"{{base}}/items?x=1"});
-    request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{0, "3"}});
+    request_view_update(tab, m::ParamsTable{key_value_message::KeyChanged{added, "a"}});
+    request_view_update(tab, m::ParamsTable{key_value_message::ValueChanged{added, "3"}});
     EXPECT_EQ(tab.document.url, "{{base}}/items?x=1");
     EXPECT_EQ(built(tab).url, "{{base}}/items?x=1&a=3");
 

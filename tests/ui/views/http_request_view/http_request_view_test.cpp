@@ -27,7 +27,7 @@ TEST(HttpTab, NewTabDefaults) {
     EXPECT_EQ(highlight_theme_name(tab.highlight_theme), "Solarized Dark");
     EXPECT_FALSE(tab.response_pane.response || tab.abort_handle || tab.response_pane.response_status);
     EXPECT_FALSE(tab.response_pane.search.search_open || tab.show_code || tab.response_pane.show_image || tab.response_pane.wrap_response);
-    EXPECT_TRUE(tab.document.body.body_editor.text.empty() && tab.document.scripts.pre_request_actions.empty());
+    EXPECT_TRUE(tab.document.body.body_editor.text.empty() && tab.document.scripts.pre_request_editor.text.empty());
 }
 
 TEST(HttpTab, RemoveRowByIdRemovesEverySharedIdOnly) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "data/json_forms.hpp"
@@ -87,9 +89,11 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
         {"https://h.test/p?a=1&b=2", {{"a", "1"}, {"b", "2"}}},
         {"https://h.test/p?q=a+b%21", {{"q", "a b!"}}},
         {"https://h.test/p?a&&=v&b=%FF#x=9", {{"a", ""}, {"", "v"}, {"b", "\xEF\xBF\xBD"}}},
-        {"https://h.test/p", {{"x", "1"}}},
-        {"https://h.test/p?", {{"x", "1"}}},
-        {"https://h.test/p?&&", {{"x", "1"}}},
+        // An absolute URL without pairs keeps no row with a key: its query was taken away.
+        {"https://h.test/p", {}},
+        {"https://h.test/p?", {}},
+        {"https://h.test/p?&&", {}},
+        // A text that is no absolute URL leaves the rows.
         {"h.test/p?a=1", {{"x", "1"}}},
         {"{{base}}/p?a=1", {{"x", "1"}}},
         // Read the way a URL parser reads it: spaces and line breaks at the ends, tabs and breaks inside dropped.
@@ -102,22 +106,30 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
         update(m::UrlChanged{c.typed});
         EXPECT_EQ(tab.document.url, c.typed);
         EXPECT_EQ(rows_of(tab.document.params), c.params) << c.typed;
-        EXPECT_EQ(tab.document.params.next_id, c.params.size()) << c.typed;
+        // Ids are never given out again: rows taken away leave the next id where it was.
+        EXPECT_EQ(tab.document.params.next_id, std::max<std::size_t>(c.params.size(), 1)) << c.typed;
     }
 }
 
 TEST_F(RequestViewUpdate, TypedQueryRowsGetFreshIdsThatAreNeverReused) {
     update(m::UrlChanged{"https://h.test/p?a=1&b=2"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1}));
-    update(m::UrlChanged{"https://h.test/p"});
-    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1}));
+    // Typing in the path keeps the rows that say the query, ids, secret marks and keyless rows included.
+    update(m::ParamsTable{key_value_message::ToggleSecret{0}});
     update(m::ParamsTable{key_value_message::AddRow{}});
+    update(m::UrlChanged{"https://h.test/pp?a=1&b=2"});
+    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_TRUE(tab.document.params.rows[0].secret);
+
+    // The query typed away takes its rows; the keyless one stays, and no id is given out again.
+    update(m::UrlChanged{"https://h.test/p"});
+    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{2}));
     update(m::ParamsTable{key_value_message::RemoveRow{2}});
     update(m::ParamsTable{key_value_message::AddRow{}});
-    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1, 3}));
+    EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{3}));
     update(m::ParamsTable{key_value_message::KeyChanged{3, "c"}});
-    EXPECT_EQ(tab.document.params.rows[2].key, "c");
-    EXPECT_EQ(rows_of(tab.document.params)[0], (std::pair<std::string, std::string>{"a", "1"}));
+    EXPECT_EQ(tab.document.params.rows[0].key, "c");
+    EXPECT_EQ(tab.document.url, "https://h.test/p?c=");
 }
 
 TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {

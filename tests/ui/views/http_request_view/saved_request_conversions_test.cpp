@@ -61,7 +61,6 @@ TEST(SavedRequestConversion, ScriptsAreStoredAsBothListsAndReadBack) {
     saved = saved_request_from_document(document, 1, std::nullopt);
     ASSERT_TRUE(saved);
     RequestDocument opened = document_from_saved_request(*saved);
-    ASSERT_EQ(opened.scripts.pre_request_actions.size(), 1u);
     EXPECT_EQ(opened.scripts.pre_request_editor.text,
               "[\n  {\n    \"action\": \"log\",\n    \"message\": \"hi\"\n  }\n]");
     EXPECT_EQ(opened.scripts.post_response_editor.text, "[]");

@@ -1,0 +1,257 @@
+// Sends through the window whose settings or input cannot be honoured: the request is not sent some other way,
+// the user reads what failed, and what reaches the loopback peers shows it.
+#include <mutex>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include <httplib.h>
+
+#include "http_client/raw_response_server.hpp"
+#include "gui/gui_fixture.hpp"
+#include "gui/main_window.hpp"
+#include "gui/kit/glyph_button.hpp"
+#include "gui/real_input.hpp"
+#include "protocols/scripts/script_json.hpp"
+#include "storage/collections.hpp"
+#include "support/capture_server.hpp"
+#include "support/http_server.hpp"
+#include "support/tinyproxy.hpp"
+
+namespace brimlet::test {
+namespace {
+
+// What a loopback server saw: one line per request.
+struct Seen {
+    mutable std::mutex mutex;
+    std::vector<std::string> lines;
+    void add(std::string line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(std::move(line));
+    }
+    std::vector<std::string> all() const {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+};
+
+struct SendFailures : HostFixture {
+    QWidget* http_area() { return find<QWidget>("httpArea"); }
+    // The widget of the tab on screen.
+    template <typename W>
+    W* in_tab(const char* name) {
+        const auto found = http_area()->findChildren<W*>(QString::fromLatin1(name));
+        for (W* widget : found) {
+            if (widget->isVisible()) return widget;
+        }
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    void open_request_tab(const QString& label) {
+        auto* tabs = in_tab<QTabBar>("requestTabs");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) != label) continue;
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            settle_events();
+            return;
+        }
+        FAIL() << "no request tab " << label.toStdString();
+    }
+    void type_in(const char* name, const std::string& text) {
+        ASSERT_TRUE(type_into(in_tab<QLineEdit>(name), QString::fromStdString(text))) << name;
+    }
+    // Types the URL and presses Send; waits until the send has ended one way or the other.
+    void send_to(const std::string& url) {
+        type_in("urlInput", url);
+        const std::size_t toasts = host->state().toasts.items.size();
+        auto* send = in_tab<gui::GlyphButton>("sendButton");
+        ASSERT_TRUE(click(send));
+        ASSERT_TRUE(wait_for([&] {
+            return send->label_text() == " Send" && host->state().toasts.items.size() > toasts;
+        }, std::chrono::seconds(20)));
+    }
+    std::string last_toast() {
+        const auto& items = host->state().toasts.items;
+        return items.empty() ? std::string() : items.back().text;
+    }
+    std::string shown_error() {
+        auto* error = in_tab<QLabel>("responseError");
+        return error != nullptr && error->isVisible() ? error->text().toStdString() : std::string();
+    }
+};
+
+// Settings that cannot make a client fail the send with the client's own error; nothing reaches the server.
+TEST_F(SendFailures, SettingsThatCannotMakeAClientFailTheSend) {
+    start();
+    CaptureServer server;
+    struct Case {
+        const char* input;
+        std::string value;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"clientCertInput", "/tmp/brimlet-client-cert.pem", "HTTP error: Client cert provided but no client key path"},
+        {"caCertInput", "/nonexistent/ca.pem",
+         "HTTP error: Failed to read CA cert /nonexistent/ca.pem: No such file or directory (os error 2)"},
+        {"proxyUrlInput", "http://", "HTTP transport error: builder error"},
+    };
+    for (const Case& c : cases) {
+        open_request_tab(QStringLiteral("Settings"));
+        for (const char* input : {"clientCertInput", "caCertInput", "proxyUrlInput"}) type_in(input, "");
+        type_in(c.input, c.value);
+        send_to(server.url("/secure"));
+        EXPECT_EQ(last_toast(), "Request failed: " + c.error) << c.input;
+        EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Error);
+        EXPECT_EQ(shown_error(), "Error: " + c.error) << c.input;
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// A corrected proxy password is used at the next Send, with no restart.
+TEST_F(SendFailures, AChangedProxyPasswordTakesEffectAtTheNextSend) {
+    if (!program_available("tinyproxy")) GTEST_SKIP() << "tinyproxy is not installed";
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.ready()) << proxy.process.output();
+    Seen seen;
+    LoopbackHttpServer server;
+    server.server().Get("/via", [&seen](const httplib::Request& request, httplib::Response& response) {
+        seen.add("via=" + request.get_header_value("Via"));
+        response.set_content("through", "text/plain");
+    });
+    server.start();
+    start();
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUrlInput", "http://" + proxy.address());
+    type_in("proxyUsernameInput", "user");
+    type_in("proxyPasswordInput", "wrong");
+    send_to(server.url("/via"));
+    EXPECT_TRUE(wait_for([&] { return in_tab<QLabel>("responseStatus")->text() == "  401  "; }));
+    EXPECT_TRUE(seen.all().empty());
+
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyPasswordInput", "pass");
+    send_to(server.url("/via"));
+    EXPECT_TRUE(wait_for([&] { return in_tab<QLabel>("responseStatus")->text() == "  200  "; }));
+    ASSERT_EQ(seen.all().size(), 1u);
+    EXPECT_NE(seen.all()[0].find("tinyproxy"), std::string::npos) << seen.all()[0];
+}
+
+// The API key goes where the user addressed, never to the origin a redirect leads to.
+TEST_F(SendFailures, TheApiKeyIsNotSentToAnotherOrigin) {
+    Seen start_seen;
+    Seen other_seen;
+    LoopbackHttpServer first;
+    LoopbackHttpServer other;
+    for (auto [server, seen] : {std::pair{&first, &start_seen}, std::pair{&other, &other_seen}}) {
+        server->server().Get("/hop", [](const httplib::Request& request, httplib::Response& response) {
+            // Carries the query on, as many servers do.
+            std::string query = request.target.substr(request.target.find('?') + 1);
+            response.status = 302;
+            response.set_header("Location", request.get_param_value("to") + "?" + query);
+        });
+        server->server().Get("/land", [seen](const httplib::Request& request, httplib::Response& response) {
+            seen->add(request.target + " key=" + request.get_header_value("X-Api-Key"));
+            response.set_content("landed", "text/plain");
+        });
+        server->server().set_keep_alive_max_count(1);  // no idle connection holds the server at its stop
+        server->start();
+    }
+    start();
+    open_request_tab(QStringLiteral("Authorization"));
+    ASSERT_TRUE(choose(in_tab<QComboBox>("authKindPicker"), QStringLiteral("API Key")));
+    ASSERT_TRUE(wait_for([&] { return in_tab<QLineEdit>("authInput_api_key_name") != nullptr; }));
+    type_in("authInput_api_key_name", "X-Api-Key");
+    type_in("authInput_api_key_value", "s3cret");
+
+    struct Case {
+        const char* location;
+        LoopbackHttpServer* to;
+        Seen* seen;
+        std::string landed_prefix;
+        std::string key_header;
+        bool key_in_query;
+    };
+    const Case cases[] = {
+        {"Header", &other, &other_seen, "/land?to=", "", false},
+        {"Header", &first, &start_seen, "/land?to=", "s3cret", false},
+        {"Query Parameter", &other, &other_seen, "/land?to=", "", false},
+        {"Query Parameter", &first, &start_seen, "/land?to=", "", true},
+    };
+    for (const Case& c : cases) {
+        open_request_tab(QStringLiteral("Authorization"));
+        ASSERT_TRUE(choose(in_tab<QComboBox>("apiKeyLocationPicker"), QString::fromLatin1(c.location)));
+        c.seen->lines.clear();
+        send_to(first.url("/hop?to=") + httplib::detail::encode_query_param(c.to->url("/land")));
+        ASSERT_EQ(c.seen->all().size(), 1u) << c.location;
+        const std::string landed = c.seen->all()[0];
+        SCOPED_TRACE(std::string(c.location) + ": " + landed);
+        EXPECT_TRUE(landed.starts_with(c.landed_prefix));
+        EXPECT_TRUE(landed.ends_with(" key=" + c.key_header));
+        EXPECT_EQ(landed.find("X-Api-Key=s3cret") != std::string::npos, c.key_in_query);
+    }
+}
+
+// A header value with a pasted line break is refused naming the header; nothing is sent.
+TEST_F(SendFailures, AHeaderThatCannotBeSentIsNamed) {
+    start();
+    CaptureServer server;
+    open_request_tab(QStringLiteral("Headers"));
+    auto* headers = in_tab<QWidget>("headersTable");
+    ASSERT_NE(headers, nullptr);
+    ASSERT_TRUE(type_into(headers->findChild<QLineEdit*>(QStringLiteral("keyInput")), QStringLiteral("X-Token")));
+    ASSERT_TRUE(paste_into(headers->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("abc\ndef")));
+    ASSERT_EQ(host->state().tabs[0].document.headers.rows[0].value, "abc\ndef");
+    send_to(server.url("/h"));
+    EXPECT_EQ(last_toast(), "Request failed: HTTP error: builder error: header 'X-Token' has a line break in its value");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// A response whose header line is beyond the limit says so.
+TEST_F(SendFailures, AResponseHeaderTooLargeIsSaidSo) {
+    start();
+    RawResponseServer huge("HTTP/1.1 200 OK\r\nX-Big: " + std::string(10 * 1024 * 1024, 'a') +
+                           "\r\nContent-Length: 2\r\n\r\nok");
+    send_to(huge.url("/big"));
+    EXPECT_EQ(last_toast(), "Request failed: HTTP error: error sending request for url (" + huge.url("/big") +
+                                "): the response header is too large");
+}
+
+// A failed assertion of an opened request's post-response script reads with one prefix.
+TEST_F(SendFailures, AFailedAssertionReadsWithOnePrefix) {
+    LoopbackHttpServer server;
+    server.server().Get("/ok", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    server.server().set_keep_alive_max_count(1);
+    server.start();
+    BootedApp app = boot_in_memory(secrets.store);
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    NewSavedRequest saved;
+    saved.collection_id = collection;
+    saved.name = "checked";
+    saved.method = "GET";
+    saved.url = server.url("/ok");
+    saved.scripts = serialize_request_scripts(RequestScripts{{}, {script_action::AssertStatus{201}}});
+    ASSERT_TRUE(insert_request(app.services.db, saved));
+    start(std::move(app));
+    ASSERT_TRUE(click(find<QWidget>("collectionsButton")));
+    auto* sidebar = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    ASSERT_NE(sidebar, nullptr);
+    // The collection, then its request.
+    QTest::mouseClick(sidebar->tree()->viewport(), Qt::LeftButton, {}, sidebar->row_rect(0).center());
+    settle_events();
+    QTest::mouseClick(sidebar->tree()->viewport(), Qt::LeftButton, {}, sidebar->row_rect(1).center());
+    settle_events();
+    ASSERT_TRUE(wait_for([&] { return host->state().tabs.back().document.url == server.url("/ok"); }));
+    const std::size_t toasts = host->state().toasts.items.size();
+    auto* send = in_tab<gui::GlyphButton>("sendButton");
+    ASSERT_TRUE(click(send));
+    ASSERT_TRUE(wait_for([&] { return host->state().toasts.items.size() > toasts && send->label_text() == " Send"; }));
+    EXPECT_EQ(last_toast(),
+              "Request failed: Validation error: Post-response script error: Assertion failed: expected status 201, got 200");
+}
+
+}  // namespace
+}  // namespace brimlet::test

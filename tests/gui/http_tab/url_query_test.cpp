@@ -1,0 +1,110 @@
+// The URL bar and the parameter table are one query: what the bar and the table show is what the request line
+// carries, whichever of the two the user edits.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QUrl>
+
+#include "gui/gui_fixture.hpp"
+#include "gui/kit/glyph_button.hpp"
+#include "gui/kit/key_value_table_widget.hpp"
+#include "gui/real_input.hpp"
+#include "support/capture_server.hpp"
+
+namespace brimlet {
+namespace {
+
+struct UrlAndParams : test::HostFixture {
+    test::CaptureServer first;
+    test::CaptureServer second;
+
+    void SetUp() override {
+        HostFixture::SetUp();
+        start();
+        host->window().resize(1024, 768);
+    }
+
+    QLineEdit* url_input() { return shown<QLineEdit>("urlInput"); }
+    void open_params() { ASSERT_TRUE(test::choose_tab(shown<QTabBar>("requestTabs"), QStringLiteral("Params"))); }
+    // The rows of the Params page as "key=value", in order, read from its inputs.
+    std::vector<std::string> shown_rows() {
+        open_params();
+        std::vector<std::string> rows;
+        auto* table = shown<QWidget>("paramsTable");
+        for (QWidget* line : table->findChildren<QWidget*>(QStringLiteral("keyValueLine"))) {
+            if (!line->isVisible()) continue;
+            auto* key = line->findChild<QLineEdit*>(QStringLiteral("keyInput"));
+            auto* value = line->findChild<QLineEdit*>(QStringLiteral("valueInput"));
+            rows.push_back((key->text() + QLatin1Char('=') + value->text()).toStdString());
+        }
+        return rows;
+    }
+    // Sends and returns the request line's target as the server saw it.
+    std::string sent_to(test::CaptureServer& server) {
+        const std::size_t before = server.requests().size();
+        EXPECT_TRUE(test::click(shown<gui::GlyphButton>("sendButton")));
+        if (!test::wait_for([&] { return server.requests().size() > before; }, std::chrono::seconds(10))) {
+            ADD_FAILURE() << "nothing arrived";
+            return {};
+        }
+        EXPECT_TRUE(test::wait_for([&] { return shown<QLabel>("responseStatus")->text() == QStringLiteral("  200  "); }));
+        return server.requests().back().target;
+    }
+    // The path and query that the URL bar shows.
+    std::string bar_target() {
+        const QUrl url(url_input()->text());
+        return url.path(QUrl::FullyEncoded).toStdString() +
+               (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toStdString() : std::string());
+    }
+};
+
+TEST_F(UrlAndParams, AQueryTypedAwayTakesItsRowsWithIt) {
+    ASSERT_TRUE(test::type_into(url_input(),
+                                QString::fromStdString(first.url("/a?token=SECRET1&page=2"))));
+    EXPECT_EQ(shown_rows(), (std::vector<std::string>{"token=SECRET1", "page=2"}));
+    // Select all, type another host's URL without a query, send.
+    ASSERT_TRUE(test::type_into(url_input(), QString::fromStdString(second.url("/b"))));
+    EXPECT_EQ(shown_rows(), std::vector<std::string>{});
+    EXPECT_EQ(sent_to(second), "/b");
+    EXPECT_EQ(bar_target(), "/b");
+    EXPECT_TRUE(first.requests().empty());
+}
+
+TEST_F(UrlAndParams, TheRequestLineIsTheBarAndTheRowsShown) {
+    ASSERT_TRUE(test::type_into(url_input(), QString::fromStdString(first.url("/items?q=a&page=2"))));
+    EXPECT_EQ(sent_to(first), "/items?q=a&page=2");
+    EXPECT_EQ(bar_target(), "/items?q=a&page=2");
+
+    // An edit in the table rewrites the bar's query.
+    open_params();
+    auto* table = shown<QWidget>("paramsTable");
+    auto lines = table->findChildren<QWidget*>(QStringLiteral("keyValueLine"));
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_TRUE(test::type_into(lines[0]->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("b c")));
+    EXPECT_EQ(url_input()->text().toStdString(), first.url("/items?q=b%20c&page=2"));
+    EXPECT_EQ(sent_to(first), "/items?q=b%20c&page=2");
+
+    // A row without a key is not sent, and the bar leaves it out.
+    ASSERT_TRUE(test::type_into(lines[1]->findChild<QLineEdit*>(QStringLiteral("keyInput")), QString()));
+    EXPECT_EQ(url_input()->text().toStdString(), first.url("/items?q=b%20c"));
+    EXPECT_EQ(shown_rows(), (std::vector<std::string>{"q=b c", "=2"}));
+    EXPECT_EQ(sent_to(first), "/items?q=b%20c");
+
+    // Typing in the bar's path keeps the rows that say its query, the keyless one included.
+    url_input()->setFocus();
+    url_input()->setCursorPosition(static_cast<int>(first.url("/items").size()));
+    QTest::keyClicks(url_input(), "2");
+    settle();
+    EXPECT_EQ(url_input()->text().toStdString(), first.url("/items2?q=b%20c"));
+    EXPECT_EQ(shown_rows(), (std::vector<std::string>{"q=b c", "=2"}));
+    EXPECT_EQ(sent_to(first), "/items2?q=b%20c");
+
+    // A query typed into the bar becomes the rows.
+    ASSERT_TRUE(test::type_into(url_input(), QString::fromStdString(first.url("/items?x=1"))));
+    EXPECT_EQ(shown_rows(), std::vector<std::string>{"x=1"});
+    EXPECT_EQ(sent_to(first), "/items?x=1");
+    EXPECT_EQ(bar_target(), "/items?x=1");
+}
+
+}  // namespace
+}  // namespace brimlet
