@@ -83,7 +83,8 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     QFont small = confirm_delete->font();
     small.setPixelSize(14);
     confirm_delete->setFont(small);
-    confirm_delete->setStyleSheet(QStringLiteral("color: rgb(204, 51, 51);"));
+    // Red, in the shade that reads on the button in the theme of the moment.
+    show_named_color(confirm_delete, view_colors::red);
     auto* cancel_delete = glyph_button("x", 14, confirm_);
     cancel_delete->setToolTip(QStringLiteral("Cancel"));
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
@@ -132,6 +133,8 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     connect(new_name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_environment(em::NewEnvironmentNameChanged{text.toStdString()}); });
     connect(create_, &QPushButton::clicked, this, [this] { send_environment(em::CreateEnvironment{}); });
+    // Enter in the name creates the environment, as it creates a collection in the sidebar's input.
+    connect(new_name_, &QLineEdit::returnPressed, this, [this] { send_environment(em::CreateEnvironment{}); });
     connect(close_, &QPushButton::clicked, this, [this] { send_environment(em::CloseEnvironmentManager{}); });
 }
 

@@ -91,9 +91,9 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     ASSERT_EQ(typed.size(), 1u);
     EXPECT_EQ(typed[0], Message(em::NewEnvironmentNameChanged{"a"}));
 
-    // Plain Enter is the input's own key, no shortcut.
+    // Plain Enter is the input's own key, no shortcut: it creates the environment named.
     auto entered = press(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(entered.empty());
+    EXPECT_EQ(entered, std::vector<Message>{em::CreateEnvironment{}});
 
     auto closed = press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(closed.size(), 1u);

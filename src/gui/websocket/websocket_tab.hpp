@@ -42,6 +42,9 @@ private:
     void connect_inputs();
 
     void render_headers(const WebSocketView& view);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The state line beside Connect while the URL keeps room enough; under them in a narrow tab.
+    void fit_url_row();
 
     SendWebSocket send_;
     QPushButton* auto_reconnect_;
@@ -63,6 +66,7 @@ private:
     QLineEdit* subprotocol_;
     GlyphButton* connect_;
     ElidedLabel* state_;
+    QWidget* url_row_;
     QWidget* warning_;
     QWidget* headers_box_;
     QVBoxLayout* header_lines_;

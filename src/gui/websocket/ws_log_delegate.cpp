@@ -62,12 +62,12 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QColor behind = option.palette.color(QPalette::Base);
 
     painter->setFont(body_font);
-    painter->setPen(readable_color(text.direction_color, behind));
+    painter->setPen(readable_color(text.direction_color, behind, body_font.pixelSize()));
     painter->drawText(QPoint(x, top + body_metrics.ascent()), text.direction);
     x += body_metrics.horizontalAdvance(text.direction) + kGap;
 
     painter->setFont(badge_font);
-    painter->setPen(readable_color(text.badge_color, behind));
+    painter->setPen(readable_color(text.badge_color, behind, badge_font.pixelSize()));
     painter->drawText(QPoint(x, top + body_metrics.ascent()), text.badge);
     x += QFontMetrics(badge_font).horizontalAdvance(text.badge) + kGap;
 
@@ -81,7 +81,7 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
 
     painter->setFont(info_font);
-    painter->setPen(readable_color(websocket_colors::statistics, behind));
+    painter->setPen(readable_color(websocket_colors::statistics, behind, info_font.pixelSize()));
     painter->drawText(QPoint(area.left(), y + 2 + QFontMetrics(info_font).ascent()), text.info);
     painter->restore();
 }

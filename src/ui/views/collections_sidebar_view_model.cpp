@@ -201,24 +201,40 @@ std::optional<CollectionMessage> sidebar_row_click(const SidebarRow& row) {
     }
 }
 
+std::optional<CollectionMessage> sidebar_row_rename(const SidebarRow& row) {
+    switch (row.kind) {
+        case SidebarRowKind::Collection: return m::StartRenameCollection{row.id};
+        case SidebarRowKind::Folder: return m::StartRenameFolder{row.id};
+        case SidebarRowKind::Request: return m::StartRenameRequest{row.id};
+        default: return std::nullopt;
+    }
+}
+
+std::optional<CollectionMessage> sidebar_row_ask_delete(const SidebarRow& row) {
+    switch (row.kind) {
+        case SidebarRowKind::Collection: return m::AskDeleteCollection{row.id};
+        case SidebarRowKind::Folder: return m::AskDeleteFolder{row.id};
+        case SidebarRowKind::Request: return m::AskDeleteRequest{row.id};
+        default: return std::nullopt;
+    }
+}
+
 std::vector<MenuItem> sidebar_row_menu(const SidebarRow& row) {
+    const MenuItem rename{"Rename", sidebar_row_rename(row)};
+    const MenuItem ask_delete{"Delete", sidebar_row_ask_delete(row)};
     switch (row.kind) {
         case SidebarRowKind::Collection:
-            return {{"New Folder", m::StartNewFolder{row.id, std::nullopt}},
-                    {"Rename", m::StartRenameCollection{row.id}},
-                    {"Export", m::ExportCollection{row.id}},
-                    {"Delete", m::AskDeleteCollection{row.id}}};
+            return {{"New Folder", m::StartNewFolder{row.id, std::nullopt}}, rename,
+                    {"Export", m::ExportCollection{row.id}}, ask_delete};
         case SidebarRowKind::Folder:
-            return {{"New Sub-folder", m::StartNewFolder{row.collection_id, row.id}},
-                    {"Rename", m::StartRenameFolder{row.id}},
-                    {"Delete", m::AskDeleteFolder{row.id}}};
+            return {{"New Sub-folder", m::StartNewFolder{row.collection_id, row.id}}, rename, ask_delete};
         case SidebarRowKind::Request:
             return {{"Move Up", m::MoveRequestUp{row.id}},
                     {"Move Down", m::MoveRequestDown{row.id}},
                     {"Move to Folder...", m::ShowMoveToFolder{row.id}},
                     {"", std::nullopt},
-                    {"Rename", m::StartRenameRequest{row.id}},
-                    {"Delete", m::AskDeleteRequest{row.id}}};
+                    rename,
+                    ask_delete};
         default: return {};
     }
 }

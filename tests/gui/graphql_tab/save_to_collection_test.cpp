@@ -83,7 +83,7 @@ TEST_F(SaveToCollection, GoesWhereTheSelectionPointsAndThePanelListsIt) {
                                                           "  POST GraphQL Request - " + endpoint}));
     ASSERT_TRUE(notice()->isVisible());
     EXPECT_EQ(notice()->text(), QStringLiteral("Saved to collection Second"));
-    EXPECT_EQ(notice_colour(), readable_color(view_colors::green, QApplication::palette()).rgb());
+    EXPECT_EQ(notice_colour(), readable_color(view_colors::green, QApplication::palette(), {}, notice()->font().pixelSize()).rgb());
 
     // A selected folder takes the next one.
     ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Folder, folder));
@@ -104,7 +104,7 @@ TEST_F(SaveToCollection, WithoutACollectionTheErrorSaysOneIsNeeded) {
     ASSERT_TRUE(save_to_collection());
     ASSERT_TRUE(notice()->isVisible());
     EXPECT_EQ(notice()->text(), QStringLiteral("Failed to save: a collection is needed; create one in the Collections panel"));
-    EXPECT_EQ(notice_colour(), readable_color(view_colors::red, QApplication::palette()).rgb());
+    EXPECT_EQ(notice_colour(), readable_color(view_colors::red, QApplication::palette(), {}, notice()->font().pixelSize()).rgb());
     EXPECT_TRUE(rows_in_file().empty());
 }
 
