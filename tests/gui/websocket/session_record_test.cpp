@@ -72,6 +72,33 @@ TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOne
     EXPECT_EQ(peer.values_after("CONNECTED ").size(), 3u);
 }
 
+// One message larger than a row holds is cut; the entries beside it stay whole.
+TEST_F(WebSocketRecord, ALargeMessageLeavesTheOtherEntriesInTheRow) {
+    test::WsPeer peer;
+    ASSERT_TRUE(connect_to(peer.url("/large-row")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
+    ASSERT_TRUE(send_text(QStringLiteral("small-three")));
+    ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() == 2; }));
+    ASSERT_TRUE(send_text(QStringLiteral("big:%1").arg(3 << 20)));
+    ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() == 4; }, 20s));
+    ASSERT_TRUE(click(button("connectButton")));
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
+
+    const auto entries = nlohmann::json::parse(*rows()[0].response_data);
+    ASSERT_EQ(entries.size(), 4u) << rows()[0].response_data->substr(0, 200);
+    EXPECT_EQ(entries[0]["data"], "small-three");
+    EXPECT_EQ(entries[1]["data"], "small-three");
+    EXPECT_EQ(entries[2]["data"], "big:3145728");
+    const std::string big = entries[3]["data"];
+    const std::size_t kept = big.find("\n\n--- Message truncated (3145728 bytes total, showing first ");
+    ASSERT_NE(kept, std::string::npos) << big.substr(0, 40) << "..." << big.substr(big.size() - std::min<std::size_t>(big.size(), 100));
+    EXPECT_GE(kept, std::size_t{64} << 10);
+    EXPECT_EQ(big.substr(0, kept), std::string(kept, 'y'));
+    EXPECT_EQ(big.substr(kept),
+              fmt::format("\n\n--- Message truncated (3145728 bytes total, showing first {} bytes) ---", kept));
+    EXPECT_LE(rows()[0].response_data->size(), ws_session_log_budget);
+}
+
 // 40 connections in a row, each with 16 fresh random bytes as its key.
 TEST_F(WebSocketRecord, EveryHandshakeSendsAFreshKey) {
     test::WsPeer peer;
