@@ -1,5 +1,6 @@
 #include "gui/graphql_tab/graphql_tab_view.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -34,7 +35,11 @@ QWidget* make_open_question(const SendGraphQL& send, QWidget* parent) {
     replace->setObjectName(QStringLiteral("graphqlOpenReplaceButton"));
     auto* keep = new QPushButton(to_qt(graphql_open_keep), box);
     keep->setObjectName(QStringLiteral("graphqlOpenKeepButton"));
-    for (QPushButton* button : {replace, keep}) button->setStyleSheet(default_button_style());
+    for (QPushButton* button : {replace, keep}) {
+        button->setStyleSheet(default_button_style());
+        // A click leaves the keyboard where it was; Tab still reaches the answers.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     QObject::connect(replace, &QPushButton::clicked, box, [send] { send(m::ConfirmOpen{}); });
     QObject::connect(keep, &QPushButton::clicked, box, [send] { send(m::CancelOpen{}); });
     row(box, gap::regular, {LayoutItem(text, 1, Qt::AlignVCenter), replace, keep}, margin::box);
@@ -170,6 +175,12 @@ void GraphQLTabView::changeEvent(QEvent* event) {
 }
 
 void GraphQLTabView::render(const GraphQLView& view) {
+    // A box that goes while it holds the keyboard hands it to the query editor: otherwise Qt passes it on to the
+    // next field, the operation name, whose whole text the next key would replace.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool save_menu_closes = graphql_save_menu(view).empty() && top_bar_->holds_save_focus(focus);
+    const bool question_closes = !view.pending_open && open_question_->isAncestorOf(focus);
+    if (save_menu_closes || question_closes) query_->editor()->setFocus(Qt::OtherFocusReason);
     top_bar_->render(view);
     show_visible(open_question_, view.pending_open.has_value());
     show_visible(warning_, shows_graphql_credentials_warning(view));
