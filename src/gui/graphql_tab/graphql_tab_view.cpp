@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -162,6 +163,22 @@ void GraphQLTabView::place_split() {
 }
 
 void GraphQLTabView::remember_split() { remembered_request_height_[schema_shown_ ? 1 : 0] = split_->sizes().value(0); }
+
+void GraphQLTabView::keyPressEvent(QKeyEvent* event) {
+    // Escape, unused by the field that has the keyboard: the open question is answered "Keep Editing", or else the
+    // suggestions close.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (open_question_->isVisible()) {
+            send_(m::CancelOpen{});
+            return;
+        }
+        if (query_->shows_suggestions()) {
+            send_(m::DismissSuggestions{});
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void GraphQLTabView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

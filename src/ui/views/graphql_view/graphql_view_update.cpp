@@ -191,6 +191,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 view.query_editor.cursor = view.query_editor.anchor = view.query_editor.text.size();
                 view.suggestions.clear();
             },
+            [&](m::DismissSuggestions&) { view.suggestions.clear(); },
             [&](m::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
             [&](m::HighlightThemeSelected& msg) { view.highlight_theme = msg.theme; },
             [&](m::Prettify&) { replace_query(view, prettify_query(view.query_editor.text)); },
