@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include "ui/views/common/view_contrast.hpp"
@@ -73,6 +75,15 @@ inline double differing_share(const QImage& first, const QImage& second, int tol
         }
     }
     return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+// Whether the label's whole text shows: laid out at word boundaries in the label's room it fits that room, and
+// nothing of the label is hidden behind the edges of what holds it.
+inline bool whole_text_shows(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, label->text());
+    return label->isVisible() && needed.width() <= room.width() && needed.height() <= room.height() &&
+           label->visibleRegion().boundingRect() == label->rect();
 }
 
 }  // namespace brimlet::test

@@ -142,13 +142,16 @@ QWidget* WebSocketTab::build_url_row() {
         widest = std::max(widest, connect_->sizeHint().width());
     }
     connect_->setMinimumWidth(widest);
-    state_ = new ElidedLabel(url_row);
+    state_ = new WrappedLabel(QString(), url_row);
     state_->setObjectName(QStringLiteral("connectionState"));
     show_style(state_, 13);
-    // One line of a fixed width whatever the state says, so that the connect button never moves under the
-    // pointer; a long failure or close reason ends in "…" and shows whole on hover.
+    // A fixed width whatever the state says, so that the connect button never moves under the pointer; a long
+    // failure or close reason wraps downwards, whole, beside the fields, which keep their places at the top.
     state_->setFixedWidth(kStateWidth);
-    row(url_row, gap::regular, {{url_, 1}, subprotocol_, connect_, state_});
+    state_->setMinimumHeight(connect_->sizeHint().height());
+    state_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row(url_row, gap::regular,
+        {{url_, 1, Qt::AlignTop}, {subprotocol_, 0, Qt::AlignTop}, {connect_, 0, Qt::AlignTop}, {state_, 0, Qt::AlignTop}});
     return url_row;
 }
 

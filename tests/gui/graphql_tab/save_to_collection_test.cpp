@@ -7,7 +7,9 @@
 
 #include "graphql_window.hpp"
 #include "gui/kit/qt_bridge.hpp"
+#include "gui/look.hpp"
 #include "storage/collections.hpp"
+#include "support/http_server.hpp"
 
 namespace brimlet::gui::graphql_tab {
 namespace {
@@ -141,12 +143,24 @@ TEST_F(SaveToCollection, SavingLeavesTheKeyboardInTheQuery) {
     EXPECT_FALSE(notice()->isVisible()) << notice()->text().toStdString();
 }
 
+// The reason shows whole, also beside the open Collections panel and an answer's buttons, where the row is narrow.
 TEST_F(SaveToCollection, WithoutACollectionTheErrorSaysOneIsNeeded) {
+    test::LoopbackHttpServer server;
+    server.server().Post("/graphql", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"data":{"country":{"name":"Germany"}}})", "application/json");
+    });
+    server.start();
     start_on_file();
     ASSERT_TRUE(choose_graphql_mode());
+    ASSERT_TRUE(open_collections());
+    ASSERT_TRUE(test::type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(server.url("/graphql"))));
+    ASSERT_TRUE(send_and_wait());
     ASSERT_TRUE(save_to_collection());
     ASSERT_TRUE(notice()->isVisible());
     EXPECT_EQ(notice()->text(), QStringLiteral("Failed to save: a collection is needed; create one in the Collections panel"));
+    test::settle_events();
+    EXPECT_TRUE(test::whole_text_shows(notice())) << notice()->width() << "x" << notice()->height();
+    EXPECT_LE(notice()->mapTo(&host->window(), QPoint(notice()->width(), 0)).x(), host->window().width());
     EXPECT_EQ(notice_colour(), readable_color(view_colors::red, QApplication::palette()).rgb());
     EXPECT_TRUE(rows_in_file().empty());
 }

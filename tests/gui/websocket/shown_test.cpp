@@ -7,7 +7,7 @@
 #include <QListView>
 #include <QToolTip>
 
-#include "gui/kit/elided_label.hpp"
+#include "gui/look.hpp"
 #include "gui/websocket/ws_log_model.hpp"
 #include "gui/websocket/tab_on_screen.hpp"
 #include "support/process.hpp"
@@ -35,7 +35,7 @@ TEST_F(WebSocketShown, TheConnectButtonStaysWhereItStandsWhateverTheStateSays) {
     test::WsPeer peer;
     test::RefusingLoopbackPort refusing;
     auto* connect = button("connectButton");
-    auto* state = find<gui::ElidedLabel>("connectionState");
+    auto* state = find<QLabel>("connectionState");
     ASSERT_TRUE(state);
     const QRect at_start = place(connect);
     const int line_height = state->height();
@@ -49,7 +49,7 @@ TEST_F(WebSocketShown, TheConnectButtonStaysWhereItStandsWhateverTheStateSays) {
     ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
     EXPECT_EQ(place(connect), at_start);
 
-    // The server's long close reason: on one line, cut with "…", whole on hover.
+    // The server's long close reason: whole, wrapped over more lines beside the fields, which stay where they are.
     const std::string reason =
         "the server is going down for maintenance and every client is asked to come back in an hour or two";
     ASSERT_TRUE(test::type_into(field("messageComposer"), QString::fromStdString("close:4001:" + reason)));
@@ -58,16 +58,16 @@ TEST_F(WebSocketShown, TheConnectButtonStaysWhereItStandsWhateverTheStateSays) {
     ASSERT_TRUE(state_reads(closed)) << state_line().toStdString();
     test::settle_events();
     EXPECT_EQ(place(connect), at_start);
-    EXPECT_EQ(state->height(), line_height);
-    EXPECT_TRUE(state->elided());
+    EXPECT_GT(state->height(), line_height);
+    EXPECT_TRUE(test::whole_text_shows(state)) << state->width() << "x" << state->height();
     EXPECT_LE(place(state).right(), window().width());
     EXPECT_TRUE(test::save_screenshot(window(), "websocket_long_close_reason"));
-    EXPECT_EQ(hover(state, state->rect().center()), closed);
-    // A short text is not cut and needs no tooltip.
+    // A short text takes one line again.
     ASSERT_TRUE(click(connect));
     ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
-    EXPECT_FALSE(state->elided());
-    EXPECT_EQ(hover(state, state->rect().center()), QString());
+    test::settle_events();
+    EXPECT_EQ(state->height(), line_height);
+    EXPECT_EQ(place(connect), at_start);
     ASSERT_TRUE(click(connect));
 }
 
