@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QListView>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include "gui/look.hpp"
@@ -85,6 +86,25 @@ TEST_F(WebSocketShown, BinaryEntriesAndTheStatisticsCountBytes) {
     ASSERT_TRUE(test::wait_for([&] { return view().messages_received == 1; }));
     const QString statistics = find<QLabel>("websocketStatistics")->text();
     EXPECT_TRUE(statistics.contains(QStringLiteral("Recv: 7 B (1)"))) << statistics.toStdString();
+    ASSERT_TRUE(click(button("connectButton")));
+}
+
+// Entries of several lines fill the log until it scrolls: it scrolls up and down only, never sideways.
+TEST_F(WebSocketShown, ALogThatScrollsHasNoHorizontalScrollBar) {
+    test::WsPeer peer;
+    ASSERT_TRUE(connect_to(peer.url("/binary-rows")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
+    auto* log = find<QListView>("websocketLog");
+    for (int sent = 0; sent < 40 && !log->verticalScrollBar()->isVisible(); ++sent) {
+        ASSERT_TRUE(test::type_into(field("hexComposer"), QStringLiteral("48 65 6c 6c 6f")));
+        ASSERT_TRUE(click(button("sendBinary")));
+        ASSERT_TRUE(test::wait_for([&] { return log->model()->rowCount() == 2 * (sent + 1); }));
+        test::settle_events();
+    }
+    ASSERT_TRUE(log->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(log->horizontalScrollBar()->isVisible());
+    const QRect last = log->visualRect(log->model()->index(log->model()->rowCount() - 1, 0));
+    EXPECT_LE(last.right(), log->viewport()->width());
     ASSERT_TRUE(click(button("connectButton")));
 }
 
