@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include "ui/views/common/view_contrast.hpp"
 
 namespace brimlet::test {
@@ -77,13 +79,28 @@ inline double differing_share(const QImage& first, const QImage& second, int tol
     return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
 }
 
-// Whether the label's whole text shows: laid out at word boundaries in the label's room it fits that room, and
-// nothing of the label is hidden behind the edges of what holds it.
-inline bool whole_text_shows(const QLabel* label) {
+// The whole widget shows: nothing of it cut off by the window's edge or by a parent that scrolls or clips it.
+inline ::testing::AssertionResult wholly_visible(QWidget* widget) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "not shown";
+    const QRect shown = widget->visibleRegion().boundingRect();
+    if (shown != widget->rect()) {
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << " shows " << shown.width() << "x"
+                                             << shown.height() << " of " << widget->width() << "x" << widget->height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the label's whole text shows: laid out at word boundaries in the label's room it fits that room, and the
+// label itself shows whole.
+inline ::testing::AssertionResult whole_text_shows(QLabel* label) {
+    if (auto shown = wholly_visible(label); !shown) return shown;
     const QRect room = label->contentsRect();
     const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, label->text());
-    return label->isVisible() && needed.width() <= room.width() && needed.height() <= room.height() &&
-           label->visibleRegion().boundingRect() == label->rect();
+    if (needed.width() > room.width() || needed.height() > room.height()) {
+        return ::testing::AssertionFailure() << "the text needs " << needed.width() << "x" << needed.height() << " of "
+                                             << room.width() << "x" << room.height();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace brimlet::test
