@@ -119,7 +119,8 @@ TEST_F(SaveToCollection, SavingLeavesTheKeyboardInTheQuery) {
     ASSERT_TRUE(test::type_into(editor, QStringLiteral("query Op { a")));
 
     ASSERT_TRUE(save_to_history());
-    EXPECT_EQ(notice()->text(), QStringLiteral("Saved to history"));
+    EXPECT_TRUE(test::wait_for([&] { return notice()->text() == QStringLiteral("Saved to history"); }))
+        << notice()->text().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), editor);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
     ASSERT_TRUE(save_to_collection());
