@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +264,19 @@ inline ::testing::AssertionResult wholly_visible(QWidget* widget) {
     if (shown != widget->rect()) {
         return ::testing::AssertionFailure() << widget->objectName().toStdString() << " shows " << shown.width() << "x"
                                              << shown.height() << " of " << widget->width() << "x" << widget->height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the label's whole text shows: laid out at word boundaries in the label's room it fits that room, and the
+// label itself shows whole.
+inline ::testing::AssertionResult whole_text_shows(QLabel* label) {
+    if (auto shown = wholly_visible(label); !shown) return shown;
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, label->text());
+    if (needed.width() > room.width() || needed.height() > room.height()) {
+        return ::testing::AssertionFailure() << "the text needs " << needed.width() << "x" << needed.height() << " of "
+                                             << room.width() << "x" << room.height();
     }
     return ::testing::AssertionSuccess();
 }

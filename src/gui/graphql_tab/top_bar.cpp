@@ -85,6 +85,8 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         QFont font = save_items_[k]->font();
         font.setPixelSize(12);
         save_items_[k]->setFont(font);
+        // A click leaves the keyboard where it was; Tab still reaches the item.
+        save_items_[k]->setFocusPolicy(Qt::TabFocus);
         items->addWidget(save_items_[k]);
         connect(save_items_[k], &QPushButton::clicked, this, [this, k] {
             if (k < save_menu_items_.size()) send_(save_menu_items_[k].message);
@@ -118,6 +120,10 @@ void TopBar::render(const GraphQLView& view) {
     }
     show_visible(save_menu_, !save_menu_items_.empty());
     place_save_menu();
+}
+
+bool TopBar::holds_save_focus(const QWidget* focus) const {
+    return focus && !save_menu_->isHidden() && (focus == save_button_ || save_menu_->isAncestorOf(focus));
 }
 
 void TopBar::place_save_menu() {

@@ -154,19 +154,21 @@ QWidget* WebSocketTab::build_url_row() {
         widest = std::max(widest, connect_->sizeHint().width());
     }
     connect_->setMinimumWidth(widest);
-    state_ = new ElidedLabel(url_row);
+    state_ = new WrappedLabel(QString(), url_row);
     state_->setObjectName(QStringLiteral("connectionState"));
     show_style(state_, 13);
-    // One line of a fixed width whatever the state says, so that the connect button never moves under the
-    // pointer; a long failure or close reason ends in "…" and shows whole on hover.
+    // A fixed width whatever the state says, so that the connect button never moves under the pointer; a long
+    // failure or close reason wraps downwards, whole, beside the fields, which keep their places at the top.
     state_->setFixedWidth(kStateWidth);
+    state_->setMinimumHeight(connect_->sizeHint().height());
+    state_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* line = new QWidget(url_row);
-    row(line, gap::regular, {{url_, 1}, subprotocol_, connect_});
+    row(line, gap::regular, {{url_, 1, Qt::AlignTop}, {subprotocol_, 0, Qt::AlignTop}, {connect_, 0, Qt::AlignTop}});
     auto* sides = new QBoxLayout(QBoxLayout::LeftToRight, url_row);
     sides->setContentsMargins(0, 0, 0, 0);
     sides->setSpacing(gap::regular);
-    sides->addWidget(line, 1);
-    sides->addWidget(state_, 0, Qt::AlignLeft);
+    sides->addWidget(line, 1, Qt::AlignTop);
+    sides->addWidget(state_, 0, Qt::AlignLeft | Qt::AlignTop);
     url_row_ = url_row;
     url_row->installEventFilter(this);
     return url_row;

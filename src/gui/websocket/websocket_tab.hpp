@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "gui/kit/elided_label.hpp"
+#include "gui/kit/wrapped_label.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/websocket/ws_log_model.hpp"
 #include "ui/views/websocket_view.hpp"
@@ -65,7 +66,7 @@ private:
     QLineEdit* url_;
     QLineEdit* subprotocol_;
     GlyphButton* connect_;
-    ElidedLabel* state_;
+    WrappedLabel* state_;
     QWidget* url_row_;
     QWidget* warning_;
     QWidget* headers_box_;

@@ -38,8 +38,9 @@ const WsLogDelegate::Metrics& WsLogDelegate::metrics(const QFont& base) const {
 QSize WsLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const LogRowText& text = text_of(index);
     const Metrics& sizes = metrics(option.font);
-    return {option.rect.width() > 0 ? option.rect.width() : 400,
-            static_cast<int>(text.body_lines.size()) * sizes.body_line + 2 + sizes.info_line + kSpacing};
+    // No width of its own: an entry is as wide as the list shows it and ends its lines in "…". A width taken
+    // from the list at layout time outgrows it once the vertical scroll bar comes, and adds a horizontal one.
+    return {0, static_cast<int>(text.body_lines.size()) * sizes.body_line + 2 + sizes.info_line + kSpacing};
 }
 
 int WsLogDelegate::body_left(const QStyleOptionViewItem& option, const QModelIndex& index) const {

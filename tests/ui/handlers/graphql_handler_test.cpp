@@ -93,7 +93,7 @@ struct GraphQLEndpoint {
     }
 };
 
-std::optional<GraphQLNotice> failed(std::string text) { return GraphQLNotice{std::move(text), true}; }
+std::optional<GraphQLNotice> failed(std::string text) { return GraphQLNotice{std::move(text), NoticeTone::Failure}; }
 
 struct GraphQLHandler : test::SendFixture {
     GraphQLEndpoint endpoint;
@@ -367,7 +367,7 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     apply_results();
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
-    EXPECT_TRUE(view().notice->failure);
+    EXPECT_TRUE(view().notice->tone == NoticeTone::Failure);
     EXPECT_EQ(app.state.history_panel.entries.size(), 3u);  // not reloaded
 }
 
@@ -418,7 +418,7 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     graphql(m::SaveToCollection{std::nullopt, 9999});
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
-    EXPECT_TRUE(view().notice->failure);
+    EXPECT_TRUE(view().notice->tone == NoticeTone::Failure);
     EXPECT_EQ(app.state.collections_sidebar.collections, sidebar_before);
 }
 
