@@ -117,9 +117,12 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
     const RequestBody& body = document.body;
     HttpRequest request;
 
-    // Once the rows stand for the URL's query they alone decide it: a removed row is not sent again.
-    UrlParts url = split_url(document.url, query_source == UrlQuerySource::ParamRows);
-    url.append_query(query_from_rows(document.params.rows));
+    // Once the rows stand for the URL's query they alone decide it: a removed row is not sent again. The pieces they
+    // share with the typed query go out as typed.
+    const bool rows_are_query = query_source == UrlQuerySource::ParamRows;
+    UrlParts url = split_url(document.url, rows_are_query);
+    url.append_query(rows_are_query ? query_keeping_typed(typed_query(document.url), document.params.rows)
+                                    : query_from_rows(document.params.rows));
 
     for (const auto& row : document.headers.rows) {
         if (!row.key.empty()) request.headers.emplace_back(row.key, row.value);
