@@ -152,6 +152,11 @@ std::string clean_url(std::string_view url) {
     return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
 }
 
+bool parses_as_url(std::string_view url) {
+    std::string cleaned = clean_url(url);
+    return boost::urls::parse_uri(cleaned) && !has_bad_port(cleaned);
+}
+
 std::expected<std::string, std::string> sendable_url(std::string_view url) {
     if (plain_http_url(url)) return std::string(url);
     std::string cleaned = clean_url(url);

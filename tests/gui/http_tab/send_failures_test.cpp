@@ -208,6 +208,24 @@ TEST_F(SendFailures, AHeaderThatCannotBeSentIsNamed) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// A redirect to a location that is no URL names it; only the first hop reached the server.
+TEST_F(SendFailures, ARedirectToNoUrlNamesTheLocation) {
+    Seen seen;
+    LoopbackHttpServer server;
+    server.server().Get("/hop", [&seen](const httplib::Request& request, httplib::Response& response) {
+        seen.add(request.target);
+        response.status = 302;
+        response.set_header("Location", "http://[::1/next");
+    });
+    server.server().set_keep_alive_max_count(1);
+    server.start();
+    start();
+    send_to(server.url("/hop"));
+    EXPECT_EQ(last_toast(), "Request failed: HTTP error: the redirect location is not a valid URL: http://[::1/next");
+    EXPECT_EQ(shown_error(), "Error: HTTP error: the redirect location is not a valid URL: http://[::1/next");
+    EXPECT_EQ(seen.all(), std::vector<std::string>{"/hop"});
+}
+
 // A response whose header line is beyond the limit says so.
 TEST_F(SendFailures, AResponseHeaderTooLargeIsSaidSo) {
     start();
