@@ -257,7 +257,7 @@ TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     EXPECT_EQ(seen[0].target, "/json?x=1");
 }
 
-TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
+TEST_F(SendHandler, UrlChecksStopTheSendAndSayWhyInTheResponseArea) {
     struct Case {
         std::string url;
         std::string toast;
@@ -270,7 +270,7 @@ TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
         app.state.tabs[0].document.url = c.url;
         EXPECT_FALSE(tab_message(0, m::Send{}));
         EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
-        EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+        EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Error{"Error: " + c.toast}));
         EXPECT_FALSE(app.state.tabs[0].abort_handle);
     }
 }
