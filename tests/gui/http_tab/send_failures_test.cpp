@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include <httplib.h>
@@ -337,6 +338,36 @@ TEST_F(SendFailures, AFailureBeforeSendingReplacesTheEarlierResult) {
         EXPECT_EQ(server.requests().size(), before);
         c.mend();
     }
+}
+
+// At 1024 x 768, with the plaintext-credentials warning above the editor, a failed send's error is on screen without
+// scrolling.
+TEST_F(SendFailures, TheErrorIsInViewBelowTheWarning) {
+    start();
+    host->window().resize(1024, 768);
+    settle_events();
+    std::string closed;
+    {
+        CaptureServer gone;
+        closed = gone.url("/x");
+    }
+    ASSERT_TRUE(paste_into(in_tab<QLineEdit>("urlInput"), QString::fromStdString("curl -u alice:secret " + closed)));
+    ASSERT_TRUE(wait_for([&] { return in_tab<QWidget>("plaintextWarning") && in_tab<QWidget>("plaintextWarning")->isVisible(); }));
+    ASSERT_TRUE(click(in_tab<gui::GlyphButton>("sendButton")));
+    ASSERT_TRUE(wait_for([&] { return !shown_error().empty(); }, std::chrono::seconds(20)));
+    settle_events();
+    EXPECT_TRUE(shown_error().starts_with("Error: HTTP error: ")) << shown_error();
+
+    auto* error = in_tab<QLabel>("responseError");
+    auto* scroll = in_tab<QScrollArea>("httpTabScroll");
+    ASSERT_TRUE(error && scroll);
+    const QRect text = error->fontMetrics().boundingRect(error->contentsRect(), int(error->alignment()) | Qt::TextWordWrap,
+                                                          error->text());
+    const QRect in_viewport(error->mapTo(scroll->viewport(), text.topLeft()), text.size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(in_viewport))
+        << "text at y " << in_viewport.top() << ".." << in_viewport.bottom() << ", viewport height "
+        << scroll->viewport()->height();
+    EXPECT_TRUE(save_screenshot(host->window(), "send_error_below_warning"));
 }
 
 }  // namespace
