@@ -353,8 +353,13 @@ TEST_F(RequestViewUpdate, SettingsEdits) {
     update(m::ProxyUsernameChanged{"ann"});
     EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "pw"}}));
+    // The proxy with credentials follows the URL as it is edited afterwards.
+    update(m::ProxyUrlChanged{"http://127.0.0.1:3129"});
+    EXPECT_EQ(tab.document.request_config.proxy,
+              std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3129", ProxyAuth{"ann", "pw"}}));
     update(m::ProxyUrlChanged{""});
     EXPECT_FALSE(tab.document.request_config.proxy_url);
+    EXPECT_EQ(tab.document.request_config.proxy->url, "");
 
     update(m::CaCertPathChanged{"/ca.pem"});
     update(m::ClientCertPathChanged{"/c.pem"});
