@@ -324,7 +324,9 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.state.toasts.items[0].text;
-    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status,
+              RequestStatus(request_status::Error{"Error: " + app.state.toasts.items[0].text}));
+    EXPECT_FALSE(app.state.tabs[0].response_pane.response);
 }
 
 TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) {
@@ -336,7 +338,7 @@ TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) 
     EXPECT_TRUE(toast_texts()[0].starts_with("Invalid scripts: Parse error: Invalid script: missing field `message`"))
         << toast_texts()[0];
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
-    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Error{"Error: " + toast_texts()[0]}));
 
     // Mended, the post-response list runs on the response.
     app.state.toasts.items.clear();
