@@ -45,16 +45,16 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     EXPECT_EQ(tab.response_pane.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
     EXPECT_TRUE(tab.abort_handle);  // kept until the next Send or Cancel
 
-    // The typed query went out once, rebuilt from the rows.
+    // The typed query went out once, as typed.
     auto seen = peer.requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].target, "/json?x=1&y=a%20b");
+    EXPECT_EQ(seen[0].target, "/json?x=1&y=a+b");
 
     ASSERT_EQ(history_rows(), 1);
     ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
     const HistoryRecord row = stored(app.state.history_panel.entries[0]);
     EXPECT_EQ(row.method, "GET");
-    EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a%20b"));
+    EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a+b"));
     EXPECT_EQ(row.status, std::optional<std::uint16_t>(200));
     EXPECT_EQ(history_request(row).url, row.url);
     auto response = deserialize_http_response(row.response_data.value_or(""));

@@ -69,7 +69,7 @@ std::string query_keeping_typed(std::string_view typed_query, const std::vector<
     for (const auto& row : rows) {
         if (!row.key.empty()) keyed.emplace_back(row.key, row.value);
     }
-    if (!keyed.empty() && parse_form_urlencoded(typed_query) == keyed) return std::string(typed_query);
+    if (!keyed.empty() && parse_form_urlencoded(typed_query) == keyed) return percent_encode_query_text(typed_query);
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0; start <= typed_query.size();) {
         const std::size_t end = std::min(typed_query.find('&', start), typed_query.size());
@@ -88,7 +88,7 @@ std::string query_keeping_typed(std::string_view typed_query, const std::vector<
         }
         if (i < pieces.size()) {
             used[i] = true;
-            query += pieces[i];
+            query += percent_encode_query_text(pieces[i]);
         } else {
             query += percent_encode_component(pair.first) + "=" + percent_encode_component(pair.second);
         }

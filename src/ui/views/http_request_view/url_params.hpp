@@ -28,7 +28,7 @@ std::string query_from_rows(const std::vector<KeyValueRow>& rows);
 
 // The query of the rows that have a key, keeping the typed query's spelling: the whole typed query when the rows say
 // exactly its pairs, else each row that a typed piece says as it was typed (a key without "=", a ":" or "/" left
-// bare) and every other row percent-encoded.
+// bare) and every other row percent-encoded. Bytes a query may not hold as typed are escaped either way.
 std::string query_keeping_typed(std::string_view typed_query, const std::vector<KeyValueRow>& rows);
 
 // The query of an absolute URL text as typed: between the first "?" and the fragment; empty without one.
