@@ -65,6 +65,7 @@ void AppHost::close_websocket_session() {
 
 AppHost::~AppHost() {
     runtime::stop_all_subscriptions(subscriptions_);
+    finish_history_recordings(services_.history_recorder);
     runtime_.reset();
 }
 

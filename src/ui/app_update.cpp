@@ -1,5 +1,6 @@
 #include "ui/app_update.hpp"
 
+#include "ui/database_health.hpp"
 #include "ui/handlers/collection.hpp"
 #include "ui/handlers/environment.hpp"
 #include "ui/handlers/graphql.hpp"
@@ -15,8 +16,9 @@ namespace brimlet {
 
 AppTask app_update(AppState& state, AppServices& services, Message message) {
     prune_expired_toasts(state.toasts);
+    const std::int64_t changes_before = database_changes(services.db);
     namespace m = message;
-    return std::visit(
+    AppTask task = std::visit(
         overloaded{
             [&](m::HttpTab& msg) { return handle_http_tab_message(state, services, std::move(msg)); },
             [&](m::OAuth2& msg) { return handle_oauth2_message(state, services, std::move(msg)); },
@@ -28,6 +30,8 @@ AppTask app_update(AppState& state, AppServices& services, Message message) {
             [&](m::Shell& msg) { return handle_shell_message(state, services, std::move(msg.message)); },
         },
         message);
+    follow_database_health(state, services, changes_before);
+    return task;
 }
 
 }  // namespace brimlet

@@ -22,7 +22,10 @@ AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMe
                           },
                           [&](m::SaveToHistory& msg) {
                               update(msg);
-                              save_graphql_to_history(state, services);
+                              return save_graphql_to_history(state, services);
+                          },
+                          [&](m::HistoryRecorded& msg) {
+                              graphql_history_recorded(state, services, msg);
                               return AppTask{};
                           },
                           [&](m::SaveToCollection& msg) {

@@ -136,9 +136,10 @@ void toggle_auto_reconnect(WebSocketView& view) {
 }
 
 // A session or an attempt under way ends when the window closes, as on the user's disconnect.
-void close_for_exit(AppState& state, AppServices& services) {
+AppTask close_for_exit(AppState& state, AppServices& services) {
     const bool attempting = std::holds_alternative<connection_state::Connecting>(state.websocket_view.connection_state);
-    if (state.websocket_view.command_sender || attempting) disconnect_websocket_for_exit(state, services);
+    if (state.websocket_view.command_sender || attempting) return disconnect_websocket(state, services);
+    return {};
 }
 
 AppTask connection_closed(AppState& state, AppServices& services, const m::ConnectionClosed& closed) {
@@ -204,12 +205,10 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
                 return handle_websocket_connected(state, services, msg.generation, std::move(msg.connection));
             },
             [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state); }); },
-            [&](m::SessionRowBuilt& msg) {
-                return none([&] {
-                    if (msg.row) store_websocket_session(state, services, *msg.row);
-                });
+            [&](m::SessionRecorded& msg) {
+                return none([&] { store_websocket_session(state, services, msg.recording); });
             },
-            [&](m::WindowClosing&) { return none([&] { close_for_exit(state, services); }); },
+            [&](m::WindowClosing&) { return close_for_exit(state, services); },
         },
         message);
 }
@@ -264,7 +263,7 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     }
     WebSocketView& view = state.websocket_view;
     // A replaced connection's session is recorded before its ends go.
-    AppTask row = view.command_sender ? record_websocket_session(state) : AppTask{};
+    AppTask row = view.command_sender ? record_websocket_session(state, services) : AppTask{};
     websocket_teardown(state, services);
     view.command_sender = connection->command_sender;
     install_websocket_connection(services.websocket, *connection);

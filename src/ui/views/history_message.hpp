@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/history_entries.hpp"
+#include "ui/views/common/history_recording.hpp"
 #include "util/file_writer.hpp"
 
 namespace brimlet {
@@ -73,6 +74,11 @@ struct ExportStep {
     HistoryExportJob job;
     bool operator==(const ExportStep&) const = default;
 };
+// An HTTP exchange's recording is done (or failed) off the UI thread.
+struct HistoryRecorded {
+    HistoryRecording recording;
+    bool operator==(const HistoryRecorded&) const = default;
+};
 }  // namespace history_message
 
 using HistoryMessage =
@@ -82,6 +88,6 @@ using HistoryMessage =
                  history_message::CancelClearHistory, history_message::HistorySearchChanged,
                  history_message::HistoryMethodFilter, history_message::ExportHistory,
                  history_message::ShowHistoryDetails, history_message::CloseHistoryDetails,
-                 history_message::ExportStep>;
+                 history_message::ExportStep, history_message::HistoryRecorded>;
 
 }  // namespace brimlet

@@ -167,6 +167,8 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 }
             },
             [&](m::SaveToHistory&) { view.save_menu_open = false; },
+            // The handler stores the recording and hands the tab its outcome as HistorySaved.
+            [&](m::HistoryRecorded&) {},
             [&](m::HistorySaved& msg) {
                 if (msg.result) {
                     view.notice = GraphQLNotice{"Saved to history"};
