@@ -215,7 +215,7 @@ AppTask handle_collection_message(AppState& state, AppServices& services, Collec
             },
             [&](m::CancelDeleteRequest& msg) { return step_only(msg); },
             [&](m::OpenSavedRequest& msg) {
-                return then_step([&, id = msg.request_id] { open_saved_request(state, id); });
+                return then_step([&, id = msg.request_id] { open_saved_request(state, services, id); });
             },
             [&](m::MoveRequestUp& msg) {
                 return then_step([&, id = msg.request_id] { move_request(state, services, id, true); });

@@ -84,7 +84,7 @@ AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessag
             [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(state, services); }); },
             [&](m::SendCurrent&) { return send_current(state, services); },
             [&](m::ClearKeychain&) { return clear_keychain(services); },
-            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg.count); }); },
+            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg); }); },
         },
         message);
 }
