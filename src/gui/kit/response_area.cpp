@@ -137,6 +137,9 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
     sending_row->addStretch(1);
     error_ = centred(QString(), 14, content_);
     error_->setObjectName(QStringLiteral("responseError"));
+    // Right under the status row: centred in the whole area it falls below the fold of a short window.
+    error_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    error_->setContentsMargins(10, 16, 10, 10);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     content_->addWidget(hint_page_);
     content_->addWidget(sending_);
