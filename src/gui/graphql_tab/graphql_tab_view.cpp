@@ -113,6 +113,9 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     headers_scroll->setWidget(headers_);
     // In GraphQLRequestTab order.
     request_pages_->addWidget(query_);
+    // Either answer goes back to the query, wherever the keyboard was when the question came (often the sidebar).
+    for (auto* answer : open_question_->findChildren<QPushButton*>())
+        connect(answer, &QPushButton::clicked, this, [this] { query_->editor()->setFocus(Qt::OtherFocusReason); });
     request_pages_->addWidget(variables_);
     request_pages_->addWidget(headers_scroll);
     request_pages_->addWidget(auth_);

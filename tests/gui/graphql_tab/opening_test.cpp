@@ -121,6 +121,9 @@ TEST_F(Opening, TheAnswersLeaveTheKeyboardInTheQuery) {
     ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Collection, collection));
     ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Request, saved));
     ASSERT_TRUE(question()->isVisible());
+    // The click left the keyboard in the sidebar; back in the query, Escape answers the question.
+    ASSERT_TRUE(test::click(editor));
+    test::press_key(editor, Qt::Key_End, Qt::ControlModifier);
     ASSERT_EQ(QApplication::focusWidget(), editor);
     test::press_key(editor, Qt::Key_Escape);
     EXPECT_FALSE(question()->isVisible());
