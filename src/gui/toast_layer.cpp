@@ -52,7 +52,8 @@ void ToastWidget::render(const ToastAppearance& toast) {
     restyle(this, QStringLiteral("QFrame#toast { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
                                  "QLabel { background: transparent; border: none; }")
                       .arg(css(toast.background), accent));
-    restyle(icon_, QStringLiteral("color: %1;").arg(accent));
+    // The accent may be too faint on the toast's own background for a 16 px glyph: its readable shade there.
+    restyle(icon_, QStringLiteral("color: %1;").arg(readable_color(toast.accent, qt_color(toast.background), 16).name()));
     restyle(text_, QStringLiteral("color: %1;").arg(css(toast.text_colour)));
     updateGeometry();
 }

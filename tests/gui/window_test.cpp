@@ -10,6 +10,7 @@
 #include "real_input.hpp"
 #include "gui/environment_manager.hpp"
 #include "gui/help_panel.hpp"
+#include "gui/look.hpp"
 #include "gui/toast_layer.hpp"
 
 namespace brimlet {
@@ -213,6 +214,20 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     EXPECT_GT(second.y(), first.y());
     EXPECT_LE(toasts.front()->width(), 400);
     EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // The failure's icon stands out from its toast (3:1, as any icon that means something) in both themes.
+    for (int theme = 0; theme < 2; ++theme) {
+        if (theme == 1) ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
+        test::settle_events();
+        gui::ToastWidget* failure = layer->toasts().back();
+        auto* icon = failure->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(icon, nullptr);
+        const QImage picture = test::picture_of(failure);
+        const QColor background = picture.pixelColor(failure->width() / 2, 4);
+        const QRect glyph(icon->mapTo(failure, QPoint()), icon->size());
+        EXPECT_GE(test::strongest_contrast(picture, glyph, background), 3.0) << "theme " << theme;
+    }
 }
 
 // A toast longer than a line wraps at the width a toast may take (400 with its padding) and is as tall as its

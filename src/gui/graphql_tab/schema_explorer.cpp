@@ -78,6 +78,7 @@ SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     types_->setMouseTracking(true);
     types_->setFrameShape(QFrame::NoFrame);
     details_->setOpenLinks(false);
+    details_->installEventFilter(this);
     details_->setFrameShape(QFrame::NoFrame);
     details_->document()->setDocumentMargin(10);
 
@@ -107,6 +108,10 @@ void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::Schema
     ExplorerDetails details = explorer_details_model(*view.schema, view.selected_type);
     // A new schema often shows the same (the hint with the same roots): nothing to lay out again.
     if (same_colour && details_shown_ == details) return;
+    write_shown_details(std::move(details));
+}
+
+void SchemaExplorer::write_shown_details(ExplorerDetails details) {
     inserts_.clear();
     if (const auto* type = std::get_if<TypeDetails>(&details)) {
         for (const FieldBlock& field : type->fields) inserts_.push_back(field.insert);
@@ -125,6 +130,16 @@ void SchemaExplorer::show_details(const GraphQLView& view, TypeListModel::Schema
     }
     details_->setDocument(document);
     details_shown_ = std::move(details);
+}
+
+bool SchemaExplorer::eventFilter(QObject* watched, QEvent* event) {
+    // A theme switch changes no view, so nothing renders: the details' colours, fixed when written, are written
+    // again once the details pane has the new palette.
+    if (watched == details_ && event->type() == QEvent::PaletteChange && details_shown_ && details_key_) {
+        std::get<2>(*details_key_) = palette().color(QPalette::Button).name();
+        write_shown_details(*details_shown_);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SchemaExplorer::render(const GraphQLView& view) {

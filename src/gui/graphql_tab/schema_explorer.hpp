@@ -33,6 +33,8 @@ public:
 
 private:
     void show_details(const GraphQLView& view, TypeListModel::SchemaKey key);
+    void write_shown_details(ExplorerDetails details);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     SendGraphQL send_;
     QLabel* top_loading_;

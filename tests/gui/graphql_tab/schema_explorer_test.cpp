@@ -4,6 +4,8 @@
 #include <QStackedWidget>
 
 #include "graphql_fixture.hpp"
+#include "gui/look.hpp"
+#include "gui/theme.hpp"
 #include "gui/widgets.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -83,6 +85,25 @@ TEST_F(SchemaExplorerTest, TheListFiltersAndPressingTheSelectedTypeDeselectsIt) 
     view.schema_search = "nothing";
     explorer.render(view);
     EXPECT_TRUE(listed().empty());
+}
+
+// A switch of theme changes no view and renders nothing: the details, whose colours are fixed when written, are
+// written again in the new theme's.
+TEST_F(SchemaExplorerTest, TheDetailsFollowASwitchOfTheme) {
+    explorer.render(loaded());
+    const bool dark = theme_applied(true);
+    auto root_colour = [&] {
+        return explorer.details()->document()->find(QStringLiteral("Query root")).charFormat().foreground().color();
+    };
+    const QColor before = root_colour();
+    apply_theme(!dark);
+    QCoreApplication::processEvents();
+    const QColor after = root_colour();
+    const QColor page = explorer.details()->palette().color(QPalette::Base);
+    apply_theme(dark);
+    QCoreApplication::processEvents();
+    EXPECT_NE(after, before);
+    EXPECT_GE(test::contrast_of(after, page), 4.5) << after.name().toStdString() << " on " << page.name().toStdString();
 }
 
 TEST_F(SchemaExplorerTest, DetailsAndFieldInsertion) {
