@@ -63,10 +63,13 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
     auto http_client = build_http_client(request_config_default());
     if (!http_client) return fail(http_client.error());
 
+    HistoryPanel history_panel;
+    history_panel.entries = std::move(history);
+
     return BootedApp{
         .state =
             AppState{
-                .history_panel = HistoryPanel{.entries = std::move(history)},
+                .history_panel = std::move(history_panel),
                 .collections_sidebar = std::move(sidebar),
                 .tabs = std::move(tabs),
                 .next_tab_id = 2,
@@ -83,6 +86,7 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
                 .show_help = false,
                 .dark_mode = dark_mode,
                 .mode = RequestKind::Http,
+                .websocket_view = {},
             },
         .services =
             AppServices{

@@ -249,7 +249,9 @@ TEST_F(Readability, ColouredTextsReadInBothThemes) {
             EXPECT_GE(test::strongest_contrast(rows, text_part, background), readable_contrast)
                 << theme_name(dark) << " row " << row;
             // In the light theme a request row is not a dark bar among light ones.
-            if (!dark) EXPECT_GT(background.lightness(), 200);
+            if (!dark) {
+                EXPECT_GT(background.lightness(), 200);
+            }
         }
         EXPECT_EQ(request_rows, 4);
         ASSERT_TRUE(save_screenshot(*window(), std::string("panels_") + theme_name(dark)));

@@ -154,7 +154,9 @@ struct OAuthWindow : ::testing::Test {
         const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         for (bool dark : {true, false}) {
-            if (host->state().dark_mode != dark) ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
+            if (host->state().dark_mode != dark) {
+                ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
+            }
             QTest::qWait(50);
             const auto file = folder / fmt::format("{}_{}.png", name, dark ? "dark" : "light");
             // The whole Authorization page, as the user scrolls through it.
