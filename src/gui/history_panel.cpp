@@ -17,8 +17,6 @@
 
 namespace brimlet::gui {
 
-namespace hm = history_message;
-
 namespace {
 
 constexpr int row_padding_v = 5;
@@ -212,15 +210,15 @@ bool HistoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
     const std::int32_t id = row->id;
     std::optional<HistoryMessage> message;
     if (geometry.open.contains(at)) {
-        message = hm::OpenHistoryEntry{id};
+        message = history_msg::OpenHistoryEntry{id};
     } else if (geometry.details.contains(at)) {
-        message = hm::ShowHistoryDetails{id};
+        message = history_msg::ShowHistoryDetails{id};
     } else if (!row->confirming_delete && geometry.ask_delete.contains(at)) {
-        message = hm::AskDeleteHistoryEntry{id};
+        message = history_msg::AskDeleteHistoryEntry{id};
     } else if (row->confirming_delete && geometry.confirm_delete.contains(at)) {
-        message = hm::ConfirmDeleteHistoryEntry{id};
+        message = history_msg::ConfirmDeleteHistoryEntry{id};
     } else if (row->confirming_delete && geometry.cancel_delete.contains(at)) {
-        message = hm::CancelDeleteHistoryEntry{};
+        message = history_msg::CancelDeleteHistoryEntry{};
     }
     if (!message) return false;
     send_(message::History{std::move(*message)});
@@ -281,10 +279,10 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     connect(body_, &QSplitter::splitterMoved, this, [this] { split_moved_ = true; });
     column(this, gap::regular, {header_box, search_, empty_text_, filters_, details_rule_, {body_, 1}}, margin::page);
 
-    connect(clear_, &QPushButton::clicked, this, [this] { send_history(hm::AskClearHistory{}); });
-    connect(export_, &QPushButton::clicked, this, [this] { send_history(hm::ExportHistory{}); });
+    connect(clear_, &QPushButton::clicked, this, [this] { send_history(history_msg::AskClearHistory{}); });
+    connect(export_, &QPushButton::clicked, this, [this] { send_history(history_msg::ExportHistory{}); });
     connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_history(hm::HistorySearchChanged{from_qt(text)}); });
+            [this](const QString& text) { send_history(history_msg::HistorySearchChanged{from_qt(text)}); });
 }
 
 // A narrow panel continues the header on a second line rather than laying its buttons over the title.
@@ -305,8 +303,8 @@ QWidget* HistoryPanelView::build_header() {
     row(confirm_clear_, gap::tight, {clear_question, clear_yes, clear_cancel});
     header->addWidget(confirm_clear_);
     header->addWidget(export_);
-    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(hm::ConfirmClearHistory{}); });
-    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(hm::CancelClearHistory{}); });
+    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(history_msg::ConfirmClearHistory{}); });
+    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(history_msg::CancelClearHistory{}); });
     return header_box;
 }
 
@@ -321,8 +319,9 @@ void HistoryPanelView::build_filters() {
         button->setObjectName(QStringLiteral("historyFilter") + label);
         button->setFont(sized(button->font(), 10));
         button->setStyleSheet(default_button_style());
-        connect(button, &QPushButton::clicked, this,
-                [this, method = std::string(history_filter_methods[i])] { send_history(hm::HistoryMethodFilter{method}); });
+        connect(button, &QPushButton::clicked, this, [this, method = std::string(history_filter_methods[i])] {
+            send_history(history_msg::HistoryMethodFilter{method});
+        });
         filter_row->addWidget(button);
         filter_buttons_[i] = button;
     }
@@ -368,7 +367,7 @@ void HistoryPanelView::build_details() {
     column(details_response_, gap::close,
            {details_headers_label_, details_headers_area_, details_body_label_, details_body_});
     column(details_, gap::close, {details_header_box, {details_response_, 1}}, margin::page);
-    connect(details_close, &QPushButton::clicked, this, [this] { send_history(hm::CloseHistoryDetails{}); });
+    connect(details_close, &QPushButton::clicked, this, [this] { send_history(history_msg::CloseHistoryDetails{}); });
 }
 
 QWidget* HistoryPanelView::build_list() {

@@ -17,8 +17,6 @@
 
 namespace brimlet::gui::graphql_tab {
 
-namespace m = graphql_message;
-
 namespace {
 
 // Asks whether an opened request may replace the edited one: the question and its two answers, in a warning box.
@@ -35,8 +33,8 @@ QWidget* make_open_question(const SendGraphQL& send, QWidget* parent) {
     auto* keep = new QPushButton(to_qt(graphql_open_keep), box);
     keep->setObjectName(QStringLiteral("graphqlOpenKeepButton"));
     for (QPushButton* button : {replace, keep}) button->setStyleSheet(default_button_style());
-    QObject::connect(replace, &QPushButton::clicked, box, [send] { send(m::ConfirmOpen{}); });
-    QObject::connect(keep, &QPushButton::clicked, box, [send] { send(m::CancelOpen{}); });
+    QObject::connect(replace, &QPushButton::clicked, box, [send] { send(graphql_msg::ConfirmOpen{}); });
+    QObject::connect(keep, &QPushButton::clicked, box, [send] { send(graphql_msg::CancelOpen{}); });
     row(box, gap::regular, {LayoutItem(text, 1, Qt::AlignVCenter), replace, keep}, margin::box);
     box->hide();
     return box;
@@ -56,13 +54,13 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
       request_tabs_(new QTabBar(this)),
       request_pages_(new QStackedWidget(this)),
       query_(new QueryPage(send_, request_pages_)),
-      variables_(new CodeEditor([this](EditorAction action) { send_(m::VariablesEditorAction{std::move(action)}); },
-                                request_pages_)),
-      headers_(new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::HeadersTable{std::move(message)}); })),
+      variables_(
+          new CodeEditor([this](EditorAction action) { send_(graphql_msg::VariablesEditorAction{std::move(action)}); },
+                         request_pages_)),
+      headers_(new KeyValueTableWidget(
+          [this](KeyValueMessage message) { send_(graphql_msg::HeadersTable{std::move(message)}); })),
       auth_(new AuthPage(
-          [this](AuthMessage message) {
-              std::visit([this](auto& edit) { send_(std::move(edit)); }, message);
-          },
+          [this](AuthMessage message) { std::visit([this](auto& edit) { send_(std::move(edit)); }, message); },
           // The GraphQL tab has no OAuth 2.0 form, so no flow buttons.
           [](AuthAction) {}, request_pages_)),
       explorer_(new SchemaExplorer(send_, request_pages_)),
@@ -72,7 +70,7 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
               if (auto own = graphql_response_message(message)) send_(std::move(*own));
           },
           ResponseAreaParts{{graphql_response_tabs.begin(), graphql_response_tabs.end()},
-                            [this] { send_(m::CopyResponseHeaders{}); }},
+                            [this] { send_(graphql_msg::CopyResponseHeaders{}); }},
           this)) {
     setObjectName(QStringLiteral("graphqlTabView"));
     operation_->setObjectName(QStringLiteral("graphqlOperationInput"));
@@ -138,9 +136,10 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     column->addWidget(split_, 1);
     connect(split_, &QSplitter::splitterMoved, this, [this] { remember_split(); });
 
-    connect(operation_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::OperationNameChanged{from_qt(text)}); });
+    connect(operation_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::OperationNameChanged{from_qt(text)}); });
     connect(request_tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(m::RequestTabSelected{*tab});
+        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(graphql_msg::RequestTabSelected{*tab});
     });
 }
 

@@ -18,11 +18,11 @@ namespace brimlet {
 
 namespace {
 
-namespace m = collection_message;
-
 auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
-m::ImportFailure failure(m::ImportStep step, const AppError& error) { return {step, app_error_display(error)}; }
+collection_msg::ImportFailure failure(collection_msg::ImportStep step, const AppError& error) {
+    return {step, app_error_display(error)};
+}
 
 Result<GeneratedCollection> generate(ImportSource source, std::string text) {
     if (source == ImportSource::Postman) return import_postman_collection(text);
@@ -40,18 +40,18 @@ struct ImportJob {
 
 // Nothing when cancelled or aborted on the way. The outcome is decided through the gate, so a cancel either comes
 // first and nothing is yielded, or comes too late and changes nothing: a cancelled import never shows a result.
-std::optional<m::ImportOutcome> run_import(ImportJob job, const runtime::AbortHandle& abort) {
-    const auto decided = [&](m::ImportOutcome outcome) -> std::optional<m::ImportOutcome> {
+std::optional<collection_msg::ImportOutcome> run_import(ImportJob job, const runtime::AbortHandle& abort) {
+    const auto decided = [&](collection_msg::ImportOutcome outcome) -> std::optional<collection_msg::ImportOutcome> {
         if (!job.gate.begin_commit()) return std::nullopt;
         return outcome;
     };
     auto prepared = prepare_import(job.source, std::move(job.text));
-    if (auto* failed = std::get_if<m::ImportFailure>(&prepared)) return decided(std::move(*failed));
+    if (auto* failed = std::get_if<collection_msg::ImportFailure>(&prepared)) return decided(std::move(*failed));
     auto& collection = std::get<ImportedCollection>(prepared);
     if (abort.is_aborted() || job.gate.is_cancelled()) return std::nullopt;
     if (!job.database) return decided(std::move(collection));
     auto db = open_worker_connection(*job.database);
-    if (!db) return decided(failure(m::ImportStep::Store, db.error()));
+    if (!db) return decided(failure(collection_msg::ImportStep::Store, db.error()));
     bool asked = false;
     auto stored = store_imported_collection_unless(*db, collection, [&] {
         asked = true;
@@ -59,8 +59,8 @@ std::optional<m::ImportOutcome> run_import(ImportJob job, const runtime::AbortHa
     });
     if (!stored) {
         // A commit that failed after the gate let it through is the outcome as it stands.
-        if (asked) return failure(m::ImportStep::Store, stored.error());
-        return decided(failure(m::ImportStep::Store, stored.error()));
+        if (asked) return failure(collection_msg::ImportStep::Store, stored.error());
+        return decided(failure(collection_msg::ImportStep::Store, stored.error()));
     }
     if (!*stored) return std::nullopt;
     return **stored;
@@ -70,15 +70,16 @@ std::string_view parse_record(ImportSource source) {
     return source == ImportSource::Postman ? "Error parsing Postman collection" : "Error parsing OpenAPI spec";
 }
 
-std::string failure_toast(ImportSource source, const m::ImportFailure& failed) {
-    if (source == ImportSource::OpenApi && failed.step == m::ImportStep::Parse) {
+std::string failure_toast(ImportSource source, const collection_msg::ImportFailure& failed) {
+    if (source == ImportSource::OpenApi && failed.step == collection_msg::ImportStep::Parse) {
         return fmt::format("Invalid OpenAPI spec: {}", failed.text);
     }
     return fmt::format("Import failed: {}", failed.text);
 }
 
-void show_failure(AppState& state, ImportSource source, const m::ImportFailure& failed) {
-    const std::string_view record = failed.step == m::ImportStep::Parse ? parse_record(source) : "Error creating collection";
+void show_failure(AppState& state, ImportSource source, const collection_msg::ImportFailure& failed) {
+    const std::string_view record =
+        failed.step == collection_msg::ImportStep::Parse ? parse_record(source) : "Error creating collection";
     log()->error("{}: {}", record, failed.text);
     push_error_toast(state.toasts, failure_toast(source, failed));
 }
@@ -92,12 +93,12 @@ void show_stored(AppState& state, AppServices& services, ImportSource source, co
 
 }  // namespace
 
-std::variant<ImportedCollection, m::ImportFailure> prepare_import(ImportSource source, std::string text) {
+std::variant<ImportedCollection, collection_msg::ImportFailure> prepare_import(ImportSource source, std::string text) {
     auto generated = generate(source, std::move(text));
-    if (!generated) return failure(m::ImportStep::Parse, generated.error());
+    if (!generated) return failure(collection_msg::ImportStep::Parse, generated.error());
     auto collection = imported_collection(*generated);
     *generated = GeneratedCollection();  // only the rows are kept from here on
-    if (!collection) return failure(m::ImportStep::Store, collection.error());
+    if (!collection) return failure(collection_msg::ImportStep::Store, collection.error());
     return std::move(*collection);
 }
 
@@ -109,15 +110,16 @@ AppTask import_collection_task(ImportSource source, std::string text, std::optio
         env.runtime->post_blocking([job, env] {
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             const ImportSource source = job->source;
-            std::optional<m::ImportOutcome> outcome;
+            std::optional<collection_msg::ImportOutcome> outcome;
             const runtime::CommitGate gate = job->gate;
             try {
                 outcome = run_import(std::move(*job), env.abort);
             } catch (const std::exception& error) {
-                if (gate.begin_commit() || !gate.is_cancelled()) outcome = m::ImportFailure{m::ImportStep::Store, error.what()};
+                if (gate.begin_commit() || !gate.is_cancelled())
+                    outcome = collection_msg::ImportFailure{collection_msg::ImportStep::Store, error.what()};
             }
             if (!outcome) return env.complete(std::nullopt);
-            env.complete(Message(m::ImportFinished{source, std::move(*outcome)}));
+            env.complete(Message(collection_msg::ImportFinished{source, std::move(*outcome)}));
         });
     }};
 }
@@ -129,17 +131,18 @@ AppTask start_import(AppState& state, AppServices& services, ImportSource source
                           running.abort);
 }
 
-void finish_import(AppState& state, AppServices& services, m::ImportFinished finished) {
+void finish_import(AppState& state, AppServices& services, collection_msg::ImportFinished finished) {
     std::visit(overloaded{
                    [&](StoredImport& stored) { show_stored(state, services, finished.source, stored); },
                    [&](ImportedCollection& collection) {
                        auto stored = store_imported_collection(services.db, collection);
                        if (!stored) {
-                           return show_failure(state, finished.source, failure(m::ImportStep::Store, stored.error()));
+                           return show_failure(state, finished.source,
+                                               failure(collection_msg::ImportStep::Store, stored.error()));
                        }
                        show_stored(state, services, finished.source, *stored);
                    },
-                   [&](m::ImportFailure& failed) { show_failure(state, finished.source, failed); },
+                   [&](collection_msg::ImportFailure& failed) { show_failure(state, finished.source, failed); },
                },
                finished.outcome);
 }
