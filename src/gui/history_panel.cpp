@@ -346,7 +346,7 @@ void HistoryPanelView::build_details() {
     details_close->setFont(sized(details_close->font(), 11));
     details_close->setStyleSheet(default_button_style());
     details_header->addWidget(details_close);
-    show_style(details_headers_label_, 12, history_label_grey, TextBackground{QPalette::Button});
+    show_style(details_headers_label_, 12, history_label_grey, TextBackground{QPalette::Button, std::nullopt});
     details_headers_->setTextFormat(Qt::RichText);
     details_headers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details_headers_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -443,7 +443,7 @@ void HistoryPanelView::changeEvent(QEvent* event) {
 void HistoryPanelView::fill_details(const HistoryDetailsModel& model) {
     const HistoryDetailsModel* details = &model;
     // The texts of the box stand on the theme's button colour.
-    const TextBackground on_box{QPalette::Button};
+    const TextBackground on_box{QPalette::Button, std::nullopt};
     show_style(details_title_, 14, details->title_color, on_box);
     show_text(details_summary_, to_qt(details->summary));
     const bool response = details->kind == HistoryDetailsKind::Response;

@@ -140,7 +140,8 @@ TEST(HistoryPanelModel, RowsShowBadgesStatusAndCutTexts) {
     e.has_auth = true;
     e.timestamp = "2024-01-01T00:00:00.123Z";
     row = history_row_model(panel, e);
-    EXPECT_EQ(row.url, std::string(40, 'u') + "...");
+    const std::string url_kept(40, 'u');
+    EXPECT_EQ(row.url, url_kept + "...");
     EXPECT_EQ(row.status, " ---");
     EXPECT_EQ(row.duration, "N/A");
     EXPECT_EQ(row.time, "2024-01-01T00:00:00");
