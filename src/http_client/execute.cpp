@@ -108,12 +108,30 @@ struct Call {
             std::string lower = ascii_to_lower(header.first);
             if (lower == "cookie" || lower == "authorization" || lower == "proxy-authorization" ||
                 (key_in_header && ascii_iequals(header.first, key->key))) {
-                log->warn("Stripping '{}' header on cross-origin redirect ({} -> {})", header.first, start_url, current);
+                log->warn("Stripping '{}' header on cross-origin redirect ({} -> {})", header.first, shown(start_url),
+                          shown(current));
                 continue;
             }
             kept.push_back(header);
         }
         return kept;
+    }
+
+    // A URL as the log shows it: the API key that the authentication put into the query is hidden.
+    std::string shown(std::string_view url) const {
+        const auth::ApiKey* key = api_key_auth(request);
+        if (key == nullptr || key->location != ApiKeyLocation::Query) return std::string(url);
+        return http::with_query_value_hidden(url, key->key, key->value);
+    }
+
+    // A client's error text as the log shows it: it names the hop's URL, which may carry the API key.
+    std::string shown_error(std::string text, const std::string& current) const {
+        const std::string shown_url = shown(current);
+        if (shown_url == current || current.empty()) return text;
+        for (std::size_t at = text.find(current); at != std::string::npos; at = text.find(current, at + shown_url.size())) {
+            text.replace(at, current.size(), shown_url);
+        }
+        return text;
     }
 
     // The URL of a hop to `current`: on another origin than the starting URL, without the API key that the
@@ -123,9 +141,8 @@ struct Call {
         if (key == nullptr || key->location != ApiKeyLocation::Query || !leaves_origin(current)) return current;
         std::string stripped = http::without_query_pair(current, key->key, key->value);
         if (stripped != current) {
-            // Neither URL in the record shows the key's value.
-            log->warn("Stripping '{}' query parameter on cross-origin redirect ({} -> {})", key->key,
-                      http::without_query_pair(start_url, key->key, key->value), stripped);
+            log->warn("Stripping '{}' query parameter on cross-origin redirect ({} -> {})", key->key, shown(start_url),
+                      shown(stripped));
         }
         return stripped;
     }
@@ -183,7 +200,7 @@ struct Call {
             auto hop = hop_request(current, headers);
             if (!hop) return std::unexpected(failed_attempt(app_error_display(hop.error())));
 
-            log->info("Sending {} request to: {} (attempt {}/{})", method_name, current, number + 1,
+            log->info("Sending {} request to: {} (attempt {}/{})", method_name, shown(current), number + 1,
                       std::uint64_t{max_retries} + 1);
             const std::size_t chain_length = chain.size();
             http::WantsBody wants_body = [&](std::uint16_t status, const ResponseHeaderMap& response_headers) {
@@ -201,7 +218,7 @@ struct Call {
                 }
                 const auto& transport = std::get<app_error::HttpTransportError>(sent.error().error.kind);
                 log->warn("Request failed (attempt {}/{}): {}", number + 1, std::uint64_t{max_retries} + 1,
-                          transport.error->message);
+                          shown_error(transport.error->message, current));
                 return std::unexpected(failed_attempt(transport.error->message));
             }
             http::HopResponse& response = *sent;
@@ -211,7 +228,7 @@ struct Call {
             }
             if (auto location = followable_location(chain_length, response.status, response.headers)) {
                 chain.push_back(current);
-                log->debug("Redirect {} -> {}", response.status, *location);
+                log->debug("Redirect {} -> {}", response.status, shown(*location));
                 auto target = http::redirect_target(current, *location);
                 if (!target) return std::unexpected(failed_attempt(target.error()));
                 current = std::move(*target);

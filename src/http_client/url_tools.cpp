@@ -175,26 +175,32 @@ bool same_origin(std::string_view a, std::string_view b) {
            effective_port(*url_a) == effective_port(*url_b);
 }
 
-std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value) {
+namespace {
+
+// The URL with each query piece whose name and value, form-decoded, are `name` and `value` left out, or with its
+// value replaced by `hidden_value` when one is given; the other pieces keep their order and spelling.
+std::string rewrite_query_pair(std::string_view url, std::string_view name, std::string_view value,
+                               std::optional<std::string_view> hidden_value) {
     const std::size_t hash = std::min(url.find('#'), url.size());
     const std::size_t question = url.substr(0, hash).find('?');
     if (question == std::string_view::npos) return std::string(url);
     const std::string_view query = url.substr(question + 1, hash - question - 1);
-    std::vector<std::string_view> kept;
-    bool removed = false;
+    std::vector<std::string> kept;
+    bool matched = false;
     for (std::size_t start = 0; start <= query.size();) {
         const std::size_t end = std::min(query.find('&', start), query.size());
         const std::string_view piece = query.substr(start, end - start);
         const std::size_t equals = piece.find('=');
         if (equals != std::string_view::npos && form_decode_component(piece.substr(0, equals)) == name &&
             form_decode_component(piece.substr(equals + 1)) == value) {
-            removed = true;
+            matched = true;
+            if (hidden_value) kept.push_back(std::string(piece.substr(0, equals + 1)) += *hidden_value);
         } else {
-            kept.push_back(piece);
+            kept.emplace_back(piece);
         }
         start = end + 1;
     }
-    if (!removed) return std::string(url);
+    if (!matched) return std::string(url);
     std::string out(url.substr(0, question));
     for (std::size_t i = 0; i < kept.size(); ++i) {
         out += i == 0 ? '?' : '&';
@@ -202,6 +208,16 @@ std::string without_query_pair(std::string_view url, std::string_view name, std:
     }
     out += url.substr(hash);
     return out;
+}
+
+}  // namespace
+
+std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value) {
+    return rewrite_query_pair(url, name, value, std::nullopt);
+}
+
+std::string with_query_value_hidden(std::string_view url, std::string_view name, std::string_view value) {
+    return rewrite_query_pair(url, name, value, hidden_query_value);
 }
 
 std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location) {

@@ -25,6 +25,13 @@ bool same_origin(std::string_view a, std::string_view b);
 // keep their order and spelling. A URL without such a piece comes back unchanged.
 std::string without_query_pair(std::string_view url, std::string_view name, std::string_view value);
 
+// What a logged URL shows in place of a secret query value.
+inline constexpr std::string_view hidden_query_value = "[REDACTED]";
+
+// The URL with the value of each query piece whose name and value, form-decoded, are `name` and `value` written
+// as hidden_query_value; everything else is unchanged. For log records: the URL is not meant to be sent.
+std::string with_query_value_hidden(std::string_view url, std::string_view name, std::string_view value);
+
 // The URL a redirect leads to: a location beginning with "http" is taken unchanged, any other is resolved
 // against the current URL (RFC 3986). The error is the URL parser's message.
 std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location);

@@ -185,21 +185,26 @@ TEST(SameOrigin, ComparesSchemeHostAndPort) {
     EXPECT_FALSE(http::same_origin("http://h/", "::"));
 }
 
-TEST(WithoutQueryPair, RemovesOnlyThePairOfThatNameAndValue) {
+// Only the pieces of that name and value are left out, or have their value hidden for the log.
+TEST(QueryPair, RemovedOrHiddenOnlyWithThatNameAndValue) {
     struct Case {
         const char* url;
         const char* left;
+        const char* hidden;
     };
     const Case cases[] = {
-        {"http://h/p?k=v", "http://h/p"},
-        {"http://h/p?a=1&k=v&b=2#k=v", "http://h/p?a=1&b=2#k=v"},
-        {"http://h/p?k=v%20w&k=v&k=x", "http://h/p?k=v%20w&k=x"},
-        {"http://h/p?%6B=v", "http://h/p"},  // spelled otherwise, the same pair
-        {"http://h/p?k=other", "http://h/p?k=other"},
-        {"http://h/p#k=v", "http://h/p#k=v"},
-        {"http://h/p", "http://h/p"},
+        {"http://h/p?k=v", "http://h/p", "http://h/p?k=[REDACTED]"},
+        {"http://h/p?a=1&k=v&b=2#k=v", "http://h/p?a=1&b=2#k=v", "http://h/p?a=1&k=[REDACTED]&b=2#k=v"},
+        {"http://h/p?k=v%20w&k=v&k=x", "http://h/p?k=v%20w&k=x", "http://h/p?k=v%20w&k=[REDACTED]&k=x"},
+        {"http://h/p?%6B=%76", "http://h/p", "http://h/p?%6B=[REDACTED]"},  // spelled otherwise, the same pair
+        {"http://h/p?k=other", "http://h/p?k=other", "http://h/p?k=other"},
+        {"http://h/p#k=v", "http://h/p#k=v", "http://h/p#k=v"},
+        {"http://h/p", "http://h/p", "http://h/p"},
     };
-    for (const Case& c : cases) EXPECT_EQ(http::without_query_pair(c.url, "k", "v"), c.left) << c.url;
+    for (const Case& c : cases) {
+        EXPECT_EQ(http::without_query_pair(c.url, "k", "v"), c.left) << c.url;
+        EXPECT_EQ(http::with_query_value_hidden(c.url, "k", "v"), c.hidden) << c.url;
+    }
     EXPECT_EQ(http::without_query_pair("http://h/?api%20key=a%26b&x", "api key", "a&b"), "http://h/?x");
 }
 

@@ -328,9 +328,7 @@ void WebSocketTab::render(const WebSocketView& view) {
     show_visible(reconnect_row_, view.auto_reconnect);
     show_text(delay_, QString::number(view.reconnect_delay_ms));
     show_text(max_attempts_, QString::number(view.max_reconnect_attempts));
-    show_text(retry_, view.reconnect_attempts != 0
-                          ? QStringLiteral("Retry %1/%2").arg(view.reconnect_attempts).arg(view.max_reconnect_attempts)
-                          : QString());
+    show_text(retry_, to_qt(retry_line(view)));
     show_visible(advanced_row_, view.show_advanced);
     show_text(connect_timeout_, QString::number(view.config.connect_timeout_ms));
     show_text(ping_interval_, QString::number(view.config.ping_interval_ms));

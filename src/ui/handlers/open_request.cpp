@@ -60,6 +60,8 @@ void restore_websocket_settings(WebSocketView& view, const nlohmann::json& reque
         restore_number(*config, "ping_interval_ms", view.config.ping_interval_ms);
         if (const nlohmann::json* tls = object_member(*config, "tls")) {
             restore_flag(*tls, "skip_verify", view.config.tls.skip_verify);
+            // Verification turned off is shown, not left folded away.
+            if (view.config.tls.skip_verify) view.show_tls_options = true;
             restore_optional_text(*tls, "ca_cert_pem", view.config.tls.ca_cert_pem);
             restore_optional_text(*tls, "client_cert_pem", view.config.tls.client_cert_pem);
         }

@@ -107,6 +107,13 @@ std::string tls_statistics_line(const WebSocketView& view) {
                        view.messages_sent, view.messages_received);
 }
 
+std::string retry_line(const WebSocketView& view) {
+    if (view.reconnect_attempts == 0 || std::holds_alternative<connection_state::Connected>(view.connection_state)) {
+        return {};
+    }
+    return fmt::format("Retry {}/{}", view.reconnect_attempts, view.max_reconnect_attempts);
+}
+
 bool shows_plaintext_warning(const std::string& url) { return url.starts_with("ws://"); }
 
 std::string log_count_line(std::size_t kept, std::size_t total) {

@@ -47,6 +47,10 @@ std::string connected_statistics_line(const WebSocketView& view);
 // The same figures for the TLS section.
 std::string tls_statistics_line(const WebSocketView& view);
 
+// "Retry {}/{}" while a reconnection is under way; empty otherwise, also once connected again (the count itself
+// goes on until that connection has held).
+std::string retry_line(const WebSocketView& view);
+
 bool shows_plaintext_warning(const std::string& url);
 // "{} messages", "Showing {}/{} messages" or empty.
 std::string log_count_line(std::size_t kept, std::size_t total);

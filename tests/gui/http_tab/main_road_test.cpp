@@ -1,5 +1,6 @@
 // The main road on the real window: type a loopback URL, send, read status, time, size and the pretty JSON body;
-// the exchange lands in the database file; search; cancel a slow response; paste a curl command line.
+// the exchange lands in the database file; search; Copy takes the whole of a large response; cancel a slow response;
+// paste a curl command line.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -34,6 +35,16 @@ constexpr const char* kTodo = R"({"userId":1,"id":1,"title":"delectus aut autem"
 constexpr const char* kPrettyTodo =
     "{\n  \"completed\": false,\n  \"id\": 1,\n  \"title\": \"delectus aut autem\",\n  \"userId\": 1\n}";
 
+// A text body past what the viewer shows, its last line far beyond the cut.
+const std::string& large_body() {
+    static const std::string body = [] {
+        std::string text;
+        for (int i = 0; text.size() < 300'000; ++i) text += fmt::format("line {}\n", i);
+        return text + "the end";
+    }();
+    return body;
+}
+
 struct MainRoad : ::testing::Test {
     QApplication& qt = application();
     test::TempDir data;
@@ -54,6 +65,9 @@ struct MainRoad : ::testing::Test {
         server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             for (int i = 0; i < 250 && !release_slow; ++i) std::this_thread::sleep_for(20ms);
             response.set_content("{}", "application/json");
+        });
+        server.server().Get("/large", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(large_body(), "text/plain");
         });
         server.start();
 
@@ -151,6 +165,34 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     }
     QTest::keyClicks(search, "x");
     EXPECT_EQ(widget<QLabel>("matchCounter")->text(), "No matches");
+}
+
+// Copy takes the whole of a response the viewer shows only the start of; once the user edits the shown text,
+// Copy takes that text.
+TEST_F(MainRoad, CopyTakesTheWholeOfALargeResponse) {
+    type_url(server.url("/large"));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
+    ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
+    auto* editor = widget<CodeEditor>("responseEditor");
+    const std::string shown = editor->toPlainText().toStdString();
+    ASSERT_TRUE(shown.ends_with(fmt::format("--- Response truncated ({} bytes total) ---", large_body().size())));
+
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("copyResponseButton")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == large_body());
+
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(test::right_click(editor->viewport(), QPoint(20, 20)));
+    ASSERT_TRUE(test::choose_menu_item(QStringLiteral(" Copy Body")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == large_body());
+
+    // An edit: what is on screen is what the user copies now.
+    ASSERT_TRUE(test::click(editor->viewport()));
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_X);
+    ASSERT_TRUE(wait_until([&] { return host->state().tabs[0].response_pane.response_editor.text.starts_with("xline 0"); }));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("copyResponseButton")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == "x" + shown);
 }
 
 TEST_F(MainRoad, CancelDuringASlowResponse) {

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "http_client/engine_fixture.hpp"
 #include "http_client/raw_response_server.hpp"
 #include "gui/gui_fixture.hpp"
 #include "gui/main_window.hpp"
@@ -17,6 +18,7 @@
 #include "protocols/scripts/script_json.hpp"
 #include "storage/collections.hpp"
 #include "support/capture_server.hpp"
+#include "support/captured_log.hpp"
 #include "support/http_server.hpp"
 #include "support/tinyproxy.hpp"
 
@@ -138,6 +140,41 @@ TEST_F(SendFailures, AChangedProxyPasswordTakesEffectAtTheNextSend) {
     EXPECT_NE(seen.all()[0].find("tinyproxy"), std::string::npos) << seen.all()[0];
 }
 
+// The proxy URL on screen is the one used, also when it is edited after the proxy's user and password.
+TEST_F(SendFailures, AProxyUrlEditedAfterTheCredentialsIsUsed) {
+    if (!program_available("tinyproxy")) GTEST_SKIP() << "tinyproxy is not installed";
+    Tinyproxy proxy;
+    ASSERT_TRUE(proxy.ready()) << proxy.process.output();
+    RefusingLoopbackPort refusing;
+    const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(refusing.port());
+    Seen seen;
+    LoopbackHttpServer server;
+    server.server().Get("/via", [&seen](const httplib::Request& request, httplib::Response& response) {
+        seen.add("via=" + request.get_header_value("Via"));
+        response.set_content("through", "text/plain");
+    });
+    server.server().set_keep_alive_max_count(1);
+    server.start();
+    start();
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUrlInput", dead_proxy);
+    type_in("proxyUsernameInput", "user");
+    type_in("proxyPasswordInput", "pass");
+    type_in("proxyUrlInput", "http://" + proxy.address());
+    send_to(server.url("/via"));
+    EXPECT_TRUE(wait_for([&] { return in_tab<QLabel>("responseStatus")->text() == "  200  "; })) << last_toast();
+    ASSERT_EQ(seen.all().size(), 1u);
+    EXPECT_NE(seen.all()[0].find("tinyproxy"), std::string::npos) << seen.all()[0];
+
+    // And back to the proxy that refuses: the send fails there and nothing reaches the server.
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUrlInput", dead_proxy);
+    EXPECT_EQ(in_tab<QLineEdit>("proxyUrlInput")->text().toStdString(), dead_proxy);
+    send_to(server.url("/via"));
+    EXPECT_TRUE(last_toast().starts_with("Request failed: ")) << last_toast();
+    EXPECT_EQ(seen.all().size(), 1u);
+}
+
 // The API key goes where the user addressed, never to the origin a redirect leads to.
 TEST_F(SendFailures, TheApiKeyIsNotSentToAnotherOrigin) {
     Seen start_seen;
@@ -191,6 +228,68 @@ TEST_F(SendFailures, TheApiKeyIsNotSentToAnotherOrigin) {
         EXPECT_TRUE(landed.ends_with(" key=" + c.key_header));
         EXPECT_EQ(landed.find("X-Api-Key=s3cret") != std::string::npos, c.key_in_query);
     }
+}
+
+// The API key that the authentication puts into the query never reaches the log: the records of a send, of a
+// redirect to another origin and of a failed send show the URL with the key's value hidden.
+TEST_F(SendFailures, TheApiKeyInTheQueryIsNotWrittenToTheLog) {
+    LoopbackHttpServer first;
+    LoopbackHttpServer other;
+    first.server().Get("/hop", [&other](const httplib::Request& request, httplib::Response& response) {
+        // Carries the query on, as many servers do.
+        response.status = 302;
+        response.set_header("Location", other.url("/land?") + request.target.substr(request.target.find('?') + 1));
+    });
+    other.server().Get("/land", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("landed", "text/plain");
+    });
+    for (LoopbackHttpServer* server : {&first, &other}) {
+        server->server().set_keep_alive_max_count(1);
+        server->start();
+    }
+    RefusingLoopbackPort refusing;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/down?a=1";
+    start();
+    open_request_tab(QStringLiteral("Authorization"));
+    ASSERT_TRUE(choose(in_tab<QComboBox>("authKindPicker"), QStringLiteral("API Key")));
+    ASSERT_TRUE(wait_for([&] { return in_tab<QLineEdit>("authInput_api_key_name") != nullptr; }));
+    ASSERT_TRUE(choose(in_tab<QComboBox>("apiKeyLocationPicker"), QStringLiteral("Query Parameter")));
+    type_in("authInput_api_key_name", "api_key");
+    type_in("authInput_api_key_value", "s3cret key");
+    // A cookie of the user's own, left out on the other origin with a record of its own.
+    open_request_tab(QStringLiteral("Headers"));
+    auto* headers = in_tab<QWidget>("headersTable");
+    ASSERT_NE(headers, nullptr);
+    ASSERT_TRUE(type_into(headers->findChild<QLineEdit*>(QStringLiteral("keyInput")), QStringLiteral("Cookie")));
+    ASSERT_TRUE(type_into(headers->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("c=1")));
+
+    CapturedLog log(kEngineLog);
+    send_to(first.url("/hop?a=1"));
+    ASSERT_EQ(last_toast().substr(0, 4), "200 ");
+    send_to(refused);
+    ASSERT_TRUE(last_toast().starts_with("Request failed: ")) << last_toast();
+
+    const std::vector<CapturedRecord> records = log.records();
+    ASSERT_FALSE(records.empty());
+    for (const auto& record : records) {
+        EXPECT_EQ(record.text.find("s3cret"), std::string::npos) << record.text;
+    }
+    const std::string hidden = "api_key=[REDACTED]";
+    EXPECT_EQ(log.texts(spdlog::level::info),
+              (std::vector<std::string>{
+                  "Sending GET request to: " + first.url("/hop?a=1&") + hidden + " (attempt 1/1)",
+                  "Sending GET request to: " + other.url("/land?a=1") + " (attempt 1/1)",
+                  "Sending GET request to: " + refused + "&" + hidden + " (attempt 1/1)",
+              }));
+    EXPECT_EQ(log.texts(spdlog::level::warn),
+              (std::vector<std::string>{
+                  "Stripping 'api_key' query parameter on cross-origin redirect (" + first.url("/hop?a=1&") + hidden +
+                      " -> " + other.url("/land?a=1") + ")",
+                  "Stripping 'Cookie' header on cross-origin redirect (" + first.url("/hop?a=1&") + hidden + " -> " +
+                      other.url("/land?a=1") + ")",
+                  "Request failed (attempt 1/1): error sending request for url (" + refused + "&" + hidden +
+                      "): connection refused",
+              }));
 }
 
 // A header value with a pasted line break is refused naming the header; nothing is sent.

@@ -72,6 +72,27 @@ TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOne
     EXPECT_EQ(peer.values_after("CONNECTED ").size(), 3u);
 }
 
+// A reconnection that succeeds clears "Retry n/m" while the connection is up.
+TEST_F(WebSocketRecord, TheRetryCountGoesOnceConnectedAgain) {
+    test::WsPeer peer;
+    ASSERT_TRUE(click(find<QPushButton>("autoReconnect")));
+    ASSERT_TRUE(test::type_into(field("reconnectDelay"), QStringLiteral("300")));
+    ASSERT_TRUE(connect_to(peer.url("/again")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected"))) << state_line().toStdString();
+    auto* retry = find<QLabel>("reconnectRetry");
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->text(), QString());
+
+    // The server closes; the reconnection counts on screen, then connects.
+    ASSERT_TRUE(send_text(QStringLiteral("close:4001:bye")));
+    EXPECT_TRUE(test::wait_for([&] { return retry->text() == QStringLiteral("Retry 1/5"); }, 10s))
+        << retry->text().toStdString();
+    ASSERT_TRUE(test::wait_for([&] { return peer.values_after("CONNECTED ").size() == 2; })) << peer.output();
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected"))) << state_line().toStdString();
+    EXPECT_EQ(retry->text(), QString());
+    ASSERT_TRUE(click(button("connectButton")));
+}
+
 // 40 connections in a row, each with 16 fresh random bytes as its key.
 TEST_F(WebSocketRecord, EveryHandshakeSendsAFreshKey) {
     test::WsPeer peer;
@@ -199,11 +220,15 @@ TEST_F(WebSocketRecord, ReopeningASessionRestoresItsSettings) {
     ASSERT_TRUE(test::type_into(field("reconnectDelay"), QStringLiteral("3000")));
     ASSERT_TRUE(test::type_into(field("maxAttempts"), QStringLiteral("5")));
     ASSERT_TRUE(click(find<QPushButton>("autoReconnect")));
+    ASSERT_TRUE(click(find<QPushButton>("tlsToggle")));
+    ASSERT_FALSE(find<QPushButton>("skipVerify")->isVisible());
     ASSERT_TRUE(test::type_into(field("websocketUrl"), QString()));
 
     ASSERT_TRUE(click(find<QPushButton>("historyButton")));
     ASSERT_TRUE(test::open_history_row(find<QListView>("historyList"), secure.url("/tls")));
     EXPECT_EQ(field("websocketUrl")->text().toStdString(), secure.url("/tls"));
+    // The TLS section opens, so the user sees that verification is off.
+    EXPECT_TRUE(find<QPushButton>("skipVerify")->isVisible());
     EXPECT_EQ(find<QPushButton>("skipVerify")->text(), QStringLiteral("[x] Skip certificate verification"));
     EXPECT_EQ(field("connectTimeout")->text(), QStringLiteral("4000"));
     EXPECT_EQ(field("pingInterval")->text(), QStringLiteral("0"));

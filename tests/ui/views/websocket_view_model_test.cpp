@@ -58,6 +58,21 @@ TEST(WebSocketViewModel, DurationsAndSizes) {
     EXPECT_EQ(log_time_text("123"), "123");
 }
 
+TEST(WebSocketViewModel, TheRetryLineShowsWhileAReconnectionIsUnderWay) {
+    WebSocketView view;
+    view.max_reconnect_attempts = 5;
+    EXPECT_EQ(retry_line(view), "");
+    view.reconnect_attempts = 2;
+    for (ConnectionState state : {ConnectionState(connection_state::Connecting{}),
+                                  ConnectionState(connection_state::Disconnected{}),
+                                  ConnectionState(connection_state::Error{"Read error"})}) {
+        view.connection_state = state;
+        EXPECT_EQ(retry_line(view), "Retry 2/5");
+    }
+    view.connection_state = connection_state::Connected{};
+    EXPECT_EQ(retry_line(view), "");
+}
+
 TEST(WebSocketViewModel, WarningCountAndEmptyTexts) {
     EXPECT_TRUE(shows_plaintext_warning("ws://host"));
     for (const char* url : {"wss://host", "WS://host", " ws://host"}) EXPECT_FALSE(shows_plaintext_warning(url)) << url;

@@ -20,9 +20,10 @@ std::optional<std::string> optional_text(std::string text) {
     return text;
 }
 
-// The proxy with credentials, its URL taken from the proxy URL setting when there is one.
+// The proxy with credentials. Its URL stays the one in use (the proxy's, which the client prefers), else it is
+// the proxy URL setting.
 ProxyConfig& proxy_with_auth(RequestConfig& config) {
-    std::string url = config.proxy_url ? *config.proxy_url : config.proxy ? config.proxy->url : std::string();
+    std::string url = config.proxy ? config.proxy->url : config.proxy_url.value_or(std::string());
     std::optional<ProxyAuth> auth = config.proxy ? config.proxy->auth : std::nullopt;
     config.proxy = ProxyConfig{std::move(url), auth.value_or(ProxyAuth{})};
     return *config.proxy;
@@ -50,7 +51,11 @@ void request_settings_update(RequestConfig& config, SettingsMessage message) {
             [&](settings_msg::BackoffChanged& msg) {
                 parse_number<std::uint64_t>(msg.text, [&](std::uint64_t ms) { config.retry.backoff_ms = ms; });
             },
-            [&](settings_msg::ProxyUrlChanged& msg) { config.proxy_url = optional_text(std::move(msg.text)); },
+            [&](settings_msg::ProxyUrlChanged& msg) {
+                // The proxy with credentials is the one the client uses: it goes where the typed URL says.
+                if (config.proxy) config.proxy->url = msg.text;
+                config.proxy_url = optional_text(std::move(msg.text));
+            },
             [&](settings_msg::ProxyUsernameChanged& msg) {
                 proxy_with_auth(config).auth->username = std::move(msg.text);
             },

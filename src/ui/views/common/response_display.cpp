@@ -30,9 +30,7 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
     return text.substr(0, pos);
 }
 
-}  // namespace
-
-ResponseDisplay prepare_response_display(const HttpResponse& response) {
+ResponseDisplay uncut_response_display(const HttpResponse& response) {
     ResponseDisplay display;
     HeaderList content_types = content_type_headers(response.headers);
     display.content_type = content_types.empty() ? unknown_content_type() : content_types.front().second;
@@ -47,9 +45,19 @@ ResponseDisplay prepare_response_display(const HttpResponse& response) {
         }
     }
 
+    return display;
+}
+
+}  // namespace
+
+ResponseDisplay prepare_response_display(const HttpResponse& response) {
+    ResponseDisplay display = uncut_response_display(response);
+    display.cut = display.text.size() > display_text_limit;
     display.text = cut_display_text(std::move(display.text), response.size);
     return display;
 }
+
+std::string whole_response_text(const HttpResponse& response) { return uncut_response_display(response).text; }
 
 std::string cut_display_text(std::string text, std::uint64_t total_bytes) {
     if (text.size() <= display_text_limit) return text;

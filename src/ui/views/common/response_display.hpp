@@ -14,6 +14,7 @@ struct ResponseDisplay {
     std::string content_type;                          // "unknown" without a content-type header
     std::string text;                                  // pretty JSON, the body, or the image notice; cut when long
     std::shared_ptr<const std::string> image_bytes;    // decoded image for the preview, when there is one
+    bool cut = false;                                  // `text` is only the start of what the response reads as
 };
 
 inline constexpr std::size_t json_pretty_print_limit = 50'000;
@@ -22,6 +23,9 @@ inline constexpr std::size_t display_text_limit = 200'000;
 std::string unknown_content_type();
 
 ResponseDisplay prepare_response_display(const HttpResponse& response);
+
+// The text prepare_response_display shows, whole: what a copy of a response cut on screen takes.
+std::string whole_response_text(const HttpResponse& response);
 
 // The text as the viewer shows it: whole up to display_text_limit characters; past that its first
 // display_text_limit characters and a line that gives the response's `total_bytes`.

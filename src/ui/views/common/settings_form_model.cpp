@@ -14,7 +14,8 @@ SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme) 
     model.max_redirects = limited ? std::to_string(limited->count) : std::string("10");
     model.retries = std::to_string(config.retry.max_retries);
     model.backoff = std::to_string(config.retry.backoff_ms);
-    model.proxy_url = config.proxy_url.value_or("");
+    // The URL the client uses: the proxy with credentials before the bare proxy URL.
+    model.proxy_url = config.proxy ? config.proxy->url : config.proxy_url.value_or("");
     if (config.proxy && config.proxy->auth) {
         model.proxy_username = config.proxy->auth->username;
         model.proxy_password = config.proxy->auth->password;

@@ -21,7 +21,7 @@ void end_graphql_send(GraphQLView& view) {
 void forget_graphql_response(GraphQLView& view) {
     view.response.reset();
     view.unread_body.reset();
-    view.response_text_cut = false;
+    view.response_pane.response_text_cut = false;
 }
 
 GraphQLView graphql_request_fields(const GraphQLView& view) {

@@ -47,7 +47,6 @@ struct GraphQLView {
     ResponsePane response_pane;
     std::optional<GraphQLResponse> response;  // of the last successful send
     std::optional<std::string> unread_body;   // of that send, when the engine cut its body (GraphQLResult)
-    bool response_text_cut = false;            // the shown text is only the start of the answer
     HeaderList response_headers;  // content-type pairs left out; kept while the next send runs
     HighlightTheme highlight_theme = HighlightTheme::SolarizedDark;
 

@@ -56,7 +56,7 @@ void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> resul
     pane.response = std::move(headers_only);
     GraphQLDisplayText shown = graphql_display_text(answer.response, answer.unread_body, answer.size);
     pane.response_editor = text_editor_with_text(std::move(shown.text));
-    view.response_text_cut = shown.cut;
+    pane.response_text_cut = shown.cut;
     view.response = std::move(answer.response);
     view.unread_body = std::move(answer.unread_body);
     pane.status = request_status::Done{};
@@ -64,7 +64,7 @@ void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> resul
 
 // The body's text, or the whole answer when the shown text is only its start.
 void copy_body(GraphQLView& view, const Clipboard& clipboard) {
-    if (view.response_text_cut && view.response) {
+    if (view.response_pane.response_text_cut && view.response) {
         write_clipboard_text(clipboard, graphql_whole_text(*view.response, view.unread_body));
         return;
     }

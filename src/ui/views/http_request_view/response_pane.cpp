@@ -18,6 +18,21 @@ void clear_response(ResponsePane& pane) {
     pane.response_duration.reset();
     pane.response_size.reset();
     pane.response_editor = TextEditorContent{};
+    pane.response_text_cut = false;
+}
+
+// What a copy of the body takes: the whole response while the viewer shows only its start, else the text shown.
+std::string copied_body(const ResponsePane& pane) {
+    if (pane.response_text_cut && pane.response) return whole_response_text(*pane.response);
+    return pane.response_editor.text;
+}
+
+void edit_response_text(ResponsePane& pane, EditorAction action) {
+    // Once edited, the text on screen is what the user means to copy.
+    if (const auto* edit = std::get_if<editor_action::Edit>(&action); edit && edit->text != pane.response_editor.text) {
+        pane.response_text_cut = false;
+    }
+    apply_editor_action(pane.response_editor, std::move(action));
 }
 
 void show_response(ResponsePane& pane, std::expected<HttpResponse, AppError> result) {
@@ -40,6 +55,7 @@ void show_response(ResponsePane& pane, std::expected<HttpResponse, AppError> res
         pane.response_image.reset();
     }
     pane.response_editor = text_editor_with_text(std::move(display.text));
+    pane.response_text_cut = display.cut;
     pane.response = std::move(response);
     pane.status = request_status::Done{};
 }
@@ -59,18 +75,15 @@ void response_pane_update(ResponsePane& pane, ResponsePaneMessage message, const
                    [&](response_msg::ResponseTabSelected& msg) { pane.response_tab = msg.tab; },
                    [&](response_msg::CopyResponse&) {
                        if (std::holds_alternative<request_status::Done>(pane.status)) {
-                           write_clipboard_text(clipboard, pane.response_editor.text);
+                           write_clipboard_text(clipboard, copied_body(pane));
                        } else if (const auto* error = std::get_if<request_status::Error>(&pane.status)) {
                            write_clipboard_text(clipboard, error->text);
                        }
                    },
                    [&](response_msg::CopyResponseBody&) {
-                       if (!pane.response_editor.text.empty())
-                           write_clipboard_text(clipboard, pane.response_editor.text);
+                       if (!pane.response_editor.text.empty()) write_clipboard_text(clipboard, copied_body(pane));
                    },
-                   [&](response_msg::ResponseEditorAction& msg) {
-                       apply_editor_action(pane.response_editor, std::move(msg.action));
-                   },
+                   [&](response_msg::ResponseEditorAction& msg) { edit_response_text(pane, std::move(msg.action)); },
                    [&](response_msg::CopyResponseSelection&) {
                        std::string selection = selected_text(pane.response_editor);
                        if (!selection.empty()) write_clipboard_text(clipboard, std::move(selection));

@@ -30,6 +30,7 @@ struct ResponsePane {
     RequestStatus status = request_status::Idle{};
     std::optional<HttpResponse> response;
     TextEditorContent response_editor;  // the prepared text shown
+    bool response_text_cut = false;     // that text is only the start of the response, until the user edits it
     ResponseTab response_tab = ResponseTab::Body;
     std::optional<std::string> response_content_type;  // "unknown" when the response had none
     std::optional<std::uint16_t> response_status;

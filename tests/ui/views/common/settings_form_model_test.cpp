@@ -49,6 +49,11 @@ TEST(SettingsViewModel, TimeoutShowsWholeSecondsAndProxyCredentials) {
     config.proxy = ProxyConfig{"http://proxy.local:8080", ProxyAuth{"user", "secret"}};
     EXPECT_EQ(settings_model(config, theme).proxy_username, "user");
     EXPECT_EQ(settings_model(config, theme).proxy_password, "secret");
+    // The URL shown is the one the client uses: the proxy's, when a stored request's two differ.
+    config.proxy->url = "http://other.local:3128";
+    EXPECT_EQ(settings_model(config, theme).proxy_url, "http://other.local:3128");
+    config.proxy_url.reset();
+    EXPECT_EQ(settings_model(config, theme).proxy_url, "http://other.local:3128");
 }
 
 TEST(SettingsViewModel, VerificationOffShowsTheWarning) {

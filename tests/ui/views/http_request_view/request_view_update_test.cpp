@@ -187,8 +187,9 @@ TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     // Form fields become multipart rows; "@" marks a file.
     update(http_msg::UrlChanged{"curl -F 'file=@photo.png' -F 'note=hi' https://h.test/up"});
     EXPECT_EQ(tab.document.body.body_mode, BodyMode::Multipart);
-    EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
-                                                             {"note", "hi", 1, MultipartKind::Text}}));
+    EXPECT_EQ(tab.document.body.multipart_rows,
+              (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
+                                         {"note", "hi", 1, MultipartKind::Text}}));
     EXPECT_EQ(tab.document.body.next_multipart_id, 2u);
     // --form-string sends "@" as text; -F with "<" reads a text from a file, which the tab holds as a file row.
     update(http_msg::UrlChanged{"curl --form-string 'note=@not-a-file' -F 'doc=<body.txt' https://h.test/up"});
@@ -254,7 +255,8 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     tab.response_pane.search.search_text = "kept";
     update(http_msg::RequestStarted{});
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Sending{}));
-    EXPECT_FALSE(tab.response_pane.response || tab.response_pane.response_status || tab.response_pane.response_duration || tab.response_pane.response_size ||
+    EXPECT_FALSE(tab.response_pane.response || tab.response_pane.response_status ||
+                 tab.response_pane.response_duration || tab.response_pane.response_size ||
                  tab.response_pane.response_content_type || tab.response_pane.response_image);
     EXPECT_TRUE(tab.response_pane.response_editor.text.empty());
     EXPECT_FALSE(tab.response_pane.show_image);
@@ -322,7 +324,8 @@ TEST_F(RequestViewUpdate, SnippetFollowsTheRequestOnlyWhenAsked) {
     update(http_msg::UrlChanged{"https://h.test/b"});
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
     update(http_msg::SnippetLanguageSelected{SnippetLanguage::Python});
-    EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(*build_http_request(tab.document), SnippetLanguage::Python));
+    EXPECT_EQ(tab.snippet_editor.text,
+              generate_code_snippet(*build_http_request(tab.document), SnippetLanguage::Python));
     update(http_msg::CopySnippet{});
     EXPECT_EQ(copied, std::vector<std::string>{tab.snippet_editor.text});
     update(http_msg::HideCode{});
@@ -353,8 +356,13 @@ TEST_F(RequestViewUpdate, SettingsEdits) {
     update(http_msg::ProxyUsernameChanged{"ann"});
     EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "pw"}}));
+    // The proxy with credentials follows the URL as it is edited afterwards.
+    update(http_msg::ProxyUrlChanged{"http://127.0.0.1:3129"});
+    EXPECT_EQ(tab.document.request_config.proxy,
+              std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3129", ProxyAuth{"ann", "pw"}}));
     update(http_msg::ProxyUrlChanged{""});
     EXPECT_FALSE(tab.document.request_config.proxy_url);
+    EXPECT_EQ(tab.document.request_config.proxy->url, "");
 
     update(http_msg::CaCertPathChanged{"/ca.pem"});
     update(http_msg::ClientCertPathChanged{"/c.pem"});
