@@ -172,7 +172,8 @@ TEST(HistoryPanelModel, DetailsShowTheStoredResponseOrItsRawText) {
     EXPECT_EQ(details.kind, HistoryDetailsKind::Response);
     EXPECT_TRUE(details.headers.empty());
     EXPECT_EQ(details.body_label, "Body (2500 bytes)");
-    EXPECT_EQ(details.body, std::string(2000, 'b') + "...");
+    const std::string body_kept(2000, 'b');
+    EXPECT_EQ(details.body, body_kept + "...");
 
     response.headers = {{"Content-Type", "text/plain"}};
     record.response_data = serialize_http_response(response);
