@@ -40,19 +40,6 @@ using test::save_screenshot;
 
 const char* theme_name(bool dark) { return dark ? "dark" : "light"; }
 
-HistoryEntry history_entry(std::int32_t id, std::string method, std::string url, std::optional<std::uint16_t> status) {
-    HistoryEntry entry;
-    entry.id = id;
-    entry.method = std::move(method);
-    entry.url = std::move(url);
-    entry.status = status;
-    entry.duration_ms = status ? std::optional<std::int64_t>(10 + id) : std::nullopt;
-    entry.timestamp = std::to_string(1765000000 + id);
-    entry.has_body = id % 2 == 0;
-    entry.text_match = true;
-    return entry;
-}
-
 // Twenty past exchanges with long URLs, stored as the program stores them (a search reads them back), the
 // newest one's details open.
 void fill_history(BootedApp& app) {
