@@ -1,12 +1,40 @@
 #include "gui/environment_manager.hpp"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 
 #include "gui/kit/layout.hpp"
+#include "gui/kit/qt_bridge.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::gui {
+
+namespace {
+
+// Asks for the height of all its rows, so that the buttons sit right below the last one; in a lower window the
+// screen's column gives it less, down to its minimum, and the rows scroll.
+class RowsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int rows = widget() != nullptr ? widget()->sizeHint().height() : 0;
+        return {QScrollArea::sizeHint().width(), std::max(rows + 2 * frameWidth(), minimumHeight())};
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // Rows added or removed: the column asks again.
+        if (event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::event(event);
+    }
+};
+
+}  // namespace
 
 EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     : QWidget(parent),
@@ -60,14 +88,30 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
     row(confirm_, gap::tight, {confirm_delete, cancel_delete});
 
+    // The rows scroll on their own; the fields above them and the buttons below keep their place.
+    auto* rows_area = new RowsArea(editor_);
+    rows_area->setObjectName(QStringLiteral("environmentVariablesArea"));
+    rows_area->setWidgetResizable(true);
+    rows_area->setFrameShape(QFrame::NoFrame);
+    rows_area->setWidget(variables_);
+    rows_area->setMinimumHeight(120);
     column(editor_, gap::roomy,
-           {name_, endpoint_, variables_,
+           {name_, endpoint_, rows_area,
             row(nullptr, gap::loose, {save_, delete_, confirm_, load_, export_, stretch()}, margin::button_row)});
-    column(this, gap::section,
-           {row(nullptr, gap::loose, {new QLabel(QStringLiteral("Environments"), this), picker_, stretch()}), editor_,
-            column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}), {close_, 0, Qt::AlignLeft},
-            stretch()},
-           margin::screen);
+
+    // The screen scrolls only in a window too small for it, and so asks the window for no room of its own.
+    auto* screen_area = new QScrollArea(this);
+    screen_area->setObjectName(QStringLiteral("environmentManagerArea"));
+    screen_area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    QVBoxLayout* page_column = scroll_page_column(screen_area);
+    page_column->setSpacing(gap::section);
+    page_column->setContentsMargins(margin::screen);
+    QWidget* page = screen_area->widget();
+    add_items(page_column,
+              {row(nullptr, gap::loose, {new QLabel(QStringLiteral("Environments"), page), picker_, stretch()}),
+               editor_, column(nullptr, gap::loose, {new_name_, {create_, 0, Qt::AlignLeft}}),
+               {close_, 0, Qt::AlignLeft}, stretch()});
+    column(this, 0, {screen_area});
 
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {
@@ -94,6 +138,21 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
 }
 
 void EnvironmentManagerScreen::send_environment(EnvironmentMessage message) { send_(message::Environment{std::move(message)}); }
+
+void EnvironmentManagerScreen::keyPressEvent(QKeyEvent* event) {
+    // Reaches the screen when the focused control has no use for it (a picker's open list keeps its own).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        send_environment(env_msg::CloseEnvironmentManager{});
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EnvironmentManagerScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Keys go to the screen from its first moment, Escape among them.
+    if (!isAncestorOf(QApplication::focusWidget())) picker_->setFocus(Qt::OtherFocusReason);
+}
 
 void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, const KeyValueTable& variables) {
     QStringList names;

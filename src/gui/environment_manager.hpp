@@ -15,12 +15,18 @@
 
 namespace brimlet::gui {
 
-// The environment manager, which fills the window while it is open.
+// The environment manager, which fills the window while it is open. The variable rows scroll in their own area, so
+// the form and its buttons keep their place whatever the number of rows; in a window too small for the form the
+// whole screen scrolls, and the manager never makes the window ask for more room. Escape closes it.
 class EnvironmentManagerScreen : public QWidget {
     Q_OBJECT
 public:
     EnvironmentManagerScreen(Emit send, QWidget* parent = nullptr);
     void render(const EnvironmentManagerModel& model, const KeyValueTable& variables);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void send_environment(EnvironmentMessage message);

@@ -1,5 +1,7 @@
 #include "gui/history_panel.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,6 +25,9 @@ constexpr int row_padding_v = 5;
 constexpr int row_padding_h = 10;
 constexpr int row_spacing = 4;
 constexpr int content_spacing = 8;
+// The scrolling areas of the details: the headers' and the body's.
+constexpr int details_headers_height = 120;
+constexpr int details_body_height = 200;
 
 QFont sized(QFont font, int pixel_size) {
     font.setPixelSize(pixel_size);
@@ -236,6 +241,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
       filters_(new QWidget(this)),
       count_(make_label(QString(), 10, filters_)),
       details_rule_(make_rule(Qt::Horizontal, 1, this)),
+      details_area_(new QScrollArea(this)),
       details_(new QWidget(this)),
       details_title_(make_label(QStringLiteral("Response Details"), 14, details_)),
       details_summary_(make_label(QString(), 12, details_)),
@@ -262,6 +268,8 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     details_body_->setObjectName(QStringLiteral("historyDetailsBody"));
     details_body_->setAccessibleName(QStringLiteral("Response Body"));
     details_headers_->setObjectName(QStringLiteral("historyDetailsHeaders"));
+    details_headers_area_->setObjectName(QStringLiteral("historyDetailsHeadersArea"));
+    details_area_->setObjectName(QStringLiteral("historyDetailsArea"));
     no_results_->setObjectName(QStringLiteral("historyNoResults"));
     list_->setObjectName(QStringLiteral("historyList"));
 
@@ -272,7 +280,7 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     build_details();
     // The details and the list share the rest of the panel; the user moves the line between them.
     body_->setObjectName(QStringLiteral("historyBody"));
-    body_->addWidget(details_);
+    body_->addWidget(details_area_);
     body_->addWidget(build_list());
     body_->setStretchFactor(0, 1);
     body_->setStretchFactor(1, 1);
@@ -353,20 +361,23 @@ void HistoryPanelView::build_details() {
     details_headers_area_->setWidget(details_headers_);
     details_headers_area_->setWidgetResizable(true);
     details_headers_area_->setFrameShape(QFrame::NoFrame);
-    // Up to 120 high; less when the user gives the details a smaller share of the panel.
-    details_headers_area_->setMinimumHeight(36);
-    details_headers_area_->setMaximumHeight(120);
+    details_headers_area_->setFixedHeight(details_headers_height);
     // The texts sit on the box's own colour.
     details_headers_area_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     details_body_->setReadOnly(true);
     details_body_->setFrameShape(QFrame::NoFrame);
-    details_body_->setMinimumHeight(48);
+    details_body_->setFixedHeight(details_body_height);
     details_body_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: palette(button-text); }"));
     details_headers_->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: palette(button-text); }"));
     details_body_->setFont(sized(details_body_->font(), 11));
     column(details_response_, gap::close,
            {details_headers_label_, details_headers_area_, details_body_label_, details_body_});
     column(details_, gap::close, {details_header_box, {details_response_, 1}}, margin::page);
+    details_area_->setWidget(details_);
+    details_area_->setWidgetResizable(true);
+    details_area_->setFrameShape(QFrame::NoFrame);
+    details_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    details_area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     connect(details_close, &QPushButton::clicked, this, [this] { send_history(history_msg::CloseHistoryDetails{}); });
 }
 
@@ -413,25 +424,35 @@ void HistoryPanelView::render(const HistoryPanel& panel) {
 
 void HistoryPanelView::render_details(const std::optional<HistoryDetailsModel>& details) {
     show_visible(details_rule_, details.has_value());
-    const bool opening = details.has_value() && details_->isHidden();
-    show_visible(details_, details.has_value());
-    if (opening && !split_moved_) place_split();
-    if (details == shown_details_) return;
-    shown_details_ = details;
-    if (details) fill_details(*details);
+    const bool opening = details.has_value() && details_area_->isHidden();
+    show_visible(details_area_, details.has_value());
+    const bool changed = details != shown_details_;
+    if (changed) {
+        shown_details_ = details;
+        if (details) fill_details(*details);
+    }
+    if ((opening || changed) && details && !split_moved_) place_split();
 }
 
-// The details take two fifths of the room they share with the list, so that rows stay in view beside them.
+// The details take the height they need, the headers' 120 and the body's 200 with them, as long as a row of the list
+// stays in view below them; in a lower panel the list keeps that row and the details scroll as a whole.
 void HistoryPanelView::place_split() {
     // The splitter's own height: its children may not have been laid out yet.
     const int room = body_->height() - body_->handleWidth();
     if (room <= 0) return;
-    body_->setSizes({room * 2 / 5, room - room * 2 / 5});
+    QStyleOptionViewItem option;
+    option.font = list_->font();
+    const int row = list_->itemDelegate()->sizeHint(option, QModelIndex()).height() + 2 * list_->spacing();
+    // At the width it has: a narrow panel puts the header's parts on more lines.
+    const int width = details_area_->width();
+    const int need = details_->hasHeightForWidth() ? details_->heightForWidth(width) : details_->sizeHint().height();
+    const int details = std::max(std::min(need, room - row), std::min(need, room / 3));
+    body_->setSizes({details, room - details});
 }
 
 void HistoryPanelView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!split_moved_ && !details_->isHidden()) place_split();
+    if (!split_moved_ && !details_area_->isHidden()) place_split();
 }
 
 void HistoryPanelView::changeEvent(QEvent* event) {

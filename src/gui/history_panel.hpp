@@ -106,6 +106,7 @@ private:
     std::array<QPushButton*, 7> filter_buttons_{};
     QLabel* count_;
     QWidget* details_rule_;
+    QScrollArea* details_area_;  // the details box scrolls as a whole when the user gives it less than it needs
     QWidget* details_;
     QLabel* details_title_;
     QLabel* details_summary_;

@@ -1,47 +1,30 @@
 #include "gui/main_window.hpp"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "gui/kit/page_on_first_use.hpp"
+#include "gui/kit/qt_bridge.hpp"
+#include "gui/kit/split_line.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/root_view_model.hpp"
 
 namespace brimlet::gui {
 
-namespace {
-
-QFrame* vertical_rule(QWidget* parent) {
-    auto* rule = new QFrame(parent);
-    rule->setFrameShape(QFrame::VLine);
-    rule->setFrameShadow(QFrame::Plain);
-    rule->setLineWidth(1);
-    rule->setFixedWidth(1);
-    // A soft line that reads in both themes.
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::WindowText, QColor(128, 128, 128, 110));
-    rule->setPalette(palette);
-    return rule;
-}
-
-// Setting a stretch lays the whole row out again even when it is unchanged.
-void show_stretch(QBoxLayout* layout, QWidget* widget, int stretch) {
-    if (layout->stretch(layout->indexOf(widget)) != stretch) layout->setStretchFactor(widget, stretch);
-}
-
-}  // namespace
-
 MainScreen::MainScreen(Emit send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
-      content_(new QHBoxLayout(this)),
-      main_column_(new QWidget(this)),
+      content_(make_split_line(Qt::Horizontal, 7, this)),
+      main_column_(new QWidget(content_)),
       header_(new HeaderBar(send_, main_column_)),
       help_(new HelpPanel(main_column_)),
-      work_area_(new WorkArea(send_, main_column_)),
-      toasts_(new ToastLayer(this)) {
+      work_area_(new WorkArea(send_, main_column_)) {
     setObjectName(QStringLiteral("mainScreen"));
     main_column_->setObjectName(QStringLiteral("mainColumn"));
+    content_->setObjectName(QStringLiteral("contentSplit"));
     auto* column = new QVBoxLayout(main_column_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -49,37 +32,61 @@ MainScreen::MainScreen(Emit send, QWidget* parent)
     column->addWidget(help_);
     column->addWidget(work_area_, 1);
 
-    content_->setContentsMargins(0, 0, 0, 0);
-    content_->setSpacing(0);
     content_->addWidget(main_column_);
     main_column_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    toasts_->raise();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_);
+    connect(content_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = content_->sizes();
+        if (history_ != nullptr && history_->isVisible()) chosen_widths_[SidePanel::History] = sizes[content_->indexOf(history_)];
+        if (collections_ != nullptr && collections_->isVisible()) {
+            chosen_widths_[SidePanel::Collections] = sizes[content_->indexOf(collections_)];
+        }
+    });
 }
 
-// The panel, built with its rule the first time it is asked for: the history panel right of the main column, the
-// collections sidebar right of that.
+// The panel, built the first time it is asked for: the history panel right of the main column, the collections
+// sidebar right of that.
 QWidget* MainScreen::side_panel(SidePanel panel) {
+    QWidget* built = nullptr;
     if (panel == SidePanel::History) {
         if (history_ == nullptr) {
-            history_rule_ = vertical_rule(this);
-            history_rule_->setObjectName(QStringLiteral("historyRule"));
-            history_ = new HistoryPanelView(send_, this);
-            history_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            const int after_main = content_->indexOf(main_column_) + 1;
-            content_->insertWidget(after_main, history_rule_);
-            content_->insertWidget(after_main + 1, history_);
+            history_ = new HistoryPanelView(send_, content_);
+            content_->insertWidget(content_->indexOf(main_column_) + 1, history_);
         }
-        return history_;
+        built = history_;
+    } else {
+        if (collections_ == nullptr) {
+            collections_ = new CollectionsSidebarView(send_, content_);
+            content_->addWidget(collections_);
+        }
+        built = collections_;
     }
-    if (collections_ == nullptr) {
-        collections_rule_ = vertical_rule(this);
-        collections_rule_->setObjectName(QStringLiteral("collectionsRule"));
-        collections_ = new CollectionsSidebarView(send_, this);
-        collections_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        content_->addWidget(collections_rule_);
-        content_->addWidget(collections_);
+    // Narrow enough for any window, never so narrow that nothing of a row shows.
+    built->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    built->setMinimumWidth(side_panel_minimum_width);
+    content_->setCollapsible(content_->indexOf(built), false);
+    return built;
+}
+
+// The panels' widths: the one the user chose, else the panel's share of the width.
+void MainScreen::place_panels() {
+    const int handles = content_->handleWidth() * static_cast<int>(shown_layout_.panels.size());
+    const int room = content_->width() - handles;
+    if (room <= 0) return;
+    int shares = shown_layout_.main_share;
+    for (const PanelShare& panel : shown_layout_.panels) shares += panel.share;
+    QList<int> sizes(content_->count(), 0);
+    int left = room;
+    for (const PanelShare& panel : shown_layout_.panels) {
+        const auto chosen = chosen_widths_.find(panel.panel);
+        const int width = chosen != chosen_widths_.end() ? chosen->second : room * panel.share / shares;
+        sizes[content_->indexOf(side_panel(panel.panel))] = width;
+        left -= width;
     }
-    return collections_;
+    sizes[content_->indexOf(main_column_)] = std::max(left, 0);
+    content_->setSizes(sizes);
 }
 
 void MainScreen::render(const AppState& state) {
@@ -90,33 +97,36 @@ void MainScreen::render(const AppState& state) {
     const ContentLayout layout = content_layout(state);
     bool show_history = false;
     bool show_collections = false;
-    show_stretch(content_, main_column_, layout.main_share);
     for (const PanelShare& panel : layout.panels) {
-        show_stretch(content_, side_panel(panel.panel), panel.share);
+        side_panel(panel.panel);
         (panel.panel == SidePanel::History ? show_history : show_collections) = true;
     }
     if (history_ != nullptr) {
-        history_rule_->setVisible(show_history);
-        history_->setVisible(show_history);
+        show_visible(history_, show_history);
         if (show_history) history_->render(state.history_panel);
     }
     if (collections_ != nullptr) {
-        collections_rule_->setVisible(show_collections);
-        collections_->setVisible(show_collections);
+        show_visible(collections_, show_collections);
         if (show_collections) collections_->render(state.collections_sidebar);
     }
-
-    toasts_->render(brimlet::toast_layer(state));
-    toasts_->raise();
+    if (layout != shown_layout_) {
+        shown_layout_ = layout;
+        place_panels();
+    }
 }
 
 void MainScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    toasts_->setGeometry(rect());
+    // Until the screen has its size the panels' shares cannot be worked out.
+    if (event->oldSize().width() <= 0) place_panels();
 }
 
 MainWindow::MainWindow(Emit send, QWidget* parent)
-    : QMainWindow(parent), send_(send), screens_(new QStackedWidget(this)), main_(new MainScreen(send, screens_)) {
+    : QMainWindow(parent),
+      send_(send),
+      screens_(new QStackedWidget(this)),
+      main_(new MainScreen(send, screens_)),
+      toasts_(new ToastLayer(this)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
     resize(window_width, window_height);
     // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
@@ -126,17 +136,38 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
 
 void MainWindow::render(const AppState& state) {
     if (!theme_applied(state.dark_mode)) apply_theme(state.dark_mode);
+    const bool manager_shown = environment_manager_ != nullptr && screens_->currentWidget() == environment_manager_;
     if (state.show_environment_manager) {
+        if (!manager_shown) focus_before_manager_ = QApplication::focusWidget();
         // Built the first time it opens: most sessions never open it, and it is not built at start-up for them.
         page_on_first_use(environment_manager_, screens_,
                           [this] { return new EnvironmentManagerScreen(send_, screens_); });
         environment_manager_->render(environment_manager_model(state), state.environment_editor.variable_table);
         screens_->setCurrentWidget(environment_manager_);
-        return;
+    } else {
+        main_->render(state);
+        if (screens_->indexOf(main_) < 0) screens_->addWidget(main_);
+        screens_->setCurrentWidget(main_);
+        if (manager_shown) return_focus();
     }
-    main_->render(state);
-    if (screens_->indexOf(main_) < 0) screens_->addWidget(main_);
-    screens_->setCurrentWidget(main_);
+    toasts_->render(brimlet::toast_layer(state));
+    toasts_->raise();
+}
+
+// The focus goes back to where it was before the manager opened, and nowhere when that is gone: the stack would give
+// it to the first control of the main screen, where typed keys would land unasked.
+void MainWindow::return_focus() {
+    if (focus_before_manager_ != nullptr && focus_before_manager_->isVisible()) {
+        focus_before_manager_->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && main_->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    focus_before_manager_ = nullptr;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    toasts_->setGeometry(screens_->geometry());
 }
 
 }  // namespace brimlet::gui

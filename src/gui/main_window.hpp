@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QFrame>
-#include <QHBoxLayout>
+#include <map>
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QSplitter>
 #include <QStackedWidget>
 
 #include "gui/collections/collections_sidebar_view.hpp"
@@ -14,41 +16,45 @@
 #include "gui/widgets.hpp"
 #include "gui/work_area.hpp"
 #include "ui/app_state.hpp"
+#include "ui/views/root_view_model.hpp"
 
 namespace brimlet::gui {
 
 inline constexpr int window_width = 1024;
 inline constexpr int window_height = 768;
+inline constexpr int side_panel_minimum_width = 160;
 
-// The main screen: the main column (header, help, work area) beside the side panels, with the toasts on top.
+// The main screen: the main column (header, help, work area) beside the side panels. The lines between them move
+// with the mouse; a panel the user has widened or narrowed keeps that width for the run, also when it is closed and
+// opened again.
 class MainScreen : public QWidget {
     Q_OBJECT
 public:
     MainScreen(Emit send, QWidget* parent = nullptr);
     void render(const AppState& state);
-    ToastLayer* toast_layer() const { return toasts_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* side_panel(SidePanel panel);
+    void place_panels();
 
     Emit send_;
-    QHBoxLayout* content_;
+    QSplitter* content_;
     QWidget* main_column_;
     HeaderBar* header_;
     HelpPanel* help_;
     WorkArea* work_area_;
-    // The side panels and their rules are built the first time they open.
-    QFrame* history_rule_ = nullptr;
+    // The side panels are built the first time they open.
     HistoryPanelView* history_ = nullptr;
-    QFrame* collections_rule_ = nullptr;
     CollectionsSidebarView* collections_ = nullptr;
-    ToastLayer* toasts_;
+    ContentLayout shown_layout_;
+    std::map<SidePanel, int> chosen_widths_;  // the widths the user gave the panels by moving a line
 };
 
-// The program's one window: the environment manager while it is open, the main screen otherwise.
+// The program's one window: the environment manager while it is open, the main screen otherwise, with the toasts
+// on top of either.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -57,12 +63,20 @@ public:
     MainScreen* main_screen() const { return main_; }
     // Null until the environment manager has been opened once.
     EnvironmentManagerScreen* environment_manager() const { return environment_manager_; }
+    ToastLayer* toast_layer() const { return toasts_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void return_focus();
+
     Emit send_;
     QStackedWidget* screens_;
     MainScreen* main_;
     EnvironmentManagerScreen* environment_manager_ = nullptr;
+    ToastLayer* toasts_;
+    QPointer<QWidget> focus_before_manager_;  // where the keys went before the manager opened
 };
 
 }  // namespace brimlet::gui

@@ -118,7 +118,8 @@ Result<HttpClient> build_client(const RequestConfig& config) {
 
     settings.cookie_store = config.cookie_store;
 
-    if (config.proxy) {
+    // An emptied proxy URL means no proxy, even while its user and password are still filled in.
+    if (config.proxy && !config.proxy->url.empty()) {
         auto address = http::proxy_address(config.proxy->url, config.proxy->auth.has_value());
         if (!address) return fail(from_http_client(kBuilderError));
         settings.proxy = *address;

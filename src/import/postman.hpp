@@ -5,6 +5,7 @@
 // description given as an object, a null or missing value, an empty body, a leading byte-order mark) and skips
 // every member it does not declare; what is really malformed fails the whole document.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,22 @@ struct PostmanFormParam {
     std::optional<std::string> type;  // "text" or "file"
     std::optional<std::string> src;   // a file part's path
     std::optional<bool> disabled;
+    std::optional<std::string> content_type = std::nullopt;  // "contentType": the part's type as given
     bool operator==(const PostmanFormParam&) const = default;
+};
+
+// A GraphQL body: the query and the variables as the JSON text the user wrote.
+struct PostmanGraphQL {
+    std::optional<std::string> query;
+    std::optional<std::string> variables;
+    bool operator==(const PostmanGraphQL&) const = default;
+};
+
+// A file body: the file's path, or (from some exporters) its content inline.
+struct PostmanFileBody {
+    std::optional<std::string> src;
+    std::optional<std::string> content;
+    bool operator==(const PostmanFileBody&) const = default;
 };
 
 struct PostmanRawOptions {
@@ -61,6 +77,8 @@ struct PostmanBody {
     std::vector<PostmanHeader> urlencoded;
     std::vector<PostmanFormParam> formdata;
     std::optional<PostmanBodyOptions> options;
+    std::optional<PostmanGraphQL> graphql = std::nullopt;
+    std::optional<PostmanFileBody> file = std::nullopt;
     bool operator==(const PostmanBody&) const = default;
 };
 
@@ -108,6 +126,10 @@ struct PostmanItem {
     std::optional<std::vector<PostmanItem>> item;
     std::optional<PostmanRequest> request;
     std::optional<PostmanAuth> auth;  // a folder's auth, inherited by its requests
+    // Variables and scripts have no place in a collection of this program: they are only counted, so that an import
+    // can say what it left out, and never written.
+    std::optional<std::size_t> variables = std::nullopt;  // the entries of `variable`
+    std::optional<std::size_t> scripts = std::nullopt;    // the events of `event` whose script has any text
     bool operator==(const PostmanItem&) const = default;
 };
 
@@ -115,6 +137,8 @@ struct PostmanCollection {
     PostmanInfo info;
     std::vector<PostmanItem> item;
     std::optional<PostmanAuth> auth;
+    std::optional<std::size_t> variables = std::nullopt;  // counted as an item's are
+    std::optional<std::size_t> scripts = std::nullopt;
     bool operator==(const PostmanCollection&) const = default;
 };
 

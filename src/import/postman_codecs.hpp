@@ -63,6 +63,20 @@ struct LenientText {
     static nlohmann::ordered_json write(const std::string& value) { return value; }
 };
 
+// The same where null means none: a text as it is, anything else but null as its compact JSON text.
+struct OptionalLenientText {
+    template <class S>
+    static Expected<std::optional<std::string>> read(S& source) {
+        if (next_kind(source) == Next::Null) return read_optional_string(source);
+        auto text = LenientText::read(source);
+        if (!text) return fail(std::move(text.error()));
+        return std::optional<std::string>(std::move(*text));
+    }
+    static nlohmann::ordered_json write(const std::optional<std::string>& value) {
+        return Codec<std::optional<std::string>>::write(value);
+    }
+};
+
 // A text when the value is one, a number or boolean as its JSON text (a port written as a number); a list or
 // object is skipped and gives none, like null.
 struct TextIfText {
@@ -129,6 +143,59 @@ struct OrText {
         return Codec<std::optional<T>>::read(source);
     }
     static nlohmann::ordered_json write(const std::optional<T>& value) { return Codec<std::optional<T>>::write(value); }
+};
+
+// What a list holds, counted and not kept: the number of its entries (0 for anything that is not a list).
+struct EntryCount {
+    template <class S>
+    static Expected<std::optional<std::size_t>> read(S& source) {
+        auto content = source.read_content();
+        if (!content) return fail(std::move(content.error()));
+        const auto* entries = std::get_if<Content::Array>(&content->value);
+        return std::optional<std::size_t>(entries ? entries->size() : 0);
+    }
+    static nlohmann::ordered_json write(const std::optional<std::size_t>& value) {
+        return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+    }
+};
+
+// Events, counted and not kept: those whose script holds any text (exporters write empty ones).
+struct ScriptCount {
+    static const Content* member_of(const Content& object, std::string_view key) {
+        const auto* members = std::get_if<Content::Object>(&object.value);
+        if (!members) return nullptr;
+        for (const ContentEntry& entry : *members) {
+            if (entry.key == key) return &entry.value;
+        }
+        return nullptr;
+    }
+    static bool has_text(const Content& lines) {
+        if (const auto* text = std::get_if<std::string>(&lines.value)) {
+            return text->find_first_not_of(" \t\r\n") != std::string::npos;
+        }
+        if (const auto* list = std::get_if<Content::Array>(&lines.value)) {
+            for (const Content& line : *list) {
+                if (has_text(line)) return true;
+            }
+        }
+        return false;
+    }
+    template <class S>
+    static Expected<std::optional<std::size_t>> read(S& source) {
+        auto content = source.read_content();
+        if (!content) return fail(std::move(content.error()));
+        std::size_t count = 0;
+        if (const auto* events = std::get_if<Content::Array>(&content->value)) {
+            for (const Content& event : *events) {
+                const Content* script = member_of(event, "script");
+                if (script == nullptr) continue;
+                const Content* exec = member_of(*script, "exec");
+                if (has_text(exec ? *exec : *script)) ++count;
+            }
+        }
+        return std::optional<std::size_t>(count);
+    }
+    static nlohmann::ordered_json write(const std::optional<std::size_t>& value) { return EntryCount::write(value); }
 };
 
 }  // namespace brimlet::json::postman

@@ -229,7 +229,24 @@ struct Record<PostmanFormParam> {
         member<postman::LenientText>("value", &PostmanFormParam::value, defaulted),
         member<postman::TextIfText>("type", &PostmanFormParam::type, defaulted, omit_when_empty),
         member<postman::SourcePath>("src", &PostmanFormParam::src, defaulted, omit_when_empty),
-        member("disabled", &PostmanFormParam::disabled, defaulted, omit_when_empty));
+        member("disabled", &PostmanFormParam::disabled, defaulted, omit_when_empty),
+        member<postman::TextIfText>("contentType", &PostmanFormParam::content_type, defaulted, omit_when_empty));
+};
+
+template <>
+struct Record<PostmanGraphQL> {
+    static constexpr std::string_view expecting = "struct PostmanGraphQL";
+    static constexpr auto members = std::make_tuple(
+        member<postman::TextIfText>("query", &PostmanGraphQL::query, defaulted, omit_when_empty),
+        member<postman::OptionalLenientText>("variables", &PostmanGraphQL::variables, defaulted, omit_when_empty));
+};
+
+template <>
+struct Record<PostmanFileBody> {
+    static constexpr std::string_view expecting = "struct PostmanFileBody";
+    static constexpr auto members = std::make_tuple(
+        member<postman::SourcePath>("src", &PostmanFileBody::src, defaulted, omit_when_empty),
+        member<postman::TextIfText>("content", &PostmanFileBody::content, defaulted, omit_when_empty));
 };
 
 template <>
@@ -257,7 +274,9 @@ struct Record<PostmanBody> {
                                                      omit_when_empty),
         member<postman::NullableList<PostmanFormParam>>("formdata", &PostmanBody::formdata, defaulted,
                                                         omit_when_empty),
-        member("options", &PostmanBody::options, defaulted, omit_when_empty));
+        member("options", &PostmanBody::options, defaulted, omit_when_empty),
+        member("graphql", &PostmanBody::graphql, defaulted, omit_when_empty),
+        member("file", &PostmanBody::file, defaulted, omit_when_empty));
 };
 
 template <>
@@ -312,7 +331,9 @@ struct Record<PostmanItem> {
         member("name", &PostmanItem::name),
         member<postman::PresentList<PostmanItem>>("item", &PostmanItem::item, defaulted, omit_when_empty),
         member<postman::RequestOrText>("request", &PostmanItem::request, defaulted, omit_when_empty),
-        member("auth", &PostmanItem::auth, defaulted, omit_when_empty));
+        member("auth", &PostmanItem::auth, defaulted, omit_when_empty),
+        member<postman::EntryCount>("variable", &PostmanItem::variables, defaulted, omit_when_empty),
+        member<postman::ScriptCount>("event", &PostmanItem::scripts, defaulted, omit_when_empty));
 };
 
 template <>
@@ -322,7 +343,9 @@ struct Record<PostmanCollection> {
     static constexpr auto members = std::make_tuple(
         member("info", &PostmanCollection::info),
         member("item", &PostmanCollection::item, defaulted),
-        member("auth", &PostmanCollection::auth, defaulted, omit_when_empty));
+        member("auth", &PostmanCollection::auth, defaulted, omit_when_empty),
+        member<postman::EntryCount>("variable", &PostmanCollection::variables, defaulted, omit_when_empty),
+        member<postman::ScriptCount>("event", &PostmanCollection::scripts, defaulted, omit_when_empty));
 };
 
 }  // namespace brimlet::json

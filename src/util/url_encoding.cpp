@@ -1,6 +1,7 @@
 #include "util/url_encoding.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "util/hex_digit.hpp"
 #include "util/utf8.hpp"
@@ -28,6 +29,46 @@ std::string percent_decode(std::string_view text) {
         }
     }
     return bytes;
+}
+
+namespace {
+
+// The byte of the escape that ends at `end` ("%XX" just before it), if one does.
+std::optional<unsigned char> escape_before(std::string_view text, std::size_t end) {
+    if (end < 3 || text[end - 3] != '%' || !is_hex_digit(text[end - 2]) || !is_hex_digit(text[end - 1])) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned char>(hex_digit_value(text[end - 2]) * 16 + hex_digit_value(text[end - 1]));
+}
+
+bool is_escape_at(std::string_view text, std::size_t at) {
+    return at + 2 < text.size() && text[at] == '%' && is_hex_digit(text[at + 1]) && is_hex_digit(text[at + 2]);
+}
+
+}  // namespace
+
+std::size_t url_floor_boundary(std::string_view url, std::size_t limit) {
+    std::size_t cut = utf8_floor_boundary(url, limit);
+    if (cut == url.size()) return cut;
+    // Inside an escape: before its "%".
+    if (cut >= 1 && is_escape_at(url, cut - 1)) {
+        cut -= 1;
+    } else if (cut >= 2 && is_escape_at(url, cut - 2)) {
+        cut -= 2;
+    }
+    // Escaped continuation bytes, then the escaped lead byte they follow: a character that is not complete goes.
+    std::size_t start = cut;
+    std::size_t continuations = 0;
+    while (auto byte = escape_before(url, start)) {
+        if ((*byte & 0xC0) != 0x80) break;
+        ++continuations;
+        start -= 3;
+    }
+    const auto lead = escape_before(url, start);
+    if (!lead || (*lead & 0xC0) != 0xC0) return cut;
+    const std::size_t length = (*lead & 0xE0) == 0xC0 ? 2 : (*lead & 0xF0) == 0xE0 ? 3 : 4;
+    if (continuations + 1 < length) return start - 3;
+    return cut;
 }
 
 std::string form_decode_component(std::string_view text) {

@@ -24,6 +24,10 @@ NameValuePairs parse_form_urlencoded(std::string_view text);
 // Percent escapes (%XX) decoded to their bytes; a "%" without two hex digits after it stays as it is.
 std::string percent_decode(std::string_view text);
 
+// The largest prefix length <= limit of a URL text that cuts no character: no UTF-8 sequence, no percent escape,
+// and no run of escapes that spells one UTF-8 character (%C3%A9).
+std::size_t url_floor_boundary(std::string_view url, std::size_t limit);
+
 // One name or value of such a form: "+" read as a space, percent escapes decoded, invalid UTF-8 replaced.
 std::string form_decode_component(std::string_view text);
 

@@ -14,19 +14,25 @@
 
 namespace brimlet::test {
 
-// Clicks the open button of the first listed row with this URL.
-inline ::testing::AssertionResult open_history_row(QListView* list, const std::string& url) {
+// Clicks one part of the first listed row with this URL.
+inline ::testing::AssertionResult click_history_row(QListView* list, const std::string& url,
+                                                    QRect gui::HistoryRowGeometry::*part) {
     if (list == nullptr) return ::testing::AssertionFailure() << "no history list";
     auto* rows = static_cast<gui::HistoryRowsModel*>(list->model());
     for (int i = 0; i < rows->rowCount(); ++i) {
         if (rows->row_at(i)->url != url) continue;
         const QRect rect = list->visualRect(rows->index(i, 0));
         const auto geometry = gui::history_row_geometry(rect.adjusted(0, 1, 0, -1), *rows->row_at(i), list->font());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, geometry.open.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, (geometry.*part).center());
         settle_events();
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "no row for " << url;
+}
+
+// Clicks the open button of the first listed row with this URL.
+inline ::testing::AssertionResult open_history_row(QListView* list, const std::string& url) {
+    return click_history_row(list, url, &gui::HistoryRowGeometry::open);
 }
 
 }  // namespace brimlet::test

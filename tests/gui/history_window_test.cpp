@@ -18,7 +18,9 @@
 #include "gui/qt_platform.hpp"
 #include "gui_fixture.hpp"
 #include "history_input.hpp"
+#include "look.hpp"
 #include "real_input.hpp"
+#include "data/json_forms.hpp"
 #include "storage/history.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/handlers/history.hpp"
@@ -191,6 +193,43 @@ TEST_F(HistoryWindow, ExportTakesTheFormatOfTheChosenFileType) {
         text << file.rdbuf();
         EXPECT_TRUE(text.str().starts_with(c.starts_with)) << text.str();
     }
+}
+
+// In a window of the program's size the details give the headers 120 and the body 200, beside rows still listed.
+TEST_F(HistoryWindow, DetailsGiveHeadersAndBodyTheirHeightsAtProgramSize) {
+    BootedApp app = test::boot_in_memory(secrets.store);
+    HttpResponse response;
+    response.status = 200;
+    for (int i = 0; i < 20; ++i) response.headers.emplace_back("X-Header-" + std::to_string(i), "value " + std::to_string(i));
+    for (int i = 0; i < 80; ++i) response.body += "line " + std::to_string(i) + " of the body\n";
+    response.size = response.body.size();
+    ASSERT_TRUE(insert_history(app.services.db, "GET", "https://h/detailed", 200, 9, std::nullopt,
+                               serialize_http_response(response)));
+    start_with({{"GET", "https://h/one"}, {"GET", "https://h/two"}}, std::move(app));
+    host->window().resize(1024, 768);
+    test::settle_events();
+
+    ASSERT_TRUE(test::click_history_row(list(), "https://h/detailed", &gui::HistoryRowGeometry::details));
+    ASSERT_TRUE(find<QWidget>("historyDetails")->isVisible());
+    test::settle_events();
+    auto* headers = find<QWidget>("historyDetailsHeadersArea");
+    auto* body = find<QWidget>("historyDetailsBody");
+    ASSERT_TRUE(headers && body);
+    EXPECT_EQ(headers->height(), 120);
+    EXPECT_EQ(body->height(), 200);
+    EXPECT_TRUE(test::wholly_visible(headers));
+    EXPECT_TRUE(test::wholly_visible(find<QWidget>("historyDetailsClose")));
+    // A row of the list stays in view; the rest of the body shows when the details scroll.
+    EXPECT_GE(list()->viewport()->height(), list()->sizeHintForRow(0));
+    EXPECT_GE(body->visibleRegion().boundingRect().height(), 150);
+    EXPECT_TRUE(test::save_screenshot(host->window(), "history_details_program_size"));
+
+    // In a taller window all of it shows.
+    host->window().resize(1024, 860);
+    test::settle_events();
+    EXPECT_TRUE(test::wholly_visible(headers));
+    EXPECT_TRUE(test::wholly_visible(body));
+    EXPECT_GE(list()->viewport()->height(), list()->sizeHintForRow(0));
 }
 
 // Each kind of entry opens where it is edited, with what was stored, and the mode follows it.

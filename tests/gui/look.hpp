@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include "ui/views/common/view_contrast.hpp"
 
 namespace brimlet::test {
@@ -73,6 +75,17 @@ inline double differing_share(const QImage& first, const QImage& second, int tol
         }
     }
     return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+// The whole widget shows: nothing of it cut off by the window's edge or by a parent that scrolls or clips it.
+inline ::testing::AssertionResult wholly_visible(QWidget* widget) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "not shown";
+    const QRect shown = widget->visibleRegion().boundingRect();
+    if (shown != widget->rect()) {
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << " shows " << shown.width() << "x"
+                                             << shown.height() << " of " << widget->width() << "x" << widget->height();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace brimlet::test

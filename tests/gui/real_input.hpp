@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -97,15 +98,23 @@ inline void press_key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifi
     settle_events();
 }
 
-// Notches of the mouse wheel with the pointer over the middle of the widget, given to it as the platform gives a
-// wheel to the widget under the pointer (QTest has no wheel of its own). Negative notches turn the wheel towards
-// the user, which scrolls down.
-inline void wheel(QWidget* widget, int notches) {
-    const QPoint at = widget->rect().center();
-    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
+// Notches of the mouse wheel with the pointer over the middle of the widget (QTest has no wheel of its own).
+// Negative notches turn the wheel towards the user, which scrolls down. It goes through the widget's window as the
+// platform's own wheel does: the widget under the pointer gets it first, and a turn it ignores goes on to its parents.
+inline ::testing::AssertionResult wheel(QWidget* widget, int notches) {
+    if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "nothing to scroll";
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (window == nullptr) return ::testing::AssertionFailure() << "the widget has no window";
+    const QPointF at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseMove(window, at.toPoint());
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Marked as the platform's: sendEvent would mark it as the program's, which Qt never passes on to a parent.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window, &event);
     settle_events();
+    return ::testing::AssertionSuccess();
 }
 
 // Clicks the tab of the bar that has the given text.

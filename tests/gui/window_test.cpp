@@ -200,7 +200,7 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     start();
     for (int i = 1; i <= 6; ++i) host->dispatch(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
     host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
-    auto* layer = host->window().main_screen()->toast_layer();
+    auto* layer = host->window().toast_layer();
     const auto& toasts = layer->toasts();
     ASSERT_EQ(toasts.size(), 5u);
     EXPECT_EQ(toasts.front()->text(), QStringLiteral("Exported 3 entries to x"));

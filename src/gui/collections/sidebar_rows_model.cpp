@@ -10,8 +10,12 @@ int SidebarRowsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant SidebarRowsModel::data(const QModelIndex& index, int role) const {
     const SidebarRow* row = row_at(index.row());
-    if (!row || role != Qt::DisplayRole) return {};
-    return to_qt(row->text);
+    if (!row) return {};
+    if (role == Qt::DisplayRole) return to_qt(row->text);
+    if (role == Qt::ToolTipRole) {
+        if (auto tip = sidebar_row_tooltip(*row)) return to_qt(*tip);
+    }
+    return {};
 }
 
 const SidebarRow* SidebarRowsModel::row_at(int row) const {

@@ -1,6 +1,7 @@
 #include "ui/handlers/collection_import.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
@@ -40,30 +41,33 @@ struct ImportJob {
 
 // Nothing when cancelled or aborted on the way. The outcome is decided through the gate, so a cancel either comes
 // first and nothing is yielded, or comes too late and changes nothing: a cancelled import never shows a result.
-std::optional<collection_msg::ImportOutcome> run_import(ImportJob job, const runtime::AbortHandle& abort) {
-    const auto decided = [&](collection_msg::ImportOutcome outcome) -> std::optional<collection_msg::ImportOutcome> {
-        if (!job.gate.begin_commit()) return std::nullopt;
-        return outcome;
-    };
+std::optional<collection_msg::ImportFinished> run_import(ImportJob job, const runtime::AbortHandle& abort) {
     auto prepared = prepare_import(job.source, std::move(job.text));
-    if (auto* failed = std::get_if<collection_msg::ImportFailure>(&prepared)) return decided(std::move(*failed));
-    auto& collection = std::get<ImportedCollection>(prepared);
+    const auto decided = [&](collection_msg::ImportOutcome outcome) -> std::optional<collection_msg::ImportFinished> {
+        if (!job.gate.begin_commit()) return std::nullopt;
+        prepared.outcome = std::move(outcome);
+        return std::move(prepared);
+    };
+    if (std::holds_alternative<collection_msg::ImportFailure>(prepared.outcome))
+        return decided(std::move(prepared.outcome));
     if (abort.is_aborted() || job.gate.is_cancelled()) return std::nullopt;
-    if (!job.database) return decided(std::move(collection));
+    if (!job.database) return decided(std::move(prepared.outcome));
     auto db = open_worker_connection(*job.database);
     if (!db) return decided(failure(collection_msg::ImportStep::Store, db.error()));
     bool asked = false;
-    auto stored = store_imported_collection_unless(*db, collection, [&] {
+    auto stored = store_imported_collection_unless(*db, std::get<ImportedCollection>(prepared.outcome), [&] {
         asked = true;
         return job.gate.begin_commit();
     });
     if (!stored) {
         // A commit that failed after the gate let it through is the outcome as it stands.
-        if (asked) return failure(collection_msg::ImportStep::Store, stored.error());
-        return decided(failure(collection_msg::ImportStep::Store, stored.error()));
+        if (!asked) return decided(failure(collection_msg::ImportStep::Store, stored.error()));
+        prepared.outcome = failure(collection_msg::ImportStep::Store, stored.error());
+        return std::move(prepared);
     }
     if (!*stored) return std::nullopt;
-    return **stored;
+    prepared.outcome = **stored;
+    return std::move(prepared);
 }
 
 std::string_view parse_record(ImportSource source) {
@@ -84,22 +88,28 @@ void show_failure(AppState& state, ImportSource source, const collection_msg::Im
     push_error_toast(state.toasts, failure_toast(source, failed));
 }
 
-void show_stored(AppState& state, AppServices& services, ImportSource source, const StoredImport& stored) {
+void show_stored(AppState& state, AppServices& services, const collection_msg::ImportFinished& finished,
+                 const StoredImport& stored) {
     reload_collections(state, services);
-    push_success_toast(state.toasts, source == ImportSource::Postman
+    push_success_toast(state.toasts, finished.source == ImportSource::Postman
                                        ? fmt::format("Imported {} requests from Postman collection", stored.requests)
                                        : fmt::format("Imported {} endpoints from OpenAPI spec", stored.requests));
+    if (finished.left_out.empty()) return;
+    const std::string notice = fmt::format("Left out of the import: {}", fmt::join(finished.left_out, ", "));
+    log()->warn("{}", notice);
+    push_warning_toast(state.toasts, notice);
 }
 
 }  // namespace
 
-std::variant<ImportedCollection, collection_msg::ImportFailure> prepare_import(ImportSource source, std::string text) {
+collection_msg::ImportFinished prepare_import(ImportSource source, std::string text) {
     auto generated = generate(source, std::move(text));
-    if (!generated) return failure(collection_msg::ImportStep::Parse, generated.error());
+    if (!generated) return {source, failure(collection_msg::ImportStep::Parse, generated.error())};
     auto collection = imported_collection(*generated);
+    std::vector<std::string> left_out = std::move(generated->left_out);
     *generated = GeneratedCollection();  // only the rows are kept from here on
-    if (!collection) return failure(collection_msg::ImportStep::Store, collection.error());
-    return std::move(*collection);
+    if (!collection) return {source, failure(collection_msg::ImportStep::Store, collection.error())};
+    return {source, std::move(*collection), std::move(left_out)};
 }
 
 AppTask import_collection_task(ImportSource source, std::string text, std::optional<std::string> database,
@@ -110,16 +120,18 @@ AppTask import_collection_task(ImportSource source, std::string text, std::optio
         env.runtime->post_blocking([job, env] {
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             const ImportSource source = job->source;
-            std::optional<collection_msg::ImportOutcome> outcome;
+            std::optional<collection_msg::ImportFinished> finished;
             const runtime::CommitGate gate = job->gate;
             try {
-                outcome = run_import(std::move(*job), env.abort);
+                finished = run_import(std::move(*job), env.abort);
             } catch (const std::exception& error) {
-                if (gate.begin_commit() || !gate.is_cancelled())
-                    outcome = collection_msg::ImportFailure{collection_msg::ImportStep::Store, error.what()};
+                if (gate.begin_commit() || !gate.is_cancelled()) {
+                    finished = collection_msg::ImportFinished{
+                        source, collection_msg::ImportFailure{collection_msg::ImportStep::Store, error.what()}};
+                }
             }
-            if (!outcome) return env.complete(std::nullopt);
-            env.complete(Message(collection_msg::ImportFinished{source, std::move(*outcome)}));
+            if (!finished) return env.complete(std::nullopt);
+            env.complete(Message(std::move(*finished)));
         });
     }};
 }
@@ -133,14 +145,14 @@ AppTask start_import(AppState& state, AppServices& services, ImportSource source
 
 void finish_import(AppState& state, AppServices& services, collection_msg::ImportFinished finished) {
     std::visit(overloaded{
-                   [&](StoredImport& stored) { show_stored(state, services, finished.source, stored); },
+                   [&](StoredImport& stored) { show_stored(state, services, finished, stored); },
                    [&](ImportedCollection& collection) {
                        auto stored = store_imported_collection(services.db, collection);
                        if (!stored) {
                            return show_failure(state, finished.source,
                                                failure(collection_msg::ImportStep::Store, stored.error()));
                        }
-                       show_stored(state, services, finished.source, *stored);
+                       show_stored(state, services, finished, *stored);
                    },
                    [&](collection_msg::ImportFailure& failed) { show_failure(state, finished.source, failed); },
                },

@@ -8,11 +8,7 @@
 namespace brimlet {
 
 void import_openapi_text(AppState& state, AppServices& services, std::string text) {
-    auto prepared = prepare_import(ImportSource::OpenApi, std::move(text));
-    finish_import(state, services, collection_message::ImportFinished{
-                           ImportSource::OpenApi, std::visit([](auto& value) -> collection_message::ImportOutcome {
-                               return std::move(value);
-                           }, prepared)});
+    finish_import(state, services, prepare_import(ImportSource::OpenApi, std::move(text)));
 }
 
 AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_message::OpenApiFileLoaded loaded) {

@@ -18,11 +18,7 @@ auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 }  // namespace
 
 void import_postman_text(AppState& state, AppServices& services, std::string text) {
-    auto prepared = prepare_import(ImportSource::Postman, std::move(text));
-    finish_import(state, services, collection_message::ImportFinished{
-                           ImportSource::Postman, std::visit([](auto& value) -> collection_message::ImportOutcome {
-                               return std::move(value);
-                           }, prepared)});
+    finish_import(state, services, prepare_import(ImportSource::Postman, std::move(text)));
 }
 
 AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded) {

@@ -174,6 +174,7 @@ using ImportOutcome = std::variant<StoredImport, ImportedCollection, ImportFailu
 struct ImportFinished {
     ImportSource source = ImportSource::Postman;
     ImportOutcome outcome;
+    std::vector<std::string> left_out = {};  // what the file held that the collection cannot ("3 variables")
     bool operator==(const ImportFinished&) const = default;
 };
 // Stops the running import unless its rows are already being committed.

@@ -140,6 +140,12 @@ bool is_input_row(const SidebarRow& row) {
     }
 }
 
+std::optional<std::string> sidebar_row_tooltip(const SidebarRow& row) {
+    if (is_input_row(row)) return std::nullopt;
+    if (row.kind == SidebarRowKind::Request) return row.method + " " + row.text;
+    return row.text;
+}
+
 SidebarModel collections_sidebar_model(const CollectionsSidebar& sidebar) {
     SidebarModel model;
     model.new_collection_name = sidebar.new_collection_name;

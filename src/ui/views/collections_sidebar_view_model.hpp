@@ -106,6 +106,10 @@ CollectionMessage sidebar_input_cancelled(const SidebarRow& row);
 
 bool is_input_row(const SidebarRow& row);
 
+// What a row shows on hover, whole however narrow the panel: the name, after its method for a request; none for an
+// input row.
+std::optional<std::string> sidebar_row_tooltip(const SidebarRow& row);
+
 // Colours of the panel.
 namespace sidebar_colors {
 inline constexpr ViewColor request_name{0.6f, 0.75f, 1.0f};

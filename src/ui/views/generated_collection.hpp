@@ -31,6 +31,8 @@ struct GeneratedCollection {
     std::optional<std::string> description;
     std::vector<GeneratedFolder> folders;    // in folder order
     std::vector<GeneratedRequest> requests;  // at the collection's root
+    // What the source held that the collection cannot, each a counted phrase ("3 variables"); never stored.
+    std::vector<std::string> left_out = {};
     bool operator==(const GeneratedCollection&) const = default;
 };
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "ui/views/http_request_view/request_conversions.hpp"
 
 namespace brimlet {
@@ -12,18 +14,39 @@ namespace brimlet {
 namespace {
 
 void walk_items(const std::vector<PostmanItem>& items, const std::optional<PostmanAuth>& inherited,
-                std::vector<GeneratedFolder>& folders, std::vector<GeneratedRequest>& requests) {
+                std::vector<GeneratedFolder>& folders, std::vector<GeneratedRequest>& requests,
+                PostmanLeftOut& left_out) {
     for (const PostmanItem& item : items) {
         if (item.request) {
-            if (auto document = postman_item_to_request(item, inherited)) {
+            if (auto document = postman_item_to_request(item, inherited, &left_out)) {
                 requests.push_back({item.name, std::move(*document)});
             }
         } else if (item.item) {
+            left_out += postman_left_out_of(item.variables, item.scripts, item.auth);
             GeneratedFolder folder{item.name, {}, {}};
-            walk_items(*item.item, item.auth ? item.auth : inherited, folder.folders, folder.requests);
+            walk_items(*item.item, item.auth ? item.auth : inherited, folder.folders, folder.requests, left_out);
             folders.push_back(std::move(folder));
         }
     }
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", count, count == 1 ? one : many);
+}
+
+std::vector<std::string> left_out_phrases(const PostmanLeftOut& left_out) {
+    std::vector<std::string> phrases;
+    const std::pair<std::size_t, std::pair<std::string_view, std::string_view>> parts[] = {
+        {left_out.variables, {"variable", "variables"}},
+        {left_out.scripts, {"script", "scripts"}},
+        {left_out.authentications, {"authentication", "authentications"}},
+        {left_out.bodies, {"body", "bodies"}},
+        {left_out.part_types, {"form part type", "form part types"}},
+    };
+    for (const auto& [count, names] : parts) {
+        if (count > 0) phrases.push_back(counted(count, names.first, names.second));
+    }
+    return phrases;
 }
 
 // Folders and requests by their place in the stored tree.
@@ -106,7 +129,9 @@ GeneratedCollection generated_collection_from_postman(const PostmanCollection& d
     GeneratedCollection collection;
     collection.name = document.info.name;
     collection.description = document.info.description;
-    walk_items(document.item, document.auth, collection.folders, collection.requests);
+    PostmanLeftOut left_out = postman_left_out_of(document.variables, document.scripts, document.auth);
+    walk_items(document.item, document.auth, collection.folders, collection.requests, left_out);
+    collection.left_out = left_out_phrases(left_out);
     return collection;
 }
 

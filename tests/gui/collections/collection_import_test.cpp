@@ -11,10 +11,15 @@
 #include <SQLiteCpp/Statement.h>
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
+#include "gui/collections/collections_sidebar_view.hpp"
 #include "gui/gui_fixture.hpp"
 #include "gui/main_window.hpp"
 #include "gui/real_input.hpp"
+#include "support/capture_server.hpp"
 #include "support/temp_dir.hpp"
+#include "util/ascii.hpp"
 #include "ui/app_fixture.hpp"
 
 namespace brimlet {
@@ -102,6 +107,78 @@ TEST_F(ImportOnScreen, AFinishedImportShowsItsCollectionAndSaysSo) {
     ASSERT_TRUE(test::wait_for([&] { return host->state().toasts.items.size() == 2; }));
     EXPECT_THAT(toast_texts().back(), ::testing::StartsWith("Invalid OpenAPI spec: Parse error: "));
     EXPECT_FALSE(status_shown());
+}
+
+// A collection whose requests carry a GraphQL body, a file body and a form with a typed file part: each is stored as
+// a body this program sends, arrives as a runner sends it, and what the import leaves out is counted.
+TEST_F(ImportOnScreen, PostmanBodiesAreKeptAndWhatIsLeftOutIsCounted) {
+    test::CaptureServer server;
+    open_panel();
+    const std::string upload = write_file("upload.bin", std::string("file\0body\x01", 10));
+    const std::string base = server.url("");
+    chosen = write_file("bodies.json", fmt::format(R"({{
+      "info": {{"name": "Bodies"}},
+      "variable": [{{"key": "a", "value": "1"}}, {{"key": "b", "value": "2"}}],
+      "item": [
+        {{"name": "graphql", "request": {{"method": "POST", "url": "{0}/graphql", "body": {{"mode": "graphql",
+          "graphql": {{"query": "query Me($n: Int) {{ me(n: $n) {{ id }} }}", "variables": "{{\"n\": 7}}"}}}}}}}},
+        {{"name": "file", "request": {{"method": "PUT", "url": "{0}/file", "body": {{"mode": "file",
+          "file": {{"src": "{1}"}}}}}}}},
+        {{"name": "form", "request": {{"method": "POST", "url": "{0}/form", "body": {{"mode": "formdata", "formdata": [
+          {{"key": "doc", "type": "file", "src": "{1}", "contentType": "application/pdf"}},
+          {{"key": "meta", "type": "text", "value": "{{}}", "contentType": "application/json"}}]}}}}}}
+      ]}})", base, upload));
+    ASSERT_TRUE(test::click(find<QPushButton>("importPostmanButton")));
+    ASSERT_TRUE(test::wait_for([&] { return host->state().toasts.items.size() == 2; })) << ::testing::PrintToString(toast_texts());
+    EXPECT_EQ(toast_texts(), (std::vector<std::string>{"Imported 3 requests from Postman collection",
+                                                        "Left out of the import: 2 variables, 1 form part type"}));
+    EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Warning);
+
+    // The rows as the database holds them.
+    SQLite::Database db((data.path / database_file_name).string(), SQLite::OPEN_READONLY);
+    SQLite::Statement rows(db, "SELECT id, name, body_type, body FROM collection_requests ORDER BY sort_order");
+    std::vector<std::int32_t> ids;
+    std::vector<std::vector<std::string>> stored;
+    while (rows.executeStep()) {
+        ids.push_back(rows.getColumn(0).getInt());
+        stored.push_back({rows.getColumn(1).getString(), rows.getColumn(2).getString(), rows.getColumn(3).getString()});
+    }
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0], (std::vector<std::string>{
+                             "graphql", "json", R"({"query":"query Me($n: Int) { me(n: $n) { id } }","variables":{"n": 7}})"}));
+    EXPECT_EQ(stored[1], (std::vector<std::string>{"file", "binary", upload}));
+    EXPECT_EQ(stored[2][1], "multipart");
+    EXPECT_NE(stored[2][2].find("application/pdf"), std::string::npos) << stored[2][2];
+
+    // Opened from the sidebar and sent, each arrives with its body.
+    auto* panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    const std::int32_t collection = host->state().collections_sidebar.collections.at(0).id;
+    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {},
+                      panel->row_rect(panel->row_of(SidebarRowKind::Collection, collection)).center());
+    test::settle_events();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int at = panel->row_of(SidebarRowKind::Request, ids[i]);
+        ASSERT_GE(at, 0);
+        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->row_rect(at).center());
+        test::settle_events();
+        QWidget* send = nullptr;
+        for (auto* button : host->window().findChildren<QPushButton*>(QStringLiteral("sendButton"))) {
+            if (button->isVisible()) send = button;
+        }
+        ASSERT_TRUE(test::click(send));
+        ASSERT_TRUE(test::wait_for([&] { return server.requests().size() == i + 1; })) << stored[i][0];
+    }
+    const auto sent = server.requests();
+    auto header = [](const test::CapturedRequest& request, const std::string& name) {
+        for (const auto& [key, value] : request.headers) {
+            if (ascii_to_lower(key) == name) return value;
+        }
+        return std::string();
+    };
+    EXPECT_EQ(sent[0].body, R"({"query":"query Me($n: Int) { me(n: $n) { id } }","variables":{"n": 7}})");
+    EXPECT_EQ(header(sent[0], "content-type"), "application/json");
+    EXPECT_EQ(sent[1].body, std::string("file\0body\x01", 10));
+    EXPECT_NE(sent[2].body.find("Content-Type: application/pdf\r\n\r\nfile"), std::string::npos) << sent[2].body;
 }
 
 }  // namespace

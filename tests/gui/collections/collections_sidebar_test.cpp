@@ -7,10 +7,18 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
+#include <QToolTip>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include "gui/gui_fixture.hpp"
 #include "gui/main_window.hpp"
 #include "gui/real_input.hpp"
+#include "storage/collections.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/views/http_request_view/request_conversions.hpp"
 
 namespace brimlet {
 namespace {
@@ -244,6 +252,93 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
             QString::fromStdString((folder / (dark ? "collections_menu_dark.png" : "collections_menu_light.png")).string())));
         menu->close();
     }
+}
+
+// Eight folders deep a request row has no room for its name: the user widens the panel by the line beside it, the
+// panel keeps that width for the run, and a row shows its whole name on hover.
+TEST_F(SidebarOnScreen, TheUserWidensThePanelAndARowShowsItsWholeNameOnHover) {
+    BootedApp app = test::boot_in_memory(secrets.store);
+    auto listed = create_collection(app.services.db, "Deep");
+    ASSERT_TRUE(listed && !listed->empty());
+    const std::int32_t collection = listed->back().id;
+    std::vector<std::int32_t> folders;
+    std::optional<std::int32_t> parent;
+    for (int level = 1; level <= 8; ++level) {
+        auto folder = insert_folder(app.services.db, collection, "Level " + std::to_string(level), parent);
+        ASSERT_TRUE(folder);
+        folders.push_back(folder->id);
+        parent = folder->id;
+    }
+    const std::string name = "create a customer subscription with a trial";
+    auto request = insert_request(app.services.db, new_saved_request(collection, parent, name, "POST",
+                                                                     "https://api.test/subscriptions", {}, std::nullopt, {}));
+    ASSERT_TRUE(request);
+    set_sidebar_collections(app.state.collections_sidebar, *listed);
+    start(std::move(app));
+    host->window().resize(1024, 768);
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    ASSERT_TRUE(panel && panel->isVisible());
+    click_row(row(SidebarRowKind::Collection, collection));
+    for (std::int32_t folder : folders) click_row(row(SidebarRowKind::Folder, folder));
+    ASSERT_GE(panel->row_of(SidebarRowKind::Request, request->id), 0);
+
+    // The line left of the panel, dragged 250 pixels to the left.
+    auto* split = find<QSplitter>("contentSplit");
+    ASSERT_TRUE(split);
+    QSplitterHandle* handle = split->handle(split->indexOf(panel));
+    const int before = panel->width();
+    const int main_before = find<QWidget>("mainColumn")->width();
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(250, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(250, 0));
+    settle();
+    EXPECT_NEAR(panel->width(), before + 250, 2);
+    EXPECT_NEAR(find<QWidget>("mainColumn")->width(), main_before - 250, 2);
+    const int widened = panel->width();
+
+    // Closed and opened again, it keeps the width.
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->width(), widened);
+    save_screenshot("collections_widened");
+
+    // The pointer resting on the row shows its whole name.
+    const int at = row(SidebarRowKind::Request, request->id);
+    panel->tree()->scrollTo(panel->tree()->model()->index(at, 0));
+    QTest::mouseMove(panel->tree()->viewport(), panel->row_rect(at).center());
+    EXPECT_TRUE(test::wait_for([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text().toStdString(), "POST " + name);
+}
+
+// A saved request is named from its URL as sent, whose escapes are cut whole or not at all.
+TEST_F(SidebarOnScreen, ASavedRequestsNameEndsOnAWholeCharacter) {
+    test::TempDir data;
+    BootedApp app = test::boot_on_file(data.path, secrets.store);
+    auto listed = create_collection(app.services.db, "Saved");
+    ASSERT_TRUE(listed && !listed->empty());
+    set_sidebar_collections(app.state.collections_sidebar, *listed);
+    start(std::move(app));
+    host->window().resize(1024, 768);
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    click_row(row(SidebarRowKind::Collection, listed->back().id));
+
+    // Sent as "...?q=abcd%7Bx" and "...?q=a%C3%A9x": byte 40 falls inside "%7B" and inside the escapes of "é".
+    for (const QString& url : {QStringLiteral("https://api.example.test/search?q=abcd{x"),
+                               QStringLiteral("https://api.example.test/search?q=a\u00e9x")}) {
+        ASSERT_TRUE(test::paste_into(find<QLineEdit>("urlInput"), url));
+        ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
+    }
+    SQLite::Database db((data.path / database_file_name).string(), SQLite::OPEN_READONLY);
+    SQLite::Statement names(db, "SELECT name FROM collection_requests ORDER BY sort_order");
+    std::vector<std::string> stored;
+    while (names.executeStep()) stored.push_back(names.getColumn(0).getString());
+    EXPECT_EQ(stored, (std::vector<std::string>{"GET https://api.example.test/search?q=abcd",
+                                                "GET https://api.example.test/search?q=a"}));
 }
 
 }  // namespace

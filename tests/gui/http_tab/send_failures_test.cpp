@@ -173,6 +173,19 @@ TEST_F(SendFailures, AProxyUrlEditedAfterTheCredentialsIsUsed) {
     send_to(server.url("/via"));
     EXPECT_TRUE(last_toast().starts_with("Request failed: ")) << last_toast();
     EXPECT_EQ(seen.all().size(), 1u);
+
+    // An emptied proxy URL sends straight to the server, user and password still typed or not.
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUrlInput", "");
+    send_to(server.url("/via"));
+    ASSERT_EQ(seen.all().size(), 2u) << last_toast();
+    EXPECT_EQ(seen.all()[1], "via=");
+    open_request_tab(QStringLiteral("Settings"));
+    type_in("proxyUsernameInput", "");
+    type_in("proxyPasswordInput", "");
+    send_to(server.url("/via"));
+    ASSERT_EQ(seen.all().size(), 3u) << last_toast();
+    EXPECT_EQ(seen.all()[2], "via=");
 }
 
 // The API key goes where the user addressed, never to the origin a redirect leads to.

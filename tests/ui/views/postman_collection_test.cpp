@@ -150,10 +150,74 @@ TEST(PostmanImport, MethodHeadersAndBodies) {
     EXPECT_EQ(multipart.body.multipart_rows,
               (std::vector<MultipartRow>{{"t", "v", 0, MultipartKind::Text}, {"f", "/tmp/a.bin", 1, MultipartKind::File}}));
 
-    for (std::string_view body : {R"({})", R"({"mode": "raw"})", R"({"mode": "file", "file": {"src": "/x"}})"}) {
+    for (std::string_view body : {R"({})", R"({"mode": "raw"})", R"({"mode": "file", "file": {"src": null}})"}) {
         RequestDocument none = imported_request(fmt::format(R"({{"url": "https://h/x", "body": {}}})", body));
         EXPECT_EQ(none.body, new_request_document().body) << body;
     }
+}
+
+// Bodies a runner sends are kept in the form this program sends the same: a GraphQL body as the JSON a runner
+// sends, a file body as a Binary File body, a file part with its type.
+TEST(PostmanImport, GraphQLAndFileBodiesAreKept) {
+    RequestDocument graphql = imported_request(R"({"method": "POST", "url": "https://h/graphql",
+        "body": {"mode": "graphql", "graphql": {"query": "query Q($n: Int) { me(n: $n) { \"id\" } }",
+                                                "variables": "{\n  \"n\": 1\n}"}}})");
+    EXPECT_EQ(graphql.body.body_mode, BodyMode::Text);
+    EXPECT_EQ(graphql.body.raw_body_type, RawBodyType::Json);
+    EXPECT_EQ(graphql.body.body_editor.text,
+              "{\"query\":\"query Q($n: Int) { me(n: $n) { \\\"id\\\" } }\",\"variables\":{\n  \"n\": 1\n}}");
+    auto sent = build_http_request(graphql);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->headers, (HeaderList{{"Content-Type", "application/json"}}));
+    // Blank or missing variables are not sent; variables given as an object are sent as written.
+    for (const auto& [variables, body] : std::vector<std::pair<std::string, std::string>>{
+             {R"("")", R"({"query":"{ me }"})"},
+             {"null", R"({"query":"{ me }"})"},
+             {R"({"n": 2})", R"({"query":"{ me }","variables":{"n":2}})"}}) {
+        RequestDocument document = imported_request(fmt::format(
+            R"({{"url": "https://h/g", "body": {{"mode": "graphql", "graphql": {{"query": "{{ me }}", "variables": {}}}}}}})",
+            variables));
+        EXPECT_EQ(document.body.body_editor.text, body) << variables;
+    }
+
+    RequestDocument file = imported_request(R"({"method": "PUT", "url": "https://h/upload",
+        "body": {"mode": "file", "file": {"src": "/data/photo.png"}}})");
+    EXPECT_EQ(file.body.body_mode, BodyMode::Binary);
+    EXPECT_EQ(file.body.binary_file, "/data/photo.png");
+    RequestDocument inline_file = imported_request(R"({"url": "https://h/x", "body": {"mode": "file",
+        "file": {"content": "inline text"}}})");
+    EXPECT_EQ(inline_file.body.body_mode, BodyMode::Text);
+    EXPECT_EQ(inline_file.body.body_editor.text, "inline text");
+
+    RequestDocument form = imported_request(R"({"url": "https://h/x", "body": {"mode": "formdata",
+        "formdata": [{"key": "doc", "type": "file", "src": "/tmp/a.bin", "contentType": "application/pdf"},
+                     {"key": "f", "type": "file", "src": "/tmp/b.bin"}]}})");
+    EXPECT_EQ(form.body.multipart_rows,
+              (std::vector<MultipartRow>{{"doc", "/tmp/a.bin", 0, MultipartKind::File, "application/pdf"},
+                                         {"f", "/tmp/b.bin", 1, MultipartKind::File}}));
+}
+
+// Variables, scripts, authentications without a form here and text parts' types are counted wherever they are
+// given; empty scripts are nothing lost.
+TEST(PostmanImport, WhatCannotBeKeptIsCounted) {
+    GeneratedCollection collection = imported(R"json({
+      "info": {"name": "c"},
+      "variable": [{"key": "a", "value": "1"}, {"key": "b", "value": 2}],
+      "event": [{"listen": "prerequest", "script": {"exec": ["pm.variables.set('x', 1);"]}},
+                {"listen": "test", "script": {"exec": [""]}}],
+      "item": [
+        {"name": "folder", "variable": [{"key": "c"}], "auth": {"type": "oauth1"},
+         "event": [{"listen": "test", "script": {"exec": "pm.test('ok')"}}],
+         "item": [{"name": "r", "request": {"url": "https://h/x", "auth": {"type": "awsv4"}}}]},
+        {"name": "form", "event": [{"listen": "prerequest", "script": {"exec": ["  ", ""]}}],
+         "request": {"url": "https://h/f", "body": {"mode": "formdata", "formdata": [
+           {"key": "t", "value": "{}", "type": "text", "contentType": "application/json"},
+           {"key": "u", "value": "x", "type": "text"}]}}},
+        {"name": "odd", "request": {"url": "https://h/o", "body": {"mode": "binary", "raw": "bytes"}}}
+      ]})json");
+    EXPECT_EQ(collection.left_out, (std::vector<std::string>{"3 variables", "2 scripts", "2 authentications", "1 body",
+                                                             "1 form part type"}));
+    EXPECT_TRUE(imported(R"({"info": {"name": "c"}, "variable": [], "item": []})").left_out.empty());
 }
 
 TEST(PostmanExport, TheUrlIsWrittenWithItsQueryOnce) {

@@ -206,5 +206,72 @@ TEST_F(PostmanPeers, NewmanAndOurSendPutTheSameRequestsOnTheWire) {
     }
 }
 
+// The bodies a runner sends from a GraphQL body, a file body and a form with typed parts: newman sends the original
+// file's requests, and our send of the imported documents puts the same bodies on the wire.
+TEST_F(PostmanPeers, NewmanAndOurSendPutTheSameGraphQLAndFileBodiesOnTheWire) {
+    const std::string collection_text = R"({
+      "info": {"name": "Bodies", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+      "item": [
+        {"name": "graphql", "request": {"method": "POST", "url": "{{baseUrl}}/graphql", "body": {"mode": "graphql",
+          "graphql": {"query": "query Me($n: Int) { me(n: $n) { \"id\" } }", "variables": "{\n  \"n\": 7\n}"}}}},
+        {"name": "graphql without variables", "request": {"method": "POST", "url": "{{baseUrl}}/plain",
+          "body": {"mode": "graphql", "graphql": {"query": "{ me }", "variables": ""}}}},
+        {"name": "file", "request": {"method": "PUT", "url": "{{baseUrl}}/file", "body": {"mode": "file",
+          "file": {"src": "UPLOAD"}}}},
+        {"name": "form", "request": {"method": "POST", "url": "{{baseUrl}}/form", "body": {"mode": "formdata",
+          "formdata": [{"key": "doc", "type": "file", "src": "UPLOAD", "contentType": "application/pdf"},
+                       {"key": "note", "type": "text", "value": "hi"}]}}}
+      ]})";
+    std::string text = collection_text;
+    for (std::size_t at = text.find("UPLOAD"); at != std::string::npos; at = text.find("UPLOAD")) {
+        text.replace(at, 6, upload.string());
+    }
+    const fs::path original = dir.path / "bodies.json";
+    write_file(original, text);
+
+    test::CaptureServer newman_server;
+    test::ProcessResult run = test::run_process(
+        {(peers / "node_modules" / ".bin" / "newman").string(), "run", original.string(), "--env-var",
+         "baseUrl=http://127.0.0.1:" + std::to_string(newman_server.port()), "--reporters", "cli", "--color", "off",
+         "--disable-unicode"},
+        std::chrono::seconds(120), {.working_directory = dir.path});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+
+    const GeneratedCollection collection = imported_file(original);
+    EXPECT_TRUE(collection.left_out.empty()) << ::testing::PrintToString(collection.left_out);
+    test::CaptureServer our_server;
+    const StoredPairs variables{{"baseUrl", "http://127.0.0.1:" + std::to_string(our_server.port())}};
+    auto client = build_http_client(request_config_default());
+    ASSERT_TRUE(client.has_value());
+    for (const GeneratedRequest& request : collection.requests) {
+        RequestDocument copy = request.document;
+        const UrlQuerySource source = url_query_source(copy.url);
+        substitute_variables(copy, variables);
+        auto built = build_http_request(copy, query_source_after_substitution(source, copy));
+        ASSERT_TRUE(built.has_value()) << request.name;
+        auto response = execute_request(*client, *built);
+        EXPECT_TRUE(response.has_value()) << request.name << ": " << (response ? "" : app_error_display(response.error()));
+    }
+
+    const std::vector<test::CapturedRequest> theirs = newman_server.requests();
+    const std::vector<test::CapturedRequest> ours = our_server.requests();
+    ASSERT_EQ(theirs.size(), collection.requests.size()) << run.output;
+    ASSERT_EQ(ours.size(), collection.requests.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const std::string& name = collection.requests[i].name;
+        const WireRequest a = wire(theirs[i]);
+        const WireRequest b = wire(ours[i]);
+        EXPECT_EQ(a.method, b.method) << name;
+        EXPECT_EQ(a.target, b.target) << name;
+        EXPECT_EQ(a.body, b.body) << name;
+        // The file body goes without a type of its own; the others carry theirs.
+        if (name != "file") EXPECT_EQ(a.content_type, b.content_type) << name;
+    }
+    // The file part carries the type the file gives it, in both.
+    for (const auto* sent : {&theirs[3], &ours[3]}) {
+        EXPECT_NE(sent->body.find("Content-Type: application/pdf\r\n"), std::string::npos) << sent->body;
+    }
+}
+
 }  // namespace
 }  // namespace brimlet

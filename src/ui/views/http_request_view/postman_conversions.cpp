@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "import/postman_url.hpp"
+#include "json/json.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
 #include "util/overloaded.hpp"
@@ -29,6 +30,11 @@ std::string_view language_of(RawBodyType type) {
         case RawBodyType::Xml: return "xml";
     }
     return "text";
+}
+
+bool has_auth_form(const PostmanAuth& auth) {
+    return auth.type.empty() || auth.type == "noauth" || auth.type == "basic" || auth.type == "digest" ||
+           auth.type == "bearer" || auth.type == "apikey";
 }
 
 Auth auth_from_postman(const PostmanAuth& auth) {
@@ -90,7 +96,24 @@ std::optional<PostmanAuth> auth_to_postman(const Auth& auth) {
         auth);
 }
 
-void body_from_postman(RequestBody& body, const PostmanBody& postman) {
+// The JSON a GraphQL body is sent as: the query, then the variables as written when there are any.
+std::string graphql_body_text(const PostmanGraphQL& graphql) {
+    std::string text = "{\"query\":";
+    json::append_json_string(text, graphql.query.value_or(""));
+    if (graphql.variables && !trim_unicode_space(*graphql.variables).empty()) {
+        text += ",\"variables\":" + *graphql.variables;
+    }
+    return text + "}";
+}
+
+void text_body(RequestBody& body, RawBodyType type, const std::string& text) {
+    body.body_mode = BodyMode::Text;
+    body.raw_body_type = type;
+    body.body_editor = text_editor_with_text(text);
+}
+
+// Fills the body of the request; counts what it cannot hold.
+void body_from_postman(RequestBody& body, const PostmanBody& postman, PostmanLeftOut& left_out) {
     if (postman.mode == "urlencoded") {
         body.body_mode = BodyMode::FormUrlEncoded;
         body.form_rows.clear();
@@ -108,20 +131,40 @@ void body_from_postman(RequestBody& body, const PostmanBody& postman) {
             if (is_disabled(param.disabled)) continue;
             const std::uint64_t id = body.multipart_rows.size();
             if (param.type == "file") {
-                body.multipart_rows.push_back({param.key, param.src.value_or(param.value), id, MultipartKind::File});
+                body.multipart_rows.push_back(
+                    {param.key, param.src.value_or(param.value), id, MultipartKind::File, param.content_type});
             } else {
+                // A text part is sent without a type of its own.
+                if (param.content_type) ++left_out.part_types;
                 body.multipart_rows.push_back({param.key, param.value, id, MultipartKind::Text});
             }
         }
         body.next_multipart_id = body.multipart_rows.size();
         return;
     }
-    // A raw body, or raw text under no mode; files and GraphQL bodies have no form in the editor.
-    if ((postman.mode == "raw" || postman.mode.empty()) && postman.raw) {
-        body.body_mode = BodyMode::Text;
-        body.raw_body_type = raw_body_type_of_language(postman.options);
-        body.body_editor = text_editor_with_text(*postman.raw);
+    if (postman.mode == "graphql") {
+        // As a runner sends it: JSON, with the variables' text as the user wrote it.
+        if (postman.graphql) text_body(body, RawBodyType::Json, graphql_body_text(*postman.graphql));
+        return;
     }
+    if (postman.mode == "file") {
+        // A file not chosen yet is written with no path: there is nothing to keep.
+        if (!postman.file) return;
+        if (postman.file->src && !postman.file->src->empty()) {
+            body.body_mode = BodyMode::Binary;
+            body.binary_file = *postman.file->src;
+        } else if (postman.file->content) {
+            text_body(body, RawBodyType::Text, *postman.file->content);
+        }
+        return;
+    }
+    if (!postman.raw) return;
+    if (postman.mode == "raw" || postman.mode.empty()) {
+        text_body(body, raw_body_type_of_language(postman.options), *postman.raw);
+        return;
+    }
+    // Raw text under a mode this program does not know.
+    ++left_out.bodies;
 }
 
 // The query is held once: an absolute URL keeps it in its text, which the rows mirror; any other URL (one that
@@ -208,9 +251,32 @@ std::optional<PostmanBody> body_to_postman(const RequestBody& body) {
 
 }  // namespace
 
+PostmanLeftOut& PostmanLeftOut::operator+=(const PostmanLeftOut& other) {
+    variables += other.variables;
+    scripts += other.scripts;
+    bodies += other.bodies;
+    part_types += other.part_types;
+    authentications += other.authentications;
+    return *this;
+}
+
+PostmanLeftOut postman_left_out_of(std::optional<std::size_t> variables, std::optional<std::size_t> scripts,
+                                   const std::optional<PostmanAuth>& auth) {
+    PostmanLeftOut left_out;
+    left_out.variables = variables.value_or(0);
+    left_out.scripts = scripts.value_or(0);
+    if (auth && !has_auth_form(*auth)) left_out.authentications = 1;
+    return left_out;
+}
+
 std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
-                                                       const std::optional<PostmanAuth>& inherited) {
+                                                       const std::optional<PostmanAuth>& inherited,
+                                                       PostmanLeftOut* left_out) {
+    PostmanLeftOut ignored;
+    PostmanLeftOut& lost = left_out ? *left_out : ignored;
     if (!item.request || !item.request->url) return std::nullopt;
+    // The item's own; what it inherits is counted where it is given.
+    lost += postman_left_out_of(item.variables, item.scripts, item.request->auth);
     const PostmanRequest& request = *item.request;
     RequestDocument document = new_request_document();
     document.method = request.method.empty() ? "GET" : request.method;
@@ -222,7 +288,7 @@ std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
     }
     replace_key_value_rows(document.headers, headers);
 
-    if (request.body) body_from_postman(document.body, *request.body);
+    if (request.body) body_from_postman(document.body, *request.body, lost);
     if (const auto& auth = request.auth ? request.auth : inherited) document.auth = auth_from_postman(*auth);
     return document;
 }

@@ -474,7 +474,7 @@ NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std:
 }
 
 std::string saved_request_name(std::string_view method, std::string_view url) {
-    if (url.size() > saved_name_url_bytes) url = url.substr(0, utf8_floor_boundary(url, saved_name_url_bytes));
+    if (url.size() > saved_name_url_bytes) url = url.substr(0, url_floor_boundary(url, saved_name_url_bytes));
     return fmt::format("{} {}", method, url);
 }
 

@@ -78,7 +78,8 @@ NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std:
                                   std::string method, std::string url, const StoredPairs& headers,
                                   std::optional<std::string> body, const StoredPairs& params);
 
-// The method text, a blank and the URL's first 40 bytes, cut back to a character boundary.
+// The method text, a blank and the URL's first 40 bytes, cut back to a whole character: neither a UTF-8 sequence nor
+// a percent escape, nor the escapes of one character, is split.
 std::string saved_request_name(std::string_view method, std::string_view url);
 
 // The saved request of a document, in the given collection and folder. It keeps the document whole and as typed:
@@ -101,12 +102,29 @@ RequestDocument document_from_saved_request(const NewSavedRequest& saved);
 // The authentication of a saved request: the Auth JSON form, or the older plain texts chosen by the kind.
 Auth auth_from_saved(AuthKind kind, const std::string& auth_data);
 
+// What a Postman collection held that its requests cannot, counted so that the import can say so.
+struct PostmanLeftOut {
+    std::size_t variables = 0;
+    std::size_t scripts = 0;
+    std::size_t bodies = 0;           // of a kind no body mode holds (a file body without a file)
+    std::size_t part_types = 0;       // types given to text parts of a form
+    std::size_t authentications = 0;  // of a kind the editor has no form for
+    PostmanLeftOut& operator+=(const PostmanLeftOut& other);
+    bool operator==(const PostmanLeftOut&) const = default;
+};
+
+// The variables, scripts and authentication of a collection, folder or item that are left out.
+PostmanLeftOut postman_left_out_of(std::optional<std::size_t> variables, std::optional<std::size_t> scripts,
+                                   const std::optional<PostmanAuth>& auth);
+
 // The request of a Postman item, none for a folder or a request without URL. Its query is held once: in the URL
 // (mirrored by the rows) for an absolute URL, in the rows alone for one that starts with a placeholder. Disabled
-// headers and parameters are left out. `inherited` is the auth of the nearest enclosing folder or the collection,
-// taken when the request names none.
+// headers and parameters are left out. A GraphQL body becomes the JSON a runner sends ({"query":...,"variables":...})
+// as a JSON text body; a file body a Binary File body. `inherited` is the auth of the nearest enclosing folder or the
+// collection, taken when the request names none. What the item holds that the request cannot is added to `left_out`.
 std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
-                                                       const std::optional<PostmanAuth>& inherited = std::nullopt);
+                                                       const std::optional<PostmanAuth>& inherited = std::nullopt,
+                                                       PostmanLeftOut* left_out = nullptr);
 
 // The Postman request that sends what the document sends: the URL with its parts and query, the header rows, the
 // body of the body mode, and the auth when Postman has a kind for it.

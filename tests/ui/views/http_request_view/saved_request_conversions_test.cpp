@@ -16,6 +16,28 @@ TEST(SavedRequestName, TheUrlIsCutAtFortyBytesOnACharacterBoundary) {
     EXPECT_EQ(saved_request_name("PURGE", straddling), "PURGE " + forty.substr(0, 39));
 }
 
+// A URL as the builder sends it carries escapes: the cut never leaves part of one, nor part of a character that
+// escapes spell.
+TEST(SavedRequestName, TheCutKeepsEscapesAndEscapedCharactersWhole) {
+    const std::string base = "https://api.example.test/search?q=";  // 34 bytes
+    ASSERT_EQ(base.size(), 34u);
+    struct Case {
+        std::string url;
+        std::string kept;
+    };
+    const std::vector<Case> table = {
+        {base + "abcd%7Bx", base + "abcd"},        // "%7" would be left at the end
+        {base + "abcde%7Bx", base + "abcde"},      // "%" would be left
+        {base + "abc%7Bx", base + "abc%7B"},       // the escape ends at byte 40
+        {base + "a%C3%A9x", base + "a"},           // half of the escaped "é"
+        {base + "%C3%A9xy", base + "%C3%A9"},      // "é" ends at byte 40
+        {base + "%E2%82%AC", base},                // two of the three escapes of "€"
+        {base + "abcd%zzz", base + "abcd%z"},      // "%" without hex digits is no escape
+        {base + "abcde\xc3\xa9", base + "abcde"},  // a raw two-byte character
+    };
+    for (const Case& c : table) EXPECT_EQ(saved_request_name("GET", c.url), "GET " + c.kept) << c.url;
+}
+
 struct OldAuth {
     AuthKind kind;
     std::string data;
