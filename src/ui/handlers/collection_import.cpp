@@ -46,7 +46,7 @@ std::optional<collection_msg::ImportFinished> run_import(ImportJob job, const ru
     const auto decided = [&](collection_msg::ImportOutcome outcome) -> std::optional<collection_msg::ImportFinished> {
         if (!job.gate.begin_commit()) return std::nullopt;
         prepared.outcome = std::move(outcome);
-        return std::move(prepared);
+        return prepared;
     };
     if (std::holds_alternative<collection_msg::ImportFailure>(prepared.outcome))
         return decided(std::move(prepared.outcome));
@@ -63,11 +63,11 @@ std::optional<collection_msg::ImportFinished> run_import(ImportJob job, const ru
         // A commit that failed after the gate let it through is the outcome as it stands.
         if (!asked) return decided(failure(collection_msg::ImportStep::Store, stored.error()));
         prepared.outcome = failure(collection_msg::ImportStep::Store, stored.error());
-        return std::move(prepared);
+        return prepared;
     }
     if (!*stored) return std::nullopt;
     prepared.outcome = **stored;
-    return std::move(prepared);
+    return prepared;
 }
 
 std::string_view parse_record(ImportSource source) {
