@@ -18,39 +18,17 @@
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "ui/views/common/response_display.hpp"
 #include "gui_bench_app.hpp"
+#include "large_json.hpp"
 #include "median_reporter.hpp"
 
 namespace {
 
 using namespace brimlet;
+using bench::json_of_size;
+using bench::json_response;
 
 constexpr std::size_t kResponseBytes = 10 * 1024 * 1024;
 constexpr std::size_t kBodyBytes = 5 * 1000 * 1000;
-
-// A JSON array of records, either on one line (as APIs send it) or one member per line.
-std::string json_of_size(std::size_t bytes, bool one_line) {
-    std::string text = "[";
-    const char* separator = one_line ? "" : "\n  ";
-    for (std::size_t i = 0; text.size() < bytes; ++i) {
-        if (i > 0) text += ",";
-        text += fmt::format(R"({}{{"id": {}, "name": "item {}", "tags": ["a", "b"], "active": {}, "score": {}.5}})",
-                            separator, i, i, i % 2 == 0 ? "true" : "false", i % 97);
-    }
-    text += one_line ? "]" : "\n]";
-    return text;
-}
-
-HttpResponse json_response(const std::string& body) {
-    HttpResponse response;
-    response.url = "http://127.0.0.1:8080/items";
-    response.method = parse_http_method("GET");
-    response.status = 200;
-    response.headers = {{"Content-Type", "application/json"}};
-    response.body = body;
-    response.duration = Duration::from_millis(120);
-    response.size = body.size();
-    return response;
-}
 
 struct Screen {
     HttpRequestView tab = new_http_tab(1);

@@ -58,6 +58,7 @@ AppHost::~AppHost() {
     // close costs the exit at most this long.
     if (closing_writer_) (void)closing_writer_->wait_finished(std::chrono::seconds(2));
     runtime::stop_all_subscriptions(subscriptions_);
+    finish_history_recordings(services_.history_recorder);
     runtime_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
+#include "gui/kit/warning_box.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/root_view_model.hpp"
 
@@ -124,18 +125,51 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 MainWindow::MainWindow(Emit send, QWidget* parent)
     : QMainWindow(parent),
       send_(send),
-      screens_(new QStackedWidget(this)),
+      column_(new QWidget(this)),
+      screens_(new QStackedWidget(column_)),
       main_(new MainScreen(send, screens_)),
       toasts_(new ToastLayer(this)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
     resize(window_width, window_height);
     // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
     main_->hide();
-    setCentralWidget(screens_);
+    column_->setObjectName(QStringLiteral("windowColumn"));
+    auto* layout = new QVBoxLayout(column_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(screens_, 1);
+    setCentralWidget(column_);
+}
+
+void MainWindow::show_database_warning(const std::optional<DatabaseWarning>& warning) {
+    if (!warning) {
+        if (database_warning_ != nullptr) database_warning_->parentWidget()->hide();
+        return;
+    }
+    if (database_warning_ == nullptr) {
+        // Set off from the window's edges as the header's controls are.
+        auto* holder = new QWidget(column_);
+        auto* margins = new QVBoxLayout(holder);
+        margins->setContentsMargins(10, 10, 10, 0);
+        database_warning_ = make_warning_box(QStringLiteral("databaseWarning"), QString(), true, holder);
+        margins->addWidget(database_warning_);
+        static_cast<QVBoxLayout*>(column_->layout())->insertWidget(0, holder);
+        colour_warning_box(database_warning_, palette());
+    }
+    show_warning_text(database_warning_, to_qt(warning->text));
+    database_warning_->parentWidget()->show();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && database_warning_ != nullptr) {
+        colour_warning_box(database_warning_, palette());
+    }
 }
 
 void MainWindow::render(const AppState& state) {
     if (!theme_applied(state.dark_mode)) apply_theme(state.dark_mode);
+    show_database_warning(state.database_warning);
     const bool manager_shown = environment_manager_ != nullptr && screens_->currentWidget() == environment_manager_;
     if (state.show_environment_manager) {
         if (!manager_shown) focus_before_manager_ = QApplication::focusWidget();

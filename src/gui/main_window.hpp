@@ -54,7 +54,7 @@ private:
 };
 
 // The program's one window: the environment manager while it is open, the main screen otherwise, with the toasts
-// on top of either.
+// on top of either, under the warning that changes are not being kept while the database cannot keep them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -67,11 +67,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void return_focus();
+    void show_database_warning(const std::optional<DatabaseWarning>& warning);
 
     Emit send_;
+    QWidget* column_;
+    // Built the first time there is something to warn of.
+    QWidget* database_warning_ = nullptr;
     QStackedWidget* screens_;
     MainScreen* main_;
     EnvironmentManagerScreen* environment_manager_ = nullptr;

@@ -122,7 +122,7 @@ Result<std::optional<StoredImport>> store_imported_collection_unless(Database& d
         transaction.commit();
         return stored;
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 

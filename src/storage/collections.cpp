@@ -106,7 +106,7 @@ Result<void> run_update(Database& db, const char* sql, auto&&... bind_values) {
         statement.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -120,7 +120,7 @@ Result<std::vector<CollectionRecord>> list_collections(Database& db) {
         while (query.executeStep()) collections.push_back(collection_from_row(query));
         return collections;
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -130,7 +130,7 @@ Result<std::int32_t> next_collection_id(Database& db) {
         if (!query.executeStep()) return fail(engine_error_text("Query returned no rows"));
         return column_i32(query, 0);
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -150,7 +150,7 @@ Result<std::vector<CollectionRecord>> create_collection(Database& db, const std:
         insert.bind(3, order);
         insert.exec();
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
     return list_collections(db);
 }
@@ -164,7 +164,7 @@ Result<void> update_collection(Database& db, const CollectionRecord& collection,
         update.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -190,7 +190,7 @@ Result<std::vector<FolderRecord>> list_folders(Database& db, std::int32_t collec
         } while (query.executeStep());
         return folders;
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -219,7 +219,7 @@ Result<FolderRecord> insert_folder(Database& db, std::int32_t collection_id, con
         const auto id = static_cast<std::int32_t>(db.connection.getLastInsertRowid());
         return FolderRecord{id, collection_id, name, parent_folder_id, order};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -251,7 +251,7 @@ Result<std::vector<SavedRequestRecord>> list_requests(Database& db, std::int32_t
         bind_optional(query, 2, folder_id);
         return saved_requests_of(query);
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -268,7 +268,7 @@ Result<std::vector<SavedRequestRecord>> list_collection_requests(Database& db, s
         query.bind(1, collection_id);
         return saved_requests_of(query, expected);
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -311,7 +311,7 @@ Result<SavedRequestRecord> insert_request(Database& db, const NewSavedRequest& r
         insert.exec();
         return SavedRequestRecord{static_cast<std::int32_t>(db.connection.getLastInsertRowid()), request, order};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -331,7 +331,7 @@ Result<void> move_request_to_folder(Database& db, std::int32_t request_id, std::
         update.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "storage/data_folder.hpp"
+#include "storage/folder_lock.hpp"
 #include "storage/sql_support.hpp"
 #include "util/log.hpp"
 #include "util/utf8.hpp"
@@ -25,26 +26,52 @@ Result<Database> open_connection(const std::string& file_name, int flags = datab
     }
 }
 
+using FileResult = std::expected<Database, DatabaseFileFailure>;
+
+std::unexpected<DatabaseFileFailure> file_failure(DatabaseFileProblem problem, const std::filesystem::path& place,
+                                                  AppError error) {
+    return std::unexpected(DatabaseFileFailure{problem, place.string(), std::move(error)});
+}
+
+// The file of a folder that exists: made for its owner only when missing, its mark read before anything is written,
+// then the pragmas and the schema.
+FileResult open_database_file(const std::filesystem::path& data_folder) {
+    const std::filesystem::path file = data_folder / database_file_name;
+    const std::string path = file.string();
+    auto unusable = [&](AppError error) { return file_failure(DatabaseFileProblem::Unusable, file, std::move(error)); };
+    if (!is_valid_utf8(path) || path.find('\0') != std::string::npos) {
+        return unusable(storage_detail::engine_error_text("path is not valid UTF-8 text: " + path));
+    }
+    // The database, its log and its shared memory hold tokens and passwords: for the owner only, also when an
+    // earlier run left them open to others.
+    create_private_file(file);
+    for (const char* suffix : {"", "-wal", "-shm"}) keep_file_private(path + suffix);
+
+    auto opened = open_connection(path);
+    if (!opened) return unusable(opened.error());
+    Database& db = *opened;
+    try {
+        // Read first: a database that a newer program marked is left exactly as it is, journal mode included.
+        const int version = db.connection.execAndGet("PRAGMA user_version").getInt();
+        if (!schema_version_known(version)) {
+            return file_failure(DatabaseFileProblem::NewerSchema, file, unknown_schema_error(version));
+        }
+        db.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+    } catch (const std::exception& error) {
+        return unusable(database_error(fmt::format("Failed to set pragmas: {}", error.what())));
+    }
+    if (auto schema = init_schema(db); !schema) return unusable(schema.error());
+    db.unusable.reset();
+    return std::move(*opened);
+}
+
 }  // namespace
 
 Result<Database> open_file_database(const std::filesystem::path& data_folder) {
     if (auto created = create_data_folder(data_folder); !created) return fail(created.error());
-
-    const std::string path = (data_folder / database_file_name).string();
-    if (!is_valid_utf8(path) || path.find('\0') != std::string::npos) {
-        return fail(storage_detail::engine_error_text("path is not valid UTF-8 text: " + path));
-    }
-
-    auto opened = open_connection(path);
-    if (!opened) return opened;
-    Database& db = *opened;
-    try {
-        db.connection.exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-    } catch (const std::exception& error) {
-        return fail(database_error(fmt::format("Failed to set pragmas: {}", error.what())));
-    }
-    if (auto schema = init_schema(db); !schema) return fail(schema.error());
-    return opened;
+    auto opened = open_database_file(data_folder);
+    if (!opened) return fail(std::move(opened.error().error));
+    return std::move(*opened);
 }
 
 Database open_memory_database() {
@@ -84,11 +111,25 @@ Result<Database> open_worker_connection(const std::string& file) {
 }
 
 OpenedDatabase open_database() {
-    auto folder = data_folder_path();
-    auto file = folder ? open_file_database(*folder) : Result<Database>(std::unexpected(folder.error()));
-    if (file) return {std::move(*file), true};
-    logger(app_log_target)->error("Failed to initialize database: {}", app_error_display(file.error()));
-    return {open_memory_database(), false};
+    auto opened = [&]() -> std::expected<OpenedDatabase, DatabaseFileFailure> {
+        auto folder = data_folder_path();
+        if (!folder) return std::unexpected(DatabaseFileFailure{DatabaseFileProblem::Unusable, "", folder.error()});
+        if (auto created = create_data_folder(*folder); !created) {
+            return file_failure(DatabaseFileProblem::Unusable, *folder / database_file_name, created.error());
+        }
+        auto lock = lock_data_folder(*folder);
+        if (!lock) {
+            return file_failure(DatabaseFileProblem::InUse, *folder,
+                                database_error(fmt::format("Data folder in use by another running program: {}",
+                                                           folder->string())));
+        }
+        auto file = open_database_file(*folder);
+        if (!file) return std::unexpected(std::move(file.error()));
+        return OpenedDatabase{std::move(*file), true, std::nullopt, std::move(*lock)};
+    }();
+    if (opened) return std::move(*opened);
+    logger(app_log_target)->error("Failed to initialize database: {}", app_error_display(opened.error().error));
+    return {open_memory_database(), false, std::move(opened.error()), FolderLock{}};
 }
 
 }  // namespace brimlet

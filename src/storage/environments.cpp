@@ -50,7 +50,7 @@ Result<std::vector<EnvironmentRecord>> list_environments(Database& db) {
         }
         return environments;
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -64,7 +64,7 @@ Result<std::int64_t> insert_environment(Database& db, const std::string& name) {
         insert.exec();
         return db.connection.getLastInsertRowid();
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -88,7 +88,7 @@ Result<void> update_environment(Database& db, std::int32_t id, const std::string
         update.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -99,7 +99,7 @@ Result<void> delete_environment(Database& db, std::int32_t id) {
         statement.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 

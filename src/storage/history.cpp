@@ -34,7 +34,7 @@ Result<void> run_statement(Database& db, const char* sql, std::optional<std::int
         statement.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -68,7 +68,7 @@ Result<void> insert_history(Database& db, const std::string& method, const std::
         insert.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -85,8 +85,16 @@ Result<void> trim_history(Database& db) {
         trim.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
+}
+
+Result<void> record_history_row(Database& db, const NewHistoryRow& row) {
+    auto inserted =
+        insert_history(db, row.method, row.url, row.status, row.duration_ms, row.request_data, row.response_data);
+    if (!inserted) return inserted;
+    (void)trim_history(db);
+    return {};
 }
 
 Result<std::vector<HistoryRecord>> list_history(const Database& db) {
@@ -97,7 +105,7 @@ Result<std::vector<HistoryRecord>> list_history(const Database& db) {
         query.bind(1, history_list_rows);
         return read_all(query);
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -141,7 +149,7 @@ Result<std::vector<HistoryRecord>> search_history_rows(Database& db, const std::
         query.bind(3, history_search_rows);
         return read_all(query);
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 
@@ -154,7 +162,7 @@ Result<HistoryRecord> get_history_entry(Database& db, std::int32_t id) {
         if (!query.executeStep()) return fail(engine_error_text("Query returned no rows"));
         return history_from_row(query);
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 

@@ -21,6 +21,20 @@ Result<void> insert_history(Database& db, const std::string& method, const std::
                             const std::optional<std::string>& response_data);
 // Deletes the oldest rows beyond the newest 500.
 Result<void> trim_history(Database& db);
+
+// One exchange as its recorder has it to store.
+struct NewHistoryRow {
+    std::string method;
+    std::string url;
+    std::optional<std::uint16_t> status;
+    std::optional<std::int64_t> duration_ms;
+    std::optional<std::string> request_data;
+    std::optional<std::string> response_data;
+    bool operator==(const NewHistoryRow&) const = default;
+};
+
+// A recording: insert_history, then trim_history, whose failure leaves the new row in place and is not reported.
+Result<void> record_history_row(Database& db, const NewHistoryRow& row);
 // The newest 200, newest first.
 Result<std::vector<HistoryRecord>> list_history(const Database& db);
 // Empty texts are not filters; both are LIKE patterns between '%' as given. At most 500, newest first.

@@ -69,7 +69,7 @@ Result<std::vector<HistoryEntry>> read_entries(Database& db, const std::string& 
         while (query.executeStep()) entries.push_back(entry_from_row(query));
         return entries;
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
 
 #include "storage/database.hpp"
 #include "storage/sql_support.hpp"
@@ -70,25 +72,44 @@ constexpr int schema_fingerprint() {
     return hash == 0 ? 1 : static_cast<int>(hash);
 }
 
+// The fingerprints that earlier lists of statements left in databases. A database marked by one of them, or by
+// none (0), is brought up to this list; any other mark is a newer program's, whose schema this one does not know.
+// Whoever changes the list adds the fingerprint it had here.
+constexpr std::array<int, 0> earlier_fingerprints = {};
+
 }  // namespace
+
+int current_schema_version() { return schema_fingerprint(); }
+
+bool schema_version_known(int version) {
+    if (version == 0 || version == schema_fingerprint()) return true;
+    return std::find(earlier_fingerprints.begin(), earlier_fingerprints.end(), version) != earlier_fingerprints.end();
+}
+
+AppError unknown_schema_error(int version) {
+    return database_error(
+        fmt::format("Unknown schema version {}: the database was made by a newer version of the program", version));
+}
 
 // One transaction for the whole schema: one commit (and one sync) instead of one per statement, and a schema
 // that fails half-way is not left half-made.
 Result<void> init_schema(Database& db) {
     try {
-        if (db.connection.execAndGet("PRAGMA user_version").getInt() == schema_fingerprint()) return {};
+        const int version = db.connection.execAndGet("PRAGMA user_version").getInt();
+        if (version == schema_fingerprint()) return {};
+        if (!schema_version_known(version)) return fail(unknown_schema_error(version));
         SQLite::Transaction transaction(db.connection);
         for (const SchemaStatement& statement : schema_statements) {
             try {
                 db.connection.exec(std::string(statement.sql));
             } catch (const std::exception& error) {
-                if (!statement.may_fail) return fail(storage_detail::engine_error(error));
+                if (!statement.may_fail) return fail(storage_detail::engine_error(db, error));
             }
         }
         db.connection.exec("PRAGMA user_version = " + std::to_string(schema_fingerprint()));
         transaction.commit();
     } catch (const std::exception& error) {
-        return fail(storage_detail::engine_error(error));
+        return fail(storage_detail::engine_error(db, error));
     }
     return {};
 }

@@ -26,7 +26,7 @@ Result<void> set_setting(Database& db, std::string_view key, std::string_view va
         statement.exec();
         return {};
     } catch (const std::exception& error) {
-        return fail(engine_error(error));
+        return fail(engine_error(db, error));
     }
 }
 

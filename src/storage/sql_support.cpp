@@ -5,6 +5,9 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "storage/database.hpp"
 
 namespace brimlet::storage_detail {
 
@@ -30,6 +33,25 @@ std::int32_t narrow_i32(std::int64_t value, int index) {
     return static_cast<std::int32_t>(value);
 }
 
+// The file cannot be read or written as it is: damaged, not a database, read-only, full, failing, locked by
+// another connection. Failures of the statement itself (a constraint, a missing row) are not among them.
+bool file_unusable(int code) {
+    switch (code & 0xFF) {
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 AppError engine_error(const std::exception& error) {
@@ -37,6 +59,13 @@ AppError engine_error(const std::exception& error) {
         return from_database_layer({sqlite_error->what(), sqlite_error->getErrorCode()});
     }
     return from_database_layer({error.what(), 0});
+}
+
+AppError engine_error(const Database& db, const std::exception& error) {
+    AppError converted = engine_error(error);
+    const auto* engine = std::get_if<app_error::DatabaseEngineError>(&converted.kind);
+    if (engine && (*engine).error && file_unusable((*engine).error->code)) db.unusable = converted;
+    return converted;
 }
 
 AppError engine_error_text(std::string message) { return from_database_layer({std::move(message), 0}); }

@@ -15,9 +15,15 @@
 
 #include "util/app_error.hpp"
 
+namespace brimlet {
+struct Database;
+}
+
 namespace brimlet::storage_detail {
 
 AppError engine_error(const std::exception& error);
+// The same for a statement of `db`; a failure that says the file itself cannot be used is also kept in `db`.
+AppError engine_error(const Database& db, const std::exception& error);
 AppError engine_error_text(std::string message);
 
 // Each reader also takes a column made once before stepping: a long listing then makes no column object per row.

@@ -6,6 +6,8 @@
 #include "http_client/client.hpp"
 #include "services/secret_store.hpp"
 #include "storage/database.hpp"
+#include "storage/folder_lock.hpp"
+#include "ui/history_recorder.hpp"
 #include "ui/platform/platform.hpp"
 #include "ui/websocket_connection.hpp"
 
@@ -19,6 +21,8 @@ struct AppServices {
     SecretStore secret_store;
     Platform platform;  // clipboard and file dialogs, set by the GUI
     WebSocketConnection websocket;
+    HistoryRecorder history_recorder;  // records every exchange off the UI thread
+    FolderLock folder_lock;            // held for the run while the database file is in use
 };
 
 }  // namespace brimlet

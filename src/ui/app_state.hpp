@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/request_config.hpp"
@@ -17,6 +18,15 @@
 #include "ui/views/websocket_view.hpp"
 
 namespace brimlet {
+
+// Why what the user changes is not being kept, shown over the window while it lasts.
+struct DatabaseWarning {
+    std::string text;
+    // The database file is not in use at all (the in-memory fallback); otherwise the warning lasts until a later
+    // change is stored.
+    bool for_the_session = false;
+    bool operator==(const DatabaseWarning&) const = default;
+};
 
 // What the application shows and decides on: plain values, changed only by the update on the UI thread. The live
 // resources it works with are in AppServices.
@@ -43,6 +53,9 @@ struct AppState {
     // connection's events are applied.
     std::uint64_t websocket_attempt = 0;
     std::uint64_t websocket_connection_generation = 0;
+    std::optional<DatabaseWarning> database_warning;
+    // The last recording failed and the user was told; the next failure is told again only after a success.
+    bool history_unrecorded = false;
 };
 
 // The id for a tab about to open; never given twice.

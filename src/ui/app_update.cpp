@@ -1,5 +1,6 @@
 #include "ui/app_update.hpp"
 
+#include "ui/database_health.hpp"
 #include "ui/handlers/collection.hpp"
 #include "ui/handlers/environment.hpp"
 #include "ui/handlers/graphql.hpp"
@@ -15,7 +16,8 @@ namespace brimlet {
 
 AppTask app_update(AppState& state, AppServices& services, Message message) {
     prune_expired_toasts(state.toasts);
-    return std::visit(
+    const std::int64_t changes_before = database_changes(services.db);
+    AppTask task = std::visit(
         overloaded{
             [&](message::HttpTab& msg) { return handle_http_tab_message(state, services, std::move(msg)); },
             [&](message::OAuth2& msg) { return handle_oauth2_message(state, services, std::move(msg)); },
@@ -31,6 +33,8 @@ AppTask app_update(AppState& state, AppServices& services, Message message) {
             [&](message::Shell& msg) { return handle_shell_message(state, services, std::move(msg.message)); },
         },
         message);
+    follow_database_health(state, services, changes_before);
+    return task;
 }
 
 }  // namespace brimlet

@@ -6,7 +6,8 @@
 
 namespace brimlet {
 
-// The one update step: prunes expired toasts, then hands the message to its handler and returns its task.
+// The one update step: prunes expired toasts, then hands the message to its handler and returns its task; the
+// database's health is followed after each (a failing file shows a warning until a change is stored again).
 AppTask app_update(AppState& state, AppServices& services, Message message);
 
 }  // namespace brimlet

@@ -8,6 +8,7 @@
 #include "storage/history_entries.hpp"
 #include "services/migrate_oauth_secrets.hpp"
 #include "services/secret_store_libsecret.hpp"
+#include "ui/database_health.hpp"
 #include "util/log.hpp"
 
 namespace brimlet {
@@ -36,6 +37,7 @@ Result<BootedApp> app_new() { return app_from_database(open_database(), make_lib
 
 Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_store) {
     Database& db = opened.database;
+    const std::int64_t changes_before = database_changes(db);
     auto environments = opened.is_file ? loaded_or_empty(list_environments(db), "environments")
                                        : std::vector<EnvironmentRecord>{};
     auto history = loaded_or_empty(list_history_entries(db, std::string()), "history");
@@ -63,10 +65,14 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
     auto http_client = build_http_client(request_config_default());
     if (!http_client) return fail(http_client.error());
 
+    std::optional<DatabaseWarning> database_warning;
+    if (opened.failure) database_warning = database_fallback_warning(*opened.failure);
+    HistoryRecorder history_recorder = make_history_recorder(database_file(db));
+
     HistoryPanel history_panel;
     history_panel.entries = std::move(history);
 
-    return BootedApp{
+    BootedApp booted{
         .state =
             AppState{
                 .history_panel = std::move(history_panel),
@@ -87,6 +93,9 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
                 .dark_mode = dark_mode,
                 .mode = RequestKind::Http,
                 .websocket_view = {},
+                .websocket_attempt = 0,
+                .websocket_connection_generation = 0,
+                .database_warning = std::move(database_warning),
             },
         .services =
             AppServices{
@@ -96,8 +105,13 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
                 .secret_store = std::move(secret_store),
                 .platform = Platform{},
                 .websocket = {},
+                .history_recorder = std::move(history_recorder),
+                .folder_lock = std::move(opened.lock),
             },
     };
+    // Stored data that could not be read at start is told as a failure met later would be.
+    follow_database_health(booted.state, booted.services, changes_before);
+    return booted;
 }
 
 }  // namespace brimlet

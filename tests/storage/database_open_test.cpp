@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "storage/environments.hpp"
 #include "storage/history.hpp"
 #include "support/captured_log.hpp"
+#include "support/process.hpp"
 #include "storage_fixture.hpp"
 
 namespace brimlet::test {
@@ -177,19 +179,57 @@ TEST_F(StorageTest, OlderLayoutGainsItsColumnsAndKeepsItsRows) {
     EXPECT_NE(pragma_text(upgraded, "user_version"), "0");
 }
 
-// A database marked by another list of statements (an older or newer program) has them run again.
-TEST_F(StorageTest, ADatabaseMarkedByOtherStatementsHasThemRunAgain) {
-    const std::string current = pragma_text(*db, "user_version");
-    ASSERT_NE(current, "0");
+// A database marked by a newer program: its schema is not this one's to change. Nothing in the file changes, the
+// mark and the journal mode included, and the in-memory database is used instead.
+TEST_F(StorageTest, ADatabaseMarkedByANewerProgramIsLeftAsItIs) {
     db.reset();
     {
-        SQLite::Database other(database_file().string(), SQLite::OPEN_READWRITE);
-        other.exec("ALTER TABLE collection_requests DROP COLUMN scripts; PRAGMA user_version = 12345;");
+        SQLite::Database newer(database_file().string(), SQLite::OPEN_READWRITE);
+        newer.exec("PRAGMA journal_mode=DELETE; CREATE TABLE future_things (x TEXT); "
+                   "ALTER TABLE collection_requests DROP COLUMN scripts; PRAGMA user_version = 42;");
     }
+    const std::string before = file_bytes(database_file());
+
+    CapturedLog log(app_target);
     OpenedDatabase opened = open_database();
-    ASSERT_TRUE(opened.is_file);
-    EXPECT_EQ(column_names(opened.database, "collection_requests").back(), "scripts");
-    EXPECT_EQ(pragma_text(opened.database, "user_version"), current);
+    EXPECT_FALSE(opened.is_file);
+    EXPECT_THAT(log.texts(spdlog::level::err),
+                ElementsAre("Failed to initialize database: Database error: Unknown schema version 42: the database "
+                            "was made by a newer version of the program"));
+    ASSERT_TRUE(create_collection(opened.database, "Kept in memory"));
+
+    EXPECT_EQ(file_bytes(database_file()), before);
+    SQLite::Database reader(database_file().string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(reader.execAndGet("PRAGMA user_version").getInt(), 42);
+    EXPECT_EQ(reader.execAndGet("PRAGMA journal_mode").getString(), "delete");
+    EXPECT_EQ(reader.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'future_things'").getInt(), 1);
+    EXPECT_EQ(reader.execAndGet("SELECT COUNT(*) FROM pragma_table_info('collection_requests') WHERE name = 'scripts'")
+                  .getInt(),
+              0);
+}
+
+// The statements' mark is pinned: a change to the list changes it, and the mark it had then belongs among the
+// earlier ones, so that databases marked by this program are still brought up to date rather than left alone.
+TEST_F(StorageTest, TheSchemaMarkIsPinned) {
+    EXPECT_EQ(current_schema_version(), 907389229);
+    EXPECT_EQ(pragma_text(*db, "user_version"), std::to_string(current_schema_version()));
+    EXPECT_TRUE(schema_version_known(0));
+    EXPECT_FALSE(schema_version_known(42));
+}
+
+// A failure that says the file cannot be written is kept for the update to tell; one of the statement itself (a
+// name taken) is the caller's alone.
+TEST_F(StorageTest, AFailureOfTheFileItselfIsKeptForTheUpdate) {
+    ASSERT_TRUE(insert_environment(*db, "dev"));
+    ASSERT_FALSE(insert_environment(*db, "dev"));
+    EXPECT_FALSE(db->unusable);
+
+    exec("PRAGMA query_only = ON");
+    auto refused = create_collection(*db, "Not stored");
+    ASSERT_FALSE(refused);
+    ASSERT_TRUE(db->unusable);
+    EXPECT_EQ(*db->unusable, refused.error());
+    EXPECT_EQ(app_error_display(*db->unusable), "Database error: attempt to write a readonly database");
 }
 
 TEST_F(StorageTest, SettingsAreReplacedAndMissingOrUnreadableOnesReadAsNothing) {
@@ -206,6 +246,79 @@ TEST_F(StorageTest, SettingsAreReplacedAndMissingOrUnreadableOnesReadAsNothing) 
     auto failed = set_setting(*db, "theme", "dark");
     ASSERT_FALSE(failed);
     EXPECT_EQ(app_error_display(failed.error()), "Database error: no such table: app_settings");
+}
+
+std::filesystem::perms mode_of(const std::filesystem::path& path) {
+    return std::filesystem::symlink_status(path).permissions() & std::filesystem::perms::mask;
+}
+
+// The database holds tokens and passwords: the folders the program makes are for the user alone, and so are the
+// data folder and the database's files also when an earlier run left them open to others.
+TEST(DataFolder, TheFolderAndTheDatabaseFilesAreForTheOwnerAlone) {
+    TempDir temp;
+    std::filesystem::permissions(temp.path, std::filesystem::perms(0755));
+    ::setenv("XDG_DATA_HOME", temp.path.c_str(), 1);
+    const auto folder = temp.path / "tovrelund" / "client" / "data";
+    const std::vector<std::filesystem::path> files{folder / "tovrelund.db", folder / "tovrelund.db-wal",
+                                                   folder / "tovrelund.db-shm", folder / "tovrelund.lock"};
+    const mode_t umask_before = ::umask(022);
+    for (int run = 0; run < 2; ++run) {
+        {
+            OpenedDatabase opened = open_database();
+            ASSERT_TRUE(opened.is_file);
+            ASSERT_TRUE(create_collection(opened.database, "Secrets inside"));
+            EXPECT_EQ(mode_of(folder), std::filesystem::perms(0700)) << "run " << run;
+            for (const auto& path : files) {
+                ASSERT_TRUE(std::filesystem::exists(path)) << path;
+                EXPECT_EQ(mode_of(path), std::filesystem::perms(0600)) << "run " << run << ": " << path;
+            }
+        }
+        // Made by the first start; a shared folder above them would be left as it is.
+        EXPECT_EQ(mode_of(temp.path / "tovrelund"), std::filesystem::perms(run == 0 ? 0700 : 0755));
+        EXPECT_EQ(mode_of(temp.path / "tovrelund" / "client"), std::filesystem::perms(run == 0 ? 0700 : 0755));
+        EXPECT_EQ(mode_of(temp.path), std::filesystem::perms(0755));
+        // As an earlier version left them: the next start closes the data folder and the files again.
+        for (const auto& path : {temp.path / "tovrelund", temp.path / "tovrelund" / "client", folder}) {
+            std::filesystem::permissions(path, std::filesystem::perms(0755));
+        }
+        { std::ofstream(folder / "tovrelund.db-wal", std::ios::app); }
+        { std::ofstream(folder / "tovrelund.db-shm", std::ios::app); }
+        for (const auto& path : files) std::filesystem::permissions(path, std::filesystem::perms(0644));
+    }
+    ::umask(umask_before);
+}
+
+// One running program at a time writes a data folder: while one holds it, the next opening leaves the file
+// alone and says why; once it is let go, the file opens again. The hold is not passed on to programs started
+// meanwhile.
+TEST(OpenDatabase, ADataFolderHeldByAnotherRunningProgramIsNotOpened) {
+    TempDir temp;
+    ::setenv("XDG_DATA_HOME", temp.path.c_str(), 1);
+    const auto folder = temp.path / "tovrelund" / "client" / "data";
+    std::optional<OpenedDatabase> first(open_database());
+    ASSERT_TRUE(first->is_file);
+    ASSERT_TRUE(create_collection(first->database, "First"));
+    test::Process child = test::spawn_process({"sleep", "30"});
+    ASSERT_TRUE(child.started());
+
+    CapturedLog log(app_target);
+    OpenedDatabase second = open_database();
+    EXPECT_FALSE(second.is_file);
+    ASSERT_TRUE(second.failure);
+    EXPECT_EQ(second.failure->problem, DatabaseFileProblem::InUse);
+    EXPECT_EQ(second.failure->place, folder.string());
+    EXPECT_THAT(log.texts(spdlog::level::err),
+                ElementsAre("Failed to initialize database: Database error: Data folder in use by another running "
+                            "program: " +
+                            folder.string()));
+    ASSERT_TRUE(create_collection(second.database, "Second"));
+    EXPECT_EQ(list_collections(first->database)->size(), 1u);
+
+    first.reset();
+    OpenedDatabase third = open_database();
+    EXPECT_TRUE(third.is_file);
+    EXPECT_EQ(list_collections(third.database)->size(), 1u);
+    child.stop();
 }
 
 TEST(DataFolder, FollowsAnAbsoluteXdgDataHomeAndIgnoresARelativeOne) {
@@ -315,7 +428,11 @@ TEST_P(ReadOnlyDataFolder, KeepsItsDatabaseFileUnchangedAndMemoryIsUsed) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(file_bytes(folder / "tovrelund.db"), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    // The database and the folder's lock, made by the first start; nothing new.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, ElementsAre("tovrelund.db", "tovrelund.lock"));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileModes, ReadOnlyDataFolder,

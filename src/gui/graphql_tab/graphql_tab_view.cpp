@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "gui/kit/layout.hpp"
-#include "gui/kit/plaintext_warning.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
 #include "gui/kit/styles.hpp"
+#include "gui/kit/warning_box.hpp"
 #include "ui/views/graphql_view/graphql_tab_view_model.hpp"
 
 namespace brimlet::gui::graphql_tab {

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "gui/kit/plaintext_warning.hpp"
+#include "gui/kit/warning_box.hpp"
 #include "gui/http_tab/logo.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"

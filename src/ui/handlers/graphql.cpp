@@ -21,7 +21,10 @@ AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMe
                           },
                           [&](graphql_msg::SaveToHistory& msg) {
                               update(msg);
-                              save_graphql_to_history(state, services);
+                              return save_graphql_to_history(state, services);
+                          },
+                          [&](m::HistoryRecorded& msg) {
+                              graphql_history_recorded(state, services, msg);
                               return AppTask{};
                           },
                           [&](graphql_msg::SaveToCollection& msg) {

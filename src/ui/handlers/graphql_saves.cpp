@@ -4,9 +4,10 @@
 
 #include "data/json_forms.hpp"
 #include "storage/collections.hpp"
-#include "storage/history.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/history.hpp"
+#include "ui/history_recorder.hpp"
+#include "ui/message.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/request_body.hpp"
 #include "ui/views/graphql_view/stored_request.hpp"
@@ -46,19 +47,31 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
     return saved;
 }
 
-void save_graphql_to_history(AppState& state, AppServices& services) {
+AppTask save_graphql_to_history(AppState& state, AppServices& services) {
     const GraphQLView& view = state.graphql_view;
-    const std::string request_json = graphql_body_json(lenient_graphql_body(view));
-    std::optional<std::string> response_json;
-    if (view.response) response_json = graphql_response_json(*view.response);
-    auto inserted = insert_history(services.db, "GRAPHQL", view.endpoint, view.response_pane.response_status,
-                                   whole_millis(view.response_pane.response_duration),
-                                   request_json, response_json);
-    graphql_view_update(state.graphql_view, graphql_message::HistorySaved{inserted}, services.platform.clipboard);
-    if (!inserted) return;
-    mark_graphql_request_kept(state.graphql_view);
-    (void)trim_history(services.db);
-    reload_history_entries(state, services);
+    std::shared_ptr<const GraphQLResponse> response;
+    if (view.response) response = std::make_shared<const GraphQLResponse>(*view.response);
+    // What the tab holds now is what is kept once the row is stored.
+    auto saved = std::make_shared<const GraphQLRequestText>(graphql_request_text(view));
+    return record_history_task(
+        services.history_recorder,
+        [request_json = graphql_body_json(lenient_graphql_body(view)), response, endpoint = view.endpoint,
+         status = view.response_pane.response_status,
+         duration = whole_millis(view.response_pane.response_duration)] {
+            std::optional<std::string> response_json;
+            if (response) response_json = graphql_response_json(*response);
+            return NewHistoryRow{"GRAPHQL", endpoint, status, duration, request_json, std::move(response_json)};
+        },
+        [saved](HistoryRecording recording) {
+            return Message(message::GraphQL{graphql_message::HistoryRecorded{std::move(recording), saved}});
+        });
+}
+
+void graphql_history_recorded(AppState& state, AppServices& services, const graphql_message::HistoryRecorded& done) {
+    Result<void> stored = apply_history_recording(state, services, done.recording);
+    if (stored && done.saved) state.graphql_view.kept_request = *done.saved;
+    graphql_view_update(state.graphql_view, graphql_message::HistorySaved{std::move(stored)},
+                        services.platform.clipboard);
 }
 
 void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,

@@ -106,6 +106,22 @@ void reload_history_entries(AppState& state, AppServices& services) {
     state.history_panel.entries = listed ? std::move(*listed) : std::vector<HistoryEntry>{};
 }
 
+Result<void> apply_history_recording(AppState& state, AppServices& services, const HistoryRecording& recording) {
+    Result<void> stored = recording.to_store ? record_history_row(services.db, *recording.to_store) : recording.stored;
+    if (!stored) {
+        logger(log_target)->error("History could not be recorded: {}", app_error_display(stored.error()));
+        if (!state.history_unrecorded) {
+            push_error_toast(state.toasts,
+                             fmt::format("History could not be recorded: {}", app_error_display(stored.error())));
+        }
+        state.history_unrecorded = true;
+        return stored;
+    }
+    state.history_unrecorded = false;
+    reload_history_entries(state, services);
+    return stored;
+}
+
 AppTask handle_history_message(AppState& state, AppServices& services, HistoryMessage message) {
     HistoryPanel& panel = state.history_panel;
     auto none = [](auto&& handle) {
@@ -139,6 +155,9 @@ AppTask handle_history_message(AppState& state, AppServices& services, HistoryMe
                 });
             },
             [&](history_msg::ExportStep& msg) { return export_step(services, std::move(msg.job)); },
+            [&](history_msg::HistoryRecorded& msg) {
+                return none([&] { (void)apply_history_recording(state, services, msg.recording); });
+            },
             // Confirmations and closing the details are the panel's own.
             [&](auto& msg) { return none([&] { history_panel_update(panel, msg); }); },
         },

@@ -15,4 +15,9 @@ void search_history(AppState& state, AppServices& services);
 // The newest rows after a recording, read for the panel's search text whatever search the panel holds.
 void reload_history_entries(AppState& state, AppServices& services);
 
+// What came of a recording, on the UI thread: a row still to store is stored with the window's connection; the
+// panel then lists the newest rows. A failure is told once ("History could not be recorded: {}"), and again only
+// after a recording went through. Returns whether the row was stored.
+Result<void> apply_history_recording(AppState& state, AppServices& services, const HistoryRecording& recording);
+
 }  // namespace brimlet

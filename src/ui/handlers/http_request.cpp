@@ -5,8 +5,7 @@
 #include <fmt/format.h>
 
 #include "data/json_forms.hpp"
-#include "storage/history.hpp"
-#include "ui/handlers/history.hpp"
+#include "ui/history_recorder.hpp"
 #include "ui/handlers/http_request_send.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/keychain.hpp"
@@ -19,27 +18,34 @@ namespace brimlet {
 
 namespace {
 
-// Records the exchange, keeps the newest rows and shows the newest in the history panel; storage failures are
-// ignored, except that a failing reload empties the list shown.
-void record_history(AppState& state, AppServices& services, const HttpResponse& response,
-                    const std::optional<std::string>& request_json) {
-    (void)insert_history(services.db, http_method_to_string(response.method), response.url, response.status,
-                         static_cast<std::int64_t>(response.duration.whole_millis()), request_json,
-                         serialize_http_response(response));
-    (void)trim_history(services.db);
-    reload_history_entries(state, services);
+// Records the exchange off the UI thread (its JSON made there too): the response shows first, and the history
+// panel lists it once it is stored.
+AppTask record_history(AppServices& services, const HttpResponse& response,
+                       const std::optional<std::string>& request_json) {
+    if (!services.history_recorder.queue) return {};
+    auto recorded = std::make_shared<const HttpResponse>(response);
+    return record_history_task(
+        services.history_recorder,
+        [recorded, request_json] {
+            return NewHistoryRow{http_method_to_string(recorded->method), recorded->url, recorded->status,
+                                 static_cast<std::int64_t>(recorded->duration.whole_millis()), request_json,
+                                 serialize_http_response(*recorded)};
+        },
+        [](HistoryRecording recording) { return Message(history_message::HistoryRecorded{std::move(recording)}); });
 }
 
-void response_received(AppState& state, AppServices& services, std::size_t index, http_msg::ResponseReceived message) {
+AppTask response_received(AppState& state, AppServices& services, std::size_t index,
+                          http_msg::ResponseReceived message) {
     // The answer of a cancelled send that was already on its way when Cancel came.
-    if (message.send && message.send->is_aborted()) return;
+    if (message.send && message.send->is_aborted()) return {};
     HttpRequestView& tab = state.tabs[index];
+    AppTask recording;
     if (!message.result) {
         push_error_toast(state.toasts, fmt::format("Request failed: {}", app_error_display(message.result.error())));
     } else {
         const HttpResponse& response = *message.result;
         // The request recorded is the one this response answers, whatever was sent from the tab since.
-        record_history(state, services, response, message.request_json);
+        recording = record_history(services, response, message.request_json);
         std::uint64_t millis = response.duration.whole_millis();
         if (response.status < 400) {
             push_success_toast(state.toasts, fmt::format("{} {} - {}ms", response.status, response.url, millis));
@@ -48,6 +54,7 @@ void response_received(AppState& state, AppServices& services, std::size_t index
         }
     }
     request_view_update(tab, std::move(message), services.platform.clipboard);
+    return recording;
 }
 
 void cancel(AppState& state, AppServices& services, std::size_t index) {
@@ -144,8 +151,7 @@ AppTask handle_http_request_message(AppState& state, AppServices& services, std:
                           [&](AuthAction& msg) { return auth_action_message(state, services, index, std::move(msg)); },
                           [&](ResponsePaneMessage& msg) {
                               if (auto* received = std::get_if<http_msg::ResponseReceived>(&msg)) {
-                                  response_received(state, services, index, std::move(*received));
-                                  return AppTask{};
+                                  return response_received(state, services, index, std::move(*received));
                               }
                               return view_update(std::move(msg));
                           },

@@ -134,9 +134,10 @@ void toggle_auto_reconnect(WebSocketView& view) {
 }
 
 // A session or an attempt under way ends when the window closes, as on the user's disconnect.
-void close_for_exit(AppState& state, AppServices& services) {
+AppTask close_for_exit(AppState& state, AppServices& services) {
     const bool attempting = std::holds_alternative<connection_state::Connecting>(state.websocket_view.connection_state);
-    if (services.websocket.commands || attempting) disconnect_websocket_for_exit(state, services);
+    if (services.websocket.commands || attempting) return disconnect_websocket(state, services);
+    return {};
 }
 
 AppTask connection_closed(AppState& state, AppServices& services, const ws_msg::ConnectionClosed& closed) {
@@ -210,12 +211,10 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
                 return handle_websocket_connected(state, services, msg.generation, std::move(msg.connection));
             },
             [&](ws_msg::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state, services); }); },
-            [&](ws_msg::SessionRowBuilt& msg) {
-                return none([&] {
-                    if (msg.row) store_websocket_session(state, services, *msg.row);
-                });
+            [&](ws_msg::SessionRecorded& msg) {
+                return none([&] { store_websocket_session(state, services, msg.recording); });
             },
-            [&](ws_msg::WindowClosing&) { return none([&] { close_for_exit(state, services); }); },
+            [&](ws_msg::WindowClosing&) { return close_for_exit(state, services); },
         },
         message);
 }
@@ -270,7 +269,7 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     }
     WebSocketView& view = state.websocket_view;
     // A replaced connection's session is recorded before its ends go.
-    AppTask row = services.websocket.commands ? record_websocket_session(state) : AppTask{};
+    AppTask row = services.websocket.commands ? record_websocket_session(state, services) : AppTask{};
     stop_websocket_connection(services.websocket);
     install_websocket_connection(services.websocket, *connection);
     state.websocket_connection_generation = generation;

@@ -10,8 +10,8 @@
 #include "protocols/websocket/ws_connection.hpp"
 #include "protocols/websocket/ws_log.hpp"
 #include "runtime/async.hpp"
-#include "storage/history.hpp"
 #include "ui/handlers/history.hpp"
+#include "ui/history_recorder.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
 #include "ui/message.hpp"
@@ -61,13 +61,17 @@ std::optional<WsSessionSnapshot> take_session(AppState& state) {
     return snapshot;
 }
 
-// Makes the row's JSON on the blocking pool; the row comes back to be written on the UI thread.
-AppTask session_row_task(WsSessionSnapshot session) {
+// Records the session off the UI thread, its JSON made there too; the outcome comes back to be listed.
+AppTask session_row_task(AppServices& services, WsSessionSnapshot session) {
     auto shared = std::make_shared<WsSessionSnapshot>(std::move(session));
-    return runtime::blocking_task<Message>([shared](const runtime::AbortHandle&) -> std::optional<Message> {
-        auto row = std::make_shared<const WsSessionRow>(build_session_row(std::move(*shared)));
-        return Message(ws_msg::SessionRowBuilt{std::move(row)});
-    });
+    return record_history_task(
+        services.history_recorder,
+        [shared] {
+            WsSessionRow row = build_session_row(std::move(*shared));
+            return NewHistoryRow{"WS", std::move(row.url), row.status, row.duration_ms, std::move(row.request_json),
+                                 std::move(row.response_json)};
+        },
+        [](HistoryRecording recording) { return Message(ws_msg::SessionRecorded{std::move(recording)}); });
 }
 
 // The connection's end as the user's disconnect makes it; the session is taken before the state changes.
@@ -90,24 +94,16 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
 
 AppTask disconnect_websocket(AppState& state, AppServices& services) {
     auto session = end_by_user(state, services);
-    return session ? session_row_task(std::move(*session)) : AppTask{};
+    return session ? session_row_task(services, std::move(*session)) : AppTask{};
 }
 
-void disconnect_websocket_for_exit(AppState& state, AppServices& services) {
-    if (auto session = end_by_user(state, services)) {
-        store_websocket_session(state, services, build_session_row(std::move(*session)));
-    }
-}
-
-AppTask record_websocket_session(AppState& state) {
+AppTask record_websocket_session(AppState& state, AppServices& services) {
     auto session = take_session(state);
-    return session ? session_row_task(std::move(*session)) : AppTask{};
+    return session ? session_row_task(services, std::move(*session)) : AppTask{};
 }
 
-void store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row) {
-    (void)insert_history(services.db, "WS", row.url, row.status, row.duration_ms, row.request_json, row.response_json);
-    (void)trim_history(services.db);
-    reload_history_entries(state, services);
+void store_websocket_session(AppState& state, AppServices& services, const HistoryRecording& recording) {
+    (void)apply_history_recording(state, services, recording);
 }
 
 std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt) {
@@ -155,7 +151,7 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
         view.connection_state = connection_state::Error{std::move(*failure)};
         view.ended_reason.clear();
     }
-    return session ? session_row_task(std::move(*session)) : AppTask{};
+    return session ? session_row_task(services, std::move(*session)) : AppTask{};
 }
 
 AppTask websocket_connect_task(AppState& state, AppServices& services, WsConnectRequest request) {

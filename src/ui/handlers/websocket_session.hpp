@@ -9,6 +9,7 @@
 
 #include "protocols/websocket/ws_connect_request.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
+#include "ui/views/common/history_recording.hpp"
 #include "ui/app_services.hpp"
 #include "ui/app_state.hpp"
 #include "ui/app_task.hpp"
@@ -17,12 +18,9 @@ namespace brimlet {
 
 inline constexpr std::string_view websocket_log_target = "brimlet_client::ui::handlers::websocket";
 
-// The user's disconnect: cancels any attempt under way, stops the connection and returns the task that writes
-// the session's row.
+// The user's disconnect, and the window's close: cancels any attempt under way, stops the connection and returns
+// the task that records the session's row (recordings once asked for are made also while the program closes).
 AppTask disconnect_websocket(AppState& state, AppServices& services);
-
-// The same when the window closes: the row is written before this returns, as nothing runs afterwards.
-void disconnect_websocket_for_exit(AppState& state, AppServices& services);
 
 // A connection that stays up this long was a success: its end gets the full number of reconnection attempts
 // again. One that ends sooner counts as a failed attempt.
@@ -42,11 +40,11 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
 // Before the end of the installed connection is handled: one that stayed up resets the count of attempts.
 void note_connection_end(WebSocketView& view);
 
-// The task that makes the current session's "WS" row off the UI thread; none when the session logged no entry.
-AppTask record_websocket_session(AppState& state);
+// The task that records the current session's "WS" row off the UI thread; none when the session logged no entry.
+AppTask record_websocket_session(AppState& state, AppServices& services);
 
-// Writes a session's row and reloads the history panel.
-void store_websocket_session(AppState& state, AppServices& services, const WsSessionRow& row);
+// A session's recording is done: the history panel lists it.
+void store_websocket_session(AppState& state, AppServices& services, const HistoryRecording& recording);
 
 // One attempt, as the latest one: yields WebSocketConnected or ConnectionClosed with the failure's text, or nothing
 // once the user gave it up.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/history_entries.hpp"
+#include "ui/views/common/history_recording.hpp"
 #include "util/file_writer.hpp"
 
 namespace brimlet {
@@ -73,6 +74,11 @@ struct ExportStep {
     HistoryExportJob job;
     bool operator==(const ExportStep&) const = default;
 };
+// An HTTP exchange's recording is done (or failed) off the UI thread.
+struct HistoryRecorded {
+    HistoryRecording recording;
+    bool operator==(const HistoryRecorded&) const = default;
+};
 }  // namespace history_message
 
 // The one short name of this group, wherever its messages are written out.
@@ -85,7 +91,7 @@ using HistoryMessageVariant =
                  history_message::CancelClearHistory, history_message::HistorySearchChanged,
                  history_message::HistoryMethodFilter, history_message::ExportHistory,
                  history_message::ShowHistoryDetails, history_message::CloseHistoryDetails,
-                 history_message::ExportStep>;
+                 history_message::ExportStep, history_message::HistoryRecorded>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

@@ -8,14 +8,13 @@
 
 #include "protocols/websocket/ws_event.hpp"
 #include "protocols/websocket/ws_log_entry.hpp"
+#include "ui/views/common/history_recording.hpp"
 
 namespace brimlet {
 
 // The ends of an open connection (protocols/websocket/ws_connection.hpp); messages carry it shared, so that they
 // can be copied.
 struct WsConnection;
-// A finished session's history row (ui/handlers/websocket_session_row.hpp).
-struct WsSessionRow;
 
 // The WebSocket tab's messages, with the application's messages about the connection (an event of the connection's
 // tasks, a new connection, plain Enter).
@@ -137,12 +136,12 @@ struct WebSocketConnected {
 struct WebSocketSendComposer {
     bool operator==(const WebSocketSendComposer&) const = default;
 };
-// A finished session's row, made off the UI thread, to be written.
-struct SessionRowBuilt {
-    std::shared_ptr<const WsSessionRow> row;
-    bool operator==(const SessionRowBuilt&) const = default;
+// A finished session's recording, done off the UI thread, to be listed.
+struct SessionRecorded {
+    HistoryRecording recording;
+    bool operator==(const SessionRecorded&) const = default;
 };
-// The main window is closing: the session ends as a disconnect ends it, its row written at once.
+// The main window is closing: the session ends as a disconnect ends it, its row recorded before the program ends.
 struct WindowClosing {
     bool operator==(const WindowClosing&) const = default;
 };
@@ -163,7 +162,7 @@ using WebSocketViewMessageVariant = std::variant<
     websocket_message::ConnectTimeoutChanged, websocket_message::PingIntervalChanged,
     websocket_message::ToggleSkipVerify, websocket_message::ToggleTlsOptions, websocket_message::ToggleAdvanced,
     websocket_message::WebSocketEvent, websocket_message::WebSocketConnected,
-    websocket_message::WebSocketSendComposer, websocket_message::SessionRowBuilt, websocket_message::WindowClosing>;
+    websocket_message::WebSocketSendComposer, websocket_message::SessionRecorded, websocket_message::WindowClosing>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

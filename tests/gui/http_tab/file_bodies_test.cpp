@@ -121,6 +121,7 @@ TEST_F(FileBodies, PastedFormFilePartsCarryTheirTypesOnTheWireAndInTheHistory) {
     ASSERT_TRUE(paste_command("curl -F 'pic=@" + photo + "' -F 'tbl=@" + table + ";type=text/csv' -F 'raw=@" + raw +
                               "' -F 'note=hi' " + server.url("/form")));
     ASSERT_EQ(find<QComboBox>("bodyModePicker")->currentText(), QStringLiteral("Multipart/Form-Data"));
+    const std::size_t listed = host->state().history_panel.entries.size();
     const CapturedRequest received = send();
     EXPECT_TRUE(header(received, "Content-Type").starts_with("multipart/form-data; boundary="));
     for (const std::string& part : {
@@ -132,7 +133,8 @@ TEST_F(FileBodies, PastedFormFilePartsCarryTheirTypesOnTheWireAndInTheHistory) {
         EXPECT_NE(received.body.find(part), std::string::npos) << part << "\nin\n" << received.body;
     }
 
-    // The given type is kept with the exchange in the database file.
+    // The given type is kept with the exchange in the database file, once the history has it.
+    ASSERT_TRUE(wait_for([&] { return host->state().history_panel.entries.size() > listed; }));
     SQLite::Database db((data.path / std::string(database_file_name)).string(), SQLite::OPEN_READONLY);
     SQLite::Statement row(db, "SELECT request_data FROM request_history ORDER BY id DESC LIMIT 1");
     ASSERT_TRUE(row.executeStep());

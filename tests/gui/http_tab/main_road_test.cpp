@@ -140,8 +140,10 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     EXPECT_EQ(widget<QLabel>("responseSize")->text().toStdString(), fmt::format("{} B", std::strlen(kTodo)));
     EXPECT_EQ(widget<CodeEditor>("responseEditor")->toPlainText().toStdString(), kPrettyTodo);
     EXPECT_EQ(widget<GlyphButton>("sendButton")->label_text(), " Send");
-    EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
     EXPECT_EQ(toast_texts().back().rfind(fmt::format("200 {} - ", url), 0), 0u);
+    // Recorded off the UI thread, once the response is on screen.
+    EXPECT_TRUE(wait_until([&] { return !history_rows().empty(); }));
+    EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
 
     // Search: Ctrl+F opens the bar, the typed text is counted in the shown body.
     QTest::keyClick(host->window().windowHandle(), Qt::Key_F, Qt::ControlModifier);
@@ -266,6 +268,7 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
     ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
     EXPECT_EQ(widget<CodeEditor>("responseEditor")->toPlainText(), "{\n  \"a\": 1\n}");
+    EXPECT_TRUE(wait_until([&] { return !history_rows().empty(); }));
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
 }
 

@@ -101,6 +101,8 @@ TEST_F(TypedScripts, BothListsOfANewTabRunAsTyped) {
     send();
     ASSERT_TRUE(received(2));
     ASSERT_TRUE(shows_status(QStringLiteral("  200  ")));
+    // Recorded once the history has stored it, after the response shows.
+    ASSERT_TRUE(test::wait_for([&] { return !host->state().history_panel.entries.empty(); }));
     EXPECT_EQ(history_urls(), std::vector<std::string>{server.url("/typed")});
 }
 

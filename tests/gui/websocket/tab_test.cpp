@@ -87,7 +87,8 @@ TEST_F(WebSocketTabOnScreen, ConnectSendAndDisconnect) {
     ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     EXPECT_EQ(rows()[0].method, "WS");
     EXPECT_EQ(rows()[0].url, peer.url("/journey"));
-    EXPECT_EQ(host->state().history_panel.entries.size(), 1u);
+    // Listed once the recording is back on the UI thread.
+    EXPECT_TRUE(test::wait_for([&] { return host->state().history_panel.entries.size() == 1; }));
     // The log stays for a look after the session.
     EXPECT_EQ(log->model()->rowCount(), 4);
 }
@@ -232,10 +233,11 @@ TEST_F(WebSocketTabOnScreen, ClosingTheWindowEndsTheSessionAsDisconnectDoes) {
     QApplication::setQuitOnLastWindowClosed(false);
     host->window().close();
     QApplication::setQuitOnLastWindowClosed(true);
-    // The peer has its close frame by the time the window is gone, and the row is written.
+    // The peer has its close frame by the time the window is gone, and the row is recorded.
     auto line = peer.wait_for_line("CLOSE ");
     ASSERT_TRUE(line) << peer.output();
     EXPECT_EQ(*line, "CLOSE 1000 Client disconnected");
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     auto history = rows();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].url, peer.url("/closing-window"));
@@ -261,8 +263,8 @@ TEST_F(WebSocketTabOnScreen, TheProgramEndsOnAPeerThatNeverAnswersTheClose) {
     // The window goes at once: the wait for the close frame (bounded by 2 s) is not spent on the window's thread.
     EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
     QApplication::setQuitOnLastWindowClosed(true);
-    auto history = rows();
     host.reset();
+    auto history = rows();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].url, server.url("/never-closes"));
     EXPECT_EQ(server.requests_seen(), 1);

@@ -207,7 +207,8 @@ TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
     EXPECT_TRUE(found);
     EXPECT_EQ(view().endpoint, "http://127.0.0.1:{{port}}/graphql");
 
-    graphql(graphql_msg::SaveToHistory{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
+    apply_results();
     ASSERT_FALSE(app.state.history_panel.entries.empty());
     EXPECT_EQ(app.state.history_panel.entries[0].url, "http://127.0.0.1:{{port}}/graphql");
 }
@@ -320,7 +321,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     view().variables_editor = text_editor_with_text("{bad");
     view().operation_name = "  ";
     graphql(graphql_msg::ToggleSaveMenu{});
-    graphql(graphql_msg::SaveToHistory{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
+    apply_results();
     EXPECT_FALSE(view().save_menu_open);
     EXPECT_EQ(view().notice, (GraphQLNotice{"Saved to history"}));
     auto rows = history_rows_in_file();
@@ -338,7 +340,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     view().variables_editor = text_editor_with_text(R"({"n": 1})");
     graphql(graphql_msg::Send{});
     apply_results();
-    graphql(graphql_msg::SaveToHistory{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
+    apply_results();
     rows = history_rows_in_file();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].status, std::optional<std::uint16_t>(200));
@@ -351,14 +354,16 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     // A failed send leaves no response behind.
     set_query("");
     graphql(graphql_msg::Send{});
-    graphql(graphql_msg::SaveToHistory{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
+    apply_results();
     rows = history_rows_in_file();
     EXPECT_FALSE(rows[0].status);
     EXPECT_FALSE(rows[0].response_data);
 
     SQLite::Statement drop(app.services.db.connection, "DROP TABLE request_history");
     drop.exec();
-    graphql(graphql_msg::SaveToHistory{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
+    apply_results();
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
     EXPECT_TRUE(view().notice->failure);

@@ -111,12 +111,26 @@ struct SendFixture : ::testing::Test {
         return dispatch(message::HttpTab{app.state.tabs.at(index).id, std::move(message)});
     }
 
-    // Waits for `count` results, then applies every result still wanted; returns how many were applied.
+    // Waits for `count` results, then applies every result still wanted; returns how many were applied. A
+    // response records itself in the history off the UI thread: that recording is applied too, as the UI loop
+    // applies it when it comes.
     std::size_t apply_results(std::size_t count = 1) {
         EXPECT_TRUE(ui.wait_for(count)) << "no result arrived";
         auto messages = ui.drain();
-        for (auto& message : messages) dispatch(std::move(message));
+        std::size_t recordings = 0;
+        for (auto& message : messages) {
+            const bool response = is_response(message);
+            if (dispatch(std::move(message)) && response) ++recordings;
+        }
+        if (recordings > 0) apply_results(recordings);
         return messages.size();
+    }
+    static bool is_response(const Message& message) {
+        const auto* tab = std::get_if<message::HttpTab>(&message);
+        if (tab == nullptr) return false;
+        const HttpRequestMessageVariant& parts = tab->message;
+        const auto* pane = std::get_if<ResponsePaneMessage>(&parts);
+        return pane != nullptr && std::holds_alternative<http_request_message::ResponseReceived>(*pane);
     }
 
     std::vector<std::string> toast_texts() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "util/app_error.hpp"
 #include "util/result.hpp"
 #include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/history_recording.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/request_settings.hpp"
 #include "ui/views/common/search_message.hpp"
@@ -21,6 +23,9 @@
 #include "ui/views/highlight_theme.hpp"
 
 namespace brimlet {
+
+// The tab's request as the user edits it (ui/views/graphql_view/stored_request.hpp).
+struct GraphQLRequestText;
 
 // The GraphQL tab's messages: the user's actions in the tab and its schema explorer, and the results of its work.
 // Those shared in meaning with the HTTP tab are the same messages (authentication, timeout).
@@ -126,6 +131,13 @@ struct InsertField {
 struct SaveToHistory {
     bool operator==(const SaveToHistory&) const = default;
 };
+// The recording that SaveToHistory asked for is done (or failed) off the UI thread; `saved` is the tab's request
+// as it was saved.
+struct HistoryRecorded {
+    HistoryRecording recording;
+    std::shared_ptr<const GraphQLRequestText> saved;
+    bool operator==(const HistoryRecorded&) const = default;
+};
 struct HistorySaved {
     Result<void> result;
     bool operator==(const HistorySaved&) const = default;
@@ -185,8 +197,9 @@ using GraphQLMessageVariant = std::variant<
     graphql_message::CopyResponseSelection, graphql_message::ResponseEditorAction, graphql_message::ToggleWrap,
     graphql_message::ValidateQuery, graphql_message::SetValidation, graphql_message::FetchSchema,
     graphql_message::SchemaReceived, graphql_message::SchemaSearchChanged, graphql_message::SelectType,
-    graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistorySaved,
-    graphql_message::SaveToCollection, graphql_message::CollectionSaved, graphql_message::ToggleSaveMenu,
+    graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistoryRecorded,
+    graphql_message::HistorySaved, graphql_message::SaveToCollection, graphql_message::CollectionSaved,
+    graphql_message::ToggleSaveMenu,
     graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
     graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
     graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,

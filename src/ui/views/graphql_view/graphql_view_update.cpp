@@ -172,6 +172,8 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 }
             },
             [&](graphql_msg::SaveToHistory&) { view.save_menu_open = false; },
+            // The handler stores the recording and hands the tab its outcome as HistorySaved.
+            [&](graphql_msg::HistoryRecorded&) {},
             [&](graphql_msg::HistorySaved& msg) {
                 if (msg.result) {
                     view.notice = GraphQLNotice{"Saved to history"};
