@@ -20,7 +20,7 @@ constexpr std::string_view app_log_target = "brimlet_client::ui::app";
 
 Result<Database> open_connection(const std::string& file_name, int flags = database_open_flags) {
     try {
-        return Database{SQLite::Database(file_name, flags, database_busy_timeout_ms)};
+        return Database{SQLite::Database(file_name, flags, database_busy_timeout_ms), std::nullopt};
     } catch (const std::exception& error) {
         return fail(storage_detail::engine_error(error));
     }

@@ -23,7 +23,7 @@ AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMe
                               update(msg);
                               return save_graphql_to_history(state, services);
                           },
-                          [&](m::HistoryRecorded& msg) {
+                          [&](graphql_msg::HistoryRecorded& msg) {
                               graphql_history_recorded(state, services, msg);
                               return AppTask{};
                           },
