@@ -184,8 +184,15 @@ void MainWindow::render(const AppState& state) {
         screens_->setCurrentWidget(main_);
         if (manager_shown) return_focus();
     }
+    place_toasts();
     toasts_->render(brimlet::toast_layer(state));
     toasts_->raise();
+}
+
+// Over the shown screen and below the database warning, which can come and go without the window resizing.
+void MainWindow::place_toasts() {
+    column_->layout()->activate();
+    toasts_->setGeometry(QRect(screens_->mapTo(this, QPoint(0, 0)), screens_->size()));
 }
 
 // The focus goes back to where it was before the manager opened, and nowhere when that is gone: the stack would give
@@ -201,7 +208,7 @@ void MainWindow::return_focus() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    toasts_->setGeometry(screens_->geometry());
+    place_toasts();
 }
 
 }  // namespace brimlet::gui

@@ -71,6 +71,7 @@ protected:
 
 private:
     void return_focus();
+    void place_toasts();
     void show_database_warning(const std::optional<DatabaseWarning>& warning);
 
     Emit send_;

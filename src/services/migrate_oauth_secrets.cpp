@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "data/json_forms.hpp"
+#include "services/saved_request_secrets.hpp"
 #include "storage/sql_support.hpp"
 #include "util/log.hpp"
 
@@ -123,7 +124,7 @@ Result<PartOutcome> move_saved_requests(Database& db, const SecretStore& store) 
         if (!auth) continue;
         const auto* oauth2 = std::get_if<auth::OAuth2>(&*auth);
         if (oauth2 == nullptr) continue;
-        const std::string id = fmt::format("col_{}_{}", row.collection_id, row.id);
+        const std::string id = saved_request_secret_id(row.collection_id, row.id);
         if (!store_row_secrets(store, id, oauth2->config, outcome.stored_access_tokens)) {
             outcome.complete = false;  // the row keeps its secrets until they are stored
             continue;

@@ -37,8 +37,10 @@ std::expected<SecretLibrary, std::string> open_libsecret() {
     find(handle, "secret_collection_get_locked", library.collection_get_locked, error);
     find(handle, "secret_item_get_locked", library.item_get_locked, error);
     find(handle, "secret_item_delete_sync", library.item_delete_sync, error);
+    find(handle, "secret_item_get_secret", library.item_get_secret, error);
     find(handle, "secret_value_new", library.value_new, error);
     find(handle, "secret_value_unref", library.value_unref, error);
+    find(handle, "secret_value_get", library.value_get, error);
     find(handle, "secret_error_get_quark", library.error_quark, error);
     find(handle, "g_cancellable_new", library.cancellable_new, error);
     find(handle, "g_cancellable_cancel", library.cancellable_cancel, error);

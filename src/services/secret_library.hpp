@@ -18,8 +18,10 @@ struct SecretLibrary {
     decltype(&secret_collection_get_locked) collection_get_locked;
     decltype(&secret_item_get_locked) item_get_locked;
     decltype(&secret_item_delete_sync) item_delete_sync;
+    decltype(&secret_item_get_secret) item_get_secret;
     decltype(&secret_value_new) value_new;
     decltype(&secret_value_unref) value_unref;
+    decltype(&secret_value_get) value_get;
     decltype(&secret_error_get_quark) error_quark;
     decltype(&g_cancellable_new) cancellable_new;
     decltype(&g_cancellable_cancel) cancellable_cancel;

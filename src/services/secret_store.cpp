@@ -8,6 +8,7 @@ namespace brimlet {
 
 namespace {
 constexpr std::string_view log_target = "brimlet_client::services::secret_store";
+constexpr std::string_view no_storage_access_prefix = "Couldn't access platform secure storage: ";
 
 AppError missing_backend() { return io_error(secret_no_storage_access("no credential store is configured")); }
 }  // namespace
@@ -37,6 +38,23 @@ Result<std::uint32_t> delete_all_secrets(const SecretStore& store) {
     return store.remove_all();
 }
 
+Result<std::optional<std::string>> load_secret(const SecretStore& store, std::string_view id, std::string_view field) {
+    if (!store.read) return fail(missing_backend());
+    auto read = store.read(secret_account(id, field));
+    if (read && *read) logger(log_target)->debug("Read secret: category={}, field={}", secret_category, field);
+    return read;
+}
+
+Result<void> check_secret_store(const SecretStore& store) {
+    if (!store.check) return fail(missing_backend());
+    return store.check();
+}
+
+bool secret_store_unreachable(const AppError& error) {
+    const auto* io = std::get_if<app_error::IoError>(&error.kind);
+    return io && io->text.find(no_storage_access_prefix) != std::string::npos;
+}
+
 std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids) {
     std::uint32_t count = 0;
     for (const std::string& id : ids) {
@@ -53,7 +71,7 @@ std::string secret_platform_failure(std::string_view detail) {
 }
 
 std::string secret_no_storage_access(std::string_view detail) {
-    return fmt::format("Couldn't access platform secure storage: {}", detail);
+    return fmt::format("{}{}", no_storage_access_prefix, detail);
 }
 
 std::string secret_attribute_invalid(std::string_view attribute, std::string_view reason) {
@@ -70,6 +88,10 @@ AppError secret_write_failed(std::string_view account, std::string_view store_me
 
 AppError secret_delete_failed(std::string_view account, std::string_view store_message) {
     return io_error(fmt::format("Failed to delete keyring entry '{}': {}", account, store_message));
+}
+
+AppError secret_read_failed(std::string_view account, std::string_view store_message) {
+    return io_error(fmt::format("Failed to read keyring entry '{}': {}", account, store_message));
 }
 
 AppError secret_clear_failed(std::string_view store_message) {

@@ -1,9 +1,11 @@
 #pragma once
 
-// The credential store for OAuth 2.0 secrets. Entries are only written and deleted, never read back.
+// The credential store for OAuth 2.0 secrets: entries are written, read back when a saved request opens, and
+// deleted.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,10 @@ struct SecretStore {
     std::function<Result<bool>(const std::string& account)> remove;
     // Deletes every entry of the service; returns how many went.
     std::function<Result<std::uint32_t>()> remove_all;
+    // The account's secret; none when it has no entry.
+    std::function<Result<std::optional<std::string>>(const std::string& account)> read;
+    // Whether secrets can be stored now: fails with the store's no-access message when there is no usable keyring.
+    std::function<Result<void>()> check;
 };
 
 // "oauth2:{id}:{field}"
@@ -40,6 +46,15 @@ Result<std::uint32_t> delete_all_secrets(const SecretStore& store);
 // missing entry leaves the rest of that id's entries. PKCE verifiers stay. Returns the number of ids worked on.
 std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids);
 
+// Reads one secret back; none when there is no entry. Logs at debug level naming the field, never the value.
+Result<std::optional<std::string>> load_secret(const SecretStore& store, std::string_view id, std::string_view field);
+// Whether the store can keep secrets now.
+Result<void> check_secret_store(const SecretStore& store);
+
+// True for a failure that means no keyring can be used (none, none reachable, or a locked one), as opposed to a
+// store that refused one operation.
+bool secret_store_unreachable(const AppError& error);
+
 // The store's own messages.
 std::string secret_platform_failure(std::string_view detail);   // the store refused the operation
 std::string secret_no_storage_access(std::string_view detail);  // the store cannot be reached or is locked
@@ -50,5 +65,6 @@ AppError secret_entry_open_failed(std::string_view account, std::string_view sto
 AppError secret_write_failed(std::string_view account, std::string_view store_message);
 AppError secret_delete_failed(std::string_view account, std::string_view store_message);
 AppError secret_clear_failed(std::string_view store_message);
+AppError secret_read_failed(std::string_view account, std::string_view store_message);
 
 }  // namespace brimlet

@@ -148,10 +148,11 @@ struct ItemsOrMessage {
 };
 
 // Every item of the service (and account, when given), failing on a locked one: unlocking would prompt.
-ItemsOrMessage find_items(SecretService* service, const std::string* account, const Deadline& deadline) {
+ItemsOrMessage find_items(SecretService* service, const std::string* account, const Deadline& deadline,
+                          SecretSearchFlags flags = SECRET_SEARCH_ALL) {
     HashTablePtr attributes = attributes_for(account);
     GError* raw_error = nullptr;
-    GList* found = libsecret().service_search_sync(service, credential_schema(), attributes.get(), SECRET_SEARCH_ALL,
+    GList* found = libsecret().service_search_sync(service, credential_schema(), attributes.get(), flags,
                                               deadline.get(), &raw_error);
     GErrorPtr error(raw_error);
     ItemListPtr items(found);
@@ -183,6 +184,25 @@ std::optional<AppError> entry_open_failure(const std::string& account) {
     return std::nullopt;
 }
 
+struct CollectionOrMessage {
+    GObjectPtr<SecretCollection> collection;
+    std::string message;  // set when collection is null
+};
+
+// The default keyring, unlocked. Creating or unlocking one would need a prompt, which this program never shows.
+CollectionOrMessage default_keyring(SecretService* service, const Deadline& deadline) {
+    GError* raw_error = nullptr;
+    GObjectPtr<SecretCollection> collection(libsecret().collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &raw_error));
+    GErrorPtr error(raw_error);
+    if (error) return {nullptr, store_message(error.get(), deadline)};
+    if (!collection) return {nullptr, secret_no_storage_access("no default keyring")};
+    if (libsecret().collection_get_locked(collection.get())) {
+        return {nullptr, secret_no_storage_access("the keyring is locked")};
+    }
+    return {std::move(collection), {}};
+}
+
 Result<void> write_secret(const std::string& account, const std::string& secret, std::chrono::milliseconds timeout) {
     if (auto failure = entry_open_failure(account)) return fail(std::move(*failure));
     Deadline deadline(timeout);
@@ -190,27 +210,50 @@ Result<void> write_secret(const std::string& account, const std::string& secret,
     if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
     SecretService* service = connected.service.get();
 
-    GError* raw_error = nullptr;
-    GObjectPtr<SecretCollection> collection(libsecret().collection_for_alias_sync(
-        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.get(), &raw_error));
-    GErrorPtr error(raw_error);
-    if (error) return fail(secret_write_failed(account, store_message(error.get(), deadline)));
-    // Creating or unlocking a keyring would need a prompt, which this program never shows.
-    if (!collection) return fail(secret_write_failed(account, secret_no_storage_access("no default keyring")));
-    if (libsecret().collection_get_locked(collection.get())) {
-        return fail(secret_write_failed(account, secret_no_storage_access("the keyring is locked")));
-    }
+    CollectionOrMessage keyring = default_keyring(service, deadline);
+    if (!keyring.collection) return fail(secret_write_failed(account, keyring.message));
+    GObjectPtr<SecretCollection>& collection = keyring.collection;
 
     HashTablePtr attributes = attributes_for(&account);
     SecretValuePtr value(libsecret().value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     const std::string label = fmt::format("{}.{}", account, secret_service_name);
     const char* collection_path =
         libsecret().dbus_proxy_get_object_path(reinterpret_cast<GDBusProxy*>(collection.get()));
-    raw_error = nullptr;
+    GError* raw_error = nullptr;
     libsecret().service_store_sync(service, credential_schema(), attributes.get(), collection_path, label.c_str(),
                               value.get(), deadline.get(), &raw_error);
-    error.reset(raw_error);
+    GErrorPtr error(raw_error);
     if (error) return fail(secret_write_failed(account, store_message(error.get(), deadline)));
+    return {};
+}
+
+Result<std::optional<std::string>> read_secret(const std::string& account, std::chrono::milliseconds timeout) {
+    if (auto failure = entry_open_failure(account)) return fail(std::move(*failure));
+    Deadline deadline(timeout);
+    ServiceOrMessage connected = connect(deadline);
+    if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
+    ItemsOrMessage found = find_items(connected.service.get(), &account, deadline,
+                                      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS));
+    if (!found.message.empty()) return fail(secret_read_failed(account, found.message));
+    for (GList* node = found.items.get(); node != nullptr; node = node->next) {
+        SecretValuePtr value(libsecret().item_get_secret(static_cast<SecretItem*>(node->data)));
+        if (!value) continue;
+        gsize length = 0;
+        const gchar* bytes = libsecret().value_get(value.get(), &length);
+        return std::optional<std::string>(std::string(bytes, length));
+    }
+    return std::optional<std::string>();
+}
+
+Result<void> check_keyring(std::chrono::milliseconds timeout) {
+    if (const auto& library = load_libsecret(); !library) {
+        return fail(io_error(secret_no_storage_access(library.error())));
+    }
+    Deadline deadline(timeout);
+    ServiceOrMessage connected = connect(deadline);
+    if (!connected.service) return fail(io_error(connected.message));
+    CollectionOrMessage keyring = default_keyring(connected.service.get(), deadline);
+    if (!keyring.collection) return fail(io_error(keyring.message));
     return {};
 }
 
@@ -259,6 +302,8 @@ SecretStore make_libsecret_secret_store(LibsecretStoreOptions options) {
         },
         .remove = [timeout](const std::string& account) { return remove_secret(account, timeout); },
         .remove_all = [timeout]() { return remove_every_secret(timeout); },
+        .read = [timeout](const std::string& account) { return read_secret(account, timeout); },
+        .check = [timeout]() { return check_keyring(timeout); },
     };
 }
 

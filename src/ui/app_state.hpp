@@ -56,6 +56,8 @@ struct AppState {
     std::optional<DatabaseWarning> database_warning;
     // The last recording failed and the user was told; the next failure is told again only after a success.
     bool history_unrecorded = false;
+    // Whether the user was told, this run, that secrets cannot be kept in a keyring here.
+    bool unstored_secrets_notice_shown = false;
 };
 
 // The id for a tab about to open; never given twice.

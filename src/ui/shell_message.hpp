@@ -67,9 +67,11 @@ struct SendCurrent {
 struct ClearKeychain {
     bool operator==(const ClearKeychain&) const = default;
 };
-// The number of saved requests and history rows whose credential-store entries were cleared.
+// The number of saved requests and history rows whose credential-store entries were cleared; none when there is no
+// usable keyring.
 struct KeychainCleared {
     std::uint32_t count = 0;
+    bool no_keyring = false;
     bool operator==(const KeychainCleared&) const = default;
 };
 }  // namespace shell_message

@@ -163,13 +163,8 @@ TEST_F(HistoryWindow, ExportTakesTheFormatOfTheChosenFileType) {
         // Only a toast made by this export counts; earlier ones may still be on screen.
         const ToastClock::time_point started = ToastClock::now();
         ASSERT_TRUE(click(find<QPushButton>("historyExportButton")));
-        QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(wait_for([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
-            }
-            return dialog != nullptr;
-        }));
+        QFileDialog* dialog = test::wait_for_file_dialog();
+        ASSERT_TRUE(dialog);
         dialog->setDirectory(QString::fromStdString(folder.path.string()));
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_TRUE(types);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -220,6 +221,20 @@ inline ::testing::AssertionResult choose_menu_item(const QString& text) {
     menu->close();
     return ::testing::AssertionFailure() << "the menu has no \"" << text.toStdString() << "\" (it has: "
                                          << texts.join(QStringLiteral(", ")).toStdString() << ')';
+}
+
+// The file dialog that opened, once it has (waiting at most two seconds); null when none did.
+inline QFileDialog* wait_for_file_dialog() {
+    QFileDialog* dialog = nullptr;
+    wait_for(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
+            }
+            return dialog != nullptr;
+        },
+        std::chrono::milliseconds(2000));
+    return dialog;
 }
 
 // The texts of the open context menu's entries.

@@ -1,8 +1,9 @@
 // Compares two Postman collections request by request, as postman-collection reads them:
-//   node postman_compare.js ORIGINAL.json EXPORTED.json
+//   node postman_compare.js ORIGINAL.json EXPORTED.json [--exported-without-auth]
 // Each request (found by its folder path and name) must have the same method, url.toString(), enabled headers,
-// body and auth (inherited auth resolved); both must have the same folders. Prints every difference; exit code 1
-// when there is one.
+// body and auth (inherited auth resolved); both must have the same folders. With --exported-without-auth the
+// exported requests must have no auth at all instead (the original's is not compared). Prints every difference;
+// exit code 1 when there is one.
 'use strict';
 const fs = require('fs');
 const { Collection, Item, ItemGroup } = require('postman-collection');
@@ -42,7 +43,7 @@ function auth(item) {
   return { type: a.type, params };
 }
 
-function summary(collection) {
+function summary(collection, withAuth) {
   const requests = {};
   const folders = [];
   const walk = (group, prefix) => {
@@ -58,7 +59,7 @@ function summary(collection) {
           url: urlText(r.url),
           headers: enabled(r.headers),
           body: body(r),
-          auth: auth(entry),
+          auth: withAuth ? auth(entry) : null,
         });
       }
     });
@@ -68,8 +69,9 @@ function summary(collection) {
   return { requests, folders };
 }
 
-const original = summary(read(process.argv[2]));
-const exported = summary(read(process.argv[3]));
+const withoutAuth = process.argv[4] === '--exported-without-auth';
+const original = summary(read(process.argv[2]), !withoutAuth);
+const exported = summary(read(process.argv[3]), true);
 const problems = [];
 if (JSON.stringify(original.folders) !== JSON.stringify(exported.folders)) {
   problems.push(`folders differ:\n  original ${JSON.stringify(original.folders)}\n  exported ${JSON.stringify(exported.folders)}`);

@@ -36,6 +36,19 @@ FakeSecretStore make_fake_secret_store() {
             state->entries.clear();
             return count;
         },
+        .read = [state](const std::string& account) -> Result<std::optional<std::string>> {
+            std::lock_guard lock(state->mutex);
+            ++state->calls;
+            if (state->unreachable) return fail(secret_entry_open_failed(account, no_access()));
+            auto found = state->entries.find(account);
+            if (found == state->entries.end()) return std::optional<std::string>();
+            return std::optional<std::string>(found->second);
+        },
+        .check = [state]() -> Result<void> {
+            std::lock_guard lock(state->mutex);
+            if (state->unreachable) return fail(io_error(no_access()));
+            return {};
+        },
     };
     return {state, std::move(store)};
 }

@@ -12,7 +12,7 @@
 
 namespace brimlet::test {
 
-// The phase the script runs: "unlocked", "locked", "hung" or "absent"; empty outside the script.
+// The phase the script runs: "unlocked", "locked", "hung", "without-keyring" or "absent"; empty outside the script.
 inline std::string keyring_phase() {
     const char* value = std::getenv("BRIMLET_KEYRING_PHASE");
     return value != nullptr ? value : "";

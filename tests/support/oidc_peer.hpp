@@ -9,10 +9,13 @@
 namespace brimlet::test {
 
 // The npm package oidc-provider as an authorization server on 127.0.0.1 (tests/peers/oidc/server.mjs), with the
-// clients "native-app" (public, PKCE), "confidential-app" (secret below) and "short-device" (device codes live one
-// second). Stopped by its PID when the value goes.
+// clients "native-app" (public, PKCE), "confidential-app" (secret below), "short-device" (device codes live one
+// second) and "service-app" (client credentials with the scopes api:read and api:write, secret below). It prints
+// "GRANT <grant_type> scope=<scope> token=<access token>" for every token it grants. Stopped by its PID when the
+// value goes.
 struct OidcPeer {
     static constexpr const char* confidential_secret = "confidential-secret-4f9a";
+    static constexpr const char* service_secret = "service-secret-7c2e";
 
     OidcPeer();
     std::string url(const std::string& path) const;

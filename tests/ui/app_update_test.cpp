@@ -368,6 +368,19 @@ TEST_F(AppUpdate, ClearKeychainWithNothingStoredReportsZero) {
     EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 0 keychain entries");
 }
 
+// Without a usable keyring the toast says that there is none instead of a count.
+TEST_F(AppUpdate, ClearKeychainWithoutAKeyringSaysSo) {
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    ASSERT_TRUE(insert_request(app.services.db, saved_request(collection, AuthKind::OAuth2)));
+    secrets.set_unreachable(true);
+    auto delivered = test::run_task(update(shell_message::ClearKeychain{}));
+    ASSERT_EQ(delivered.size(), 1u);
+    update(std::move(delivered[0]));
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Warning);
+    EXPECT_EQ(app.state.toasts.items[0].text, "No keyring is available on this system: no secrets were cleared");
+}
+
 // A store that refuses an id's access token leaves that id's other entries; the id still counts.
 TEST_F(AppUpdate, AStoreThatRefusesSkipsTheRestOfThatIdOnly) {
     const std::int32_t collection = create_collection(app.services.db, "C")->front().id;

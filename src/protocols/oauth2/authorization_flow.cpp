@@ -90,6 +90,9 @@ runtime::Awaitable<Result<AuthorizationGrant>> run_authorization_code_flow(Autho
                                           return fail(oauth2_error(
                                               fmt::format("{} - {}", denied.error, denied.description)));
                                       },
+                                      [](callback_outcome::StateMismatch&) -> Result<AuthorizationGrant> {
+                                          return fail(oauth2_error(std::string(state_mismatch_text)));
+                                      },
                                   },
                                   *ended.outcome);
             },

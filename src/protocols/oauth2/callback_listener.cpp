@@ -226,29 +226,8 @@ asio::awaitable<void> serve_connection(State state, Socket socket) {
     }
 
     auto parameters = callback_parameters(target);
-    auto state_value = parameters.find("state");
-    if (state_value == parameters.end() || state_value->second != state->expected_state) {
-        co_await reply_and_close(
-            state, socket, deadline,
-            callback_page_reply(400, "Bad Request", "Tovrelund - Authorization Not Accepted", "Authorization Not Accepted",
-                                "This answer does not belong to the authorization that Tovrelund started. "
-                                "Tovrelund is still waiting for the right one."));
-        co_return;
-    }
-    if (parameters.contains("error")) {
-        callback_outcome::Denied denied{callback_text(target, "error"), callback_text(target, "error_description")};
-        std::string message = denied.description.empty() ? denied.error
-                                                         : fmt::format("{} - {}", denied.error, denied.description);
-        auto reply = callback_page_reply(200, "OK", "Tovrelund - Authorization Failed", "Authorization Failed",
-                                         fmt::format("{}. You can close this tab and return to Tovrelund.", message));
-        state->unanswered.erase(socket);
-        co_await asio::async_write(*socket, asio::buffer(reply), asio::as_tuple(asio::use_awaitable));
-        state->finish(std::move(denied));
-        co_await reply_and_close(state, socket, deadline, {});
-        co_return;
-    }
     auto code = parameters.find("code");
-    if (code == parameters.end()) {
+    if (code == parameters.end() && !parameters.contains("error")) {
         co_await reply_and_close(state, socket, deadline,
                                  callback_page_reply(400, "Bad Request", "Tovrelund - No Authorization Code",
                                                      "No Authorization Code",
@@ -256,10 +235,29 @@ asio::awaitable<void> serve_connection(State state, Socket socket) {
                                                      "waiting for one."));
         co_return;
     }
-    std::string reply = callback_completion_reply();
+    // A callback with a code or an error ends the flow: an answer to another authorization (or a forged one) is
+    // refused, and the flow ends saying so.
+    std::string reply;
+    CallbackOutcome outcome = callback_outcome::StateMismatch{};
+    auto state_value = parameters.find("state");
+    if (state_value == parameters.end() || state_value->second != state->expected_state) {
+        reply = callback_page_reply(400, "Bad Request", "Tovrelund - Authorization Refused", "Authorization Refused",
+                                    "This answer does not belong to the authorization that Tovrelund started, so "
+                                    "Tovrelund refused it. Start the authorization again from Tovrelund.");
+    } else if (parameters.contains("error")) {
+        callback_outcome::Denied denied{callback_text(target, "error"), callback_text(target, "error_description")};
+        std::string message = denied.description.empty() ? denied.error
+                                                         : fmt::format("{} - {}", denied.error, denied.description);
+        reply = callback_page_reply(200, "OK", "Tovrelund - Authorization Failed", "Authorization Failed",
+                                    fmt::format("{}. You can close this tab and return to Tovrelund.", message));
+        outcome = std::move(denied);
+    } else {
+        reply = callback_completion_reply();
+        outcome = callback_outcome::Code{code->second};
+    }
     state->unanswered.erase(socket);
     co_await asio::async_write(*socket, asio::buffer(reply), asio::as_tuple(asio::use_awaitable));
-    state->finish(callback_outcome::Code{code->second});
+    state->finish(std::move(outcome));
     co_await reply_and_close(state, socket, deadline, {});
 }
 

@@ -14,7 +14,7 @@
 
 namespace brimlet {
 
-// What ends the loopback listener: a callback with the right state that carries a code or an error.
+// What ends the loopback listener: a callback that carries a code or an error, with the right state or not.
 namespace callback_outcome {
 struct Code {
     std::string code;
@@ -25,8 +25,13 @@ struct Denied {
     std::string description;
     bool operator==(const Denied&) const = default;
 };
+// Its state was missing or not the one sent: the callback was refused.
+struct StateMismatch {
+    bool operator==(const StateMismatch&) const = default;
+};
 }  // namespace callback_outcome
-using CallbackOutcome = std::variant<callback_outcome::Code, callback_outcome::Denied>;
+using CallbackOutcome =
+    std::variant<callback_outcome::Code, callback_outcome::Denied, callback_outcome::StateMismatch>;
 
 struct CallbackListenerOptions {
     std::chrono::milliseconds read_timeout{10'000};  // for the request line, per connection
@@ -56,10 +61,10 @@ struct CallbackListener {
 };
 
 // Serves connections concurrently on the acceptor's executor (give it a strand): each connection has
-// `read_timeout` to send its request line; targets not starting with "/callback" get 404; a callback whose state
-// differs from `expected_state` gets 400 and the listener goes on; one with the right state and `error` or
-// `code` is answered with a page and ends the listener. `done` runs once, on the strand, with that outcome, or with
-// nothing when accepting failed or the listener was stopped.
+// `read_timeout` to send its request line; targets not starting with "/callback" get 404, and a callback with
+// neither `code` nor `error` gets 400, while the listener goes on; a callback with `code` or `error` is answered
+// with a page and ends the listener: refused (400) when its state differs from `expected_state`. `done` runs once,
+// on the strand, with that outcome, or with nothing when accepting failed or the listener was stopped.
 CallbackListener spawn_callback_listener(boost::asio::ip::tcp::acceptor acceptor, std::string expected_state,
                                          CallbackListenerOptions options,
                                          std::function<void(std::optional<CallbackOutcome>)> done);

@@ -48,4 +48,16 @@ Result<OAuth2TokenResponse> refresh_access_token(const HttpClient& client, const
                         "Token refresh failed: {} - {}");
 }
 
+Result<OAuth2TokenResponse> request_client_credentials_token(const HttpClient& client, const std::string& token_url,
+                                                             const std::string& client_id,
+                                                             const std::string& client_secret,
+                                                             const std::string& scopes,
+                                                             const runtime::AbortHandle& abort) {
+    NameValuePairs form{{"grant_type", "client_credentials"}, {"client_id", client_id}};
+    if (!client_secret.empty()) form.emplace_back("client_secret", client_secret);
+    if (!scopes.empty()) form.emplace_back("scope", scopes);
+    return token_answer(post_form(client, token_url, form, "Failed to send token request: {}", abort),
+                        "Token request failed: {} - {}");
+}
+
 }  // namespace brimlet

@@ -24,4 +24,12 @@ Result<OAuth2TokenResponse> refresh_access_token(const HttpClient& client, const
                                                  const std::string& client_secret,
                                                  const runtime::AbortHandle& abort = {});
 
+// The client-credentials grant (RFC 6749 section 4.4): the client authenticates with its id and, when set, its
+// secret as form members, as the other token requests do; the scopes are sent when set. Blocking.
+Result<OAuth2TokenResponse> request_client_credentials_token(const HttpClient& client, const std::string& token_url,
+                                                             const std::string& client_id,
+                                                             const std::string& client_secret,
+                                                             const std::string& scopes,
+                                                             const runtime::AbortHandle& abort = {});
+
 }  // namespace brimlet

@@ -223,7 +223,7 @@ AppTask handle_collection_message(AppState& state, AppServices& services, Collec
             },
             [&](collection_msg::CancelDeleteRequest& msg) { return step_only(msg); },
             [&](collection_msg::OpenSavedRequest& msg) {
-                return then_step([&, id = msg.request_id] { open_saved_request(state, id); });
+                return then_step([&, id = msg.request_id] { open_saved_request(state, services, id); });
             },
             [&](collection_msg::MoveRequestUp& msg) {
                 return then_step([&, id = msg.request_id] { move_request(state, services, id, true); });

@@ -126,6 +126,7 @@ AppTask auth_action_message(AppState& state, AppServices& services, std::size_t 
                 return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{});
             },
             [&](http_msg::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
+            [&](http_msg::CancelAuthorization&) { return oauth2(oauth2_message::OAuth2CancelAuthorization{}); },
             [&](auto& msg) {
                 request_view_update(tab, std::move(msg), services.platform.clipboard);
                 return AppTask{};

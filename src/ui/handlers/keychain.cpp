@@ -21,12 +21,20 @@ AppTask clear_keychain(AppServices& services) {
     for (std::int32_t id : list_oauth2_history_ids(services.db)) ids.push_back(fmt::format("hist_{}", id));
     return runtime::blocking_task<Message>(
         [store = services.secret_store, ids = std::move(ids)](const runtime::AbortHandle&) -> std::optional<Message> {
-            return shell_message::KeychainCleared{delete_oauth_secrets(store, ids)};
+            // Without a usable keyring nothing can be cleared, and the user is told so rather than a count.
+            if (auto usable = check_secret_store(store); !usable && secret_store_unreachable(usable.error())) {
+                return shell_message::KeychainCleared{.count = 0, .no_keyring = true};
+            }
+            return shell_message::KeychainCleared{.count = delete_oauth_secrets(store, ids)};
         });
 }
 
-void keychain_cleared(AppState& state, std::uint32_t count) {
-    push_success_toast(state.toasts, fmt::format("Cleared {} keychain entries", count));
+void keychain_cleared(AppState& state, const shell_message::KeychainCleared& cleared) {
+    if (cleared.no_keyring) {
+        push_warning_toast(state.toasts, "No keyring is available on this system: no secrets were cleared");
+    } else {
+        push_success_toast(state.toasts, fmt::format("Cleared {} keychain entries", cleared.count));
+    }
 }
 
 }  // namespace brimlet

@@ -9,6 +9,7 @@
 #include "ui/handlers/http_request.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/oauth2_tasks.hpp"
+#include "ui/handlers/secret_notice.hpp"
 #include "ui/message.hpp"
 #include "ui/subscriptions.hpp"
 #include "util/log.hpp"
@@ -51,7 +52,7 @@ Result<void> store_secrets(const SecretStore& store, const Target& target,
     return {};
 }
 
-void store_tokens(const SecretStore& store, const Target& target, bool with_refresh_token) {
+void store_tokens(AppState& state, const SecretStore& store, const Target& target, bool with_refresh_token) {
     const OAuth2Config& config = *target.config;
     const std::string* refresh = with_refresh_token && !config.refresh_token.empty() ? &config.refresh_token : nullptr;
     const std::string* secret = config.client_secret.empty() ? nullptr : &config.client_secret;
@@ -59,44 +60,76 @@ void store_tokens(const SecretStore& store, const Target& target, bool with_refr
                                               {"client_secret", secret}});
     if (!stored) {
         logger(log_target)->warn("Failed to store OAuth2 tokens in keyring: {}", app_error_display(stored.error()));
+        notice_unstored_secret(state, stored.error());
     }
 }
 
-AppTask start_authorization(AppServices& services, const Target& target) {
+// A failure where the user looks: the toast, and the tab's status line in the error colour.
+void show_failure(AppState& state, OAuth2Config& config, std::string text, ToastKind kind = ToastKind::Error) {
+    push_toast(state.toasts, kind, text);
+    config.status = oauth2_status::Error{std::move(text)};
+}
+
+AppTask start_authorization(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     std::optional<PkcePair> pkce;
-    if (config.pkce_enabled) pkce = generate_pkce_pair();
-    std::string state = generate_oauth2_state();
+    // The implicit grant runs as the authorization-code flow, always with PKCE, as its form says.
+    if (config.pkce_enabled || config.grant_type == GrantType::Implicit) pkce = generate_pkce_pair();
+    std::string flow_state = generate_oauth2_state();
     config.pkce_verifier = pkce ? std::optional(pkce->verifier) : std::nullopt;
     if (pkce) {
         auto stored = store_secret(services.secret_store, secret_id(target), "pkce_verifier", pkce->verifier);
         if (!stored) {
             logger(log_target)->warn("Failed to store PKCE verifier in keyring: {}", app_error_display(stored.error()));
+            notice_unstored_secret(state, stored.error());
         }
     }
     std::optional<std::string> verifier = config.pkce_verifier;
-    AuthorizationRequest request{config.auth_url, config.client_id, config.scopes, std::move(state), std::move(pkce)};
-    return tab_task(*target.tab, authorization_code_task(target.tab->id, std::move(request), std::move(verifier),
-                                                         services.platform.browser));
+    config.status = oauth2_status::AwaitingAuthorization{};
+    // Every flow that waits is linked to one handle, which the form's Cancel aborts.
+    HttpRequestView& tab = *target.tab;
+    if (!tab.authorization_wait || tab.authorization_wait->is_aborted()) {
+        tab.authorization_wait = runtime::new_abort_handle();
+    }
+    AuthorizationRequest request{config.auth_url, config.client_id, config.scopes, std::move(flow_state),
+                                 std::move(pkce)};
+    return tab_task(tab, abortable_task(authorization_code_task(tab.id, std::move(request), std::move(verifier),
+                                                                services.platform.browser),
+                                        *tab.authorization_wait));
+}
+
+void cancel_authorization(AppState& state, const Target& target) {
+    HttpRequestView& tab = *target.tab;
+    if (!tab.authorization_wait) return;
+    runtime::AbortHandle wait = std::move(*tab.authorization_wait);
+    tab.authorization_wait.reset();
+    wait.abort();
+    show_failure(state, *target.config, "Authorization cancelled", ToastKind::Warning);
 }
 
 AppTask authorization_result(AppState& state, AppServices& services, std::uint64_t tab_id,
                              oauth2_msg::OAuth2AuthorizationResult message) {
+    auto target = find_target(state, tab_id);
+    if (target) target->tab->authorization_wait.reset();
+    // A failure is shown even when its tab has gone; on the tab's status line too while it is there.
+    auto failed = [&](std::string text, ToastKind kind) {
+        if (target) return show_failure(state, *target->config, std::move(text), kind);
+        push_toast(state.toasts, kind, std::move(text));
+    };
     if (!message.result) {
-        push_error_toast(state.toasts,
-                         fmt::format("Authorization failed: {}", app_error_display(message.result.error())));
+        failed(fmt::format("Authorization failed: {}", app_error_display(message.result.error())), ToastKind::Error);
         return {};
     }
     if (message.result->code.empty()) {
-        push_warning_toast(state.toasts, "No authorization code received");
+        failed("No authorization code received", ToastKind::Warning);
         return {};
     }
-    auto target = find_target(state, tab_id);
     if (!target) {
         push_error_toast(state.toasts, "Tab not found");
         return {};
     }
-    const OAuth2Config& config = *target->config;
+    OAuth2Config& config = *target->config;
+    config.status = oauth2_status::Loading{};
     return tab_task(*target->tab,
                     exchange_code_task(tab_id, services.http_client, config.token_url, std::move(message.result->code),
                                        config.client_id, config.client_secret,
@@ -108,8 +141,8 @@ void token_received(AppState& state, AppServices& services, std::uint64_t tab_id
     auto target = find_target(state, tab_id);
     if (!target) return;
     if (!message.result) {
-        push_error_toast(state.toasts,
-                         fmt::format("OAuth2 token exchange failed: {}", app_error_display(message.result.error())));
+        show_failure(state, *target->config,
+                     fmt::format("OAuth2 token exchange failed: {}", app_error_display(message.result.error())));
         return;
     }
     OAuth2TokenResponse& response = *message.result;
@@ -120,13 +153,13 @@ void token_received(AppState& state, AppServices& services, std::uint64_t tab_id
     if (response.expires_in) {
         config.token_expiry = token_expiry_text(std::chrono::system_clock::now(), *response.expires_in);
     }
-    store_tokens(services.secret_store, *target, carries_refresh_token);
+    store_tokens(state, services.secret_store, *target, carries_refresh_token);
     config.status = oauth2_status::Success{"OAuth2 token received successfully"};
     push_success_toast(state.toasts, "OAuth2 token received successfully");
 }
 
 AppTask get_token(AppState& state, AppServices& services, const Target& target) {
-    const OAuth2Config& config = *target.config;
+    OAuth2Config& config = *target.config;
     std::uint64_t tab_id = target.tab->id;
     if (!config.device_code.empty()) {
         return tab_task(*target.tab, poll_device_token_task(tab_id, services.http_client, config.token_url,
@@ -134,27 +167,31 @@ AppTask get_token(AppState& state, AppServices& services, const Target& target) 
                                                             config.client_secret));
     }
     if (!config.refresh_token.empty()) {
+        config.status = oauth2_status::Loading{};
         return tab_task(*target.tab, refresh_token_task(tab_id, services.http_client, config.token_url,
                                                         config.refresh_token, config.client_id,
                                                         config.client_secret));
     }
-    push_warning_toast(state.toasts, "No refresh token available. Get a new token first.");
+    if (config.grant_type == GrantType::ClientCredentials) {
+        config.status = oauth2_status::Loading{};
+        return tab_task(*target.tab, client_credentials_task(tab_id, services.http_client, config.token_url,
+                                                             config.client_id, config.client_secret, config.scopes));
+    }
+    show_failure(state, config, "No refresh token available. Get a new token first.", ToastKind::Warning);
     return {};
 }
 
-// A failure of the device flow, where the user looks: the tab's status line and an error toast, besides the log.
+// A failure of the device flow, where the user looks (as every flow's), and in the log.
 void show_device_failure(AppState& state, OAuth2Config& config, std::string text) {
     logger(log_target)->error("{}", text);
-    push_error_toast(state.toasts, text);
-    config.status = oauth2_status::Error{std::move(text)};
+    show_failure(state, config, std::move(text));
 }
 
 AppTask start_device_authorization(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     if (config.device_auth_url.empty()) {
         logger(log_target)->warn("No device authorization URL configured");
-        push_warning_toast(state.toasts, "No device authorization URL configured");
-        config.status = oauth2_status::Error{"No device authorization URL configured"};
+        show_failure(state, config, "No device authorization URL configured", ToastKind::Warning);
         return {};
     }
     config.status = oauth2_status::Loading{};
@@ -212,7 +249,7 @@ void device_token_polled(AppState& state, AppServices& services, const Target& t
         config.access_token = std::move(*response.access_token);
         if (response.refresh_token) config.refresh_token = std::move(*response.refresh_token);
         clear_device_fields(config);
-        store_tokens(services.secret_store, target, true);
+        store_tokens(state, services.secret_store, target, true);
         logger(log_target)->info("Device token received successfully");
         config.status = oauth2_status::Success{"Device token received successfully"};
         return;
@@ -243,7 +280,7 @@ AppTask handle_oauth2_message(AppState& state, AppServices& services, message::O
     if (!target) return {};
     return std::visit(
         overloaded{
-            [&](oauth2_msg::OAuth2StartAuthorization&) { return start_authorization(services, *target); },
+            [&](oauth2_msg::OAuth2StartAuthorization&) { return start_authorization(state, services, *target); },
             [&](oauth2_msg::OAuth2AuthorizationResult&) { return AppTask{}; },
             [&](oauth2_msg::OAuth2TokenReceived& msg) {
                 token_received(state, services, tab_id, std::move(msg));
@@ -265,6 +302,10 @@ AppTask handle_oauth2_message(AppState& state, AppServices& services, message::O
                 target->config->auto_polling = msg.on;
                 logger(log_target)->info("Device code auto-polling {} for tab {}", msg.on ? "enabled" : "disabled",
                                          target->index);
+                return AppTask{};
+            },
+            [&](oauth2_msg::OAuth2CancelAuthorization&) {
+                cancel_authorization(state, *target);
                 return AppTask{};
             },
         },

@@ -25,6 +25,8 @@ AppTask exchange_code_task(std::uint64_t tab_id, HttpClient client, std::string 
                            std::optional<std::string> verifier);
 AppTask refresh_token_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string refresh_token,
                            std::string client_id, std::string client_secret);
+AppTask client_credentials_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string client_id,
+                                std::string client_secret, std::string scopes);
 
 // Yields OAuth2DeviceAuthorizationReceived.
 AppTask device_authorization_task(std::uint64_t tab_id, HttpClient client, std::string device_auth_url,

@@ -76,6 +76,8 @@ void restore_websocket_settings(WebSocketView& view, const nlohmann::json& reque
 }  // namespace
 
 void open_http_request(AppState& state, RequestDocument document) {
+    // The OAuth 2.0 status stored with a request tells of a run that is over: the new tab has none yet.
+    if (auto* oauth2 = std::get_if<auth::OAuth2>(&document.auth)) oauth2->config.status = oauth2_status::Idle{};
     open_document_tab(state, std::move(document));
     state.mode = RequestKind::Http;
 }

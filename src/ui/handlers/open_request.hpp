@@ -11,7 +11,7 @@ namespace brimlet {
 
 // Opening a stored request shows it where its kind is edited, and switches the mode there.
 
-// A new active HTTP tab holding the document.
+// A new active HTTP tab holding the document, without the status of an earlier OAuth 2.0 run.
 void open_http_request(AppState& state, RequestDocument document);
 
 // The GraphQL view takes the endpoint and what the stored body holds (query, variables, operation name); the

@@ -23,17 +23,19 @@ AppTask pick_postman_file_task(FileDialogs dialogs) {
     });
 }
 
-AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_name, std::string text) {
+AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_name, std::string text,
+                                 std::size_t auth_left_out) {
     // A large collection's text is shared by the steps instead of copied into each.
     auto shared = std::make_shared<const std::string>(std::move(text));
-    return {[dialogs = std::move(dialogs), name = std::move(collection_name), shared](runtime::TaskEnv<Message> env) {
-        auto answer = [env, shared](std::optional<std::string> path) {
+    return {[dialogs = std::move(dialogs), name = std::move(collection_name), shared,
+             auth_left_out](runtime::TaskEnv<Message> env) {
+        auto answer = [env, shared, auth_left_out](std::optional<std::string> path) {
             if (!path) return env.complete(Message(collection_msg::ExportFinished{}));
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
-            env.runtime->post_blocking([env, shared, path = std::move(*path)] {
+            env.runtime->post_blocking([env, shared, auth_left_out, path = std::move(*path)] {
                 auto written = write_whole_file(path, *shared, FileAccess::OwnerOnly);
-                env.complete(
-                    Message(collection_msg::ExportFinished{written ? std::nullopt : std::optional(written.error())}));
+                env.complete(Message(written ? collection_msg::ExportFinished{std::nullopt, auth_left_out}
+                                             : collection_msg::ExportFinished{written.error()}));
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);

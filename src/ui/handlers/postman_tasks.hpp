@@ -13,7 +13,9 @@ namespace brimlet {
 AppTask pick_postman_file_task(FileDialogs dialogs);
 
 // The save dialog with the filter "Postman Collection" (*.json) proposing "{name}.json" made safe, then the write
-// on the runtime; yields ExportFinished, with the error when the write failed.
-AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_name, std::string text);
+// on the runtime; yields ExportFinished, with the error when the write failed, and with `auth_left_out` when it
+// was written.
+AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_name, std::string text,
+                                 std::size_t auth_left_out = 0);
 
 }  // namespace brimlet

@@ -42,11 +42,23 @@ AppTask export_postman_file(AppState& state, AppServices& services, std::int32_t
         push_error_toast(state.toasts, fmt::format("Export failed: {}", shown));
         return {};
     }
-    return save_postman_export_task(services.platform.file_dialogs, collection->name, std::move(*text));
+    std::size_t with_auth = 0;
+    for (const SavedRequestRecord& request : contents.requests) {
+        if (request.fields.auth_type != AuthKind::None) ++with_auth;
+    }
+    return save_postman_export_task(services.platform.file_dialogs, collection->name, std::move(*text), with_auth);
 }
 
 void postman_export_finished(AppState& state, const collection_message::ExportFinished& finished) {
-    if (!finished.error) return;
+    if (!finished.error) {
+        // The file holds no credentials; the user learns what it left out.
+        if (const std::size_t n = finished.auth_left_out; n > 0) {
+            push_info_toast(state.toasts, fmt::format("Authentication of {} request{} was left out of the exported "
+                                                      "file",
+                                                      n, n == 1 ? "" : "s"));
+        }
+        return;
+    }
     log()->error("Error exporting collection: {}", *finished.error);
     push_error_toast(state.toasts, fmt::format("Export failed: {}", *finished.error));
 }

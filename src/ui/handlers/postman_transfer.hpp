@@ -21,7 +21,8 @@ AppTask postman_file_loaded(AppState& state, AppServices& services, collection_m
 // is not listed or its document cannot be written (then an error toast).
 AppTask export_postman_file(AppState& state, AppServices& services, std::int32_t collection_id);
 
-// A write that failed is shown; a written or cancelled export shows nothing.
+// A write that failed is shown; a written file that leaves authentication out says so; a cancelled export shows
+// nothing.
 void postman_export_finished(AppState& state, const collection_message::ExportFinished& finished);
 
 }  // namespace brimlet

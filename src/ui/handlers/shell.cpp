@@ -85,7 +85,7 @@ AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessag
             [&](shell_msg::ToggleResponseSearch&) { return none([&] { toggle_response_search(state, services); }); },
             [&](shell_msg::SendCurrent&) { return send_current(state, services); },
             [&](shell_msg::ClearKeychain&) { return clear_keychain(services); },
-            [&](shell_msg::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg.count); }); },
+            [&](shell_msg::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg); }); },
         },
         message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -188,6 +189,7 @@ struct ExportCollection {
 // Written or cancelled; with why the file could not be written.
 struct ExportFinished {
     std::optional<std::string> error;
+    std::size_t auth_left_out = 0;  // of a written file: the requests whose authentication it does not hold
     bool operator==(const ExportFinished&) const = default;
 };
 struct SaveRequestToCollection {

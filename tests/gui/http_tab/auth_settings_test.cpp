@@ -102,14 +102,14 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     ASSERT_TRUE(test::choose(grant, 1));
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
 
-    // Client credentials: " Get Token" refreshes at the token URL, and asks for no scopes.
+    // Client credentials: " Get Token" asks the token URL for a token with the scopes (or refreshes).
     config.grant_type = GrantType::ClientCredentials;
     config.access_token = "acc";
     config.status = oauth2_status::Error{"denied"};
     tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     test::settle_events();
-    EXPECT_EQ(input("scopes"), nullptr);
+    EXPECT_NE(input("scopes"), nullptr);
     EXPECT_NE(input("token_url"), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_get_token")));
     EXPECT_NE(sent.last<http_msg::GetToken>(), nullptr);
@@ -124,13 +124,14 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
                              view_color_hex(auth.palette().color(QPalette::Window).rgb() & 0xFFFFFF)),
               readable_contrast);
 
-    // Implicit runs the same browser flow as the authorization code.
+    // Implicit runs the same browser flow as the authorization code, always with PKCE, and says so.
     config.grant_type = GrantType::Implicit;
     tab.document.auth = auth::OAuth2{config};
     auth.render(tab);
     test::settle_events();
     for (const char* key : {"auth_url", "token_url", "scopes"}) EXPECT_NE(input(key), nullptr) << key;
-    EXPECT_NE(auth.findChild<QPushButton*>(QStringLiteral("pkceButton")), nullptr);
+    EXPECT_EQ(auth.findChild<QPushButton*>(QStringLiteral("pkceButton")), nullptr);
+    EXPECT_NE(find<QWidget>(&auth, "authPart_implicit_note"), nullptr);
     EXPECT_EQ(input("redirect_uri"), nullptr);
 }
 

@@ -1,7 +1,8 @@
 // The OAuth 2.0 flows on the real window against oidc-provider on 127.0.0.1: authorization code with PKCE into the
-// token fields, a send that the provider's userinfo endpoint accepts with that token, a refresh, and the device flow
-// with automatic polling; a scripted browser signs in (or denies). Failures of the device flow show in the tab's
-// status line and as toasts.
+// token fields, a send that the provider's userinfo endpoint accepts with that token, a refresh, client
+// credentials, implicit (run as the code flow with PKCE), and the device flow with automatic polling; a scripted
+// browser signs in (or denies). Every flow's outcome shows in the tab's status line, failures also as toasts; a
+// waiting browser flow can be cancelled, and a callback that does not carry its state ends it at once.
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -17,14 +18,17 @@
 #include "gui/real_input.hpp"
 #include "gui/toast_layer.hpp"
 #include "http_client/raw_response_server.hpp"
+#include "protocols/oauth2/flow_fixture.hpp"
 #include "runtime/runtime.hpp"
 #include "storage/database.hpp"
+#include "support/capture_server.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/oidc_peer.hpp"
 #include "support/temp_dir.hpp"
 #include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
 #include "ui/message.hpp"
+#include "ui/views/common/auth_form_model.hpp"
 
 namespace brimlet::gui::http_tab {
 namespace {
@@ -45,6 +49,7 @@ struct OAuthWindow : ::testing::Test {
     std::mutex browser_mutex;
     std::vector<std::thread> browsers;
     std::vector<std::string> browser_output;
+    std::vector<std::string> opened;  // every URL the program handed to the browser
 
     void SetUp() override {
         auto database = open_file_database(data.path);
@@ -54,6 +59,10 @@ struct OAuthWindow : ::testing::Test {
         app->services.platform = qt_platform();
         // The browser is a script: it signs in on the provider's pages, entering the user code shown in the tab.
         app->services.platform.browser.open_url = [this](std::string url, std::function<void(bool)> done) {
+            {
+                std::lock_guard lock(browser_mutex);
+                opened.push_back(url);
+            }
             std::vector<std::string> args;
             if (host && url.ends_with("/device")) args = {"--user-code", config().user_code};
             if (browser == Browser::Deny) args.push_back("--abort");
@@ -129,6 +138,19 @@ struct OAuthWindow : ::testing::Test {
         auto* label = part ? part->findChild<QLabel*>() : nullptr;
         return label ? label->text() : QString();
     }
+    // The status line's colour, as its style sheet sets it.
+    QColor status_color() {
+        auto* part = widget_or_null("authPart_status");
+        auto* label = part ? part->findChild<QLabel*>() : nullptr;
+        if (!label) return {};
+        const QString sheet = label->styleSheet();
+        const int at = sheet.indexOf(QStringLiteral("color: #"));
+        return at < 0 ? QColor() : QColor(sheet.mid(at + 7, 7));
+    }
+    static bool reddish(const QColor& color) {
+        return color.red() > 2 * color.green() && color.red() > 2 * color.blue();
+    }
+    static bool greenish(const QColor& color) { return color.green() > color.red() && color.green() > color.blue(); }
     QWidget* widget_or_null(const char* name) {
         return host->window().findChild<QWidget*>("httpArea")->findChild<QWidget*>(QString::fromLatin1(name));
     }
@@ -139,6 +161,29 @@ struct OAuthWindow : ::testing::Test {
             if (toast->isVisible()) texts << toast->text();
         }
         return texts;
+    }
+    // The code-flow form filled for the provider with the client, PKCE on.
+    void fill_code_flow(const char* client_id, const std::string& secret = {}) {
+        choose_oauth2("Authorization Code");
+        type("authInput_client_id", client_id);
+        if (!secret.empty()) type("authInput_client_secret", secret);
+        type("authInput_auth_url", provider.url("/auth"));
+        type("authInput_token_url", provider.url("/token"));
+        type("authInput_scopes", "openid");
+        auto* pkce = widget<QPushButton>("pkceButton");
+        if (pkce->text() != "ON") ASSERT_TRUE(test::click(pkce));
+    }
+    // Starts a browser flow that no browser answers; the port its listener waits on.
+    std::uint16_t start_unanswered_flow() {
+        browser = Browser::Ignore;
+        fill_code_flow("native-app");
+        EXPECT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+        EXPECT_TRUE(wait_until([&] { return status_line() == QStringLiteral("Awaiting authorization..."); }, 5s));
+        std::lock_guard lock(browser_mutex);
+        if (opened.empty()) return 0;
+        const std::string& url = opened.back();
+        const auto at = url.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A");
+        return at == std::string::npos ? 0 : static_cast<std::uint16_t>(std::stoi(url.substr(at + 38)));
     }
     // Sends the tab's request to the provider's userinfo endpoint, which accepts only a token it issued.
     std::uint16_t send_to_userinfo() {
@@ -244,6 +289,130 @@ TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
         << status_line().toStdString();
     EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(status_line().mid(7)); }));
     EXPECT_FALSE(config().auto_polling);
+}
+
+// Each outcome replaces the one before it on the status line, a failure in the error colour: a success, a refresh
+// at a dead token URL, a consent the user denies, a wrong client secret.
+TEST_F(OAuthWindow, TheStatusLineShowsTheLatestOutcome) {
+    fill_code_flow("native-app");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    ASSERT_TRUE(wait_until([&] { return status_line() == QStringLiteral("OAuth2 token received successfully"); }))
+        << status_line().toStdString();
+    EXPECT_TRUE(greenish(status_color())) << status_color().name().toStdString();
+
+    test::RefusingLoopbackPort dead;
+    choose_grant("Client Credentials");
+    type("authInput_token_url", fmt::format("http://127.0.0.1:{}/token", dead.port()));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(wait_until([&] {
+        return status_line().startsWith(
+            "Error: OAuth2 token exchange failed: OAuth2 error: Failed to send refresh token request: ");
+    }, 10s)) << status_line().toStdString();
+    EXPECT_TRUE(reddish(status_color())) << status_color().name().toStdString();
+    EXPECT_TRUE(toasts_shown().contains(status_line().mid(7)));
+
+    browser = Browser::Deny;
+    choose_grant("Authorization Code");
+    type("authInput_token_url", provider.url("/token"));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    ASSERT_TRUE(wait_until([&] {
+        return status_line().startsWith("Error: Authorization failed: OAuth2 error: access_denied");
+    })) << status_line().toStdString();
+    EXPECT_TRUE(reddish(status_color()));
+
+    browser = Browser::SignIn;
+    type("authInput_client_id", "confidential-app");
+    type("authInput_client_secret", "not-the-secret");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    ASSERT_TRUE(wait_until([&] {
+        return status_line() == QStringLiteral("Error: OAuth2 token exchange failed: OAuth2 error: Token request "
+                                               "failed: invalid_client - client authentication failed");
+    })) << status_line().toStdString();
+    EXPECT_TRUE(reddish(status_color()));
+    screenshots("oauth2_status_failure");
+}
+
+// Client Credentials asks the token endpoint for a token with the client's secret and the scopes, and the request
+// then carries that token.
+TEST_F(OAuthWindow, ClientCredentialsGetATokenThatTheRequestSends) {
+    test::CaptureServer api;
+    choose_oauth2("Client Credentials");
+    type("authInput_client_id", "service-app");
+    type("authInput_client_secret", test::OidcPeer::service_secret);
+    type("authInput_token_url", provider.url("/token"));
+    type("authInput_scopes", "api:read api:write");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); }, 10s)) << status_line().toStdString();
+    const std::string token = config().access_token;
+    auto granted = provider.process.wait_for_line("GRANT client_credentials", 10s);
+    ASSERT_TRUE(granted) << provider.process.output();
+    EXPECT_NE(granted->find("scope=api:read api:write token=" + token), std::string::npos) << *granted;
+    EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully"));
+
+    type("urlInput", api.url("/data"));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
+    ASSERT_TRUE(wait_until([&] { return !api.requests().empty(); }, 10s));
+    std::string authorization;
+    const std::vector<test::CapturedRequest> received = api.requests();
+    for (const auto& [name, value] : received.front().headers) {
+        if (QString::fromStdString(name).compare(QStringLiteral("authorization"), Qt::CaseInsensitive) == 0) {
+            authorization = value;
+        }
+    }
+    EXPECT_EQ(authorization, "Bearer " + token);
+}
+
+// Implicit says that it runs the authorization-code flow with PKCE, and does: the provider, which demands PKCE,
+// grants the token although the form has no PKCE switch.
+TEST_F(OAuthWindow, ImplicitRunsTheCodeFlowWithPkceAndSaysSo) {
+    choose_oauth2("Implicit");
+    EXPECT_EQ(widget<QWidget>("authPart_implicit_note")->findChild<QLabel*>()->text(),
+              QString::fromLatin1(implicit_grant_note.data(), implicit_grant_note.size()));
+    EXPECT_EQ(widget_or_null("pkceButton"), nullptr);
+    type("authInput_client_id", "native-app");
+    type("authInput_auth_url", provider.url("/auth"));
+    type("authInput_token_url", provider.url("/token"));
+    type("authInput_scopes", "openid");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); })) << status_line().toStdString();
+    std::lock_guard lock(browser_mutex);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_NE(opened.front().find("response_type=code&"), std::string::npos);
+    EXPECT_NE(opened.front().find("&code_challenge_method=S256"), std::string::npos);
+}
+
+// A callback that does not carry the state this flow sent is refused, and the tab says so at once instead of
+// waiting out the time limit.
+TEST_F(OAuthWindow, ACallbackWithAnotherStateIsRefusedAtOnce) {
+    const std::uint16_t port = start_unanswered_flow();
+    ASSERT_NE(port, 0);
+    auto* cancel = widget_or_null("authAction_cancel_authorization");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    test::RawConnection forged(port);
+    forged.send_text(test::request_line("/callback?code=stolen&state=0123456789abcdef0123456789abcdef"));
+    EXPECT_TRUE(forged.read_all().starts_with("HTTP/1.1 400 Bad Request"));
+    ASSERT_TRUE(wait_until([&] {
+        return status_line() == QStringLiteral("Error: Authorization failed: OAuth2 error: State mismatch: the "
+                                               "callback did not carry the state this authorization sent, so it was "
+                                               "refused");
+    }, 10s)) << status_line().toStdString();
+    EXPECT_TRUE(reddish(status_color()));
+    EXPECT_TRUE(config().access_token.empty());
+    EXPECT_TRUE(wait_until([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
+}
+
+// While the browser flow waits it shows so, with a Cancel that ends the wait and closes the listener.
+TEST_F(OAuthWindow, CancelEndsAWaitingFlowAndClosesItsListener) {
+    const std::uint16_t port = start_unanswered_flow();
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(test::RawConnection(port).connected());
+    screenshots("oauth2_awaiting_authorization");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_cancel_authorization")));
+    EXPECT_EQ(status_line(), QStringLiteral("Error: Authorization cancelled"));
+    EXPECT_TRUE(toasts_shown().contains(QStringLiteral("Authorization cancelled")));
+    EXPECT_TRUE(wait_until([&] { return !test::RawConnection(port).connected(); }, 5s));
+    EXPECT_TRUE(wait_until([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
 }
 
 // A token endpoint whose answer breaks off inside its body: the refresh says the body could not be read.

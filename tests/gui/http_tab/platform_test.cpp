@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gui/qt_platform.hpp"
+#include "gui/real_input.hpp"
 #include "support/temp_dir.hpp"
 #include "tab_fixture.hpp"
 
@@ -14,18 +15,6 @@ namespace brimlet::gui::http_tab {
 namespace {
 
 using namespace testing;
-
-// The dialog that opened, once it has.
-QFileDialog* wait_for_dialog() {
-    for (int i = 0; i < 200; ++i) {
-        QCoreApplication::processEvents();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-        }
-        QTest::qWait(10);
-    }
-    return nullptr;
-}
 
 TEST(QtPlatform, ClipboardTakesWholeTexts) {
     application();
@@ -46,7 +35,7 @@ TEST(QtPlatform, SaveDialogAskedFromAWorkerAnswersWithThePath) {
                                         [&](std::optional<std::string> path) { answer = path; });
     });
     worker.join();
-    QFileDialog* dialog = wait_for_dialog();
+    QFileDialog* dialog = test::wait_for_file_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->nameFilters(), (QStringList{"JSON (*.json)", "CSV (*.csv)"}));
@@ -68,7 +57,7 @@ TEST(QtPlatform, ClosedOpenDialogAnswersNothingOnce) {
         ++answers;
         last = path;
     });
-    QFileDialog* dialog = wait_for_dialog();
+    QFileDialog* dialog = test::wait_for_file_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     dialog->reject();

@@ -1,6 +1,7 @@
 // An OAuth 2.0 authorization server on 127.0.0.1 for the tests: prints "READY <port>" once it listens.
 // Clients: a public native one (PKCE S256, loopback redirect, refresh tokens, device flow), a confidential one
-// (client_secret_post) and a public one whose device codes live one second.
+// (client_secret_post), a public one whose device codes live one second, and a service that takes client-credentials
+// tokens (client_secret_post). Every token it grants is printed as "GRANT <grant_type> scope=<scope> token=<token>".
 import http from 'node:http';
 import Provider from 'oidc-provider';
 
@@ -29,6 +30,15 @@ const provider = new Provider(`http://127.0.0.1:${port}`, {
       response_types: ['code'],
     },
     {
+      client_id: 'service-app',
+      client_secret: 'service-secret-7c2e',
+      token_endpoint_auth_method: 'client_secret_post',
+      grant_types: ['client_credentials'],
+      response_types: [],
+      redirect_uris: [],
+      scope: 'api:read api:write',
+    },
+    {
       client_id: 'short-device',
       application_type: 'native',
       token_endpoint_auth_method: 'none',
@@ -38,9 +48,11 @@ const provider = new Provider(`http://127.0.0.1:${port}`, {
     },
   ],
   cookies: { keys: ['brimlet-test-cookie-key'] },
+  scopes: ['openid', 'offline_access', 'api:read', 'api:write'],
   features: {
     devInteractions: { enabled: true },
     deviceFlow: { enabled: true },
+    clientCredentials: { enabled: true },
   },
   pkce: { required: () => true },
   issueRefreshToken: async (ctx, client) => client.grantTypeAllowed('refresh_token'),
@@ -51,6 +63,11 @@ const provider = new Provider(`http://127.0.0.1:${port}`, {
 });
 // The token endpoint's errors show in the test output when something goes wrong.
 provider.on('grant.error', (ctx, error) => console.error(`grant.error ${error.error || error.message}`));
+// What the token endpoint granted, for the tests to check against what the client sent on.
+provider.on('grant.success', (ctx) => {
+  const body = ctx.body || {};
+  console.log(`GRANT ${ctx.oidc.params.grant_type} scope=${body.scope || ''} token=${body.access_token || ''}`);
+});
 server.on('request', provider.callback());
 console.log(`READY ${port}`);
 

@@ -65,10 +65,8 @@ TEST(CallbackListener, OtherRequestsAreAnsweredAndTheListenerGoesOn) {
     };
     const Case cases[] = {
         {request_line("/favicon.ico"), "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
-        {callback("code=abc&state=wrong"), "HTTP/1.1 400 Bad Request\r\n"},
-        {callback("code=abc"), "HTTP/1.1 400 Bad Request\r\n"},
-        {callback("error=access_denied"), "HTTP/1.1 400 Bad Request\r\n"},
         {callback(std::string("state=") + state), "HTTP/1.1 400 Bad Request\r\n"},
+        {request_line("/callback"), "HTTP/1.1 400 Bad Request\r\n"},
         {"GET /callback?code=" + std::string(9000, 'x') + " HTTP/1.1\r\n\r\n", "HTTP/1.1 414 URI Too Long\r\n"},
         {"BROKEN\r\n\r\n", ""},
         {"GET /callback?code=\xff\xfe HTTP/1.1\r\n\r\n", ""},
@@ -103,6 +101,26 @@ TEST(CallbackListener, AnErrorCallbackWithTheRightStateEndsTheFlowAtOnce) {
     auto result = flow.result.get();
     ASSERT_FALSE(result);
     EXPECT_EQ(app_error_display(result.error()), "OAuth2 error: access_denied - End-User aborted <b>");
+}
+
+// An answer that does not carry the state sent, or none, is refused and ends the flow at once with the
+// state-mismatch failure: the user learns of it instead of waiting for the time limit.
+TEST(CallbackListener, ACallbackWithoutTheStateSentIsRefusedAndEndsTheFlow) {
+    for (const std::string query : {"code=abc&state=wrong", "code=abc", "error=access_denied&state=other"}) {
+        FlowRun flow(state);
+        RawConnection browser(flow.port);
+        browser.send_text(callback(query));
+        std::string reply = browser.read_all();
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 400 Bad Request\r\n")) << query;
+        EXPECT_NE(reply.find("Authorization Refused"), std::string::npos) << query;
+        ASSERT_TRUE(flow.done_within(5s)) << query;
+        auto result = flow.result.get();
+        ASSERT_FALSE(result) << query;
+        EXPECT_EQ(app_error_display(result.error()),
+                  "OAuth2 error: State mismatch: the callback did not carry the state this authorization sent, so it "
+                  "was refused");
+        EXPECT_FALSE(RawConnection(flow.port).connected()) << query;
+    }
 }
 
 TEST(CallbackListener, SilentConnectionsNeitherBlockTheCallbackNorStayOpen) {

@@ -80,6 +80,23 @@ TEST(TokenRequests, RefreshSendsNeitherScopeNorRedirect) {
     EXPECT_EQ(endpoint.last_form(), "grant_type=refresh_token&refresh_token=r1&client_id=id&client_secret=sec");
 }
 
+TEST(TokenRequests, ClientCredentialsSendTheClientAndTheScopes) {
+    Endpoint endpoint;
+    endpoint.answer(200, R"({"access_token":"cc","token_type":"Bearer","expires_in":600})");
+    auto tokens = request_client_credentials_token(client(), endpoint.url(), "svc", "s3cret", "read write");
+    ASSERT_TRUE(tokens) << error_text(tokens.error());
+    EXPECT_EQ(tokens->access_token, "cc");
+    EXPECT_EQ(endpoint.last_form(),
+              "grant_type=client_credentials&client_id=svc&client_secret=s3cret&scope=read+write");
+    ASSERT_TRUE(request_client_credentials_token(client(), endpoint.url(), "svc", "", ""));
+    EXPECT_EQ(endpoint.last_form(), "grant_type=client_credentials&client_id=svc");
+
+    endpoint.answer(401, R"({"error":"invalid_client"})");
+    auto refused = request_client_credentials_token(client(), endpoint.url(), "svc", "wrong", "");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(error_text(refused.error()), "OAuth2 error: Token request failed: invalid_client - ");
+}
+
 TEST(TokenRequests, FailuresNameTheStep) {
     Endpoint endpoint;
     struct Case {

@@ -105,6 +105,22 @@ TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
     EXPECT_EQ(delete_all_secrets(store), 2u);
 }
 
+TEST_F(UnlockedKeyring, ReadsBackWhatWasStored) {
+    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    ASSERT_TRUE(check_secret_store(store));
+    const std::string unicode = "s\u00e4cret \u2603\nline two";
+    auto read = [&](const char* field) {
+        auto secret = load_secret(store, "col_3_4", field);
+        EXPECT_TRUE(secret) << display(secret.error());
+        return secret.value_or(std::nullopt);
+    };
+    ASSERT_TRUE(store_secret(store, "col_3_4", "client_secret", unicode));
+    EXPECT_EQ(read("client_secret"), unicode);
+    EXPECT_EQ(read("access_token"), std::nullopt);
+    EXPECT_EQ(delete_all_secrets(store), 1u);
+    EXPECT_EQ(read("client_secret"), std::nullopt);
+}
+
 TEST_F(UnlockedKeyring, LeavesAnEntryForTheLockedPhase) {
     if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     ASSERT_TRUE(store_secret(store, "probe", "access_token", "locked-away"));
@@ -125,6 +141,15 @@ TEST_F(LockedKeyring, RefusesAtOnceWithoutPrompting) {
               "storage: the keyring is locked");
     EXPECT_EQ(delete_secret(store, "never", "access_token"), false);
     EXPECT_FALSE(delete_all_secrets(store));
+
+    auto read = load_secret(store, "probe", "access_token");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(display(read.error()),
+              "IO error: Failed to read keyring entry 'oauth2:probe:access_token': Couldn't access platform secure "
+              "storage: the keyring is locked");
+    auto usable = check_secret_store(store);
+    ASSERT_FALSE(usable);
+    EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
 }
 
 TEST_F(LockedKeyring, LeavesRowsAndTheMoveForTheNextStart) {
@@ -175,6 +200,30 @@ TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
     ASSERT_FALSE(cleared);
     EXPECT_THAT(display(cleared.error()),
                 StartsWith("IO error: Failed to clear keyring entries: Couldn't access platform secure storage: "));
+    for (const AppError& error : {written.error(), deleted.error(), cleared.error()}) {
+        EXPECT_TRUE(secret_store_unreachable(error)) << display(error);
+    }
+    auto read = load_secret(store, "0_client", "access_token");
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(secret_store_unreachable(read.error())) << display(read.error());
+    auto usable = check_secret_store(store);
+    ASSERT_FALSE(usable);
+    EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
+}
+
+// gnome-keyring with no keyring at all: making one would need a prompt, so writing fails as unreachable.
+TEST(WithoutKeyring, WritesFailWithTheStoreUnreachable) {
+    if (keyring_phase() != "without-keyring") GTEST_SKIP() << "runs in the without-keyring phase";
+    SecretStore store = make_libsecret_secret_store();
+    auto usable = check_secret_store(store);
+    ASSERT_FALSE(usable);
+    EXPECT_TRUE(secret_store_unreachable(usable.error())) << display(usable.error());
+    auto written = store_secret(store, "0_client", "access_token", "x");
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(secret_store_unreachable(written.error())) << display(written.error());
+    auto read = load_secret(store, "0_client", "access_token");
+    ASSERT_TRUE(read) << display(read.error());
+    EXPECT_EQ(*read, std::nullopt);
 }
 
 }  // namespace

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# Runs the credential-store test program against real Secret Services, one phase at a time:
-# a private gnome-keyring on a private session bus (unlocked, then locked, then stopped), a bus without
-# any Secret Service, and no bus at all. Usage: run_keyring_tests.sh TEST_BINARY
+# Runs a test program against real Secret Services, one phase at a time: a private gnome-keyring on a private
+# session bus (unlocked, then locked, then stopped), a gnome-keyring without any keyring, a bus without any Secret
+# Service, and no bus at all. Usage: run_keyring_tests.sh TEST_BINARY
 set -euo pipefail
 
-binary=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in dbus-run-session dbus-send gnome-keyring-daemon secret-tool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/brimlet-keyring-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export BRIMLET_KEYRING_WORK="$work" BRIMLET_KEYRING_BINARY="$binary"
-
-# Private folders, so no real keyring of the user is ever touched.
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY
+source "$here/keyring_env.sh"
+keyring_runner_setup "$1"
+binary="$BRIMLET_KEYRING_BINARY" work="$BRIMLET_KEYRING_WORK"
 
 status=0
 timeout 180 dbus-run-session -- bash "$here/keyring_session.sh" || status=1
+
+echo "== phase: without-keyring (a Secret Service without any keyring)"
+rm -rf "$XDG_DATA_HOME/keyrings"
+timeout 120 dbus-run-session -- bash "$here/keyring_session.sh" without-keyring || status=1
 
 # A bus on which nothing provides org.freedesktop.secrets and nothing can be started.
 cat >"$work/bus.conf" <<CONF

@@ -60,6 +60,56 @@ TEST_F(OAuth2Handler, AuthorizationResults) {
     EXPECT_TRUE(result(app.state.tabs[0].id, AuthorizationGrant{"c", "r"}));
 }
 
+// The status line follows every step of the browser flow and of a token request, failures included, each
+// replacing the one before.
+TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
+    using S = OAuth2Status;
+    const std::uint64_t tab = app.state.tabs[0].id;
+    auto result = [&](std::expected<AuthorizationGrant, AppError> value) {
+        return app_update(app.state, app.services,
+                          message::OAuth2{tab, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
+    };
+    config().auth_url = "http://127.0.0.1:9/auth";
+    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_EQ(config().status, S(oauth2_status::AwaitingAuthorization{}));
+    EXPECT_TRUE(app.state.tabs[0].authorization_wait.has_value());
+    result(std::unexpected(oauth2_error("access_denied - no")));
+    EXPECT_EQ(config().status, S(oauth2_status::Error{"Authorization failed: OAuth2 error: access_denied - no"}));
+    EXPECT_FALSE(app.state.tabs[0].authorization_wait.has_value());
+    result(AuthorizationGrant{"c", "r"});
+    EXPECT_EQ(config().status, S(oauth2_status::Loading{}));
+    oauth2(0, om::OAuth2TokenReceived{tokens("at")});
+    EXPECT_EQ(config().status, S(oauth2_status::Success{"OAuth2 token received successfully"}));
+    result(AuthorizationGrant{"", "r"});
+    EXPECT_EQ(config().status, S(oauth2_status::Error{"No authorization code received"}));
+    oauth2(0, om::OAuth2TokenReceived{std::unexpected(oauth2_error("Token request failed: invalid_client - "))});
+    EXPECT_EQ(config().status, S(oauth2_status::Error{
+                                   "OAuth2 token exchange failed: OAuth2 error: Token request failed: invalid_client - "}));
+    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_EQ(config().status, S(oauth2_status::Error{"No refresh token available. Get a new token first."}));
+
+    // Cancel ends a waiting flow: its handle is aborted and the status says so.
+    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    const runtime::AbortHandle wait = *app.state.tabs[0].authorization_wait;
+    EXPECT_FALSE(oauth2(0, om::OAuth2CancelAuthorization{}));
+    EXPECT_TRUE(wait.is_aborted());
+    EXPECT_EQ(config().status, S(oauth2_status::Error{"Authorization cancelled"}));
+    EXPECT_EQ(last_toast(), "Authorization cancelled");
+}
+
+// Client Credentials asks for a token of its own when no refresh token is held; Implicit always uses PKCE.
+TEST_F(OAuth2Handler, ClientCredentialsAndImplicitHaveRequestsOfTheirOwn) {
+    config().grant_type = GrantType::ClientCredentials;
+    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
+    EXPECT_TRUE(app.state.toasts.items.empty());
+
+    config().grant_type = GrantType::Implicit;
+    config().pkce_enabled = false;
+    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    ASSERT_TRUE(config().pkce_verifier);
+}
+
 TEST_F(OAuth2Handler, ReceivedTokensGoToTheTabAndTheCredentialStore) {
     config().client_id = "my-app";
     config().client_secret = "sec";
@@ -94,6 +144,15 @@ TEST_F(OAuth2Handler, AStoreFailureKeepsTheTokensAndStillSaysSuccess) {
     ASSERT_EQ(log_texts(spdlog::level::warn).size(), 1u);
     EXPECT_TRUE(log_texts(spdlog::level::warn)[0].starts_with("Failed to store OAuth2 tokens in keyring: "));
     EXPECT_EQ(secrets.entries().count("oauth2:0_c:refresh_token"), 0u);
+    // The user is told once that the secrets will not be kept.
+    auto notices = [&] {
+        std::size_t n = 0;
+        for (const auto& toast : app.state.toasts.items) n += toast.text.starts_with("Secrets could not be stored");
+        return n;
+    };
+    EXPECT_EQ(notices(), 1u);
+    oauth2(0, om::OAuth2TokenReceived{tokens("at-2")});
+    EXPECT_EQ(notices(), 1u);
 }
 
 TEST_F(OAuth2Handler, TokenErrorsShowOnlyWhileTheTabExists) {

@@ -239,7 +239,9 @@ TEST_F(PostmanTransfer, AFileThatDoesNotReadOrStoreLeavesNothingAndSaysWhy) {
               std::string::npos) << app.state.toasts.items[0].text;
 }
 
-TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRows) {
+// Imported again, the exported file gives the same rows but for their authentication, which it does not hold; the
+// export says so.
+TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRowsWithoutAuthentication) {
     import_file(write_file("shop.json", shop_collection));
     const std::int32_t shop = collection_id(0);
     // A name no file may carry is made safe for the dialog.
@@ -252,15 +254,25 @@ TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRows) {
     export_collection(shop, out);
     EXPECT_EQ(names_seen.at(0), "Shop_2026_ a_b.json");
     EXPECT_EQ(filters_seen.back(), (std::vector<FileFilter>{{"Postman Collection", {"json"}}}));
-    EXPECT_TRUE(app.state.toasts.items.empty());
+    EXPECT_THAT(toast_texts(), ElementsAre("Authentication of 3 requests was left out of the exported file"));
+    EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Info);
     const std::string text = read_file(out);
     ASSERT_FALSE(text.empty());
+    for (const char* value : {"\"auth\"", "tok", "X-Key", "k1"}) {
+        EXPECT_EQ(text.find(value), std::string::npos) << value;
+    }
+    app.state.toasts.items.clear();
 
     import_file(out);
     EXPECT_THAT(toast_texts(), ElementsAre("Imported 4 requests from Postman collection"));
     const std::int32_t again = collection_id(1);
     EXPECT_EQ(folder_paths(again), folder_paths(shop));
-    EXPECT_EQ(rows_of(again), rows_of(shop));
+    std::vector<RowShape> without_auth = rows_of(shop);
+    for (RowShape& row : without_auth) {
+        row.fields.auth_type = AuthKind::None;
+        row.fields.auth_data.reset();
+    }
+    EXPECT_EQ(rows_of(again), without_auth);
 }
 
 TEST_F(PostmanTransfer, AWriteThatFailsIsShownAndACancelledExportIsQuiet) {

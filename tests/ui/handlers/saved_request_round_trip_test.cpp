@@ -145,8 +145,9 @@ TEST_F(SavedRoundTrip, EveryBodyAndAuthenticationGoesOutTheSameAfterSaveAndOpen)
     }
 }
 
-// The access token lives in the credential store only: the saved row has none, so the opened tab sends none.
-TEST_F(SavedRoundTrip, AnOAuth2AccessTokenIsNeverSaved) {
+// The secrets live in the credential store only: the saved row has none, and the opened tab has them back from the
+// store, so it sends the same token.
+TEST_F(SavedRoundTrip, OAuth2SecretsAreKeptInTheCredentialStoreOnly) {
     OAuth2Config config = default_oauth2_config();
     config.access_token = "secret-access-token";
     config.refresh_token = "secret-refresh-token";
@@ -161,9 +162,16 @@ TEST_F(SavedRoundTrip, AnOAuth2AccessTokenIsNeverSaved) {
                                    "authorization", "Bearer secret-access-token")));
     dispatch(collection_msg::SaveRequestToCollection{});
     EXPECT_THAT(stored_row(), Not(HasSubstr("secret-")));
+    std::int32_t saved = 0;
+    for (const auto& request : app.state.collections_sidebar.requests) saved = std::max(saved, request.id);
+    const std::string id = fmt::format("col_{}_{}", collection, saved);
+    EXPECT_EQ(secrets.entries().at("oauth2:" + id + ":access_token"), "secret-access-token");
+    EXPECT_EQ(secrets.entries().at("oauth2:" + id + ":refresh_token"), "secret-refresh-token");
+    EXPECT_EQ(secrets.entries().at("oauth2:" + id + ":client_secret"), "secret-client");
     open_newest();
+    EXPECT_EQ(app.state.tabs.back().document.auth, document.auth);
     const auto second = send_active();
-    for (const auto& [name, value] : second.headers) EXPECT_FALSE(ascii_iequals(name, "Authorization"));
+    EXPECT_EQ(second.headers, first.headers);
     EXPECT_EQ(second.target, first.target);
 }
 

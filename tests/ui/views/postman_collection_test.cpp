@@ -350,8 +350,9 @@ TEST(PostmanExport, DeeplyNestedFoldersReadBack) {
     }
 }
 
-// An exported collection, imported again, gives the rows it was exported from.
-TEST(PostmanExport, ImportedAgainGivesTheSameRows) {
+// An exported collection, imported again, gives the rows it was exported from, but for their authentication: the
+// file holds no credentials.
+TEST(PostmanExport, ImportedAgainGivesTheSameRowsWithoutTheirAuthentication) {
     std::vector<SavedRequestRecord> requests;
     SavedRequestRecord json = record(1, std::nullopt, "json", "https://h/items?page=2&q=a%20b");
     json.fields.method = "POST";
@@ -377,10 +378,15 @@ TEST(PostmanExport, ImportedAgainGivesTheSameRows) {
 
     auto text = export_postman_collection(CollectionRecord{1, "Round", std::nullopt, 0}, {}, requests);
     ASSERT_TRUE(text.has_value());
+    for (const char* secret : {"\"auth\"", "p:w", "secret", "tok"}) {
+        EXPECT_EQ(text->find(secret), std::string::npos) << secret << " in\n" << *text;
+    }
     GeneratedCollection again = imported(*text);
     ASSERT_EQ(again.requests.size(), requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        const RequestDocument stored = document_from_saved_request(requests[i].fields);
+        RequestDocument stored = document_from_saved_request(requests[i].fields);
+        ASSERT_NE(stored.auth, Auth(auth::None{})) << i;
+        stored.auth = auth::None{};
         const RequestDocument& back = again.requests[i].document;
         EXPECT_EQ(again.requests[i].name, requests[i].fields.name);
         EXPECT_EQ(back.method, stored.method) << i;
@@ -398,7 +404,6 @@ TEST(PostmanExport, ImportedAgainGivesTheSameRows) {
     }
     EXPECT_EQ(again.requests[0].document.body.raw_body_type, RawBodyType::Json);
     EXPECT_EQ(again.requests[0].document.url, "https://h/items?page=2&q=a%20b");
-    EXPECT_EQ(again.requests[1].document.auth, Auth(auth::ApiKey{"X-Key", "secret", ApiKeyLocation::Query}));
 }
 
 }  // namespace

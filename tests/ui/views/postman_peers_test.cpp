@@ -92,12 +92,14 @@ GeneratedCollection imported_file(const fs::path& path) {
     return collection.value_or(GeneratedCollection{});
 }
 
+// The same requests but for their authentication, which an exported file never holds.
 TEST_F(PostmanPeers, TheExportReadsAsTheSameRequests) {
     for (const char* name : {"collection.json", "shapes.json"}) {
         const GeneratedCollection collection = imported_file(dir.path / name);
         const fs::path out = dir.path / (std::string("exported-") + name);
         write_file(out, exported(collection));
-        test::ProcessResult compared = run_node({"postman_compare.js", (dir.path / name).string(), out.string()});
+        test::ProcessResult compared = run_node(
+            {"postman_compare.js", (dir.path / name).string(), out.string(), "--exported-without-auth"});
         EXPECT_EQ(compared.exit_code, 0) << name << "\n" << compared.output;
         EXPECT_NE(compared.output.find("compared"), std::string::npos) << compared.output;
     }
@@ -162,6 +164,8 @@ WireRequest wire(const test::CapturedRequest& captured) {
     return out;
 }
 
+// Newman running the exported file and this program sending the imported requests (without their authentication,
+// which the file does not hold) put the same requests on the wire.
 TEST_F(PostmanPeers, NewmanAndOurSendPutTheSameRequestsOnTheWire) {
     const GeneratedCollection collection = imported_file(dir.path / "collection.json");
     const fs::path out = dir.path / "exported.json";
@@ -182,7 +186,9 @@ TEST_F(PostmanPeers, NewmanAndOurSendPutTheSameRequestsOnTheWire) {
     std::vector<const GeneratedRequest*> requests;
     collect(collection.folders, collection.requests, requests);
     for (const GeneratedRequest* request : requests) {
+        // The exported file holds no authentication: newman sends without it, and so does this side.
         RequestDocument copy = request->document;
+        copy.auth = auth::None{};
         const UrlQuerySource source = url_query_source(copy.url);
         substitute_variables(copy, variables);
         auto built = build_http_request(copy, query_source_after_substitution(source, copy));

@@ -87,18 +87,27 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
     // flow always comes back to its own loopback listener.
     switch (config.grant_type) {
         case GrantType::AuthorizationCode:
-        case GrantType::Implicit:
+        case GrantType::Implicit: {
             // Both run the browser flow: it asks for the scopes at the authorization URL and exchanges the code at
-            // the token URL, with PKCE when it is on.
+            // the token URL, with PKCE when it is on; Implicit always uses PKCE and says so.
+            const bool implicit = config.grant_type == GrantType::Implicit;
+            if (implicit) form.text("implicit_note", std::string(implicit_grant_note), 12);
             form.input("auth_url", AuthTextField::AuthUrl, "Authorization URL", config.auth_url);
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
             form.scopes(config);
-            form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
+            if (!implicit) form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
             form.action("get_authorization", {"key", " Get Authorization"}, auth_action::GetAuthorization{});
+            // While the browser flow waits for its callback, it can be ended here.
+            if (std::holds_alternative<oauth2_status::AwaitingAuthorization>(config.status)) {
+                form.action("cancel_authorization", {"x", " Cancel"}, auth_action::CancelAuthorization{});
+            }
             break;
+        }
         case GrantType::ClientCredentials:
-            // " Get Token" refreshes at the token URL.
+            // " Get Token" refreshes when a refresh token is held, else asks the token URL for a client-credentials
+            // token with the scopes.
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
+            form.scopes(config);
             form.action("get_token", {"key", " Get Token"}, auth_action::GetToken{});
             break;
         case GrantType::DeviceCode: {

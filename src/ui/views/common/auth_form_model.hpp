@@ -25,6 +25,10 @@ inline constexpr std::array<GrantType, 4> all_grant_types = {GrantType::Authoriz
                                                              GrantType::ClientCredentials, GrantType::Implicit,
                                                              GrantType::DeviceCode};
 
+// What the Implicit form says of the flow it runs.
+inline constexpr std::string_view implicit_grant_note =
+    "Implicit runs the authorization-code flow with PKCE: the token comes from the Token URL.";
+
 std::size_t auth_kind_index(const Auth& auth);
 std::string_view api_key_location_label(ApiKeyLocation location);
 

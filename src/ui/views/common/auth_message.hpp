@@ -48,6 +48,10 @@ struct SetAutoPolling {
     bool on = false;
     bool operator==(const SetAutoPolling&) const = default;
 };
+// Ends the browser flow that waits for its callback.
+struct CancelAuthorization {
+    bool operator==(const CancelAuthorization&) const = default;
+};
 struct CopyUserCode {
     std::string text;
     bool operator==(const CopyUserCode&) const = default;
@@ -64,6 +68,7 @@ struct CopyRefreshToken {
 
 using AuthAction = std::variant<auth_action::GetAuthorization, auth_action::GetToken,
                                 auth_action::StartDeviceAuthorization, auth_action::SetAutoPolling,
-                                auth_action::CopyUserCode, auth_action::CopyAccessToken, auth_action::CopyRefreshToken>;
+                                auth_action::CancelAuthorization, auth_action::CopyUserCode,
+                                auth_action::CopyAccessToken, auth_action::CopyRefreshToken>;
 
 }  // namespace brimlet

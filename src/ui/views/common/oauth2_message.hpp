@@ -43,6 +43,10 @@ struct OAuth2SetAutoPolling {
     bool on = false;
     bool operator==(const OAuth2SetAutoPolling&) const = default;
 };
+// Ends the browser flow that waits for its callback.
+struct OAuth2CancelAuthorization {
+    bool operator==(const OAuth2CancelAuthorization&) const = default;
+};
 }  // namespace oauth2_message
 
 // The one short name of this group, wherever its messages are written out.
@@ -52,7 +56,8 @@ using OAuth2MessageVariant =
     std::variant<oauth2_message::OAuth2StartAuthorization, oauth2_message::OAuth2AuthorizationResult,
                  oauth2_message::OAuth2TokenReceived, oauth2_message::OAuth2GetToken,
                  oauth2_message::OAuth2StartDeviceAuthorization, oauth2_message::OAuth2DeviceAuthorizationReceived,
-                 oauth2_message::OAuth2DeviceTokenPolled, oauth2_message::OAuth2SetAutoPolling>;
+                 oauth2_message::OAuth2DeviceTokenPolled, oauth2_message::OAuth2SetAutoPolling,
+                 oauth2_message::OAuth2CancelAuthorization>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

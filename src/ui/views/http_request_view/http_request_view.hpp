@@ -33,6 +33,8 @@ struct HttpRequestView {
     HighlightTheme highlight_theme = HighlightTheme::SolarizedDark;
 
     std::optional<runtime::AbortHandle> abort_handle;  // of the running send, for Cancel
+    // Of the browser flows that wait for their callback, for the OAuth 2.0 form's Cancel.
+    std::optional<runtime::AbortHandle> authorization_wait;
 };
 
 // A tab in its initial state with the given id: a new request document, no response, every choice at its first.

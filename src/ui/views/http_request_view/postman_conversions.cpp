@@ -6,7 +6,6 @@
 #include "json/json.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "ui/views/http_request_view/url_params.hpp"
-#include "util/overloaded.hpp"
 #include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
 
@@ -52,48 +51,6 @@ Auth auth_from_postman(const PostmanAuth& auth) {
     }
     // "noauth", and kinds the editor has no form for.
     return auth::None{};
-}
-
-std::vector<PostmanAuthAttribute> attributes(std::initializer_list<std::pair<std::string, std::string>> pairs) {
-    std::vector<PostmanAuthAttribute> out;
-    for (const auto& [key, value] : pairs) out.push_back({key, value, "string"});
-    return out;
-}
-
-std::optional<PostmanAuth> auth_to_postman(const Auth& auth) {
-    return std::visit(
-        overloaded{
-            [](const auth::None&) -> std::optional<PostmanAuth> { return std::nullopt; },
-            [](const auth::BearerToken& bearer) -> std::optional<PostmanAuth> {
-                PostmanAuth out;
-                out.type = "bearer";
-                out.bearer = attributes({{"token", bearer.token}});
-                return out;
-            },
-            [](const auth::Basic& basic) -> std::optional<PostmanAuth> {
-                PostmanAuth out;
-                out.type = "basic";
-                out.basic = attributes({{"username", basic.user}, {"password", basic.pass}});
-                return out;
-            },
-            [](const auth::ApiKey& key) -> std::optional<PostmanAuth> {
-                PostmanAuth out;
-                out.type = "apikey";
-                out.apikey = attributes({{"key", key.key},
-                                         {"value", key.value},
-                                         {"in", key.location == ApiKeyLocation::Query ? "query" : "header"}});
-                return out;
-            },
-            [](const auth::Digest& digest) -> std::optional<PostmanAuth> {
-                PostmanAuth out;
-                out.type = "digest";
-                out.digest = attributes({{"username", digest.user}, {"password", digest.pass}});
-                return out;
-            },
-            // Its tokens are not stored, and its settings have no Postman form the editor reads back.
-            [](const auth::OAuth2&) -> std::optional<PostmanAuth> { return std::nullopt; },
-        },
-        auth);
 }
 
 // The JSON a GraphQL body is sent as: the query, then the variables as written when there are any.
@@ -300,8 +257,8 @@ PostmanRequest postman_request_from_document(const RequestDocument& document) {
         if (!row.key.empty()) request.header.push_back({row.key, row.value, std::nullopt});
     }
     request.body = body_to_postman(document.body);
+    // No authentication: a file written for sharing holds no credentials.
     request.url = postman_url_from_raw(sent_url(document));
-    request.auth = auth_to_postman(document.auth);
     return request;
 }
 

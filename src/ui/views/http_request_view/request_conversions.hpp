@@ -126,8 +126,8 @@ std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
                                                        const std::optional<PostmanAuth>& inherited = std::nullopt,
                                                        PostmanLeftOut* left_out = nullptr);
 
-// The Postman request that sends what the document sends: the URL with its parts and query, the header rows, the
-// body of the body mode, and the auth when Postman has a kind for it.
+// The Postman request that sends what the document sends but its authentication: the URL with its parts and query
+// (without an API key), the header rows and the body of the body mode. No authentication is written.
 PostmanRequest postman_request_from_document(const RequestDocument& document);
 
 }  // namespace brimlet

@@ -104,7 +104,7 @@ TEST(AuthViewModel, EveryInputHasALabel) {
 
 TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     OAuth2Config config = default_oauth2_config();
-    const std::vector<std::string> common_tail = {"tokens_rule", "tokens_title", "access_token", "refresh_token"};
+    std::vector<std::string> common_tail = {"tokens_rule", "tokens_title", "access_token", "refresh_token"};
     auto expect_keys = [&](GrantType grant, std::vector<std::string> middle) {
         config.grant_type = grant;
         std::vector<std::string> expected = {"grant_type", "client_id", "client_secret"};
@@ -113,12 +113,28 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
         EXPECT_EQ(keys(auth_form_model(auth::OAuth2{config})), expected);
     };
     // The fields each flow reads: the browser flow (authorization code and implicit alike) asks at the
-    // authorization URL for the scopes and exchanges at the token URL; " Get Token" refreshes at the token URL;
-    // the device flow asks at its own URL and polls the token URL. No flow reads the redirect URI.
+    // authorization URL for the scopes and exchanges at the token URL; Implicit says it runs that flow, always with
+    // PKCE; " Get Token" asks the token URL for a client-credentials token with the scopes (or refreshes); the
+    // device flow asks at its own URL and polls the token URL. No flow reads the redirect URI.
     expect_keys(GrantType::AuthorizationCode, {"auth_url", "token_url", "scopes", "pkce", "get_authorization"});
-    expect_keys(GrantType::ClientCredentials, {"token_url", "get_token"});
-    expect_keys(GrantType::Implicit, {"auth_url", "token_url", "scopes", "pkce", "get_authorization"});
+    expect_keys(GrantType::ClientCredentials, {"token_url", "scopes", "get_token"});
+    expect_keys(GrantType::Implicit, {"implicit_note", "auth_url", "token_url", "scopes", "get_authorization"});
     expect_keys(GrantType::DeviceCode, {"device_auth_url", "token_url", "scopes", "start_device"});
+
+    // While a browser flow waits, it can be cancelled.
+    config.status = oauth2_status::AwaitingAuthorization{};
+    common_tail.push_back("status");
+    expect_keys(GrantType::AuthorizationCode,
+                {"auth_url", "token_url", "scopes", "pkce", "get_authorization", "cancel_authorization"});
+    config.grant_type = GrantType::Implicit;
+    const AuthFormModel waiting = auth_form_model(auth::OAuth2{config});
+    const auto& cancel = std::get<auth_part::Action>(part(waiting, "cancel_authorization").content);
+    EXPECT_EQ(cancel.content, (GlyphLabel{"x", " Cancel"}));
+    EXPECT_TRUE(std::holds_alternative<auth_action::CancelAuthorization>(cancel.message));
+    EXPECT_EQ(std::get<auth_part::Text>(part(waiting, "implicit_note").content).text,
+              "Implicit runs the authorization-code flow with PKCE: the token comes from the Token URL.");
+    config.status = oauth2_status::Idle{};
+    common_tail.pop_back();
 
     config.grant_type = GrantType::AuthorizationCode;
     AuthFormModel model = auth_form_model(auth::OAuth2{config});

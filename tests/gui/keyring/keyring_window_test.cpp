@@ -1,0 +1,248 @@
+// The window against a real Secret Service, in the phases of tests/services/keyring/run_keyring_tests.sh.
+// A saved request's OAuth 2.0 secrets go to the keyring and come back into the form when it opens; clearing
+// removes the secrets of saved requests and history rows; without a keyring the user is told once that secrets
+// will not be kept.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "gui/collections/collections_sidebar_view.hpp"
+#include "gui/gui_fixture.hpp"
+#include "gui/kit/glyph_button.hpp"
+#include "gui/real_input.hpp"
+#include "services/secret_store_libsecret.hpp"
+#include "storage/collections.hpp"
+#include "storage/history.hpp"
+#include "support/http_server.hpp"
+#include "support/keyring_phase.hpp"
+#include "support/temp_dir.hpp"
+
+namespace brimlet {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct KeyringWindowFixture : test::HostFixture {
+    // The widgets of the HTTP tab on screen (each tab has its own; the GraphQL tab an authorization page too).
+    template <class T>
+    T* in_http(const char* name) {
+        auto* pages = find<QWidget>("httpArea")->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QWidget* shown = pages ? pages->currentWidget() : nullptr;
+        return shown ? shown->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void request_page(const QString& label) {
+        auto* tabs = in_http<QTabBar>("requestTabs");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == label) QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+        settle();
+    }
+    void type(const char* name, const std::string& text) {
+        ASSERT_TRUE(test::type_into(in_http<QLineEdit>(name), QString::fromStdString(text))) << name;
+    }
+    QString field(const char* name) {
+        auto* input = in_http<QLineEdit>(name);
+        return input ? input->text() : QStringLiteral("<none>");
+    }
+    // The tab's OAuth 2.0 status line, empty while it has none.
+    QString status_line() {
+        auto* part = in_http<QWidget>("authPart_status");
+        auto* label = part ? part->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    }
+    // OAuth 2.0 with the grant, on the shown tab's Authorization page.
+    void choose_oauth2(const char* grant) {
+        request_page(QStringLiteral("Authorization"));
+        ASSERT_TRUE(test::choose(in_http<QComboBox>("authKindPicker"), QStringLiteral("OAuth 2.0")));
+        ASSERT_TRUE(test::choose(in_http<QComboBox>("grantTypePicker"), QString::fromLatin1(grant)));
+    }
+    bool toast_shown(const std::string& text) {
+        for (const auto& toast : host->state().toasts.items) {
+            if (toast.text == text) return true;
+        }
+        return false;
+    }
+    std::size_t toasts_with(const std::string& text) {
+        std::size_t count = 0;
+        for (const auto& toast : host->state().toasts.items) count += toast.text == text ? 1 : 0;
+        return count;
+    }
+    void clear_keychain() {
+        request_page(QStringLiteral("Settings"));
+        ASSERT_TRUE(test::click(in_http<QPushButton>("clearKeychainButton")));
+    }
+};
+
+using UnlockedKeyring = KeyringWindowFixture;
+using WithoutKeyring = KeyringWindowFixture;
+using AbsentKeyring = KeyringWindowFixture;
+
+// Saved, closed and opened again from the collection: the client secret and both tokens come back from the
+// keyring into the form, while the database row holds none of them, and the status of the earlier run does not
+// come back. Clearing the store removes the entries.
+TEST_F(UnlockedKeyring, ASavedRequestsSecretsComeBackFromTheKeyring) {
+    if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    test::TempDir data;
+    auto database = open_file_database(data.path);
+    ASSERT_TRUE(database) << app_error_display(database.error());
+    const std::int32_t collection = create_collection(*database, "Service")->front().id;
+    auto app = app_from_database(OpenedDatabase{std::move(*database), true}, make_libsecret_secret_store());
+    ASSERT_TRUE(app) << app_error_display(app.error());
+    start(std::move(*app));
+    ASSERT_TRUE(test::click(find<QPushButton>("collectionsButton")));
+    auto* sidebar = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    ASSERT_TRUE(sidebar);
+    auto click_row = [&](SidebarRowKind kind, std::int32_t id) {
+        const int row = sidebar->row_of(kind, id);
+        ASSERT_GE(row, 0) << id;
+        QTest::mouseClick(sidebar->tree()->viewport(), Qt::LeftButton, {}, sidebar->row_rect(row).center());
+        settle();
+    };
+    click_row(SidebarRowKind::Collection, collection);  // opens and selects it
+
+    // The request is typed in a second tab, which is closed after the save.
+    ASSERT_TRUE(test::click(find<QPushButton>("newTabButton")));
+    type("urlInput", "https://api.test/things");
+    choose_oauth2("Client Credentials");
+    type("authInput_client_id", "svc");
+    type("authInput_client_secret", "s3cret-typed");
+    type("authInput_access_token", "at-typed");
+    type("authInput_refresh_token", "rt-typed");
+    // A refresh at a token URL where nothing answers leaves a status on the tab.
+    test::RefusingLoopbackPort dead;
+    type("authInput_token_url", fmt::format("http://127.0.0.1:{}/token", dead.port()));
+    ASSERT_TRUE(test::click(in_http<gui::GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(test::wait_for([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s));
+
+    ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
+    ASSERT_EQ(host->state().collections_sidebar.requests.size(), 1u);
+    const std::int32_t request = host->state().collections_sidebar.requests[0].id;
+    const std::string prefix = fmt::format("oauth2:col_{}_{}:", collection, request);
+    EXPECT_EQ(test::secret_tool_lookup(prefix + "client_secret"), "s3cret-typed");
+    EXPECT_EQ(test::secret_tool_lookup(prefix + "access_token"), "at-typed");
+    EXPECT_EQ(test::secret_tool_lookup(prefix + "refresh_token"), "rt-typed");
+    {
+        SQLite::Database file((data.path / database_file_name).string(), SQLite::OPEN_READONLY);
+        SQLite::Statement row(file, "SELECT auth_data FROM collection_requests WHERE id = ?1");
+        row.bind(1, request);
+        ASSERT_TRUE(row.executeStep());
+        const std::string stored = row.getColumn(0).getString();
+        for (const char* secret : {"s3cret-typed", "at-typed", "rt-typed"}) {
+            EXPECT_EQ(stored.find(secret), std::string::npos) << stored;
+        }
+        EXPECT_NE(stored.find("\"client_id\":\"svc\""), std::string::npos) << stored;
+    }
+
+    ASSERT_TRUE(test::click(find<QPushButton>("closeTabButton")));
+    ASSERT_EQ(host->state().tabs.size(), 1u);
+    click_row(SidebarRowKind::Request, request);
+    ASSERT_EQ(host->state().tabs.size(), 2u);
+    request_page(QStringLiteral("Authorization"));
+    EXPECT_EQ(field("authInput_client_id"), QStringLiteral("svc"));
+    EXPECT_EQ(field("authInput_client_secret"), QStringLiteral("s3cret-typed"));
+    EXPECT_EQ(field("authInput_access_token"), QStringLiteral("at-typed"));
+    EXPECT_EQ(field("authInput_refresh_token"), QStringLiteral("rt-typed"));
+    EXPECT_EQ(status_line(), QString());
+
+    clear_keychain();
+    ASSERT_TRUE(test::wait_for([&] { return !test::secret_tool_lookup(prefix + "client_secret"); }, 10s));
+    EXPECT_EQ(test::secret_tool_lookup(prefix + "access_token"), std::nullopt);
+    EXPECT_EQ(test::secret_tool_lookup(prefix + "refresh_token"), std::nullopt);
+}
+
+// " Clear All Keychain Secrets" deletes the OAuth 2.0 secrets of saved requests and history rows, one count per
+// request or row; PKCE verifiers and the entries of open tabs stay.
+TEST_F(UnlockedKeyring, TheClearButtonDeletesTheSecretsOfSavedRequestsAndHistoryRows) {
+    if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    SecretStore store = make_libsecret_secret_store();
+    BootedApp app = test::boot_in_memory(store);
+    const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
+        NewSavedRequest request;
+        request.collection_id = collection;
+        request.name = "r";
+        request.method = "GET";
+        request.url = "https://api.test/";
+        request.auth_type = AuthKind::OAuth2;
+        request.auth_data = "{}";
+        ids.push_back(fmt::format("col_{}_{}", collection, insert_request(app.services.db, request)->id));
+    }
+    ASSERT_TRUE(insert_history(app.services.db, "GET", "https://api.test/", 200, 1,
+                               std::string(R"({"auth":{"OAuth2":{}}})"), std::nullopt));
+    ids.push_back("hist_1");
+    for (const std::string& id : ids) {
+        for (const char* field : {"access_token", "refresh_token", "client_secret", "pkce_verifier"}) {
+            ASSERT_TRUE(store_secret(store, id, field, id + "-" + field));
+        }
+    }
+    ASSERT_TRUE(store_secret(store, "0_client", "access_token", "tab-token"));
+    start(std::move(app));
+
+    clear_keychain();
+    ASSERT_TRUE(test::wait_for([&] { return toast_shown("Cleared 3 keychain entries"); }, 30s));
+    for (const std::string& id : ids) {
+        for (const char* field : {"access_token", "refresh_token", "client_secret"}) {
+            EXPECT_EQ(test::secret_tool_lookup(fmt::format("oauth2:{}:{}", id, field)), std::nullopt) << id << " " << field;
+        }
+        EXPECT_EQ(test::secret_tool_lookup("oauth2:" + id + ":pkce_verifier"), id + "-pkce_verifier");
+    }
+    EXPECT_EQ(test::secret_tool_lookup("oauth2:0_client:access_token"), "tab-token");
+    EXPECT_EQ(delete_all_secrets(store), 4u);  // leaves the keyring as the other tests expect it
+}
+
+// Without a keyring, tokens still arrive and are used, and the user is told once that secrets will not be kept;
+// clearing says that there is no keyring. Both with a Secret Service that has no keyring and with none at all.
+void told_once_that_secrets_will_not_be_kept(KeyringWindowFixture& t) {
+    test::LoopbackHttpServer endpoint;
+    endpoint.server().set_keep_alive_max_count(1);  // no connection left open for the server's stop to wait on
+    int granted = 0;
+    endpoint.server().Post("/token", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(fmt::format(R"({{"access_token":"t{}","token_type":"Bearer"}})", ++granted),
+                        "application/json");
+    });
+    endpoint.start();
+    t.start(test::boot_in_memory(make_libsecret_secret_store()));
+    const std::string notice =
+        "No keyring is available: secrets cannot be stored on this system and will not be kept after the program "
+        "closes";
+
+    t.choose_oauth2("Client Credentials");
+    t.type("authInput_client_id", "svc");
+    t.type("authInput_client_secret", "s3cret");
+    t.type("authInput_token_url", endpoint.url("/token"));
+    for (const char* token : {"t1", "t2"}) {
+        ASSERT_TRUE(test::click(t.in_http<gui::GlyphButton>("authAction_get_token")));
+        ASSERT_TRUE(test::wait_for([&] { return t.field("authInput_access_token") == QString::fromLatin1(token); },
+                                   10s))
+            << token;
+        EXPECT_EQ(t.status_line(), QStringLiteral("OAuth2 token received successfully"));
+        EXPECT_EQ(t.toasts_with(notice), 1u) << token;
+    }
+
+    t.clear_keychain();
+    EXPECT_TRUE(test::wait_for(
+        [&] { return t.toast_shown("No keyring is available on this system: no secrets were cleared"); }, 10s));
+    EXPECT_EQ(t.toasts_with(notice), 1u);
+}
+
+TEST_F(WithoutKeyring, TheUserIsToldOnceThatSecretsWillNotBeKept) {
+    if (test::keyring_phase() != "without-keyring") GTEST_SKIP() << "runs in the without-keyring phase";
+    told_once_that_secrets_will_not_be_kept(*this);
+}
+
+TEST_F(AbsentKeyring, TheUserIsToldOnceThatSecretsWillNotBeKept) {
+    if (test::keyring_phase() != "absent") GTEST_SKIP() << "runs in the absent phase of run_keyring_tests.sh";
+    told_once_that_secrets_will_not_be_kept(*this);
+}
+
+}  // namespace
+}  // namespace brimlet
