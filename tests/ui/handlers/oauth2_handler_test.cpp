@@ -67,10 +67,10 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
     const std::uint64_t tab = app.state.tabs[0].id;
     auto result = [&](std::expected<AuthorizationGrant, AppError> value) {
         return app_update(app.state, app.services,
-                          message::OAuth2{tab, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
+                          message::OAuth2{tab, oauth2_msg::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
     };
     config().auth_url = "http://127.0.0.1:9/auth";
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     EXPECT_EQ(config().status, S(oauth2_status::AwaitingAuthorization{}));
     EXPECT_TRUE(app.state.tabs[0].authorization_wait.has_value());
     result(std::unexpected(oauth2_error("access_denied - no")));
@@ -78,20 +78,20 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
     EXPECT_FALSE(app.state.tabs[0].authorization_wait.has_value());
     result(AuthorizationGrant{"c", "r"});
     EXPECT_EQ(config().status, S(oauth2_status::Loading{}));
-    oauth2(0, om::OAuth2TokenReceived{tokens("at")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at")});
     EXPECT_EQ(config().status, S(oauth2_status::Success{"OAuth2 token received successfully"}));
     result(AuthorizationGrant{"", "r"});
     EXPECT_EQ(config().status, S(oauth2_status::Error{"No authorization code received"}));
-    oauth2(0, om::OAuth2TokenReceived{std::unexpected(oauth2_error("Token request failed: invalid_client - "))});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{std::unexpected(oauth2_error("Token request failed: invalid_client - "))});
     EXPECT_EQ(config().status, S(oauth2_status::Error{
                                    "OAuth2 token exchange failed: OAuth2 error: Token request failed: invalid_client - "}));
-    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     EXPECT_EQ(config().status, S(oauth2_status::Error{"No refresh token available. Get a new token first."}));
 
     // Cancel ends a waiting flow: its handle is aborted and the status says so.
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     const runtime::AbortHandle wait = *app.state.tabs[0].authorization_wait;
-    EXPECT_FALSE(oauth2(0, om::OAuth2CancelAuthorization{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2CancelAuthorization{}));
     EXPECT_TRUE(wait.is_aborted());
     EXPECT_EQ(config().status, S(oauth2_status::Error{"Authorization cancelled"}));
     EXPECT_EQ(last_toast(), "Authorization cancelled");
@@ -100,13 +100,13 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
 // Client Credentials asks for a token of its own when no refresh token is held; Implicit always uses PKCE.
 TEST_F(OAuth2Handler, ClientCredentialsAndImplicitHaveRequestsOfTheirOwn) {
     config().grant_type = GrantType::ClientCredentials;
-    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
     EXPECT_TRUE(app.state.toasts.items.empty());
 
     config().grant_type = GrantType::Implicit;
     config().pkce_enabled = false;
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     ASSERT_TRUE(config().pkce_verifier);
 }
 
@@ -151,7 +151,7 @@ TEST_F(OAuth2Handler, AStoreFailureKeepsTheTokensAndStillSaysSuccess) {
         return n;
     };
     EXPECT_EQ(notices(), 1u);
-    oauth2(0, om::OAuth2TokenReceived{tokens("at-2")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at-2")});
     EXPECT_EQ(notices(), 1u);
 }
 
