@@ -64,8 +64,8 @@ AppTask refresh_token_task(std::uint64_t tab_id, HttpClient client, std::string 
 AppTask client_credentials_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string client_id,
                                 std::string client_secret, std::string scopes) {
     return request_task([=](const runtime::AbortHandle& abort) {
-        return to_tab(tab_id, oauth2_msg::OAuth2TokenReceived{request_client_credentials_token(client, token_url, client_id,
-                                                                                       client_secret, scopes, abort)});
+        return to_tab(tab_id, oauth2_msg::OAuth2TokenReceived{request_client_credentials_token(
+                                  client, token_url, client_id, client_secret, scopes, abort)});
     });
 }
 

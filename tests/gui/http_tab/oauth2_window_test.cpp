@@ -171,7 +171,9 @@ struct OAuthWindow : ::testing::Test {
         type("authInput_token_url", provider.url("/token"));
         type("authInput_scopes", "openid");
         auto* pkce = widget<QPushButton>("pkceButton");
-        if (pkce->text() != "ON") ASSERT_TRUE(test::click(pkce));
+        if (pkce->text() != "ON") {
+            ASSERT_TRUE(test::click(pkce));
+        }
     }
     // Starts a browser flow that no browser answers; the port its listener waits on.
     std::uint16_t start_unanswered_flow() {
