@@ -18,9 +18,10 @@ namespace {
 
 constexpr std::string_view app_log_target = "brimlet_client::ui::app";
 
-Result<Database> open_connection(const std::string& file_name, int flags = database_open_flags) {
+Result<Database> open_connection(const std::string& file_name, int flags = database_open_flags,
+                                 int busy_timeout_ms = database_busy_timeout_ms) {
     try {
-        return Database{SQLite::Database(file_name, flags, database_busy_timeout_ms), std::nullopt};
+        return Database{SQLite::Database(file_name, flags, busy_timeout_ms), std::nullopt};
     } catch (const std::exception& error) {
         return fail(storage_detail::engine_error(error));
     }
@@ -47,7 +48,7 @@ FileResult open_database_file(const std::filesystem::path& data_folder) {
     create_private_file(file);
     for (const char* suffix : {"", "-wal", "-shm"}) keep_file_private(path + suffix);
 
-    auto opened = open_connection(path);
+    auto opened = open_connection(path, database_open_flags, window_busy_timeout_ms);
     if (!opened) return unusable(opened.error());
     Database& db = *opened;
     try {
@@ -62,6 +63,15 @@ FileResult open_database_file(const std::filesystem::path& data_folder) {
     }
     if (auto schema = init_schema(db); !schema) return unusable(schema.error());
     db.unusable.reset();
+    // Reading works while another program holds the write lock, so the first change would be the first to find
+    // out: ask for the lock now, so the window says at once that changes are not being kept. The file stays in use
+    // and changes are kept again once the lock is let go.
+    try {
+        db.connection.exec("BEGIN IMMEDIATE; COMMIT;");
+    } catch (const std::exception& error) {
+        db.unusable = storage_detail::engine_error(error);
+        db.connection.tryExec("ROLLBACK");
+    }
     return std::move(*opened);
 }
 

@@ -49,6 +49,9 @@ struct OpenedDatabase {
 // READWRITE | CREATE | URI | NOMUTEX, for the file and for ":memory:".
 inline constexpr int database_open_flags = 0x8046;
 inline constexpr int database_busy_timeout_ms = 5000;
+// The window's own connection waits only as long as this program's own writers hold the file (a history entry, a
+// trim): a lock held by another program fails a change soon and says so, rather than freezing the window.
+inline constexpr int window_busy_timeout_ms = 1000;
 inline constexpr std::string_view database_file_name = "tovrelund.db";
 
 // The database file in the data folder, or the in-memory fallback after logging why; never fails. The data folder

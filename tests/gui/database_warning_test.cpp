@@ -213,6 +213,27 @@ INSTANTIATE_TEST_SUITE_P(
                   " could not be opened (Database error: Failed to set pragmas: unable to open database file)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another program holds the write lock of a file this program can read (as a tool in the middle of a change does):
+// the window says at once that changes are not being kept, shows what is stored, and keeps changes again once the
+// lock is let go.
+TEST_F(DatabaseWarningWindow, AFileLockedByAnotherProgramIsToldAtStart) {
+    ASSERT_NO_FATAL_FAILURE(make_database());
+    auto holder = std::make_unique<SQLite::Database>(file().string(), SQLite::OPEN_READWRITE);
+    holder->exec("BEGIN EXCLUSIVE; INSERT INTO app_settings (key, value) VALUES ('held', 'x');");
+
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    EXPECT_EQ(warning(), "The database could not be used (Database error: database is locked). Changes are not being "
+                         "kept.");
+    EXPECT_EQ(collection_names(), std::vector<std::string>{"Precious"});
+
+    holder->exec("ROLLBACK");
+    ASSERT_NO_FATAL_FAILURE(create_collection_by_hand(QStringLiteral("After the lock")));
+    EXPECT_EQ(warning(), "");
+    host.reset();
+    holder.reset();
+    EXPECT_EQ(database_summary(file()).find("collections 2") != std::string::npos, true) << database_summary(file());
+}
+
 // A page that the start does not read is damaged: the first change that needs it fails, and the window says so at
 // once; the warning goes when a later change is stored.
 TEST_F(DatabaseWarningWindow, ADamagedPageIsToldAtTheFirstChangeThatMeetsIt) {
