@@ -31,7 +31,6 @@
 namespace {
 
 using namespace brimlet;
-namespace m = collection_message;
 
 constexpr int kTopFolders = 20;
 constexpr int kMiddlePerTop = 4;      // 80
@@ -132,11 +131,11 @@ void expand(benchmark::State& state, bool folders_open) {
     std::size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (w.open()) w.send(m::ToggleCollection{w.big});
+        if (w.open()) w.send(collection_msg::ToggleCollection{w.big});
         w.render();
         QApplication::processEvents();
         state.ResumeTiming();
-        w.send(m::ToggleCollection{w.big});
+        w.send(collection_msg::ToggleCollection{w.big});
         w.render();
         rows = w.view->rows().rows().size();
     }
@@ -199,7 +198,7 @@ void BM_Database_AgainstBareSelect(benchmark::State& state) {
 void BM_Rerender_Unchanged(benchmark::State& state) {
     World& w = world();
     w.app->state.collections_sidebar.expanded_folders.insert(w.folder_ids.begin(), w.folder_ids.end());
-    if (!w.open()) w.send(m::ToggleCollection{w.big});
+    if (!w.open()) w.send(collection_msg::ToggleCollection{w.big});
     w.render();
     for (auto _ : state) w.view->render(w.app->state.collections_sidebar);
     state.counters["rows"] = static_cast<double>(w.view->rows().rows().size());
@@ -209,15 +208,16 @@ void BM_Rerender_Unchanged(benchmark::State& state) {
 void BM_OpenOneFolder(benchmark::State& state) {
     World& w = world();
     w.app->state.collections_sidebar.expanded_folders.insert(w.folder_ids.begin(), w.folder_ids.end());
-    if (!w.open()) w.send(m::ToggleCollection{w.big});
+    if (!w.open()) w.send(collection_msg::ToggleCollection{w.big});
     const std::int32_t folder = w.folder_ids[w.folder_ids.size() / 2];
     for (auto _ : state) {
         state.PauseTiming();
-        if (w.app->state.collections_sidebar.expanded_folders.contains(folder)) w.send(m::ToggleFolder{folder});
+        if (w.app->state.collections_sidebar.expanded_folders.contains(folder))
+            w.send(collection_msg::ToggleFolder{folder});
         w.render();
         QApplication::processEvents();
         state.ResumeTiming();
-        w.send(m::ToggleFolder{folder});
+        w.send(collection_msg::ToggleFolder{folder});
         w.render();
     }
 }

@@ -26,7 +26,6 @@
 namespace {
 
 using namespace brimlet;
-namespace m = graphql_message;
 
 const SchemaInfo& github_schema() {
     static const SchemaInfo schema = read_introspection_reply(bench::github_introspection_reply()).value();
@@ -50,8 +49,8 @@ struct Screen {
         tab.render(view);
     }
     void receive_schema() {
-        apply(m::FetchSchema{});
-        apply(m::SchemaReceived{view.fetch_generation, github_schema()});
+        apply(graphql_msg::FetchSchema{});
+        apply(graphql_msg::SchemaReceived{view.fetch_generation, github_schema()});
     }
     QListView* type_list() const { return tab.schema_explorer()->type_list(); }
 };
@@ -61,9 +60,9 @@ void BM_SchemaReceived_TypeList_Tab(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         screen.view.schema.reset();  // a first schema: nothing older to free
-        screen.apply(m::FetchSchema{});
+        screen.apply(graphql_msg::FetchSchema{});
         QApplication::processEvents();
-        m::SchemaReceived received{screen.view.fetch_generation, github_schema()};
+        graphql_msg::SchemaReceived received{screen.view.fetch_generation, github_schema()};
         state.ResumeTiming();
         screen.apply(std::move(received));
         screen.type_list()->viewport()->repaint();
@@ -124,10 +123,10 @@ void BM_SelectMutation_Tab(benchmark::State& state) {
     state.counters["fields"] = mutation == types.end() ? 0.0 : static_cast<double>(mutation->fields.size());
     for (auto _ : state) {
         state.PauseTiming();
-        screen.apply(m::SelectType{std::nullopt});
+        screen.apply(graphql_msg::SelectType{std::nullopt});
         QApplication::processEvents();
         state.ResumeTiming();
-        screen.apply(m::SelectType{std::string("Mutation")});
+        screen.apply(graphql_msg::SelectType{std::string("Mutation")});
         screen.tab.schema_explorer()->details()->viewport()->repaint();
     }
 }

@@ -23,7 +23,6 @@
 namespace {
 
 using namespace brimlet;
-namespace m = graphql_message;
 
 // {"data":{"items":[...]}} on one line, as servers send it, as large as the engine reads whole (10 MiB).
 std::string graphql_body() {
@@ -71,10 +70,10 @@ void BM_GraphQLResponse10MiB_Tab(benchmark::State& state) {
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        screen.apply(m::Send{});
-        screen.apply(m::RequestStarted{});
+        screen.apply(graphql_msg::Send{});
+        screen.apply(graphql_msg::RequestStarted{});
         QApplication::processEvents();
-        m::ResponseReceived received{screen.tab.send_generation, read};
+        graphql_msg::ResponseReceived received{screen.tab.send_generation, read};
         state.ResumeTiming();
         screen.apply(std::move(received));
         screen.view.response_area()->repaint();

@@ -36,7 +36,6 @@
 namespace {
 
 using namespace brimlet;
-namespace h = history_message;
 
 constexpr int kRows = 500;
 constexpr std::size_t kResponseBytes = 1024 * 1024;
@@ -125,7 +124,8 @@ void BM_Record_BareSqlite(benchmark::State& state) {
 void search_keystroke(benchmark::State& state, const std::string& text) {
     Bench& b = fixture();
     for (auto _ : state) {
-        (void)app_update(b.app.state, b.app.services, Message(message::History{h::HistorySearchChanged{text}}));
+        (void)app_update(b.app.state, b.app.services,
+                         Message(message::History{history_msg::HistorySearchChanged{text}}));
         benchmark::DoNotOptimize(b.app.state.history_panel.entries.data());
     }
     state.counters["rows"] = static_cast<double>(b.app.state.history_panel.entries.size());
@@ -210,7 +210,7 @@ double thread_cpu_ms() {
 // A whole export of the 500 rows through the update loop; each update's time on the UI thread is measured.
 void BM_Export500_App(benchmark::State& state) {
     Bench& b = fixture();
-    (void)app_update(b.app.state, b.app.services, Message(message::History{h::HistorySearchChanged{""}}));
+    (void)app_update(b.app.state, b.app.services, Message(message::History{history_msg::HistorySearchChanged{""}}));
     const std::string path = (b.temp.path / "export.json").string();
     b.app.services.platform.file_dialogs.save_file = [path](std::vector<FileFilter>, std::string, DialogAnswer answer) {
         answer(path);
@@ -219,7 +219,7 @@ void BM_Export500_App(benchmark::State& state) {
     test::UiQueue<Message> queue;
     for (auto _ : state) {
         b.app.state.toasts.items.clear();
-        auto task = app_update(b.app.state, b.app.services, Message(message::History{h::ExportHistory{}}));
+        auto task = app_update(b.app.state, b.app.services, Message(message::History{history_msg::ExportHistory{}}));
         runtime::spawn(runtime, std::move(task), queue.sink());
         while (b.app.state.toasts.items.empty()) {
             if (!queue.wait_for(1, std::chrono::seconds(60))) throw std::runtime_error("export stalled");

@@ -26,7 +26,6 @@ namespace {
 using namespace brimlet;
 using bench::json_of_size;
 using bench::json_response;
-namespace m = http_request_message;
 
 constexpr std::size_t kResponseBytes = 10 * 1024 * 1024;
 constexpr std::size_t kBodyBytes = 5 * 1000 * 1000;
@@ -50,10 +49,10 @@ void response_to_viewer(benchmark::State& state, bool one_line) {
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        request_view_update(screen.tab, m::RequestStarted{});
+        request_view_update(screen.tab, http_msg::RequestStarted{});
         screen.view.render(screen.tab);
         QApplication::processEvents();
-        m::ResponseReceived received{json_response(body)};
+        http_msg::ResponseReceived received{json_response(body)};
         state.ResumeTiming();
         request_view_update(screen.tab, std::move(received));
         screen.view.render(screen.tab);

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     // Made before any measurement, so that their own memory is in every baseline.
     postman_file();
     openapi_file();
-    return brimlet::bench::run_benchmarks(argc, argv, 1, false, [&](brimlet::bench::MedianReporter& reporter) {
+    return brimlet::bench::run_benchmarks(argc, argv, 1, false, [&](brimlet::bench::MedianReporter&) {
         for (const auto& [name, f] : g_figures) {
             fmt::print("{} import of {:.1f} MB through the window: {:.0f} ms, longest event-loop turn {:.1f} ms (wanted <= 50 "
                        "ms), peak memory added {:.1f} MB, ratio to the file {:.2f} (wanted <= 6); {}\n",

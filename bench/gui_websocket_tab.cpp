@@ -35,12 +35,12 @@
 #include "ui/boot.hpp"
 #include "ui/handlers/websocket.hpp"
 #include "ui/message.hpp"
+#include "ui/websocket_event_slot.hpp"
 
 namespace {
 
 using namespace brimlet;
 using namespace std::chrono_literals;
-namespace m = websocket_message;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFlood = 100000;
@@ -81,19 +81,19 @@ void flood_window(benchmark::State& state, const std::string& command, int count
     gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(app.state), std::move(app.services));
     host.window().show();
     const WebSocketView& view = host.state().websocket_view;
-    host.dispatch(m::UrlChanged{peer.url("/")});
+    host.dispatch(ws_msg::UrlChanged{peer.url("/")});
     QApplication::processEvents();
     auto* tab = host.window().findChild<gui::WebSocketTab*>();
     if (!tab) return state.SkipWithError("no WebSocket tab");
-    host.dispatch(m::PingIntervalChanged{"0"});
+    host.dispatch(ws_msg::PingIntervalChanged{"0"});
     for (auto _ : state) {
-        host.dispatch(m::ClearLog{});
-        host.dispatch(m::Connect{});
+        host.dispatch(ws_msg::ClearLog{});
+        host.dispatch(ws_msg::Connect{});
         const auto limit = Clock::now() + 30s;
         while (!std::holds_alternative<connection_state::Connected>(view.connection_state) && Clock::now() < limit)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         const auto started = Clock::now();
-        host.dispatch(m::SendText{command});
+        host.dispatch(ws_msg::SendText{command});
         double longest = 0;
         const auto turn = [&] {
             const auto begun = Clock::now();
@@ -112,8 +112,8 @@ void flood_window(benchmark::State& state, const std::string& command, int count
                               view.message_log.size() == std::min<std::size_t>(count + 1, 10000);
         state.SetIterationTime(applied_ms / 1000.0);
         // The session's row would hold the whole log; it is no part of the figures.
-        host.dispatch(m::ClearLog{});
-        host.dispatch(m::Disconnect{});
+        host.dispatch(ws_msg::ClearLog{});
+        host.dispatch(ws_msg::Disconnect{});
     }
     if (!figures.all_applied) state.SkipWithError("not every message was applied");
 }

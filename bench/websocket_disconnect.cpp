@@ -18,7 +18,6 @@
 
 namespace {
 
-namespace m = brimlet::websocket_message;
 using brimlet::BootedApp;
 using brimlet::WsLogEntry;
 
@@ -41,7 +40,7 @@ struct LongSession {
         for (int i = 0; i < kMessages; ++i) {
             (void)brimlet::handle_websocket_message(
                 app.state, app.services,
-                m::WebSocketEvent{generation,
+                brimlet::ws_msg::WebSocketEvent{generation,
                                   brimlet::ws_event::Message{
                                       brimlet::make_log_entry("<", brimlet::WsMessageType::Text, payload), payload.size()}});
         }
@@ -79,7 +78,8 @@ void BM_Disconnect_CopyBudget(benchmark::State& state) {
 void BM_Disconnect_Update(benchmark::State& state) {
     for (auto _ : state) {
         session().install();
-        auto task = brimlet::handle_websocket_message(session().app.state, session().app.services, m::Disconnect{});
+        auto task = brimlet::handle_websocket_message(session().app.state, session().app.services,
+                                                      brimlet::ws_msg::Disconnect{});
         benchmark::DoNotOptimize(task);
         if (!task) state.SkipWithError("no row task");
     }

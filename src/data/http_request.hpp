@@ -38,13 +38,13 @@ struct MultipartField {
 };
 
 struct HttpRequest {
-    HttpMethod method;
-    std::string url;
-    HeaderList headers;
-    std::optional<std::string> body;
-    RequestConfig config;
-    std::vector<MultipartField> multipart_fields;
-    std::optional<Auth> auth;
+    HttpMethod method{};
+    std::string url{};
+    HeaderList headers{};
+    std::optional<std::string> body{};
+    RequestConfig config{};
+    std::vector<MultipartField> multipart_fields{};
+    std::optional<Auth> auth{};
     // A body sent from this file, read while it goes out; `body` and `multipart_fields` are then unused.
     std::optional<std::string> body_file = std::nullopt;
     bool operator==(const HttpRequest&) const = default;

@@ -1,7 +1,6 @@
 #include "gui/app_host.hpp"
 
 #include <chrono>
-#include <thread>
 
 #include <QEvent>
 #include <QMetaObject>
@@ -46,24 +45,18 @@ bool AppHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppHost::close_websocket_session() {
-    // The writer sends the close frame on the runtime; the runtime must not stop before it has.
+    // The writer sends the close frame on the runtime; the runtime must not stop before it has (see ~AppHost).
     std::shared_ptr<WsTaskSlot> writer = services_.websocket.writer;
-    dispatch(Message(message::WebSocket{websocket_message::WindowClosing{}}));
+    dispatch(Message(message::WebSocket{ws_msg::WindowClosing{}}));
     if (!writer) return;
-    std::optional<runtime::AbortHandle> handle;
-    {
-        std::lock_guard lock(writer->mutex);
-        handle = writer->handle;
-    }
-    if (!handle) return;
-    // Bounded: a peer that never answers the close costs the exit at most this long.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!handle->is_finished() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::lock_guard lock(writer->mutex);
+    closing_writer_ = writer->handle;
 }
 
 AppHost::~AppHost() {
+    // The window has gone by now, so this wait blocks nothing the user sees. Bounded: a peer that never answers the
+    // close costs the exit at most this long.
+    if (closing_writer_) (void)closing_writer_->wait_finished(std::chrono::seconds(2));
     runtime::stop_all_subscriptions(subscriptions_);
     finish_history_recordings(services_.history_recorder);
     runtime_.reset();

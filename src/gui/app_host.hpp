@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -59,6 +60,8 @@ private:
     runtime::SubscriptionManager subscriptions_;
     std::function<void(const Message&)> observer_;
     bool updating_ = false;
+    // The writer of the session the window's close ended, still sending its close frame.
+    std::optional<runtime::AbortHandle> closing_writer_;
     std::shared_ptr<Inbox> inbox_;
     // Declared last: destroyed first, so no worker posts to this object while it goes away.
     std::unique_ptr<runtime::Runtime> runtime_;

@@ -14,8 +14,6 @@
 
 namespace brimlet::gui {
 
-namespace em = environment_message;
-
 namespace {
 
 // Asks for the height of all its rows, so that the buttons sit right below the last one; in a lower window the
@@ -46,7 +44,8 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
       name_(new QLineEdit(editor_)),
       endpoint_(new QLineEdit(editor_)),
       variables_(new KeyValueTableWidget(
-          [this](KeyValueMessage message) { send_environment(em::EnvironmentVariables{std::move(message)}); }, editor_)),
+          [this](KeyValueMessage message) { send_environment(env_msg::EnvironmentVariables{std::move(message)}); },
+          editor_)),
       delete_(new GlyphButton("trash", QStringLiteral(" Delete"), 14, 16, editor_)),
       confirm_(new QWidget(editor_)),
       save_(new GlyphButton("save", QStringLiteral(" Save"), 14, 16, editor_)),
@@ -117,25 +116,28 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
 
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {
-            send_environment(em::SelectEditedEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
+            send_environment(env_msg::SelectEditedEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
         }
     });
     connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_environment(em::EnvironmentNameChanged{text.toStdString()}); });
+            [this](const QString& text) { send_environment(env_msg::EnvironmentNameChanged{text.toStdString()}); });
     connect(endpoint_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_environment(em::DefaultEndpointChanged{text.toStdString()}); });
-    connect(save_, &QPushButton::clicked, this, [this] { send_environment(em::SaveEnvironment{}); });
-    connect(delete_, &QPushButton::clicked, this, [this] { send_environment(em::AskDeleteEnvironment{edited_id_}); });
-    connect(confirm_delete, &QPushButton::clicked, this, [this] { send_environment(em::ConfirmDeleteEnvironment{edited_id_}); });
-    connect(cancel_delete, &QPushButton::clicked, this, [this] { send_environment(em::CancelDeleteEnvironment{}); });
-    connect(load_, &QPushButton::clicked, this, [this] { send_environment(em::LoadEnvFile{}); });
-    connect(export_, &QPushButton::clicked, this, [this] { send_environment(em::ExportEnvFile{}); });
+            [this](const QString& text) { send_environment(env_msg::DefaultEndpointChanged{text.toStdString()}); });
+    connect(save_, &QPushButton::clicked, this, [this] { send_environment(env_msg::SaveEnvironment{}); });
+    connect(delete_, &QPushButton::clicked, this,
+            [this] { send_environment(env_msg::AskDeleteEnvironment{edited_id_}); });
+    connect(confirm_delete, &QPushButton::clicked, this,
+            [this] { send_environment(env_msg::ConfirmDeleteEnvironment{edited_id_}); });
+    connect(cancel_delete, &QPushButton::clicked, this,
+            [this] { send_environment(env_msg::CancelDeleteEnvironment{}); });
+    connect(load_, &QPushButton::clicked, this, [this] { send_environment(env_msg::LoadEnvFile{}); });
+    connect(export_, &QPushButton::clicked, this, [this] { send_environment(env_msg::ExportEnvFile{}); });
     connect(new_name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_environment(em::NewEnvironmentNameChanged{text.toStdString()}); });
-    connect(create_, &QPushButton::clicked, this, [this] { send_environment(em::CreateEnvironment{}); });
+            [this](const QString& text) { send_environment(env_msg::NewEnvironmentNameChanged{text.toStdString()}); });
+    connect(create_, &QPushButton::clicked, this, [this] { send_environment(env_msg::CreateEnvironment{}); });
     // Enter in the name creates the environment, as it creates a collection in the sidebar's input.
-    connect(new_name_, &QLineEdit::returnPressed, this, [this] { send_environment(em::CreateEnvironment{}); });
-    connect(close_, &QPushButton::clicked, this, [this] { send_environment(em::CloseEnvironmentManager{}); });
+    connect(new_name_, &QLineEdit::returnPressed, this, [this] { send_environment(env_msg::CreateEnvironment{}); });
+    connect(close_, &QPushButton::clicked, this, [this] { send_environment(env_msg::CloseEnvironmentManager{}); });
 }
 
 void EnvironmentManagerScreen::send_environment(EnvironmentMessage message) { send_(message::Environment{std::move(message)}); }
@@ -143,7 +145,7 @@ void EnvironmentManagerScreen::send_environment(EnvironmentMessage message) { se
 void EnvironmentManagerScreen::keyPressEvent(QKeyEvent* event) {
     // Reaches the screen when the focused control has no use for it (a picker's open list keeps its own).
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        send_environment(em::CloseEnvironmentManager{});
+        send_environment(env_msg::CloseEnvironmentManager{});
         return;
     }
     QWidget::keyPressEvent(event);

@@ -23,8 +23,6 @@
 
 namespace brimlet::gui {
 
-namespace hm = history_message;
-
 namespace {
 
 constexpr int row_padding_v = 5;
@@ -89,13 +87,13 @@ HistoryRowGeometry history_row_geometry(const QRect& row, const HistoryRowModel&
 std::vector<HistoryRowPart> history_row_parts(const QRect& row, const HistoryRowModel& model, const QFont& font) {
     const HistoryRowGeometry geometry = history_row_geometry(row, model, font);
     std::vector<HistoryRowPart> parts;
-    parts.push_back({geometry.open, hm::OpenHistoryEntry{model.id}, to_qt(model.full_url)});
-    parts.push_back({geometry.details, hm::ShowHistoryDetails{model.id}, QStringLiteral("Show Details")});
+    parts.push_back({geometry.open, history_msg::OpenHistoryEntry{model.id}, to_qt(model.full_url)});
+    parts.push_back({geometry.details, history_msg::ShowHistoryDetails{model.id}, QStringLiteral("Show Details")});
     if (model.confirming_delete) {
-        parts.push_back({geometry.confirm_delete, hm::ConfirmDeleteHistoryEntry{model.id}, QStringLiteral("Delete")});
-        parts.push_back({geometry.cancel_delete, hm::CancelDeleteHistoryEntry{}, QStringLiteral("Keep")});
+        parts.push_back({geometry.confirm_delete, history_msg::ConfirmDeleteHistoryEntry{model.id}, QStringLiteral("Delete")});
+        parts.push_back({geometry.cancel_delete, history_msg::CancelDeleteHistoryEntry{}, QStringLiteral("Keep")});
     } else {
-        parts.push_back({geometry.ask_delete, hm::AskDeleteHistoryEntry{model.id}, QStringLiteral("Delete")});
+        parts.push_back({geometry.ask_delete, history_msg::AskDeleteHistoryEntry{model.id}, QStringLiteral("Delete")});
     }
     return parts;
 }
@@ -328,10 +326,10 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     connect(body_, &QSplitter::splitterMoved, this, [this] { split_moved_ = true; });
     column(this, gap::regular, {header_box, search_, empty_text_, filters_, details_rule_, {body_, 1}}, margin::page);
 
-    connect(clear_, &QPushButton::clicked, this, [this] { send_history(hm::AskClearHistory{}); });
-    connect(export_, &QPushButton::clicked, this, [this] { send_history(hm::ExportHistory{}); });
+    connect(clear_, &QPushButton::clicked, this, [this] { send_history(history_msg::AskClearHistory{}); });
+    connect(export_, &QPushButton::clicked, this, [this] { send_history(history_msg::ExportHistory{}); });
     connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_history(hm::HistorySearchChanged{from_qt(text)}); });
+            [this](const QString& text) { send_history(history_msg::HistorySearchChanged{from_qt(text)}); });
 }
 
 // A narrow panel continues the header on a second line rather than laying its buttons over the title.
@@ -352,8 +350,8 @@ QWidget* HistoryPanelView::build_header() {
     row(confirm_clear_, gap::tight, {clear_question, clear_yes, clear_cancel});
     header->addWidget(confirm_clear_);
     header->addWidget(export_);
-    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(hm::ConfirmClearHistory{}); });
-    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(hm::CancelClearHistory{}); });
+    connect(clear_yes, &QPushButton::clicked, this, [this] { send_history(history_msg::ConfirmClearHistory{}); });
+    connect(clear_cancel, &QPushButton::clicked, this, [this] { send_history(history_msg::CancelClearHistory{}); });
     return header_box;
 }
 
@@ -368,8 +366,9 @@ void HistoryPanelView::build_filters() {
         button->setObjectName(QStringLiteral("historyFilter") + label);
         button->setFont(sized(button->font(), 10));
         button->setStyleSheet(default_button_style());
-        connect(button, &QPushButton::clicked, this,
-                [this, method = std::string(history_filter_methods[i])] { send_history(hm::HistoryMethodFilter{method}); });
+        connect(button, &QPushButton::clicked, this, [this, method = std::string(history_filter_methods[i])] {
+            send_history(history_msg::HistoryMethodFilter{method});
+        });
         filter_row->addWidget(button);
         filter_buttons_[i] = button;
     }
@@ -394,7 +393,7 @@ void HistoryPanelView::build_details() {
     details_close->setFont(sized(details_close->font(), 11));
     details_close->setStyleSheet(default_button_style());
     details_header->addWidget(details_close);
-    show_style(details_headers_label_, 12, history_label_grey, TextBackground{QPalette::Button});
+    show_style(details_headers_label_, 12, history_label_grey, TextBackground{QPalette::Button, std::nullopt});
     details_headers_->setTextFormat(Qt::RichText);
     details_headers_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details_headers_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -418,7 +417,7 @@ void HistoryPanelView::build_details() {
     details_area_->setFrameShape(QFrame::NoFrame);
     details_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     details_area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    connect(details_close, &QPushButton::clicked, this, [this] { send_history(hm::CloseHistoryDetails{}); });
+    connect(details_close, &QPushButton::clicked, this, [this] { send_history(history_msg::CloseHistoryDetails{}); });
 }
 
 QWidget* HistoryPanelView::build_list() {
@@ -515,8 +514,8 @@ void HistoryPanelView::press_part(int row, int part) {
     if (part < 0 || part >= static_cast<int>(parts.size())) return;
     const HistoryMessage message = parts[static_cast<std::size_t>(part)].message;
     // Where the keyboard goes next: on "Yes" once the question shows, back to the row once it is answered.
-    const bool asking = std::holds_alternative<hm::AskDeleteHistoryEntry>(message);
-    delegate_->set_focused_part(asking ? 2 : std::holds_alternative<hm::ShowHistoryDetails>(message) ? part : 0);
+    const bool asking = std::holds_alternative<history_msg::AskDeleteHistoryEntry>(message);
+    delegate_->set_focused_part(asking ? 2 : std::holds_alternative<history_msg::ShowHistoryDetails>(message) ? part : 0);
     send_history(message);
 }
 
@@ -562,7 +561,7 @@ void HistoryPanelView::changeEvent(QEvent* event) {
 void HistoryPanelView::fill_details(const HistoryDetailsModel& model) {
     const HistoryDetailsModel* details = &model;
     // The texts of the box stand on the theme's button colour.
-    const TextBackground on_box{QPalette::Button};
+    const TextBackground on_box{QPalette::Button, std::nullopt};
     show_style(details_title_, 14, details->title_color, on_box);
     show_text(details_summary_, to_qt(details->summary));
     const bool response = details->kind == HistoryDetailsKind::Response;

@@ -15,7 +15,7 @@ struct AbortState {
     std::atomic<bool> aborted{false};
     std::atomic<bool> finished{false};
     std::mutex mutex;
-    std::condition_variable wake;  // wakes sleep_for
+    std::condition_variable wake;  // wakes sleep_for and wait_finished
     std::uint64_t next_id = 0;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> callbacks;
 };
@@ -82,10 +82,19 @@ bool AbortHandle::sleep_for(std::chrono::milliseconds duration) const {
 }
 
 void AbortHandle::mark_finished() const {
-    if (state) state->finished.store(true, std::memory_order_release);
+    if (!state) return;
+    std::lock_guard lock(state->mutex);
+    state->finished.store(true, std::memory_order_release);
+    state->wake.notify_all();
 }
 
 bool AbortHandle::is_finished() const { return state && state->finished.load(std::memory_order_acquire); }
+
+bool AbortHandle::wait_finished(std::chrono::milliseconds limit) const {
+    if (!state) return false;
+    std::unique_lock lock(state->mutex);
+    return state->wake.wait_for(lock, limit, [this] { return state->finished.load(std::memory_order_acquire); });
+}
 
 AbortHandle new_abort_handle() { return AbortHandle{std::make_shared<detail::AbortState>()}; }
 

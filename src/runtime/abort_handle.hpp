@@ -51,6 +51,8 @@ struct AbortHandle {
     // The task has yielded its result: shutting the runtime down leaves it alone.
     void mark_finished() const;
     bool is_finished() const;
+    // Waits up to `limit` on the calling thread for mark_finished; false when the task had not finished by then.
+    bool wait_finished(std::chrono::milliseconds limit) const;
 
     // The same task: copies of one handle.
     bool operator==(const AbortHandle&) const = default;

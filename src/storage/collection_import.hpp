@@ -28,10 +28,10 @@ struct ImportedRequest {
 };
 
 struct ImportedCollection {
-    std::string name;
-    std::optional<std::string> description;
-    std::vector<ImportedFolder> folders;  // every parent before its children
-    std::vector<ImportedRequest> requests;
+    std::string name{};
+    std::optional<std::string> description{};
+    std::vector<ImportedFolder> folders{};  // every parent before its children
+    std::vector<ImportedRequest> requests{};
     bool operator==(const ImportedCollection&) const = default;
 };
 

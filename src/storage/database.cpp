@@ -21,7 +21,7 @@ constexpr std::string_view app_log_target = "brimlet_client::ui::app";
 Result<Database> open_connection(const std::string& file_name, int flags = database_open_flags,
                                  int busy_timeout_ms = database_busy_timeout_ms) {
     try {
-        return Database{SQLite::Database(file_name, flags, busy_timeout_ms)};
+        return Database{SQLite::Database(file_name, flags, busy_timeout_ms), std::nullopt};
     } catch (const std::exception& error) {
         return fail(storage_detail::engine_error(error));
     }

@@ -76,8 +76,9 @@ Result<std::vector<HistoryEntry>> read_entries(Database& db, const std::string& 
 }  // namespace
 
 Result<std::vector<HistoryEntry>> list_history_entries(Database& db, const std::string& needle) {
-    return read_entries(db, std::string(entry_columns) + "ORDER BY id DESC LIMIT ?1", {}, history_list_rows,
-                        needle);
+    std::string sql(entry_columns);
+    sql += "ORDER BY id DESC LIMIT ?1";
+    return read_entries(db, sql, {}, history_list_rows, needle);
 }
 
 Result<std::vector<HistoryEntry>> search_history_entries(Database& db, const std::string& search_text,

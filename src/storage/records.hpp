@@ -42,20 +42,21 @@ struct FolderRecord {
 };
 
 // The columns of a saved request that its writer chooses; the store assigns id and sort_order.
+// Every member has its default, so that a row is written out with only the members it sets.
 struct NewSavedRequest {
     std::int32_t collection_id = 0;
-    std::optional<std::int32_t> folder_id;  // none: at the collection's root
-    std::string name;
-    std::string method;
-    std::string url;
-    StoredPairs headers;
-    std::optional<std::string> body;
+    std::optional<std::int32_t> folder_id{};  // none: at the collection's root
+    std::string name{};
+    std::string method{};
+    std::string url{};
+    StoredPairs headers{};
+    std::optional<std::string> body{};
     BodyType body_type = BodyType::Text;
     AuthKind auth_type = AuthKind::None;
-    std::optional<std::string> auth_data;
-    StoredPairs params;
-    std::optional<std::string> config_json;
-    std::optional<std::string> scripts;
+    std::optional<std::string> auth_data{};
+    StoredPairs params{};
+    std::optional<std::string> config_json{};
+    std::optional<std::string> scripts{};
     bool operator==(const NewSavedRequest&) const = default;
 };
 

@@ -17,17 +17,20 @@ namespace brimlet {
 AppTask app_update(AppState& state, AppServices& services, Message message) {
     prune_expired_toasts(state.toasts);
     const std::int64_t changes_before = database_changes(services.db);
-    namespace m = message;
     AppTask task = std::visit(
         overloaded{
-            [&](m::HttpTab& msg) { return handle_http_tab_message(state, services, std::move(msg)); },
-            [&](m::OAuth2& msg) { return handle_oauth2_message(state, services, std::move(msg)); },
-            [&](m::Environment& msg) { return handle_environment_message(state, services, std::move(msg.message)); },
-            [&](m::Collection& msg) { return handle_collection_message(state, services, std::move(msg.message)); },
-            [&](m::History& msg) { return handle_history_message(state, services, std::move(msg.message)); },
-            [&](m::GraphQL& msg) { return handle_graphql_message(state, services, std::move(msg.message)); },
-            [&](m::WebSocket& msg) { return handle_websocket_message(state, services, std::move(msg.message)); },
-            [&](m::Shell& msg) { return handle_shell_message(state, services, std::move(msg.message)); },
+            [&](message::HttpTab& msg) { return handle_http_tab_message(state, services, std::move(msg)); },
+            [&](message::OAuth2& msg) { return handle_oauth2_message(state, services, std::move(msg)); },
+            [&](message::Environment& msg) {
+                return handle_environment_message(state, services, std::move(msg.message));
+            },
+            [&](message::Collection& msg) {
+                return handle_collection_message(state, services, std::move(msg.message));
+            },
+            [&](message::History& msg) { return handle_history_message(state, services, std::move(msg.message)); },
+            [&](message::GraphQL& msg) { return handle_graphql_message(state, services, std::move(msg.message)); },
+            [&](message::WebSocket& msg) { return handle_websocket_message(state, services, std::move(msg.message)); },
+            [&](message::Shell& msg) { return handle_shell_message(state, services, std::move(msg.message)); },
         },
         message);
     follow_database_health(state, services, changes_before);

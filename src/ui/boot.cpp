@@ -69,10 +69,13 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
     if (opened.failure) database_warning = database_fallback_warning(*opened.failure);
     HistoryRecorder history_recorder = make_history_recorder(database_file(db));
 
+    HistoryPanel history_panel;
+    history_panel.entries = std::move(history);
+
     BootedApp booted{
         .state =
             AppState{
-                .history_panel = HistoryPanel{.entries = std::move(history)},
+                .history_panel = std::move(history_panel),
                 .collections_sidebar = std::move(sidebar),
                 .tabs = std::move(tabs),
                 .next_tab_id = 2,
@@ -89,6 +92,9 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
                 .show_help = false,
                 .dark_mode = dark_mode,
                 .mode = RequestKind::Http,
+                .websocket_view = {},
+                .websocket_attempt = 0,
+                .websocket_connection_generation = 0,
                 .database_warning = std::move(database_warning),
             },
         .services =

@@ -70,22 +70,22 @@ struct Message : MessageVariant {
 
     // A message of a subsystem that has no tabs becomes its subsystem's case.
     template <class T>
-        requires is_alternative_of<T, ShellMessage>
+        requires is_alternative_of<T, ShellMessageVariant>
     Message(T message) : Message(message::Shell{std::move(message)}) {}
     template <class T>
-        requires is_alternative_of<T, EnvironmentMessage>
+        requires is_alternative_of<T, EnvironmentMessageVariant>
     Message(T message) : Message(message::Environment{std::move(message)}) {}
     template <class T>
-        requires is_alternative_of<T, HistoryMessage>
+        requires is_alternative_of<T, HistoryMessageVariant>
     Message(T message) : Message(message::History{std::move(message)}) {}
     template <class T>
-        requires is_alternative_of<T, CollectionMessage>
+        requires is_alternative_of<T, CollectionMessageVariant>
     Message(T message) : Message(message::Collection{std::move(message)}) {}
     template <class T>
-        requires is_alternative_of<T, GraphQLMessage>
+        requires is_alternative_of<T, GraphQLMessageVariant>
     Message(T message) : Message(message::GraphQL{std::move(message)}) {}
     template <class T>
-        requires is_alternative_of<T, WebSocketViewMessage>
+        requires is_alternative_of<T, WebSocketViewMessageVariant>
     Message(T message) : Message(message::WebSocket{std::move(message)}) {}
 
     Message(const Message&);

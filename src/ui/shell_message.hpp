@@ -76,12 +76,27 @@ struct KeychainCleared {
 };
 }  // namespace shell_message
 
-using ShellMessage =
+// The one short name of this group, wherever its messages are written out.
+namespace shell_msg = shell_message;
+
+using ShellMessageVariant =
     std::variant<shell_message::NewTab, shell_message::CloseTab, shell_message::CloseActiveTab, shell_message::Noop,
                  shell_message::SelectTab, shell_message::PreviousTab, shell_message::NextTab,
                  shell_message::ShowStatus, shell_message::ToggleHistoryPanel, shell_message::ToggleCollectionsPanel,
                  shell_message::ToggleHelp, shell_message::ToggleTheme, shell_message::SetMode,
                  shell_message::ToggleResponseSearch, shell_message::SendCurrent, shell_message::ClearKeychain,
                  shell_message::KeychainCleared>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct ShellMessage : ShellMessageVariant {
+    using ShellMessageVariant::ShellMessageVariant;
+    ShellMessage(const ShellMessage&);
+    ShellMessage(ShellMessage&&) noexcept;
+    ShellMessage& operator=(const ShellMessage&);
+    ShellMessage& operator=(ShellMessage&&) noexcept;
+    ~ShellMessage();
+    friend bool operator==(const ShellMessage&, const ShellMessage&);
+};
 
 }  // namespace brimlet

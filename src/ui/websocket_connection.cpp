@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "protocols/websocket/ws_connection.hpp"
+#include "ui/websocket_event_slot.hpp"
+
 namespace brimlet {
 
 namespace {
@@ -27,6 +30,7 @@ void abort_slot(std::shared_ptr<WsTaskSlot> slot) {
 void install_websocket_connection(WebSocketConnection& connection, WsConnection& opened) {
     connection.events = std::make_shared<WsEventSlot>();
     connection.events->receiver = std::move(opened.event_receiver);
+    connection.commands = opened.command_sender;
     connection.shutdown = opened.shutdown_sender;
     connection.writer = task_slot(opened.writer_handle);
     connection.reader = task_slot(opened.reader_handle);
@@ -38,6 +42,11 @@ void stop_websocket_connection(WebSocketConnection& connection) {
     connection.writer.reset();
     abort_slot(std::exchange(connection.reader, nullptr));
     abort_slot(std::exchange(connection.keepalive, nullptr));
+    release_websocket_connection(connection);
+}
+
+void release_websocket_connection(WebSocketConnection& connection) {
+    connection.commands.reset();
     connection.events.reset();
 }
 

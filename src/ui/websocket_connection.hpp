@@ -1,24 +1,22 @@
 #pragma once
 
 // The live ends of the one WebSocket connection that may exist at a time, and the abort of the attempt under way.
+// Held by the services, which most of the program sees: no Asio header comes in through here.
 
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <variant>
 
-#include "protocols/websocket/ws_connection.hpp"
-#include "protocols/websocket/ws_event.hpp"
+#include "protocols/websocket/ws_command.hpp"
 #include "runtime/abort_handle.hpp"
-#include "runtime/channel.hpp"
+#include "runtime/channel_sender.hpp"
 
 namespace brimlet {
 
-// The connection's event receiver, shared by the application and the event subscription that drains it.
-struct WsEventSlot {
-    std::mutex mutex;
-    std::optional<runtime::Receiver<WsEvent>> receiver;
-};
+struct WsConnection;
+// The connection's event receiver, shared by the application and the event subscription that drains it
+// (ui/websocket_event_slot.hpp).
+struct WsEventSlot;
 
 // One task of the connection, so that the connection can travel inside a copyable message.
 struct WsTaskSlot {
@@ -28,6 +26,7 @@ struct WsTaskSlot {
 
 struct WebSocketConnection {
     std::shared_ptr<WsEventSlot> events;  // the event subscription runs while present
+    std::optional<runtime::Sender<WsCommand>> commands;  // the writer's input, present while a connection is installed
     std::optional<runtime::Sender<WsStop>> shutdown;
     std::shared_ptr<WsTaskSlot> writer;
     std::shared_ptr<WsTaskSlot> reader;
@@ -40,8 +39,11 @@ struct WebSocketConnection {
 void install_websocket_connection(WebSocketConnection& connection, WsConnection& opened);
 
 // Stops the installed connection's tasks and drops its ends: the writer closes with 1000 on its stop signal, the
-// reader and the keep-alive task are aborted, the event slot goes.
+// reader and the keep-alive task are aborted, the command sender and the event slot go.
 void stop_websocket_connection(WebSocketConnection& connection);
+
+// Drops the command sender and the event slot of a connection that has ended by itself.
+void release_websocket_connection(WebSocketConnection& connection);
 
 // Ends an attempt still under way and returns the abort of the new latest attempt.
 runtime::AbortHandle start_websocket_attempt(WebSocketConnection& connection);

@@ -150,7 +150,9 @@ TEST_P(StartWarning, SaysWhatFailedAndLeavesTheFileAsItWas) {
 
     if (file_there) {
         EXPECT_EQ(file_bytes(file()), bytes);
-        if (!summary.empty()) EXPECT_EQ(database_summary(file()), summary);
+        if (!summary.empty()) {
+            EXPECT_EQ(database_summary(file()), summary);
+        }
     }
 }
 

@@ -154,7 +154,9 @@ TEST_F(EnvironmentManagerWindow, EscapeClosesIt) {
 TEST_F(EnvironmentManagerWindow, ItsToastsShowAboveIt) {
     start_with_env_file(3);
     for (const bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) ASSERT_TRUE(click(find<QPushButton>("themeButton")));
+        if (host->state().dark_mode != dark) {
+            ASSERT_TRUE(click(find<QPushButton>("themeButton")));
+        }
         ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
         // "dev" exists: creating it again is refused with an error toast.
         ASSERT_TRUE(type_into(find<QLineEdit>("newEnvironmentNameInput"), QStringLiteral("dev")));

@@ -14,8 +14,6 @@
 namespace brimlet {
 namespace {
 
-namespace h = history_message;
-
 HistoryEntry entry(std::int32_t id, std::string method, std::string url, std::optional<std::uint16_t> status) {
     HistoryEntry e;
     e.id = id;
@@ -102,12 +100,17 @@ TEST_F(HistoryPanelWidget, ControlsSendTheirMessages) {
     click_row(2, &gui::HistoryRowGeometry::confirm_delete);
     click_row(2, &gui::HistoryRowGeometry::cancel_delete);
     const std::vector<Message> expected = {
-        message::History{h::HistorySearchChanged{"a"}},  message::History{h::HistorySearchChanged{"ab"}},
-        message::History{h::HistoryMethodFilter{"POST"}}, message::History{h::AskClearHistory{}},
-        message::History{h::ExportHistory{}},             message::History{h::CloseHistoryDetails{}},
-        message::History{h::OpenHistoryEntry{6}},         message::History{h::ShowHistoryDetails{6}},
-        message::History{h::AskDeleteHistoryEntry{6}},    message::History{h::ConfirmDeleteHistoryEntry{4}},
-        message::History{h::CancelDeleteHistoryEntry{}},
+        message::History{history_msg::HistorySearchChanged{"a"}},
+        message::History{history_msg::HistorySearchChanged{"ab"}},
+        message::History{history_msg::HistoryMethodFilter{"POST"}},
+        message::History{history_msg::AskClearHistory{}},
+        message::History{history_msg::ExportHistory{}},
+        message::History{history_msg::CloseHistoryDetails{}},
+        message::History{history_msg::OpenHistoryEntry{6}},
+        message::History{history_msg::ShowHistoryDetails{6}},
+        message::History{history_msg::AskDeleteHistoryEntry{6}},
+        message::History{history_msg::ConfirmDeleteHistoryEntry{4}},
+        message::History{history_msg::CancelDeleteHistoryEntry{}},
     };
     EXPECT_EQ(sent, expected);
 

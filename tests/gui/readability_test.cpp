@@ -44,19 +44,6 @@ using test::save_screenshot;
 
 const char* theme_name(bool dark) { return dark ? "dark" : "light"; }
 
-HistoryEntry history_entry(std::int32_t id, std::string method, std::string url, std::optional<std::uint16_t> status) {
-    HistoryEntry entry;
-    entry.id = id;
-    entry.method = std::move(method);
-    entry.url = std::move(url);
-    entry.status = status;
-    entry.duration_ms = status ? std::optional<std::int64_t>(10 + id) : std::nullopt;
-    entry.timestamp = std::to_string(1765000000 + id);
-    entry.has_body = id % 2 == 0;
-    entry.text_match = true;
-    return entry;
-}
-
 // Twenty past exchanges with long URLs, stored as the program stores them (a search reads them back), the
 // newest one's details open.
 void fill_history(BootedApp& app) {
@@ -335,7 +322,9 @@ TEST_F(Readability, ColouredTextsReadInBothThemes) {
             EXPECT_GE(test::strongest_contrast(rows, text_part, background), readable_contrast)
                 << theme_name(dark) << " row " << row;
             // In the light theme a request row is not a dark bar among light ones.
-            if (!dark) EXPECT_GT(background.lightness(), 200);
+            if (!dark) {
+                EXPECT_GT(background.lightness(), 200);
+            }
         }
         EXPECT_EQ(request_rows, 4);
         ASSERT_TRUE(save_screenshot(*window(), std::string("panels_") + theme_name(dark)));

@@ -7,8 +7,6 @@ namespace brimlet {
 namespace {
 
 using test::HostFixture;
-namespace sm = shell_message;
-namespace em = environment_message;
 
 struct Press {
     Qt::Key key;
@@ -29,25 +27,25 @@ struct ShortcutKeys : HostFixture {
 TEST_F(ShortcutKeys, EachShortcutOfTheTableGivesItsMessageOnce) {
     start();
     // Ctrl+Enter would send the tab's request; in this mode it sends nothing, so no result arrives later.
-    host->dispatch(sm::SetMode{RequestKind::WebSocket});
+    host->dispatch(shell_msg::SetMode{RequestKind::WebSocket});
     if (auto* focused = QApplication::focusWidget()) focused->clearFocus();
     const Press table[] = {
-        {Qt::Key_Left, Qt::ControlModifier, sm::PreviousTab{}},
-        {Qt::Key_Right, Qt::ControlModifier, sm::NextTab{}},
-        {Qt::Key_N, Qt::ControlModifier, sm::NewTab{}},
-        {Qt::Key_T, Qt::ControlModifier, sm::NewTab{}},
-        {Qt::Key_W, Qt::ControlModifier, sm::CloseActiveTab{}},
-        {Qt::Key_D, Qt::ControlModifier, sm::ToggleTheme{}},
-        {Qt::Key_1, Qt::ControlModifier, sm::SelectTab{0}},
-        {Qt::Key_5, Qt::ControlModifier, sm::SelectTab{4}},
-        {Qt::Key_F, Qt::ControlModifier, sm::ToggleResponseSearch{}},
-        {Qt::Key_E, Qt::ControlModifier, em::ToggleEnvironmentManager{}},
-        {Qt::Key_E, Qt::ControlModifier, em::ToggleEnvironmentManager{}},
-        {Qt::Key_Return, Qt::ControlModifier, sm::SendCurrent{}},
-        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, sm::SendCurrent{}},
+        {Qt::Key_Left, Qt::ControlModifier, shell_msg::PreviousTab{}},
+        {Qt::Key_Right, Qt::ControlModifier, shell_msg::NextTab{}},
+        {Qt::Key_N, Qt::ControlModifier, shell_msg::NewTab{}},
+        {Qt::Key_T, Qt::ControlModifier, shell_msg::NewTab{}},
+        {Qt::Key_W, Qt::ControlModifier, shell_msg::CloseActiveTab{}},
+        {Qt::Key_D, Qt::ControlModifier, shell_msg::ToggleTheme{}},
+        {Qt::Key_1, Qt::ControlModifier, shell_msg::SelectTab{0}},
+        {Qt::Key_5, Qt::ControlModifier, shell_msg::SelectTab{4}},
+        {Qt::Key_F, Qt::ControlModifier, shell_msg::ToggleResponseSearch{}},
+        {Qt::Key_E, Qt::ControlModifier, env_msg::ToggleEnvironmentManager{}},
+        {Qt::Key_E, Qt::ControlModifier, env_msg::ToggleEnvironmentManager{}},
+        {Qt::Key_Return, Qt::ControlModifier, shell_msg::SendCurrent{}},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, shell_msg::SendCurrent{}},
         {Qt::Key_Return, Qt::NoModifier, std::nullopt},
-        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, sm::PreviousTab{}},
-        {Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, sm::PreviousTab{}},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, shell_msg::PreviousTab{}},
+        {Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, shell_msg::PreviousTab{}},
         {Qt::Key_6, Qt::ControlModifier, std::nullopt},
         {Qt::Key_N, Qt::NoModifier, std::nullopt},
         {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
@@ -69,16 +67,16 @@ TEST_F(ShortcutKeys, EachShortcutOfTheTableGivesItsMessageOnce) {
 
 TEST_F(ShortcutKeys, DigitsSelectByPosition) {
     start();
-    host->dispatch(sm::NewTab{});
-    host->dispatch(sm::NewTab{});
+    host->dispatch(shell_msg::NewTab{});
+    host->dispatch(shell_msg::NewTab{});
     auto messages = press(Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(messages, std::vector<Message>{sm::SelectTab{1}});
+    EXPECT_EQ(messages, std::vector<Message>{shell_msg::SelectTab{1}});
     EXPECT_EQ(host->state().active_tab, 1u);
 }
 
 TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     start();
-    host->dispatch(em::SetEnvironmentManagerOpen{true});
+    host->dispatch(env_msg::SetEnvironmentManagerOpen{true});
     auto* input = find<QLineEdit>("newEnvironmentNameInput");
     ASSERT_TRUE(input);
     input->activateWindow();
@@ -89,11 +87,11 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     auto typed = press(Qt::Key_A, Qt::NoModifier);
     EXPECT_EQ(input->text(), QStringLiteral("a"));  // the input got the key, and its own message is the only one
     ASSERT_EQ(typed.size(), 1u);
-    EXPECT_EQ(typed[0], Message(em::NewEnvironmentNameChanged{"a"}));
+    EXPECT_EQ(typed[0], Message(env_msg::NewEnvironmentNameChanged{"a"}));
 
     // Plain Enter is the input's own key, no shortcut: it creates the environment named.
     auto entered = press(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_EQ(entered, std::vector<Message>{em::CreateEnvironment{}});
+    EXPECT_EQ(entered, std::vector<Message>{env_msg::CreateEnvironment{}});
 
     auto closed = press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(closed.size(), 1u);

@@ -150,8 +150,8 @@ TEST(ReadResponseBody, TextBeyondTheCapIsCutWithANotice) {
     std::string over(kCap + 1, 'a');
     BodyContent content = read_response_body({}, over);
     EXPECT_EQ(content.size, 10485761u);
-    EXPECT_EQ(content.body, std::string(kCap, 'a') +
-                                "\n\n--- Response truncated (10485761 bytes total, showing first 10485760 bytes) ---");
+    const std::string shown(kCap, 'a');
+    EXPECT_EQ(content.body, shown + "\n\n--- Response truncated (10485761 bytes total, showing first 10485760 bytes) ---");
 }
 
 TEST(ReadResponseBody, CutNeverSplitsACharacter) {

@@ -19,8 +19,8 @@ namespace brimlet::test {
 
 struct SpawnOptions {
     // Set (or, without a value, removed) on top of this process's environment.
-    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
-    std::filesystem::path working_directory;  // empty: this process's
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
+    std::filesystem::path working_directory{};  // empty: this process's
     // Standard output and standard error together into output(); else they go where this process's go.
     bool capture_output = true;
 };

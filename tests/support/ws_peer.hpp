@@ -15,12 +15,12 @@
 namespace brimlet::test {
 
 struct WsPeerOptions {
-    std::optional<std::filesystem::path> tls_cert;  // with tls_key: serve wss
-    std::optional<std::filesystem::path> tls_key;
-    std::optional<std::string> require_header;      // "Name=value": 401 without it
-    std::optional<std::string> pick;                // the sub-protocol to choose when offered
-    std::optional<std::filesystem::path> client_ca; // with TLS: require a client certificate signed by it
-    std::optional<std::string> greet_and_drop;      // sent to each client, then the TCP connection is dropped
+    std::optional<std::filesystem::path> tls_cert{};   // with tls_key: serve wss
+    std::optional<std::filesystem::path> tls_key{};
+    std::optional<std::string> require_header{};       // "Name=value": 401 without it
+    std::optional<std::string> pick{};                 // the sub-protocol to choose when offered
+    std::optional<std::filesystem::path> client_ca{};  // with TLS: require a client certificate signed by it
+    std::optional<std::string> greet_and_drop{};       // sent to each client, then the TCP connection is dropped
 };
 
 class WsPeer {

@@ -10,7 +10,6 @@ namespace brimlet {
 namespace {
 
 using namespace std::chrono_literals;
-namespace m = message;
 
 struct AppUpdate : testing::Test {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
@@ -260,10 +259,10 @@ TEST_F(AppUpdate, ResponseSearchShortcutActsOnTheResponseShown) {
 
 TEST_F(AppUpdate, HttpTabMessagesForMissingTabsAreDropped) {
     const std::uint64_t missing = app.state.tabs[0].id + 1;
-    EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::ToggleSearch{}}));
-    EXPECT_FALSE(update(m::HttpTab{missing, http_request_message::GetToken{}}));
+    EXPECT_FALSE(update(message::HttpTab{missing, http_request_message::ToggleSearch{}}));
+    EXPECT_FALSE(update(message::HttpTab{missing, http_request_message::GetToken{}}));
     EXPECT_FALSE(app.state.tabs[0].response_pane.search.search_open);
-    update(m::HttpTab{app.state.tabs[0].id, http_request_message::ToggleSearch{}});
+    update(message::HttpTab{app.state.tabs[0].id, http_request_message::ToggleSearch{}});
     EXPECT_TRUE(app.state.tabs[0].response_pane.search.search_open);
 }
 
@@ -284,7 +283,8 @@ TEST_F(AppUpdate, TabIdsComeFromTheApplicationAndAreNeverReused) {
 
 TEST_F(AppUpdate, TheKeychainButtonClearsAtOnce) {
     open_tabs(2);
-    auto delivered = test::run_task(update(m::HttpTab{app.state.tabs[1].id, http_request_message::ClearKeychainRequested{}}));
+    auto delivered =
+        test::run_task(update(message::HttpTab{app.state.tabs[1].id, http_request_message::ClearKeychainRequested{}}));
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0], Message(shell_message::KeychainCleared{0u}));
 }
@@ -294,14 +294,14 @@ TEST_F(AppUpdate, OAuthButtonsOfATabWithoutOAuthDoNothing) {
                                       HttpRequestMessage(http_request_message::GetToken{}),
                                       HttpRequestMessage(http_request_message::StartDeviceAuthorization{}),
                                       HttpRequestMessage(http_request_message::SetAutoPolling{true})}) {
-        EXPECT_FALSE(update(m::HttpTab{app.state.tabs[0].id, button}));
+        EXPECT_FALSE(update(message::HttpTab{app.state.tabs[0].id, button}));
     }
     EXPECT_EQ(app.state.tabs[0].document.auth, Auth(auth::None{}));
 }
 
 TEST_F(AppUpdate, OAuthMessagesForMissingOrNonOAuthTabsAreDropped) {
-    EXPECT_FALSE(update(m::OAuth2{app.state.tabs[0].id + 3, oauth2_message::OAuth2GetToken{}}));
-    EXPECT_FALSE(update(m::OAuth2{app.state.tabs[0].id, oauth2_message::OAuth2SetAutoPolling{true}}));
+    EXPECT_FALSE(update(message::OAuth2{app.state.tabs[0].id + 3, oauth2_message::OAuth2GetToken{}}));
+    EXPECT_FALSE(update(message::OAuth2{app.state.tabs[0].id, oauth2_message::OAuth2SetAutoPolling{true}}));
     EXPECT_EQ(app.state.tabs[0].document.auth, Auth(auth::None{}));
 }
 
@@ -420,8 +420,9 @@ TEST_F(AppUpdate, SendCurrentFollowsTheMode) {
 }
 
 TEST_F(AppUpdate, SubViewMessagesReachTheirHandlersWithoutSideEffectsOnTheShell) {
-    std::vector<Message> messages{m::History{}, m::Collection{}, m::GraphQL{graphql_message::ToggleWrap{}},
-                                  websocket_message::WebSocketEvent{}, websocket_message::WebSocketConnected{}};
+    std::vector<Message> messages{message::History{}, message::Collection{},
+                                  message::GraphQL{graphql_message::ToggleWrap{}}, websocket_message::WebSocketEvent{},
+                                  websocket_message::WebSocketConnected{}};
     for (auto& message : messages) {
         EXPECT_FALSE(update(std::move(message)));
         EXPECT_EQ(app.state.tabs.size(), 1u);

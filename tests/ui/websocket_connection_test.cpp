@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/channel.hpp"
+#include "protocols/websocket/ws_connection.hpp"
 #include "ui/websocket_connection.hpp"
+#include "ui/websocket_event_slot.hpp"
 
 namespace brimlet {
 namespace {
@@ -33,7 +35,8 @@ TEST(WebSocketConnection, StoppingSignalsTheWriterAbortsTheOtherTasksAndDropsEve
         const std::optional<runtime::AbortHandle> keepalive = ends.connection.keepalive_handle;
         WebSocketConnection connection;
         install_websocket_connection(connection, ends.connection);
-        ASSERT_TRUE(connection.events && connection.shutdown && connection.writer && connection.reader);
+        ASSERT_TRUE(connection.events && connection.commands && connection.shutdown && connection.writer &&
+                    connection.reader);
         EXPECT_EQ(connection.keepalive != nullptr, with_keepalive);
         ASSERT_TRUE(ends.events_in.send(ws_event::Sent{WsMessageType::Text, 2}));
         EXPECT_TRUE(connection.events->receiver->try_recv());
@@ -42,9 +45,11 @@ TEST(WebSocketConnection, StoppingSignalsTheWriterAbortsTheOtherTasksAndDropsEve
         EXPECT_TRUE(ends.shutdown_seen.try_recv()) << "the writer closes on its stop signal";
         EXPECT_FALSE(writer.is_aborted()) << "the writer is left to send its close frame";
         EXPECT_TRUE(reader.is_aborted());
-        if (keepalive) EXPECT_TRUE(keepalive->is_aborted());
-        EXPECT_FALSE(connection.events || connection.shutdown || connection.writer || connection.reader ||
-                     connection.keepalive);
+        if (keepalive) {
+            EXPECT_TRUE(keepalive->is_aborted());
+        }
+        EXPECT_FALSE(connection.events || connection.commands || connection.shutdown || connection.writer ||
+                     connection.reader || connection.keepalive);
         stop_websocket_connection(connection);  // a second stop finds nothing to stop
         EXPECT_FALSE(ends.shutdown_seen.try_recv());
     }

@@ -19,8 +19,6 @@ namespace brimlet::gui {
 
 namespace {
 
-namespace m = collection_message;
-
 GlyphButton* header_button(GlyphName glyph, const QString& label, const char* name, QWidget* parent) {
     auto* button = new GlyphButton(glyph, label, 13, 16, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -58,9 +56,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     header->addWidget(create);
     header->addWidget(import_postman_);
     header->addWidget(import_openapi_);
-    connect(create, &QPushButton::clicked, this, [this] { emit_collection(m::CreateCollection{}); });
-    connect(import_postman_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportPostman{}); });
-    connect(import_openapi_, &QPushButton::clicked, this, [this] { emit_collection(m::ImportOpenApi{}); });
+    connect(create, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::CreateCollection{}); });
+    connect(import_postman_, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::ImportPostman{}); });
+    connect(import_openapi_, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::ImportOpenApi{}); });
 
     // A running import: what it is and a way to stop it; the window goes on meanwhile.
     import_status_->setObjectName(QStringLiteral("importStatus"));
@@ -73,7 +71,7 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     cancel_import->setObjectName(QStringLiteral("cancelImportButton"));
     cancel_import->setStyleSheet(default_button_style() + QStringLiteral(" QPushButton { font-size: 11px; }"));
     row(import_status_, gap::close, {{import_status_text_, 1}, cancel_import});
-    connect(cancel_import, &QPushButton::clicked, this, [this] { emit_collection(m::CancelImport{}); });
+    connect(cancel_import, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::CancelImport{}); });
     import_status_->hide();
 
     new_collection_->setObjectName(QStringLiteral("newCollectionInput"));
@@ -81,14 +79,16 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     new_collection_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 12px; padding: 4px; }"));
     fit_width(new_collection_);
     connect(new_collection_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { emit_collection(m::NewCollectionNameChanged{from_qt(text)}); });
+            [this](const QString& text) { emit_collection(collection_msg::NewCollectionNameChanged{from_qt(text)}); });
     // Enter creates the collection, as the header's plus button does; Escape empties the input.
-    connect(new_collection_, &QLineEdit::returnPressed, this, [this] { emit_collection(m::CreateCollection{}); });
+    connect(new_collection_, &QLineEdit::returnPressed, this,
+            [this] { emit_collection(collection_msg::CreateCollection{}); });
     new_collection_->installEventFilter(this);
 
     save_request_->setObjectName(QStringLiteral("saveRequestButton"));
     save_request_->setStyleSheet(default_button_style());
-    connect(save_request_, &QPushButton::clicked, this, [this] { emit_collection(m::SaveRequestToCollection{}); });
+    connect(save_request_, &QPushButton::clicked, this,
+            [this] { emit_collection(collection_msg::SaveRequestToCollection{}); });
 
     move_dialog_->setObjectName(QStringLiteral("moveDialog"));
     move_dialog_->setStyleSheet(move_dialog_style(QStringLiteral("QFrame#moveDialog")));
@@ -169,7 +169,7 @@ void CollectionsSidebarView::render_move_dialog(const std::optional<std::vector<
     cancel->setObjectName(QStringLiteral("moveCancel"));
     cancel->setStyleSheet(default_button_style() + QStringLiteral(" QPushButton { font-size: 11px; color: %1; }")
                                                        .arg(css_color(sidebar_colors::cancel_text)));
-    connect(cancel, &QPushButton::clicked, this, [this] { emit_collection(m::CancelMoveToFolder{}); });
+    connect(cancel, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::CancelMoveToFolder{}); });
     column->addWidget(cancel);
     column->addStretch(1);
 }
@@ -331,7 +331,7 @@ bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
     const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
     if (key == Qt::Key_Escape && watched == new_collection_) {
         if (new_collection_->text().isEmpty()) return false;
-        emit_collection(m::NewCollectionNameChanged{});
+        emit_collection(collection_msg::NewCollectionNameChanged{});
         return true;
     }
     // In an input row, Enter confirms and Escape cancels; the keyboard goes back to the tree, where it was before

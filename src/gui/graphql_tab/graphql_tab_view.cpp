@@ -19,8 +19,6 @@
 
 namespace brimlet::gui::graphql_tab {
 
-namespace m = graphql_message;
-
 namespace {
 
 // Asks whether an opened request may replace the edited one: the question and its two answers, in a warning box.
@@ -41,8 +39,8 @@ QWidget* make_open_question(const SendGraphQL& send, QWidget* parent) {
         // A click leaves the keyboard where it was; Tab still reaches the answers.
         button->setFocusPolicy(Qt::TabFocus);
     }
-    QObject::connect(replace, &QPushButton::clicked, box, [send] { send(m::ConfirmOpen{}); });
-    QObject::connect(keep, &QPushButton::clicked, box, [send] { send(m::CancelOpen{}); });
+    QObject::connect(replace, &QPushButton::clicked, box, [send] { send(graphql_msg::ConfirmOpen{}); });
+    QObject::connect(keep, &QPushButton::clicked, box, [send] { send(graphql_msg::CancelOpen{}); });
     row(box, gap::regular, {LayoutItem(text, 1, Qt::AlignVCenter), replace, keep}, margin::box);
     box->hide();
     return box;
@@ -62,13 +60,13 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
       request_tabs_(new QTabBar(this)),
       request_pages_(new QStackedWidget(this)),
       query_(new QueryPage(send_, request_pages_)),
-      variables_(new CodeEditor([this](EditorAction action) { send_(m::VariablesEditorAction{std::move(action)}); },
-                                request_pages_)),
-      headers_(new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::HeadersTable{std::move(message)}); })),
+      variables_(
+          new CodeEditor([this](EditorAction action) { send_(graphql_msg::VariablesEditorAction{std::move(action)}); },
+                         request_pages_)),
+      headers_(new KeyValueTableWidget(
+          [this](KeyValueMessage message) { send_(graphql_msg::HeadersTable{std::move(message)}); })),
       auth_(new AuthPage(
-          [this](AuthMessage message) {
-              std::visit([this](auto& edit) { send_(std::move(edit)); }, message);
-          },
+          [this](AuthMessage message) { std::visit([this](auto& edit) { send_(std::move(edit)); }, message); },
           // The GraphQL tab has no OAuth 2.0 form, so no flow buttons.
           [](AuthAction) {}, request_pages_)),
       explorer_(new SchemaExplorer(send_, request_pages_)),
@@ -78,7 +76,7 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
               if (auto own = graphql_response_message(message)) send_(std::move(*own));
           },
           ResponseAreaParts{{graphql_response_tabs.begin(), graphql_response_tabs.end()},
-                            [this] { send_(m::CopyResponseHeaders{}); }},
+                            [this] { send_(graphql_msg::CopyResponseHeaders{}); }},
           this)) {
     setObjectName(QStringLiteral("graphqlTabView"));
     operation_->setObjectName(QStringLiteral("graphqlOperationInput"));
@@ -147,9 +145,10 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     column->addWidget(split_, 1);
     connect(split_, &QSplitter::splitterMoved, this, [this] { remember_split(); });
 
-    connect(operation_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::OperationNameChanged{from_qt(text)}); });
+    connect(operation_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::OperationNameChanged{from_qt(text)}); });
     connect(request_tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(m::RequestTabSelected{*tab});
+        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(graphql_msg::RequestTabSelected{*tab});
     });
 }
 
@@ -172,11 +171,11 @@ void GraphQLTabView::keyPressEvent(QKeyEvent* event) {
     // suggestions close.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (open_question_->isVisible()) {
-            send_(m::CancelOpen{});
+            send_(graphql_msg::CancelOpen{});
             return;
         }
         if (query_->shows_suggestions()) {
-            send_(m::DismissSuggestions{});
+            send_(graphql_msg::DismissSuggestions{});
             return;
         }
     }

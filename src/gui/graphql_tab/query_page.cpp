@@ -11,12 +11,11 @@
 
 namespace brimlet::gui::graphql_tab {
 
-namespace m = graphql_message;
-
 QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
-      editor_(new CodeEditor([this](EditorAction action) { send_(m::QueryEditorAction{std::move(action)}); }, this)),
+      editor_(new CodeEditor([this](EditorAction action) { send_(graphql_msg::QueryEditorAction{std::move(action)}); },
+                             this)),
       suggestions_box_(new QWidget(this)),
       suggestions_scroll_(new QScrollArea(suggestions_box_)) {
     setObjectName(QStringLiteral("graphqlQueryPage"));
@@ -74,7 +73,7 @@ void QueryPage::render(const GraphQLView& view) {
         button->setStyleSheet(QStringLiteral("QPushButton { font-size: 12px; padding: 5px 10px; text-align: left; "
                                              "color: #e6e6e6; }"));
         connect(button, &QPushButton::clicked, this, [this, suggestion] {
-            send_(m::ApplySuggestion{suggestion});
+            send_(graphql_msg::ApplySuggestion{suggestion});
             editor_->setFocus(Qt::OtherFocusReason);
         });
         suggestion_rows_->addWidget(button);

@@ -9,8 +9,6 @@
 
 namespace brimlet::gui::graphql_tab {
 
-namespace m = graphql_message;
-
 SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
@@ -82,8 +80,9 @@ SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     details_->setFrameShape(QFrame::NoFrame);
     details_->document()->setDocumentMargin(10);
 
-    connect(fetch_, &QPushButton::clicked, this, [this] { send_(m::FetchSchema{}); });
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::SchemaSearchChanged{from_qt(text)}); });
+    connect(fetch_, &QPushButton::clicked, this, [this] { send_(graphql_msg::FetchSchema{}); });
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::SchemaSearchChanged{from_qt(text)}); });
     connect(types_, &QListView::clicked, this, [this](const QModelIndex& index) {
         const std::string name = model_->name_at(index.row());
         if (name.empty()) return;

@@ -11,8 +11,6 @@
 
 namespace brimlet::gui::graphql_tab {
 
-namespace m = graphql_message;
-
 TopBar::TopBar(SendGraphQL send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
@@ -94,10 +92,12 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     }
     save_menu_->hide();
 
-    connect(endpoint_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::EndpointChanged{from_qt(text)}); });
-    connect(timeout_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::TimeoutChanged{from_qt(text)}); });
+    connect(endpoint_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::EndpointChanged{from_qt(text)}); });
+    connect(timeout_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::TimeoutChanged{from_qt(text)}); });
     connect(theme_, &QComboBox::activated, this, [this](int index) {
-        if (auto theme = choice_at(graphql_highlight_themes, index)) send_(m::HighlightThemeSelected{*theme});
+        if (auto theme = choice_at(graphql_highlight_themes, index)) send_(graphql_msg::HighlightThemeSelected{*theme});
     });
 }
 

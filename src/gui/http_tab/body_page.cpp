@@ -11,8 +11,6 @@
 
 namespace brimlet::gui::http_tab {
 
-namespace m = http_request_message;
-
 namespace {
 
 GlyphButton* remove_button(QWidget* parent) {
@@ -45,7 +43,7 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
     pages_->addWidget(text_page_);
 
     connect(mode_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_body_modes, index)) send_(m::BodyModeSelected{*choice});
+        if (auto choice = choice_at(all_body_modes, index)) send_(http_msg::BodyModeSelected{*choice});
     });
 }
 
@@ -65,12 +63,13 @@ QWidget* BodyPage::make_text_page() {
     type_row->addWidget(raw_type_);
     type_row->addStretch(1);
     column->addLayout(type_row);
-    editor_ = new CodeEditor([this](EditorAction action) { send_(m::BodyEditorAction{std::move(action)}); }, page);
+    editor_ =
+        new CodeEditor([this](EditorAction action) { send_(http_msg::BodyEditorAction{std::move(action)}); }, page);
     editor_->setAccessibleName(QStringLiteral("Body"));
     editor_->setObjectName(QStringLiteral("bodyEditor"));
     column->addWidget(editor_, 1);
     connect(raw_type_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_raw_body_types, index)) send_(m::RawBodyTypeSelected{*choice});
+        if (auto choice = choice_at(all_raw_body_types, index)) send_(http_msg::RawBodyTypeSelected{*choice});
     });
     return page;
 }
@@ -124,8 +123,8 @@ QWidget* BodyPage::make_binary_page() {
     column->addLayout(row);
     column->addStretch(1);
     connect(binary_path_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(m::BinaryFileChanged{from_qt(text)}); });
-    connect(browse, &QPushButton::clicked, this, [this] { send_(m::BrowseBinaryFile{}); });
+            [this](const QString& text) { send_(http_msg::BinaryFileChanged{from_qt(text)}); });
+    connect(browse, &QPushButton::clicked, this, [this] { send_(http_msg::BrowseBinaryFile{}); });
     return page;
 }
 
@@ -167,16 +166,16 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     row->addWidget(remove);
 
     connect(line.kind, &QComboBox::activated, this, [this, id](int index) {
-        if (auto choice = choice_at(all_multipart_kinds, index)) send_(m::MultipartKindSelected{id, *choice});
+        if (auto choice = choice_at(all_multipart_kinds, index)) send_(http_msg::MultipartKindSelected{id, *choice});
     });
     connect(line.name, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(m::MultipartNameChanged{id, from_qt(text)}); });
+            [this, id](const QString& text) { send_(http_msg::MultipartNameChanged{id, from_qt(text)}); });
     for (QLineEdit* edit : {line.value, line.path}) {
         connect(edit, &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { send_(m::MultipartValueChanged{id, from_qt(text)}); });
+                [this, id](const QString& text) { send_(http_msg::MultipartValueChanged{id, from_qt(text)}); });
     }
-    connect(browse, &QPushButton::clicked, this, [this, id] { send_(m::BrowseMultipartFile{id}); });
-    connect(remove, &QPushButton::clicked, this, [this, id] { send_(m::RemoveMultipartField{id}); });
+    connect(browse, &QPushButton::clicked, this, [this, id] { send_(http_msg::BrowseMultipartFile{id}); });
+    connect(remove, &QPushButton::clicked, this, [this, id] { send_(http_msg::RemoveMultipartField{id}); });
     return line;
 }
 
@@ -199,10 +198,10 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
     row->addWidget(line.value, 1);
     row->addWidget(remove);
     connect(line.key, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(m::FormKeyChanged{id, from_qt(text)}); });
+            [this, id](const QString& text) { send_(http_msg::FormKeyChanged{id, from_qt(text)}); });
     connect(line.value, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(m::FormValueChanged{id, from_qt(text)}); });
-    connect(remove, &QPushButton::clicked, this, [this, id] { send_(m::RemoveFormField{id}); });
+            [this, id](const QString& text) { send_(http_msg::FormValueChanged{id, from_qt(text)}); });
+    connect(remove, &QPushButton::clicked, this, [this, id] { send_(http_msg::RemoveFormField{id}); });
     return line;
 }
 
@@ -253,12 +252,12 @@ QWidget* BodyPage::page_for(BodyMode mode) {
         case BodyMode::Multipart:
             return page_on_first_use(multipart_page_, pages_, [this] {
                 return make_rows_page(QStringLiteral("Multipart/Form-Data Fields"), QStringLiteral("multipartPage"),
-                                      multipart_rows_, m::AddMultipartField{});
+                                      multipart_rows_, http_msg::AddMultipartField{});
             });
         case BodyMode::FormUrlEncoded:
             return page_on_first_use(form_page_, pages_, [this] {
                 return make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"), form_rows_,
-                                      m::AddFormField{});
+                                      http_msg::AddFormField{});
             });
         case BodyMode::Binary:
             return page_on_first_use(binary_page_, pages_, [this] { return make_binary_page(); });

@@ -9,8 +9,6 @@
 
 namespace brimlet::gui::http_tab {
 
-namespace m = http_request_message;
-
 CodePanel::CodePanel(SendMessage send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), language_(new QComboBox(this)), snippet_(new CodeEditor({}, this)) {
     setObjectName(QStringLiteral("codePanel"));
@@ -41,10 +39,10 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     column->addWidget(copy, 0, Qt::AlignLeft);
 
     connect(language_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_snippet_languages, index)) send_(m::SnippetLanguageSelected{*choice});
+        if (auto choice = choice_at(all_snippet_languages, index)) send_(http_msg::SnippetLanguageSelected{*choice});
     });
-    connect(close, &QPushButton::clicked, this, [this] { send_(m::HideCode{}); });
-    connect(copy, &QPushButton::clicked, this, [this] { send_(m::CopySnippet{}); });
+    connect(close, &QPushButton::clicked, this, [this] { send_(http_msg::HideCode{}); });
+    connect(copy, &QPushButton::clicked, this, [this] { send_(http_msg::CopySnippet{}); });
 }
 
 void CodePanel::render(const TextEditorContent& snippet, SnippetLanguage language, HighlightTheme theme) {

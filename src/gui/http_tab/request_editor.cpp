@@ -10,8 +10,6 @@
 
 namespace brimlet::gui::http_tab {
 
-namespace m = http_request_message;
-
 namespace {
 
 // A page in a box with padding 10; tables scroll when they outgrow it.
@@ -49,7 +47,7 @@ RequestEditor::RequestEditor(SendMessage send, QWidget* parent)
     setFixedHeight(280);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto choice = choice_at(all_request_tabs, index)) send_(m::RequestTabSelected{*choice});
+        if (auto choice = choice_at(all_request_tabs, index)) send_(http_msg::RequestTabSelected{*choice});
     });
 }
 
@@ -59,13 +57,13 @@ QWidget* RequestEditor::build_page(RequestTab tab) {
             body_ = new BodyPage(send_, this);
             return padded(body_, false, pages_);
         case RequestTab::Headers:
-            headers_ =
-                new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::HeadersTable{std::move(message)}); });
+            headers_ = new KeyValueTableWidget(
+                [this](KeyValueMessage message) { send_(http_msg::HeadersTable{std::move(message)}); });
             headers_->setObjectName(QStringLiteral("headersTable"));
             return padded(headers_, true, pages_);
         case RequestTab::Params:
-            params_ =
-                new KeyValueTableWidget([this](KeyValueMessage message) { send_(m::ParamsTable{std::move(message)}); });
+            params_ = new KeyValueTableWidget(
+                [this](KeyValueMessage message) { send_(http_msg::ParamsTable{std::move(message)}); });
             params_->setObjectName(QStringLiteral("paramsTable"));
             return padded(params_, true, pages_);
         case RequestTab::Authorization:
@@ -80,8 +78,8 @@ QWidget* RequestEditor::build_page(RequestTab tab) {
             settings_ = new SettingsPage(
                 {
                     .edit = [this](SettingsMessage message) { send_(HttpRequestMessage(std::move(message))); },
-                    .theme = [this](HighlightTheme theme) { send_(m::HighlightThemeSelected{theme}); },
-                    .clear_keychain = [this] { send_(m::ClearKeychainRequested{}); },
+                    .theme = [this](HighlightTheme theme) { send_(http_msg::HighlightThemeSelected{theme}); },
+                    .clear_keychain = [this] { send_(http_msg::ClearKeychainRequested{}); },
                 },
                 this);
             return padded(settings_, false, pages_);

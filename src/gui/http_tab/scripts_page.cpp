@@ -10,8 +10,6 @@
 
 namespace brimlet::gui::http_tab {
 
-namespace m = http_request_message;
-
 void show_primary(QPushButton* button, bool primary) {
     const QString sheet = primary ? primary_button_style() : default_button_style();
     if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
@@ -27,10 +25,10 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
     setObjectName(QStringLiteral("scriptsPage"));
     pre_request_->setObjectName(QStringLiteral("preRequestButton"));
     post_response_->setObjectName(QStringLiteral("postResponseButton"));
-    pre_request_editor_ =
-        new CodeEditor([this](EditorAction action) { send_(m::PreRequestEditorAction{std::move(action)}); }, this);
-    post_response_editor_ =
-        new CodeEditor([this](EditorAction action) { send_(m::PostResponseEditorAction{std::move(action)}); }, this);
+    pre_request_editor_ = new CodeEditor(
+        [this](EditorAction action) { send_(http_msg::PreRequestEditorAction{std::move(action)}); }, this);
+    post_response_editor_ = new CodeEditor(
+        [this](EditorAction action) { send_(http_msg::PostResponseEditorAction{std::move(action)}); }, this);
     pre_request_editor_->setObjectName(QStringLiteral("preRequestEditor"));
     post_response_editor_->setObjectName(QStringLiteral("postResponseEditor"));
     pre_request_editor_->setAccessibleName(QStringLiteral("Pre-request Script"));
@@ -53,9 +51,10 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
     column->addLayout(buttons);
     column->addWidget(editors_, 1);
 
-    connect(pre_request_, &QPushButton::clicked, this, [this] { send_(m::ScriptTabSelected{ScriptTab::PreRequest}); });
+    connect(pre_request_, &QPushButton::clicked, this,
+            [this] { send_(http_msg::ScriptTabSelected{ScriptTab::PreRequest}); });
     connect(post_response_, &QPushButton::clicked, this,
-            [this] { send_(m::ScriptTabSelected{ScriptTab::PostResponse}); });
+            [this] { send_(http_msg::ScriptTabSelected{ScriptTab::PostResponse}); });
 }
 
 void ScriptsPage::render(const DocumentScripts& scripts, ScriptTab script_tab, HighlightTheme theme) {

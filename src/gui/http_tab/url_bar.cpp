@@ -9,8 +9,6 @@
 
 namespace brimlet::gui::http_tab {
 
-namespace m = http_request_message;
-
 UrlBar::UrlBar(SendMessage send, QWidget* parent)
     : QWidget(parent),
       send_(std::move(send)),
@@ -18,7 +16,7 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
       url_(new QLineEdit(this)),
       send_button_(new GlyphButton({"send", " Send"}, 14, 14, this)),
       code_(new GlyphButton({"code", " Code"}, 14, 14, this)),
-      send_message_(m::Send{}) {
+      send_message_(http_msg::Send{}) {
     setObjectName(QStringLiteral("urlBar"));
     method_->setObjectName(QStringLiteral("methodPicker"));
     method_->setAccessibleName(QStringLiteral("Method"));
@@ -39,15 +37,16 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
     row->addWidget(code_);
 
     connect(method_, &QComboBox::activated, this,
-            [this](int index) { send_(m::MethodSelected{from_qt(method_->itemText(index))}); });
-    connect(url_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::UrlChanged{from_qt(text)}); });
+            [this](int index) { send_(http_msg::MethodSelected{from_qt(method_->itemText(index))}); });
+    connect(url_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(http_msg::UrlChanged{from_qt(text)}); });
     connect(url_, &QLineEdit::returnPressed, this, [this] {
         // Ctrl+Enter is the window's send shortcut; answering it here too would send the request twice.
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) return;
-        send_(m::Send{});
+        send_(http_msg::Send{});
     });
     connect(send_button_, &QPushButton::clicked, this, [this] { send_(send_message_); });
-    connect(code_, &QPushButton::clicked, this, [this] { send_(m::ShowCode{}); });
+    connect(code_, &QPushButton::clicked, this, [this] { send_(http_msg::ShowCode{}); });
 }
 
 // A method outside the list is shown through the picker's placeholder, which would otherwise look disabled.

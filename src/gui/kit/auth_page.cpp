@@ -10,8 +10,6 @@
 
 namespace brimlet::gui {
 
-namespace m = auth_message;
-
 namespace {
 
 QString text_style(const auth_part::Text& text) {
@@ -66,7 +64,7 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     column->addStretch(1);
 
     connect(kind_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_auth_types, index)) send_(m::AuthTypeSelected{*choice});
+        if (auto choice = choice_at(all_auth_types, index)) send_(auth_msg::AuthTypeSelected{*choice});
     });
 }
 
@@ -83,7 +81,7 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
             const AuthPart& current = parts_[index];
             const auth_part::Input* field = std::get_if<auth_part::Input>(&current.content);
             if (const auto* token = std::get_if<auth_part::TokenRow>(&current.content)) field = &token->input;
-            if (field) send_(m::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
+            if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
         });
         return input;
     };
@@ -94,7 +92,7 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                            [&](const auth_part::Action& action) { act_(action.message); },
                            [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
                            [&](const auth_part::PkceRow& pkce) {
-                               send_(m::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
+                               send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
                            },
                            [](const auto&) {},
                        },
@@ -133,7 +131,7 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                 }
                 connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
                     if (auto choice = choice_at(all_api_key_locations, i)) {
-                        send_(m::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
+                        send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
                     }
                 });
                 row->addWidget(widgets.combo, 0, Qt::AlignLeft);
@@ -148,7 +146,7 @@ AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& par
                 for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
                 connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
                     if (auto choice = choice_at(all_grant_types, i)) {
-                        send_(m::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
+                        send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
                     }
                 });
                 row->addWidget(widgets.combo, 0, Qt::AlignVCenter);

@@ -32,7 +32,7 @@ void show_visible(QWidget* widget, bool visible);
 // (a warning box's amber at 15%).
 struct TextBackground {
     QPalette::ColorRole role = QPalette::Window;
-    std::optional<ViewColor> tint;
+    std::optional<ViewColor> tint = std::nullopt;
 };
 // The named colour as the theme shows a text of that pixel size in it on that background: itself where it reads
 // (readable_contrast_for: 4.5:1, more for small text), otherwise moved just far enough from the background.

@@ -19,8 +19,6 @@
 
 namespace brimlet::gui {
 
-namespace m = http_request_message;
-
 namespace {
 
 QLabel* centred(const QString& text, int size, QWidget* parent) {
@@ -182,13 +180,14 @@ void ResponseArea::build_done() {
     search_row->addWidget(previous, 0, Qt::AlignVCenter);
     search_row->addWidget(next, 0, Qt::AlignVCenter);
     done_column->addWidget(search_bar_);
-    connect(close_search, &QPushButton::clicked, this, [this] { send_(m::ToggleSearch{}); });
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(m::SearchChanged{from_qt(text)}); });
+    connect(close_search, &QPushButton::clicked, this, [this] { send_(http_msg::ToggleSearch{}); });
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(http_msg::SearchChanged{from_qt(text)}); });
     // Escape in the search closes it, as the close button does.
     auto* close_on_escape = new QShortcut(QKeySequence(Qt::Key_Escape), search_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(close_on_escape, &QShortcut::activated, this, [this] { send_(m::ToggleSearch{}); });
-    connect(previous, &QPushButton::clicked, this, [this] { send_(m::PreviousMatch{}); });
-    connect(next, &QPushButton::clicked, this, [this] { send_(m::NextMatch{}); });
+    connect(close_on_escape, &QShortcut::activated, this, [this] { send_(http_msg::ToggleSearch{}); });
+    connect(previous, &QPushButton::clicked, this, [this] { send_(http_msg::PreviousMatch{}); });
+    connect(next, &QPushButton::clicked, this, [this] { send_(http_msg::NextMatch{}); });
 
     // Sub-tabs and pages.
     tabs_ = new QTabBar(done_);
@@ -197,7 +196,7 @@ void ResponseArea::build_done() {
     for (ResponseTab tab : parts_.tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
     done_column->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto choice = choice_at(parts_.tabs, index)) send_(m::ResponseTabSelected{*choice});
+        if (auto choice = choice_at(parts_.tabs, index)) send_(http_msg::ResponseTabSelected{*choice});
     });
     pages_ = new QStackedWidget(done_);
     done_column->addWidget(pages_, 1);
@@ -215,7 +214,8 @@ void ResponseArea::build_done() {
     QFont wrapped_font = wrapped_->font();
     wrapped_font.setPixelSize(13);
     wrapped_->setFont(wrapped_font);
-    editor_ = new CodeEditor([this](EditorAction action) { send_(m::ResponseEditorAction{std::move(action)}); }, body_);
+    editor_ = new CodeEditor([this](EditorAction action) { send_(http_msg::ResponseEditorAction{std::move(action)}); },
+                             body_);
     editor_->setObjectName(QStringLiteral("responseEditor"));
     editor_->setAccessibleName(QStringLiteral("Response Body"));
     for (QWidget* source : {static_cast<QWidget*>(wrapped_), static_cast<QWidget*>(editor_)}) {
@@ -263,9 +263,9 @@ void ResponseArea::render_status_row(const StatusRowModel& model) {
     std::array<const ResponseAction*, 4> placed{};
     for (const ResponseAction& action : model.actions) {
         std::size_t slot = 0;
-        if (std::holds_alternative<m::SaveResponse>(action.message)) slot = 1;
-        if (std::holds_alternative<m::ToggleImage>(action.message)) slot = 2;
-        if (std::holds_alternative<m::ToggleWrap>(action.message)) slot = 3;
+        if (std::holds_alternative<http_msg::SaveResponse>(action.message)) slot = 1;
+        if (std::holds_alternative<http_msg::ToggleImage>(action.message)) slot = 2;
+        if (std::holds_alternative<http_msg::ToggleWrap>(action.message)) slot = 3;
         placed[slot] = &action;
     }
     for (std::size_t i = 0; i < placed.size(); ++i) {

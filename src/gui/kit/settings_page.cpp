@@ -13,8 +13,6 @@
 
 namespace brimlet::gui {
 
-namespace m = settings_message;
-
 namespace {
 
 QLineEdit* make_input(const QString& name, const QString& placeholder, QWidget* parent, int width = 0) {
@@ -131,29 +129,33 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
         connect(input, &QLineEdit::textEdited, this,
                 [this, make_message](const QString& text) { send_(make_message(from_qt(text))); });
     };
-    on_edit(timeout_, [](std::string text) { return SettingsMessage(m::TimeoutChanged{std::move(text)}); });
+    on_edit(timeout_, [](std::string text) { return SettingsMessage(settings_msg::TimeoutChanged{std::move(text)}); });
     on_edit(max_redirects_,
-            [](std::string text) { return SettingsMessage(m::MaxRedirectsChanged{std::move(text)}); });
-    on_edit(retries_, [](std::string text) { return SettingsMessage(m::MaxRetriesChanged{std::move(text)}); });
-    on_edit(backoff_, [](std::string text) { return SettingsMessage(m::BackoffChanged{std::move(text)}); });
-    on_edit(proxy_url_, [](std::string text) { return SettingsMessage(m::ProxyUrlChanged{std::move(text)}); });
+            [](std::string text) { return SettingsMessage(settings_msg::MaxRedirectsChanged{std::move(text)}); });
+    on_edit(retries_,
+            [](std::string text) { return SettingsMessage(settings_msg::MaxRetriesChanged{std::move(text)}); });
+    on_edit(backoff_, [](std::string text) { return SettingsMessage(settings_msg::BackoffChanged{std::move(text)}); });
+    on_edit(proxy_url_,
+            [](std::string text) { return SettingsMessage(settings_msg::ProxyUrlChanged{std::move(text)}); });
     on_edit(proxy_username_,
-            [](std::string text) { return SettingsMessage(m::ProxyUsernameChanged{std::move(text)}); });
+            [](std::string text) { return SettingsMessage(settings_msg::ProxyUsernameChanged{std::move(text)}); });
     on_edit(proxy_password_,
-            [](std::string text) { return SettingsMessage(m::ProxyPasswordChanged{std::move(text)}); });
-    on_edit(ca_cert_, [](std::string text) { return SettingsMessage(m::CaCertPathChanged{std::move(text)}); });
+            [](std::string text) { return SettingsMessage(settings_msg::ProxyPasswordChanged{std::move(text)}); });
+    on_edit(ca_cert_,
+            [](std::string text) { return SettingsMessage(settings_msg::CaCertPathChanged{std::move(text)}); });
     on_edit(client_cert_,
-            [](std::string text) { return SettingsMessage(m::ClientCertPathChanged{std::move(text)}); });
+            [](std::string text) { return SettingsMessage(settings_msg::ClientCertPathChanged{std::move(text)}); });
     on_edit(client_key_,
-            [](std::string text) { return SettingsMessage(m::ClientKeyPathChanged{std::move(text)}); });
+            [](std::string text) { return SettingsMessage(settings_msg::ClientKeyPathChanged{std::move(text)}); });
     connect(follow_redirects_, &QPushButton::clicked, this,
-            [this] { send_(m::FollowRedirectsToggled{follow_redirects_payload_}); });
-    connect(verify_ssl_, &QPushButton::clicked, this, [this] { send_(m::VerifySslToggled{verify_ssl_payload_}); });
+            [this] { send_(settings_msg::FollowRedirectsToggled{follow_redirects_payload_}); });
+    connect(verify_ssl_, &QPushButton::clicked, this,
+            [this] { send_(settings_msg::VerifySslToggled{verify_ssl_payload_}); });
     connect(theme_, &QComboBox::activated, this, [this](int index) {
         if (auto choice = choice_at(all_highlight_themes, index)) actions_.theme(*choice);
     });
     connect(clear_keychain_, &QPushButton::clicked, this, [this] { actions_.clear_keychain(); });
-    connect(reset_, &QPushButton::clicked, this, [this] { send_(m::ResetSettings{}); });
+    connect(reset_, &QPushButton::clicked, this, [this] { send_(settings_msg::ResetSettings{}); });
 }
 
 void SettingsPage::render(const RequestConfig& config, HighlightTheme theme) {

@@ -20,8 +20,6 @@
 
 namespace brimlet::gui {
 
-namespace m = websocket_message;
-
 namespace {
 
 constexpr std::array<LogFilter, 6> kFilters{LogFilter::All,  LogFilter::Text, LogFilter::Binary,
@@ -218,7 +216,7 @@ void WebSocketTab::build_headers() {
     add->setStyleSheet(primary_button_style());
     row(add_row, gap::regular, {{header_name_, 1}, {header_value_, 2}, add});
     column(headers_box_, gap::regular, {lines, add_row});
-    connect(add, &QAbstractButton::clicked, this, [this] { send_(m::AddHeader{}); });
+    connect(add, &QAbstractButton::clicked, this, [this] { send_(ws_msg::AddHeader{}); });
 }
 
 // The log's search and its filters.
@@ -231,7 +229,7 @@ QWidget* WebSocketTab::build_search_row() {
         filters_[i] = text_button("logFilter", 10, filter_row);
         filters_[i]->setText(to_qt(log_filter_label(kFilters[i])));
         filter_buttons->addWidget(filters_[i]);
-        connect(filters_[i], &QPushButton::clicked, this, [this, i] { send_(m::LogFilterSelected{kFilters[i]}); });
+        connect(filters_[i], &QPushButton::clicked, this, [this, i] { send_(ws_msg::LogFilterSelected{kFilters[i]}); });
     }
     row(search_row, gap::regular, {{search_, 1}, filter_row});
     return search_row;
@@ -284,37 +282,42 @@ void WebSocketTab::connect_inputs() {
     const auto edits = [this](QLineEdit* edit, auto make) {
         connect(edit, &QLineEdit::textEdited, this, [this, make](const QString& text) { send_(make(from_qt(text))); });
     };
-    edits(url_, [](std::string t) { return WebSocketViewMessage(m::UrlChanged{std::move(t)}); });
-    edits(subprotocol_, [](std::string t) { return WebSocketViewMessage(m::SubprotocolChanged{std::move(t)}); });
-    edits(delay_, [](std::string t) { return WebSocketViewMessage(m::ReconnectDelayChanged{std::move(t)}); });
-    edits(max_attempts_, [](std::string t) { return WebSocketViewMessage(m::MaxReconnectAttemptsChanged{std::move(t)}); });
-    edits(connect_timeout_, [](std::string t) { return WebSocketViewMessage(m::ConnectTimeoutChanged{std::move(t)}); });
-    edits(ping_interval_, [](std::string t) { return WebSocketViewMessage(m::PingIntervalChanged{std::move(t)}); });
-    edits(header_name_, [](std::string t) { return WebSocketViewMessage(m::HeaderNameChanged{std::move(t)}); });
-    edits(header_value_, [](std::string t) { return WebSocketViewMessage(m::HeaderValueChanged{std::move(t)}); });
-    edits(search_, [](std::string t) { return WebSocketViewMessage(m::LogSearchChanged{std::move(t)}); });
-    edits(composer_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
-    edits(hex_, [](std::string t) { return WebSocketViewMessage(m::HexInputChanged{std::move(t)}); });
-    edits(close_reason_, [](std::string t) { return WebSocketViewMessage(m::ComposerChanged{std::move(t)}); });
+    edits(url_, [](std::string t) { return WebSocketViewMessage(ws_msg::UrlChanged{std::move(t)}); });
+    edits(subprotocol_, [](std::string t) { return WebSocketViewMessage(ws_msg::SubprotocolChanged{std::move(t)}); });
+    edits(delay_, [](std::string t) { return WebSocketViewMessage(ws_msg::ReconnectDelayChanged{std::move(t)}); });
+    edits(max_attempts_,
+          [](std::string t) { return WebSocketViewMessage(ws_msg::MaxReconnectAttemptsChanged{std::move(t)}); });
+    edits(connect_timeout_,
+          [](std::string t) { return WebSocketViewMessage(ws_msg::ConnectTimeoutChanged{std::move(t)}); });
+    edits(ping_interval_,
+          [](std::string t) { return WebSocketViewMessage(ws_msg::PingIntervalChanged{std::move(t)}); });
+    edits(header_name_, [](std::string t) { return WebSocketViewMessage(ws_msg::HeaderNameChanged{std::move(t)}); });
+    edits(header_value_, [](std::string t) { return WebSocketViewMessage(ws_msg::HeaderValueChanged{std::move(t)}); });
+    edits(search_, [](std::string t) { return WebSocketViewMessage(ws_msg::LogSearchChanged{std::move(t)}); });
+    edits(composer_, [](std::string t) { return WebSocketViewMessage(ws_msg::ComposerChanged{std::move(t)}); });
+    edits(hex_, [](std::string t) { return WebSocketViewMessage(ws_msg::HexInputChanged{std::move(t)}); });
+    edits(close_reason_, [](std::string t) { return WebSocketViewMessage(ws_msg::ComposerChanged{std::move(t)}); });
     // A click on these leaves the keyboard where the user was typing (the URL, the composer); Tab still reaches them.
     for (QWidget* button : std::initializer_list<QWidget*>{connect_, send_button_, send_binary_, ping_, close_, clear_})
         button->setFocusPolicy(Qt::TabFocus);
     const auto clicks = [this](QAbstractButton* button, WebSocketViewMessage message) {
         connect(button, &QAbstractButton::clicked, this, [this, message] { send_(message); });
     };
-    clicks(auto_reconnect_, m::ToggleAutoReconnect{});
-    clicks(advanced_, m::ToggleAdvanced{});
-    clicks(tls_, m::ToggleTlsOptions{});
-    clicks(headers_toggle_, m::ToggleHeaders{});
-    clicks(clear_, m::ClearLog{});
-    clicks(skip_verify_, m::ToggleSkipVerify{});
-    clicks(ping_, m::SendPing{});
+    clicks(auto_reconnect_, ws_msg::ToggleAutoReconnect{});
+    clicks(advanced_, ws_msg::ToggleAdvanced{});
+    clicks(tls_, ws_msg::ToggleTlsOptions{});
+    clicks(headers_toggle_, ws_msg::ToggleHeaders{});
+    clicks(clear_, ws_msg::ClearLog{});
+    clicks(skip_verify_, ws_msg::ToggleSkipVerify{});
+    clicks(ping_, ws_msg::SendPing{});
     connect(connect_, &QAbstractButton::clicked, this, [this] {
-        send_(disconnects_ ? WebSocketViewMessage(m::Disconnect{}) : WebSocketViewMessage(m::Connect{}));
+        send_(disconnects_ ? WebSocketViewMessage(ws_msg::Disconnect{}) : WebSocketViewMessage(ws_msg::Connect{}));
     });
-    connect(send_button_, &QAbstractButton::clicked, this, [this] { send_(m::SendText{from_qt(composer_->text())}); });
-    connect(send_binary_, &QAbstractButton::clicked, this, [this] { send_(m::SendBinary{from_qt(hex_->text())}); });
-    connect(close_, &QAbstractButton::clicked, this, [this] { send_(m::SendClose{from_qt(composer_->text())}); });
+    connect(send_button_, &QAbstractButton::clicked, this,
+            [this] { send_(ws_msg::SendText{from_qt(composer_->text())}); });
+    connect(send_binary_, &QAbstractButton::clicked, this,
+            [this] { send_(ws_msg::SendBinary{from_qt(hex_->text())}); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { send_(ws_msg::SendClose{from_qt(composer_->text())}); });
     // Enter acts on its own field only, as the row's button would: the composer sends, the hex input sends its
     // bytes, the close reason closes. The other inputs (the search among them) take no action on Enter.
     const auto on_enter = [this](QLineEdit* edit, QWidget* button, auto make) {
@@ -324,9 +327,10 @@ void WebSocketTab::connect_inputs() {
             send_(make());
         });
     };
-    on_enter(composer_, send_button_, [] { return WebSocketViewMessage(m::WebSocketSendComposer{}); });
-    on_enter(hex_, send_binary_, [this] { return WebSocketViewMessage(m::SendBinary{from_qt(hex_->text())}); });
-    on_enter(close_reason_, close_, [this] { return WebSocketViewMessage(m::SendClose{from_qt(close_reason_->text())}); });
+    on_enter(composer_, send_button_, [] { return WebSocketViewMessage(ws_msg::WebSocketSendComposer{}); });
+    on_enter(hex_, send_binary_, [this] { return WebSocketViewMessage(ws_msg::SendBinary{from_qt(hex_->text())}); });
+    on_enter(close_reason_, close_,
+             [this] { return WebSocketViewMessage(ws_msg::SendClose{from_qt(close_reason_->text())}); });
 }
 
 void WebSocketTab::render_headers(const WebSocketView& view) {
@@ -338,7 +342,7 @@ void WebSocketTab::render_headers(const WebSocketView& view) {
         auto* remove = glyph_button("x", 11, line);
         remove->setToolTip(QStringLiteral("Remove Header"));
         remove->setStyleSheet(primary_button_style());
-        connect(remove, &QAbstractButton::clicked, this, [this, i] { send_(m::RemoveHeader{i}); });
+        connect(remove, &QAbstractButton::clicked, this, [this, i] { send_(ws_msg::RemoveHeader{i}); });
         row(line, gap::regular, {text, remove, stretch()});
         header_lines_->addWidget(line);
     }

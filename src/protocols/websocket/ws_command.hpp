@@ -48,4 +48,7 @@ struct Close {
 using WsCommand = std::variant<ws_command::Text, ws_command::Binary, ws_command::Ping, ws_command::Pong,
                                ws_command::Close>;
 
+// The element of a connection's stop signal: an empty message.
+using WsStop = std::monostate;
+
 }  // namespace brimlet

@@ -29,9 +29,6 @@ class Runtime;
 // A received message may hold this many bytes; a longer one closes the connection with 1009 (message too big).
 inline constexpr std::size_t ws_max_message_bytes = std::size_t{64} << 20;
 
-// The stop signal's element: an empty message.
-using WsStop = std::monostate;
-
 // The local ends of one open connection; nothing else holds them when it is returned.
 struct WsConnection {
     runtime::Receiver<WsEvent> event_receiver;

@@ -22,9 +22,9 @@ struct Message {
 // The reader has ended; the reason is always "Connection closed".
 struct Closed {
     std::string reason;
-    // The code and reason of the server's close frame, when it sent one.
-    std::optional<std::uint16_t> peer_code;
-    std::string peer_reason;
+    // The code and reason of the server's close frame, when it sent one (most closes are written without them).
+    std::optional<std::uint16_t> peer_code{};
+    std::string peer_reason{};
     bool operator==(const Closed&) const = default;
 };
 // "Read error: {}" from the reader, "Send error: {}" from the writer.

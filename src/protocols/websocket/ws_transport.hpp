@@ -1,6 +1,6 @@
 #pragma once
 
-// The transport under Beast's WebSocket stream (included only by ws_connection.cpp). The opening handshake is made
+// The transport under Beast's WebSocket stream (included only by ws_stream_tasks.hpp). The opening handshake is made
 // on it before Beast takes the connection, because Beast draws its Sec-WebSocket-Key from a generator that repeats
 // its keys. Beast's own handshake is then answered here, in memory, and everything after it passes through. At the
 // end, the TCP connection is closed only once the peer has ended its side.

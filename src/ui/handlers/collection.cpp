@@ -19,8 +19,6 @@ namespace brimlet {
 
 namespace {
 
-namespace m = collection_message;
-
 void log_failure(std::string_view action, const AppError& error) {
     logger("brimlet_client::ui::handlers::collection")->error("{}: {}", action, app_error_display(error));
 }
@@ -34,7 +32,7 @@ void store_then(Result<void> stored, std::string_view action, auto&& on_success)
     }
 }
 
-void toggle_collection(AppState& state, AppServices& services, m::ToggleCollection msg) {
+void toggle_collection(AppState& state, AppServices& services, collection_msg::ToggleCollection msg) {
     CollectionsSidebar& sidebar = state.collections_sidebar;
     const bool known = find_collection(sidebar, msg.collection_id) != nullptr;
     const bool was_open = sidebar.expanded_collections.contains(msg.collection_id);
@@ -42,7 +40,7 @@ void toggle_collection(AppState& state, AppServices& services, m::ToggleCollecti
     if (known && !was_open) load_collection_contents(state, services, msg.collection_id);
 }
 
-void toggle_folder(AppState& state, AppServices& services, m::ToggleFolder msg) {
+void toggle_folder(AppState& state, AppServices& services, collection_msg::ToggleFolder msg) {
     CollectionsSidebar& sidebar = state.collections_sidebar;
     collections_sidebar_update(sidebar, msg);
     const FolderRecord* folder = find_folder(sidebar, msg.folder_id);
@@ -52,7 +50,7 @@ void toggle_folder(AppState& state, AppServices& services, m::ToggleFolder msg) 
 }
 
 // The new folder's input stands under its parent, which is opened (and its contents loaded) so that it shows.
-void start_new_folder(AppState& state, AppServices& services, m::StartNewFolder msg) {
+void start_new_folder(AppState& state, AppServices& services, collection_msg::StartNewFolder msg) {
     CollectionsSidebar& sidebar = state.collections_sidebar;
     collections_sidebar_update(sidebar, msg);
     if (!find_collection(sidebar, msg.collection_id)) return;
@@ -160,7 +158,7 @@ void move_request(AppState& state, AppServices& services, std::int32_t request_i
     load_collection_contents(state, services, collection_id);
 }
 
-void move_request_into_folder(AppState& state, AppServices& services, m::MoveRequestToFolder msg) {
+void move_request_into_folder(AppState& state, AppServices& services, collection_msg::MoveRequestToFolder msg) {
     auto stored = move_request_to_folder(services.db, msg.request_id, msg.folder_id);
     collections_sidebar_update(state.collections_sidebar, msg);
     if (!stored) return log_failure("Error moving request to folder", stored.error());
@@ -179,83 +177,99 @@ AppTask handle_collection_message(AppState& state, AppServices& services, Collec
     auto step_only = [&](auto&) { return then_step([] {}); };
     return std::visit(
         overloaded{
-            [&](m::ToggleCollection& msg) { return toggle_collection(state, services, msg), AppTask{}; },
-            [&](m::ToggleFolder& msg) { return toggle_folder(state, services, msg), AppTask{}; },
-            [&](m::NewCollectionNameChanged& msg) { return step_only(msg); },
-            [&](m::CreateCollection&) { return then_step([&] { create_collection_from_input(state, services); }); },
-            [&](m::StartRenameCollection& msg) { return step_only(msg); },
-            [&](m::RenameCollectionChanged& msg) { return step_only(msg); },
-            [&](m::ConfirmRenameCollection&) { return then_step([&] { rename_collection(state, services); }); },
-            [&](m::CancelRenameCollection& msg) { return step_only(msg); },
-            [&](m::AskDeleteCollection& msg) { return step_only(msg); },
-            [&](m::ConfirmDeleteCollection& msg) {
+            [&](collection_msg::ToggleCollection& msg) { return toggle_collection(state, services, msg), AppTask{}; },
+            [&](collection_msg::ToggleFolder& msg) { return toggle_folder(state, services, msg), AppTask{}; },
+            [&](collection_msg::NewCollectionNameChanged& msg) { return step_only(msg); },
+            [&](collection_msg::CreateCollection&) {
+                return then_step([&] { create_collection_from_input(state, services); });
+            },
+            [&](collection_msg::StartRenameCollection& msg) { return step_only(msg); },
+            [&](collection_msg::RenameCollectionChanged& msg) { return step_only(msg); },
+            [&](collection_msg::ConfirmRenameCollection&) {
+                return then_step([&] { rename_collection(state, services); });
+            },
+            [&](collection_msg::CancelRenameCollection& msg) { return step_only(msg); },
+            [&](collection_msg::AskDeleteCollection& msg) { return step_only(msg); },
+            [&](collection_msg::ConfirmDeleteCollection& msg) {
                 return then_step([&, id = msg.collection_id] { delete_collection_by_id(state, services, id); });
             },
-            [&](m::CancelDeleteCollection& msg) { return step_only(msg); },
-            [&](m::StartNewFolder& msg) { return start_new_folder(state, services, msg), AppTask{}; },
-            [&](m::CancelNewFolder& msg) { return step_only(msg); },
-            [&](m::NewFolderNameChanged& msg) { return step_only(msg); },
-            [&](m::CreateFolder&) { return then_step([&] { create_folder_from_input(state, services); }); },
-            [&](m::StartRenameFolder& msg) { return step_only(msg); },
-            [&](m::RenameFolderChanged& msg) { return step_only(msg); },
-            [&](m::ConfirmRenameFolder&) { return then_step([&] { rename_folder_from_input(state, services); }); },
-            [&](m::CancelRenameFolder& msg) { return step_only(msg); },
-            [&](m::AskDeleteFolder& msg) { return step_only(msg); },
-            [&](m::ConfirmDeleteFolder& msg) {
+            [&](collection_msg::CancelDeleteCollection& msg) { return step_only(msg); },
+            [&](collection_msg::StartNewFolder& msg) { return start_new_folder(state, services, msg), AppTask{}; },
+            [&](collection_msg::CancelNewFolder& msg) { return step_only(msg); },
+            [&](collection_msg::NewFolderNameChanged& msg) { return step_only(msg); },
+            [&](collection_msg::CreateFolder&) {
+                return then_step([&] { create_folder_from_input(state, services); });
+            },
+            [&](collection_msg::StartRenameFolder& msg) { return step_only(msg); },
+            [&](collection_msg::RenameFolderChanged& msg) { return step_only(msg); },
+            [&](collection_msg::ConfirmRenameFolder&) {
+                return then_step([&] { rename_folder_from_input(state, services); });
+            },
+            [&](collection_msg::CancelRenameFolder& msg) { return step_only(msg); },
+            [&](collection_msg::AskDeleteFolder& msg) { return step_only(msg); },
+            [&](collection_msg::ConfirmDeleteFolder& msg) {
                 return then_step([&, id = msg.folder_id] { delete_folder_by_id(state, services, id); });
             },
-            [&](m::CancelDeleteFolder& msg) { return step_only(msg); },
-            [&](m::StartRenameRequest& msg) { return step_only(msg); },
-            [&](m::RenameRequestChanged& msg) { return step_only(msg); },
-            [&](m::ConfirmRenameRequest&) { return then_step([&] { rename_request_from_input(state, services); }); },
-            [&](m::CancelRenameRequest& msg) { return step_only(msg); },
-            [&](m::AskDeleteRequest& msg) { return step_only(msg); },
-            [&](m::ConfirmDeleteRequest& msg) {
+            [&](collection_msg::CancelDeleteFolder& msg) { return step_only(msg); },
+            [&](collection_msg::StartRenameRequest& msg) { return step_only(msg); },
+            [&](collection_msg::RenameRequestChanged& msg) { return step_only(msg); },
+            [&](collection_msg::ConfirmRenameRequest&) {
+                return then_step([&] { rename_request_from_input(state, services); });
+            },
+            [&](collection_msg::CancelRenameRequest& msg) { return step_only(msg); },
+            [&](collection_msg::AskDeleteRequest& msg) { return step_only(msg); },
+            [&](collection_msg::ConfirmDeleteRequest& msg) {
                 return then_step([&, id = msg.request_id] { delete_request_by_id(state, services, id); });
             },
-            [&](m::CancelDeleteRequest& msg) { return step_only(msg); },
-            [&](m::OpenSavedRequest& msg) {
+            [&](collection_msg::CancelDeleteRequest& msg) { return step_only(msg); },
+            [&](collection_msg::OpenSavedRequest& msg) {
                 return then_step([&, id = msg.request_id] { open_saved_request(state, services, id); });
             },
-            [&](m::MoveRequestUp& msg) {
+            [&](collection_msg::MoveRequestUp& msg) {
                 return then_step([&, id = msg.request_id] { move_request(state, services, id, true); });
             },
-            [&](m::MoveRequestDown& msg) {
+            [&](collection_msg::MoveRequestDown& msg) {
                 return then_step([&, id = msg.request_id] { move_request(state, services, id, false); });
             },
-            [&](m::ShowMoveToFolder& msg) { return step_only(msg); },
-            [&](m::MoveRequestToFolder& msg) { return move_request_into_folder(state, services, msg), AppTask{}; },
-            [&](m::CancelMoveToFolder& msg) { return step_only(msg); },
+            [&](collection_msg::ShowMoveToFolder& msg) { return step_only(msg); },
+            [&](collection_msg::MoveRequestToFolder& msg) {
+                return move_request_into_folder(state, services, msg), AppTask{};
+            },
+            [&](collection_msg::CancelMoveToFolder& msg) { return step_only(msg); },
             // One import at a time: the buttons wait while one runs.
-            [&](m::ImportPostman& msg) {
+            [&](collection_msg::ImportPostman& msg) {
                 step_only(msg);
                 if (state.collections_sidebar.running_import) return AppTask{};
                 return pick_postman_file_task(services.platform.file_dialogs);
             },
-            [&](m::PostmanFileLoaded& msg) {
+            [&](collection_msg::PostmanFileLoaded& msg) {
                 AppTask task = postman_file_loaded(state, services, std::move(msg));
                 step_only(msg);
                 return task;
             },
-            [&](m::ImportOpenApi& msg) {
+            [&](collection_msg::ImportOpenApi& msg) {
                 step_only(msg);
                 if (state.collections_sidebar.running_import) return AppTask{};
                 return pick_openapi_file_task(services.platform.file_dialogs);
             },
-            [&](m::OpenApiFileLoaded& msg) {
+            [&](collection_msg::OpenApiFileLoaded& msg) {
                 AppTask task = openapi_file_loaded(state, services, std::move(msg));
                 step_only(msg);
                 return task;
             },
-            [&](m::ImportFinished& msg) { return then_step([&] { finish_import(state, services, std::move(msg)); }); },
-            [&](m::CancelImport&) { return then_step([&] { cancel_import(state); }); },
-            [&](m::ExportCollection& msg) {
+            [&](collection_msg::ImportFinished& msg) {
+                return then_step([&] { finish_import(state, services, std::move(msg)); });
+            },
+            [&](collection_msg::CancelImport&) { return then_step([&] { cancel_import(state); }); },
+            [&](collection_msg::ExportCollection& msg) {
                 AppTask task = export_postman_file(state, services, msg.collection_id);
                 step_only(msg);
                 return task;
             },
-            [&](m::ExportFinished& msg) { return then_step([&] { postman_export_finished(state, msg); }); },
-            [&](m::SaveRequestToCollection&) {
+            [&](collection_msg::ExportFinished& msg) {
+                return then_step([&] { postman_export_finished(state, msg); });
+            },
+            [&](collection_msg::SaveRequestToCollection&) {
                 return then_step([&] { save_request_to_collection(state, services); });
             },
         },

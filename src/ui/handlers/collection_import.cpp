@@ -19,11 +19,11 @@ namespace brimlet {
 
 namespace {
 
-namespace m = collection_message;
-
 auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
-m::ImportFailure failure(m::ImportStep step, const AppError& error) { return {step, app_error_display(error)}; }
+collection_msg::ImportFailure failure(collection_msg::ImportStep step, const AppError& error) {
+    return {step, app_error_display(error)};
+}
 
 Result<GeneratedCollection> generate(ImportSource source, std::string text) {
     if (source == ImportSource::Postman) return import_postman_collection(text);
@@ -41,18 +41,19 @@ struct ImportJob {
 
 // Nothing when cancelled or aborted on the way. The outcome is decided through the gate, so a cancel either comes
 // first and nothing is yielded, or comes too late and changes nothing: a cancelled import never shows a result.
-std::optional<m::ImportFinished> run_import(ImportJob job, const runtime::AbortHandle& abort) {
+std::optional<collection_msg::ImportFinished> run_import(ImportJob job, const runtime::AbortHandle& abort) {
     auto prepared = prepare_import(job.source, std::move(job.text));
-    const auto decided = [&](m::ImportOutcome outcome) -> std::optional<m::ImportFinished> {
+    const auto decided = [&](collection_msg::ImportOutcome outcome) -> std::optional<collection_msg::ImportFinished> {
         if (!job.gate.begin_commit()) return std::nullopt;
         prepared.outcome = std::move(outcome);
-        return std::move(prepared);
+        return prepared;
     };
-    if (std::holds_alternative<m::ImportFailure>(prepared.outcome)) return decided(std::move(prepared.outcome));
+    if (std::holds_alternative<collection_msg::ImportFailure>(prepared.outcome))
+        return decided(std::move(prepared.outcome));
     if (abort.is_aborted() || job.gate.is_cancelled()) return std::nullopt;
     if (!job.database) return decided(std::move(prepared.outcome));
     auto db = open_worker_connection(*job.database);
-    if (!db) return decided(failure(m::ImportStep::Store, db.error()));
+    if (!db) return decided(failure(collection_msg::ImportStep::Store, db.error()));
     bool asked = false;
     auto stored = store_imported_collection_unless(*db, std::get<ImportedCollection>(prepared.outcome), [&] {
         asked = true;
@@ -60,33 +61,34 @@ std::optional<m::ImportFinished> run_import(ImportJob job, const runtime::AbortH
     });
     if (!stored) {
         // A commit that failed after the gate let it through is the outcome as it stands.
-        if (!asked) return decided(failure(m::ImportStep::Store, stored.error()));
-        prepared.outcome = failure(m::ImportStep::Store, stored.error());
-        return std::move(prepared);
+        if (!asked) return decided(failure(collection_msg::ImportStep::Store, stored.error()));
+        prepared.outcome = failure(collection_msg::ImportStep::Store, stored.error());
+        return prepared;
     }
     if (!*stored) return std::nullopt;
     prepared.outcome = **stored;
-    return std::move(prepared);
+    return prepared;
 }
 
 std::string_view parse_record(ImportSource source) {
     return source == ImportSource::Postman ? "Error parsing Postman collection" : "Error parsing OpenAPI spec";
 }
 
-std::string failure_toast(ImportSource source, const m::ImportFailure& failed) {
-    if (source == ImportSource::OpenApi && failed.step == m::ImportStep::Parse) {
+std::string failure_toast(ImportSource source, const collection_msg::ImportFailure& failed) {
+    if (source == ImportSource::OpenApi && failed.step == collection_msg::ImportStep::Parse) {
         return fmt::format("Invalid OpenAPI spec: {}", failed.text);
     }
     return fmt::format("Import failed: {}", failed.text);
 }
 
-void show_failure(AppState& state, ImportSource source, const m::ImportFailure& failed) {
-    const std::string_view record = failed.step == m::ImportStep::Parse ? parse_record(source) : "Error creating collection";
+void show_failure(AppState& state, ImportSource source, const collection_msg::ImportFailure& failed) {
+    const std::string_view record =
+        failed.step == collection_msg::ImportStep::Parse ? parse_record(source) : "Error creating collection";
     log()->error("{}: {}", record, failed.text);
     push_error_toast(state.toasts, failure_toast(source, failed));
 }
 
-void show_stored(AppState& state, AppServices& services, const m::ImportFinished& finished,
+void show_stored(AppState& state, AppServices& services, const collection_msg::ImportFinished& finished,
                  const StoredImport& stored) {
     reload_collections(state, services);
     push_success_toast(state.toasts, finished.source == ImportSource::Postman
@@ -100,13 +102,13 @@ void show_stored(AppState& state, AppServices& services, const m::ImportFinished
 
 }  // namespace
 
-m::ImportFinished prepare_import(ImportSource source, std::string text) {
+collection_msg::ImportFinished prepare_import(ImportSource source, std::string text) {
     auto generated = generate(source, std::move(text));
-    if (!generated) return {source, failure(m::ImportStep::Parse, generated.error())};
+    if (!generated) return {source, failure(collection_msg::ImportStep::Parse, generated.error())};
     auto collection = imported_collection(*generated);
     std::vector<std::string> left_out = std::move(generated->left_out);
     *generated = GeneratedCollection();  // only the rows are kept from here on
-    if (!collection) return {source, failure(m::ImportStep::Store, collection.error())};
+    if (!collection) return {source, failure(collection_msg::ImportStep::Store, collection.error())};
     return {source, std::move(*collection), std::move(left_out)};
 }
 
@@ -118,13 +120,14 @@ AppTask import_collection_task(ImportSource source, std::string text, std::optio
         env.runtime->post_blocking([job, env] {
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             const ImportSource source = job->source;
-            std::optional<m::ImportFinished> finished;
+            std::optional<collection_msg::ImportFinished> finished;
             const runtime::CommitGate gate = job->gate;
             try {
                 finished = run_import(std::move(*job), env.abort);
             } catch (const std::exception& error) {
                 if (gate.begin_commit() || !gate.is_cancelled()) {
-                    finished = m::ImportFinished{source, m::ImportFailure{m::ImportStep::Store, error.what()}};
+                    finished = collection_msg::ImportFinished{
+                        source, collection_msg::ImportFailure{collection_msg::ImportStep::Store, error.what()}};
                 }
             }
             if (!finished) return env.complete(std::nullopt);
@@ -140,17 +143,18 @@ AppTask start_import(AppState& state, AppServices& services, ImportSource source
                           running.abort);
 }
 
-void finish_import(AppState& state, AppServices& services, m::ImportFinished finished) {
+void finish_import(AppState& state, AppServices& services, collection_msg::ImportFinished finished) {
     std::visit(overloaded{
                    [&](StoredImport& stored) { show_stored(state, services, finished, stored); },
                    [&](ImportedCollection& collection) {
                        auto stored = store_imported_collection(services.db, collection);
                        if (!stored) {
-                           return show_failure(state, finished.source, failure(m::ImportStep::Store, stored.error()));
+                           return show_failure(state, finished.source,
+                                               failure(collection_msg::ImportStep::Store, stored.error()));
                        }
                        show_stored(state, services, finished, *stored);
                    },
-                   [&](m::ImportFailure& failed) { show_failure(state, finished.source, failed); },
+                   [&](collection_msg::ImportFailure& failed) { show_failure(state, finished.source, failed); },
                },
                finished.outcome);
 }

@@ -5,14 +5,13 @@
 
 namespace brimlet {
 
-namespace m = collection_message;
-
 AppTask pick_openapi_file_task(FileDialogs dialogs) {
     std::vector<FileFilter> filters{FileFilter{"OpenAPI / Swagger", {"json", "yaml", "yml"}}};
     return pick_text_file_task(std::move(dialogs), std::move(filters), [](ChosenText chosen) {
-        if (!chosen) return Message(m::OpenApiFileLoaded{});
-        if (!*chosen) return Message(m::OpenApiFileLoaded{std::nullopt, "Failed to read file: " + chosen->error()});
-        return Message(m::OpenApiFileLoaded{std::move(**chosen), std::nullopt});
+        if (!chosen) return Message(collection_msg::OpenApiFileLoaded{});
+        if (!*chosen)
+            return Message(collection_msg::OpenApiFileLoaded{std::nullopt, "Failed to read file: " + chosen->error()});
+        return Message(collection_msg::OpenApiFileLoaded{std::move(**chosen), std::nullopt});
     });
 }
 

@@ -12,8 +12,6 @@
 
 namespace brimlet {
 
-namespace m = environment_message;
-
 namespace {
 
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::environment";
@@ -56,7 +54,7 @@ void create_environment(AppState& state, AppServices& services) {
     editor.new_environment_name.clear();
     // The new environment's own (empty) rows: the rows of the one edited before must not be saved into it.
     if (!editor.environments.empty()) {
-        environment_editor_update(editor, m::SelectEditedEnvironment{editor.environments.back().id});
+        environment_editor_update(editor, env_msg::SelectEditedEnvironment{editor.environments.back().id});
     }
 }
 
@@ -102,7 +100,7 @@ AppTask export_env_file(AppState& state, AppServices& services) {
     return save_env_file_task(services.platform.file_dialogs, edited->name, env_file_text(*edited));
 }
 
-void env_file_exported(AppState& state, const m::EnvFileExported& result) {
+void env_file_exported(AppState& state, const env_msg::EnvFileExported& result) {
     if (result.text) {
         push_success_toast(state.toasts, fmt::format("Exported .env file ({} bytes)", result.text->size()));
     } else if (result.error) {
@@ -120,21 +118,23 @@ AppTask handle_environment_message(AppState& state, AppServices& services, Envir
     };
     return std::visit(
         overloaded{
-            [&](m::CreateEnvironment&) { return none([&] { create_environment(state, services); }); },
-            [&](m::SaveEnvironment&) { return none([&] { save_environment(state, services); }); },
-            [&](m::ConfirmDeleteEnvironment&) { return none([&] { confirm_delete(state, services); }); },
-            [&](m::LoadEnvFile&) { return pick_env_file_task(services.platform.file_dialogs); },
-            [&](m::ExportEnvFile&) { return export_env_file(state, services); },
-            [&](m::CloseEnvironmentManager&) { return none([&] { state.show_environment_manager = false; }); },
-            [&](m::EnvFileLoaded& msg) {
+            [&](env_msg::CreateEnvironment&) { return none([&] { create_environment(state, services); }); },
+            [&](env_msg::SaveEnvironment&) { return none([&] { save_environment(state, services); }); },
+            [&](env_msg::ConfirmDeleteEnvironment&) { return none([&] { confirm_delete(state, services); }); },
+            [&](env_msg::LoadEnvFile&) { return pick_env_file_task(services.platform.file_dialogs); },
+            [&](env_msg::ExportEnvFile&) { return export_env_file(state, services); },
+            [&](env_msg::CloseEnvironmentManager&) { return none([&] { state.show_environment_manager = false; }); },
+            [&](env_msg::EnvFileLoaded& msg) {
                 return none([&] {
                     if (msg.error) report(state, *msg.error);
                 });
             },
-            [&](m::EnvFileExported& msg) { return none([&] { env_file_exported(state, msg); }); },
-            [&](m::SelectEnvironment& msg) { return none([&] { select_environment(state, msg.id); }); },
-            [&](m::SetEnvironmentManagerOpen& msg) { return none([&] { state.show_environment_manager = msg.open; }); },
-            [&](m::ToggleEnvironmentManager&) {
+            [&](env_msg::EnvFileExported& msg) { return none([&] { env_file_exported(state, msg); }); },
+            [&](env_msg::SelectEnvironment& msg) { return none([&] { select_environment(state, msg.id); }); },
+            [&](env_msg::SetEnvironmentManagerOpen& msg) {
+                return none([&] { state.show_environment_manager = msg.open; });
+            },
+            [&](env_msg::ToggleEnvironmentManager&) {
                 return none([&] { state.show_environment_manager = !state.show_environment_manager; });
             },
             // The form's own edits are the editor update's alone.

@@ -7,13 +7,12 @@
 
 namespace brimlet {
 
-namespace m = environment_message;
-
 AppTask pick_env_file_task(FileDialogs dialogs) {
     return pick_text_file_task(std::move(dialogs), {}, [](ChosenText chosen) {
-        if (!chosen) return Message(m::EnvFileLoaded{});
-        if (!*chosen) return Message(m::EnvFileLoaded{std::nullopt, "Failed to read .env file: " + chosen->error()});
-        return Message(m::EnvFileLoaded{parse_env_text(**chosen), std::nullopt});
+        if (!chosen) return Message(env_msg::EnvFileLoaded{});
+        if (!*chosen)
+            return Message(env_msg::EnvFileLoaded{std::nullopt, "Failed to read .env file: " + chosen->error()});
+        return Message(env_msg::EnvFileLoaded{parse_env_text(**chosen), std::nullopt});
     });
 }
 
@@ -21,14 +20,15 @@ AppTask save_env_file_task(FileDialogs dialogs, std::string environment_name, st
     return {[dialogs = std::move(dialogs), name = std::move(environment_name),
              text = std::move(text)](runtime::TaskEnv<Message> env) {
         auto answer = [env, text](std::optional<std::string> path) {
-            if (!path) return env.complete(Message(m::EnvFileExported{}));
+            if (!path) return env.complete(Message(env_msg::EnvFileExported{}));
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, text, path = std::move(*path)] {
                 auto written = write_whole_file(path, text, FileAccess::OwnerOnly);
                 if (!written) {
-                    return env.complete(Message(m::EnvFileExported{std::nullopt, "Failed to write .env file: " + written.error()}));
+                    return env.complete(Message(
+                        env_msg::EnvFileExported{std::nullopt, "Failed to write .env file: " + written.error()}));
                 }
-                env.complete(Message(m::EnvFileExported{text, std::nullopt}));
+                env.complete(Message(env_msg::EnvFileExported{text, std::nullopt}));
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);

@@ -10,25 +10,24 @@
 namespace brimlet {
 
 AppTask handle_graphql_message(AppState& state, AppServices& services, GraphQLMessage message) {
-    namespace m = graphql_message;
     auto update = [&](auto msg) {
         graphql_view_update(state.graphql_view, std::move(msg), services.platform.clipboard);
     };
     return std::visit(overloaded{
-                          [&](m::Send&) { return send_graphql_query(state, services); },
-                          [&](m::FetchSchema& msg) {
+                          [&](graphql_msg::Send&) { return send_graphql_query(state, services); },
+                          [&](graphql_msg::FetchSchema& msg) {
                               update(msg);
                               return fetch_graphql_schema(state, services);
                           },
-                          [&](m::SaveToHistory& msg) {
+                          [&](graphql_msg::SaveToHistory& msg) {
                               update(msg);
                               return save_graphql_to_history(state, services);
                           },
-                          [&](m::HistoryRecorded& msg) {
+                          [&](graphql_msg::HistoryRecorded& msg) {
                               graphql_history_recorded(state, services, msg);
                               return AppTask{};
                           },
-                          [&](m::SaveToCollection& msg) {
+                          [&](graphql_msg::SaveToCollection& msg) {
                               update(msg);
                               save_graphql_to_collection(state, services, msg.collection_id, msg.folder_id);
                               return AppTask{};

@@ -15,8 +15,6 @@
 
 namespace brimlet {
 
-namespace m = history_message;
-
 namespace {
 
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::history";
@@ -54,7 +52,7 @@ void delete_entry(AppState& state, AppServices& services, std::int32_t id) {
         state.history_panel.deleting_entry.reset();
         return report(state, fmt::format("Failed to delete history entry: {}", app_error_display(deleted.error())));
     }
-    history_panel_update(state.history_panel, m::ConfirmDeleteHistoryEntry{id});
+    history_panel_update(state.history_panel, history_msg::ConfirmDeleteHistoryEntry{id});
 }
 
 void clear_all(AppState& state, AppServices& services) {
@@ -66,7 +64,7 @@ void clear_all(AppState& state, AppServices& services) {
         if (listed) state.history_panel.entries = std::move(*listed);
         return;
     }
-    history_panel_update(state.history_panel, m::ConfirmClearHistory{});
+    history_panel_update(state.history_panel, history_msg::ConfirmClearHistory{});
 }
 
 AppTask start_export(AppState& state, AppServices& services) {
@@ -132,30 +130,34 @@ AppTask handle_history_message(AppState& state, AppServices& services, HistoryMe
     };
     return std::visit(
         overloaded{
-            [&](m::OpenHistoryEntry& msg) { return none([&] { open_entry(state, services, msg.id); }); },
-            [&](m::ConfirmDeleteHistoryEntry& msg) { return none([&] { delete_entry(state, services, msg.id); }); },
-            [&](m::ConfirmClearHistory&) { return none([&] { clear_all(state, services); }); },
-            [&](m::HistorySearchChanged& msg) {
+            [&](history_msg::OpenHistoryEntry& msg) { return none([&] { open_entry(state, services, msg.id); }); },
+            [&](history_msg::ConfirmDeleteHistoryEntry& msg) {
+                return none([&] { delete_entry(state, services, msg.id); });
+            },
+            [&](history_msg::ConfirmClearHistory&) { return none([&] { clear_all(state, services); }); },
+            [&](history_msg::HistorySearchChanged& msg) {
                 return none([&] {
                     history_panel_update(panel, msg);
                     search_history(state, services);
                 });
             },
-            [&](m::HistoryMethodFilter& msg) {
+            [&](history_msg::HistoryMethodFilter& msg) {
                 return none([&] {
                     history_panel_update(panel, msg);
                     search_history(state, services);
                 });
             },
-            [&](m::ExportHistory&) { return start_export(state, services); },
-            [&](m::ShowHistoryDetails& msg) {
+            [&](history_msg::ExportHistory&) { return start_export(state, services); },
+            [&](history_msg::ShowHistoryDetails& msg) {
                 return none([&] {
                     history_panel_update(panel, msg);
                     load_details(state, services);
                 });
             },
-            [&](m::ExportStep& msg) { return export_step(services, std::move(msg.job)); },
-            [&](m::HistoryRecorded& msg) { return none([&] { (void)apply_history_recording(state, services, msg.recording); }); },
+            [&](history_msg::ExportStep& msg) { return export_step(services, std::move(msg.job)); },
+            [&](history_msg::HistoryRecorded& msg) {
+                return none([&] { (void)apply_history_recording(state, services, msg.recording); });
+            },
             // Confirmations and closing the details are the panel's own.
             [&](auto& msg) { return none([&] { history_panel_update(panel, msg); }); },
         },

@@ -131,8 +131,8 @@ AppTask export_history_task(FileDialogs dialogs, std::shared_ptr<const std::vect
         auto answer = [env, entries](std::optional<std::string> path) {
             if (!path) return env.complete(status("Export cancelled"));
             std::string format = history_export_format_name(*path);
-            env.complete(Message(message::History{
-                history_message::ExportStep{HistoryExportJob{entries, std::move(*path), std::move(format), 0}}}));
+            HistoryExportJob job{entries, std::move(*path), std::move(format), 0, nullptr};
+            env.complete(Message(message::History{history_message::ExportStep{std::move(job)}}));
         };
         if (!dialogs.save_file) return answer(std::nullopt);
         dialogs.save_file({FileFilter{"JSON", {"json"}}, FileFilter{"CSV", {"csv"}}}, std::string(),

@@ -16,8 +16,6 @@
 
 namespace brimlet {
 
-namespace m = http_request_message;
-
 namespace {
 
 // Records the exchange off the UI thread (its JSON made there too): the response shows first, and the history
@@ -36,7 +34,8 @@ AppTask record_history(AppServices& services, const HttpResponse& response,
         [](HistoryRecording recording) { return Message(history_message::HistoryRecorded{std::move(recording)}); });
 }
 
-AppTask response_received(AppState& state, AppServices& services, std::size_t index, m::ResponseReceived message) {
+AppTask response_received(AppState& state, AppServices& services, std::size_t index,
+                          http_msg::ResponseReceived message) {
     // The answer of a cancelled send that was already on its way when Cancel came.
     if (message.send && message.send->is_aborted()) return {};
     HttpRequestView& tab = state.tabs[index];
@@ -64,7 +63,7 @@ void cancel(AppState& state, AppServices& services, std::size_t index) {
     runtime::AbortHandle handle = std::move(*tab.abort_handle);
     tab.abort_handle.reset();
     handle.abort();
-    request_view_update(tab, m::RequestCancelled{}, services.platform.clipboard);
+    request_view_update(tab, http_msg::RequestCancelled{}, services.platform.clipboard);
     push_warning_toast(state.toasts, "Request cancelled");
 }
 
@@ -80,27 +79,27 @@ AppTask send_handler_message(AppState& state, AppServices& services, std::size_t
     HttpRequestView& tab = state.tabs[index];
     return std::visit(
         overloaded{
-            [&](m::Send&) { return send_http_request(state, services, index); },
-            [&](m::Cancel&) {
+            [&](http_msg::Send&) { return send_http_request(state, services, index); },
+            [&](http_msg::Cancel&) {
                 cancel(state, services, index);
                 return AppTask{};
             },
-            [&](m::BrowseMultipartFile& msg) {
+            [&](http_msg::BrowseMultipartFile& msg) {
                 return tab_task(tab, browse_multipart_file_task(services.platform.file_dialogs, tab.id, msg.id));
             },
-            [&](m::SaveResponse&) {
+            [&](http_msg::SaveResponse&) {
                 return tab_task(tab, save_response_task(services.platform.file_dialogs, tab.response_pane.response,
                                                         tab.id));
             },
-            [&](m::ResponseSaved& msg) {
+            [&](http_msg::ResponseSaved& msg) {
                 response_saved(state, msg.result);
                 return AppTask{};
             },
-            [&](m::ClearKeychainRequested&) { return clear_keychain(services); },
-            [&](m::BrowseBinaryFile&) {
+            [&](http_msg::ClearKeychainRequested&) { return clear_keychain(services); },
+            [&](http_msg::BrowseBinaryFile&) {
                 return tab_task(tab, browse_binary_file_task(services.platform.file_dialogs, tab.id));
             },
-            [&](m::PastedBodyFileRead& msg) {
+            [&](http_msg::PastedBodyFileRead& msg) {
                 if (msg.result) {
                     apply_pasted_body_file(tab.document.body, msg.file, std::move(*msg.result));
                 } else {
@@ -119,22 +118,21 @@ AppTask auth_action_message(AppState& state, AppServices& services, std::size_t 
     auto oauth2 = [&](OAuth2Message message) {
         return handle_oauth2_message(state, services, message::OAuth2{tab.id, std::move(message)});
     };
-    return std::visit(overloaded{
-                          [&](m::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
-                          [&](m::GetToken&) { return oauth2(oauth2_message::OAuth2GetToken{}); },
-                          [&](m::StartDeviceAuthorization&) {
-                              return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{});
-                          },
-                          [&](m::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
-                          [&](m::CancelAuthorization&) {
-                              return oauth2(oauth2_message::OAuth2CancelAuthorization{});
-                          },
-                          [&](auto& msg) {
-                              request_view_update(tab, std::move(msg), services.platform.clipboard);
-                              return AppTask{};
-                          },
-                      },
-                      action);
+    return std::visit(
+        overloaded{
+            [&](http_msg::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
+            [&](http_msg::GetToken&) { return oauth2(oauth2_message::OAuth2GetToken{}); },
+            [&](http_msg::StartDeviceAuthorization&) {
+                return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{});
+            },
+            [&](http_msg::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
+            [&](http_msg::CancelAuthorization&) { return oauth2(oauth2_message::OAuth2CancelAuthorization{}); },
+            [&](auto& msg) {
+                request_view_update(tab, std::move(msg), services.platform.clipboard);
+                return AppTask{};
+            },
+        },
+        action);
 }
 
 }  // namespace
@@ -153,14 +151,14 @@ AppTask handle_http_request_message(AppState& state, AppServices& services, std:
                           },
                           [&](AuthAction& msg) { return auth_action_message(state, services, index, std::move(msg)); },
                           [&](ResponsePaneMessage& msg) {
-                              if (auto* received = std::get_if<m::ResponseReceived>(&msg)) {
+                              if (auto* received = std::get_if<http_msg::ResponseReceived>(&msg)) {
                                   return response_received(state, services, index, std::move(*received));
                               }
                               return view_update(std::move(msg));
                           },
                           [&](DocumentMessage& msg) {
                               // A pasted curl command whose data comes from a file: the file is read next.
-                              const auto* url = std::get_if<m::UrlChanged>(&msg);
+                              const auto* url = std::get_if<http_msg::UrlChanged>(&msg);
                               auto file = url ? pasted_body_file(url->text) : std::nullopt;
                               view_update(std::move(msg));
                               if (!file) return AppTask{};

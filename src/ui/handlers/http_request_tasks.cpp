@@ -16,12 +16,10 @@ namespace brimlet {
 
 namespace {
 
-namespace m = http_request_message;
-
 Message to_tab(std::uint64_t tab, HttpRequestMessage message) { return message::HttpTab{tab, std::move(message)}; }
 
 Message saved(std::uint64_t tab, std::expected<std::string, std::string> result) {
-    return to_tab(tab, m::ResponseSaved{std::move(result)});
+    return to_tab(tab, http_msg::ResponseSaved{std::move(result)});
 }
 
 std::string extension_for(std::string_view content_type) {
@@ -59,13 +57,13 @@ AppTask browse_file_task(FileDialogs dialogs, std::uint64_t tab,
 
 AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::uint64_t row_id) {
     return browse_file_task(std::move(dialogs), tab, [row_id](std::optional<std::string> path) {
-        return HttpRequestMessage(m::MultipartFilePicked{row_id, std::move(path)});
+        return HttpRequestMessage(http_msg::MultipartFilePicked{row_id, std::move(path)});
     });
 }
 
 AppTask browse_binary_file_task(FileDialogs dialogs, std::uint64_t tab) {
     return browse_file_task(std::move(dialogs), tab, [](std::optional<std::string> path) {
-        return HttpRequestMessage(m::BinaryFilePicked{std::move(path)});
+        return HttpRequestMessage(http_msg::BinaryFilePicked{std::move(path)});
     });
 }
 
@@ -81,7 +79,7 @@ AppTask read_pasted_body_file_task(std::uint64_t tab, CurlBodyFile file) {
         } else {
             result = std::unexpected(http::file_read_error_text(file.path, opened.error()));
         }
-        return to_tab(tab, m::PastedBodyFileRead{file, std::move(result)});
+        return to_tab(tab, http_msg::PastedBodyFileRead{file, std::move(result)});
     });
 }
 

@@ -19,8 +19,6 @@ namespace brimlet {
 
 namespace {
 
-namespace om = oauth2_message;
-
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::oauth2";
 
 // The tab a message is for, found again by its id: present only while it is open and authenticates with OAuth 2.0.
@@ -110,7 +108,7 @@ void cancel_authorization(AppState& state, const Target& target) {
 }
 
 AppTask authorization_result(AppState& state, AppServices& services, std::uint64_t tab_id,
-                             om::OAuth2AuthorizationResult message) {
+                             oauth2_msg::OAuth2AuthorizationResult message) {
     auto target = find_target(state, tab_id);
     if (target) target->tab->authorization_wait.reset();
     // A failure is shown even when its tab has gone; on the tab's status line too while it is there.
@@ -138,7 +136,8 @@ AppTask authorization_result(AppState& state, AppServices& services, std::uint64
                                        std::move(message.result->redirect_uri), std::move(message.pkce_verifier)));
 }
 
-void token_received(AppState& state, AppServices& services, std::uint64_t tab_id, om::OAuth2TokenReceived message) {
+void token_received(AppState& state, AppServices& services, std::uint64_t tab_id,
+                    oauth2_msg::OAuth2TokenReceived message) {
     auto target = find_target(state, tab_id);
     if (!target) return;
     if (!message.result) {
@@ -208,7 +207,7 @@ void clear_device_fields(OAuth2Config& config) {
 }
 
 void device_authorization_received(AppState& state, AppServices& services, const Target& target,
-                                   om::OAuth2DeviceAuthorizationReceived message) {
+                                   oauth2_msg::OAuth2DeviceAuthorizationReceived message) {
     OAuth2Config& config = *target.config;
     if (!message.result) {
         show_device_failure(state, config,
@@ -237,7 +236,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 }
 
 void device_token_polled(AppState& state, AppServices& services, const Target& target,
-                         om::OAuth2DeviceTokenPolled message) {
+                         oauth2_msg::OAuth2DeviceTokenPolled message) {
     OAuth2Config& config = *target.config;
     if (!message.result) {
         config.auto_polling = false;
@@ -274,36 +273,38 @@ void device_token_polled(AppState& state, AppServices& services, const Target& t
 AppTask handle_oauth2_message(AppState& state, AppServices& services, message::OAuth2 message) {
     const std::uint64_t tab_id = message.tab_id;
     // The authorization result reports a failure even when its tab has gone.
-    if (auto* result = std::get_if<om::OAuth2AuthorizationResult>(&message.message)) {
+    if (auto* result = std::get_if<oauth2_msg::OAuth2AuthorizationResult>(&message.message)) {
         return authorization_result(state, services, tab_id, std::move(*result));
     }
     auto target = find_target(state, tab_id);
     if (!target) return {};
     return std::visit(
         overloaded{
-            [&](om::OAuth2StartAuthorization&) { return start_authorization(state, services, *target); },
-            [&](om::OAuth2AuthorizationResult&) { return AppTask{}; },
-            [&](om::OAuth2TokenReceived& msg) {
+            [&](oauth2_msg::OAuth2StartAuthorization&) { return start_authorization(state, services, *target); },
+            [&](oauth2_msg::OAuth2AuthorizationResult&) { return AppTask{}; },
+            [&](oauth2_msg::OAuth2TokenReceived& msg) {
                 token_received(state, services, tab_id, std::move(msg));
                 return AppTask{};
             },
-            [&](om::OAuth2GetToken&) { return get_token(state, services, *target); },
-            [&](om::OAuth2StartDeviceAuthorization&) { return start_device_authorization(state, services, *target); },
-            [&](om::OAuth2DeviceAuthorizationReceived& msg) {
+            [&](oauth2_msg::OAuth2GetToken&) { return get_token(state, services, *target); },
+            [&](oauth2_msg::OAuth2StartDeviceAuthorization&) {
+                return start_device_authorization(state, services, *target);
+            },
+            [&](oauth2_msg::OAuth2DeviceAuthorizationReceived& msg) {
                 device_authorization_received(state, services, *target, std::move(msg));
                 return AppTask{};
             },
-            [&](om::OAuth2DeviceTokenPolled& msg) {
+            [&](oauth2_msg::OAuth2DeviceTokenPolled& msg) {
                 device_token_polled(state, services, *target, std::move(msg));
                 return AppTask{};
             },
-            [&](om::OAuth2SetAutoPolling& msg) {
+            [&](oauth2_msg::OAuth2SetAutoPolling& msg) {
                 target->config->auto_polling = msg.on;
                 logger(log_target)->info("Device code auto-polling {} for tab {}", msg.on ? "enabled" : "disabled",
                                          target->index);
                 return AppTask{};
             },
-            [&](om::OAuth2CancelAuthorization&) {
+            [&](oauth2_msg::OAuth2CancelAuthorization&) {
                 cancel_authorization(state, *target);
                 return AppTask{};
             },

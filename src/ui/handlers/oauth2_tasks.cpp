@@ -12,8 +12,6 @@ namespace brimlet {
 
 namespace {
 
-namespace om = oauth2_message;
-
 Message to_tab(std::uint64_t tab_id, OAuth2Message message) { return message::OAuth2{tab_id, std::move(message)}; }
 
 // A blocking request whose message goes to the tab; aborting ends the request's waits.
@@ -42,7 +40,7 @@ AppTask authorization_code_task(std::uint64_t tab_id, AuthorizationRequest reque
         [tab_id, request = std::move(request), verifier = std::move(verifier), browser = std::move(browser),
          options](runtime::AbortHandle) -> runtime::Awaitable<std::optional<Message>> {
             auto result = co_await run_authorization_code_flow(request, flow_browser(browser), options);
-            co_return to_tab(tab_id, om::OAuth2AuthorizationResult{verifier, std::move(result)});
+            co_return to_tab(tab_id, oauth2_msg::OAuth2AuthorizationResult{verifier, std::move(result)});
         });
 }
 
@@ -50,7 +48,7 @@ AppTask exchange_code_task(std::uint64_t tab_id, HttpClient client, std::string 
                            std::string client_id, std::string client_secret, std::string redirect_uri,
                            std::optional<std::string> verifier) {
     return request_task([=](const runtime::AbortHandle& abort) {
-        return to_tab(tab_id, om::OAuth2TokenReceived{exchange_authorization_code(
+        return to_tab(tab_id, oauth2_msg::OAuth2TokenReceived{exchange_authorization_code(
                                   client, token_url, code, client_id, client_secret, redirect_uri, verifier, abort)});
     });
 }
@@ -58,23 +56,23 @@ AppTask exchange_code_task(std::uint64_t tab_id, HttpClient client, std::string 
 AppTask refresh_token_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string refresh_token,
                            std::string client_id, std::string client_secret) {
     return request_task([=](const runtime::AbortHandle& abort) {
-        return to_tab(tab_id, om::OAuth2TokenReceived{refresh_access_token(client, token_url, refresh_token, client_id,
-                                                                           client_secret, abort)});
+        return to_tab(tab_id, oauth2_msg::OAuth2TokenReceived{refresh_access_token(client, token_url, refresh_token,
+                                                                                   client_id, client_secret, abort)});
     });
 }
 
 AppTask client_credentials_task(std::uint64_t tab_id, HttpClient client, std::string token_url, std::string client_id,
                                 std::string client_secret, std::string scopes) {
     return request_task([=](const runtime::AbortHandle& abort) {
-        return to_tab(tab_id, om::OAuth2TokenReceived{request_client_credentials_token(client, token_url, client_id,
-                                                                                       client_secret, scopes, abort)});
+        return to_tab(tab_id, oauth2_msg::OAuth2TokenReceived{request_client_credentials_token(
+                                  client, token_url, client_id, client_secret, scopes, abort)});
     });
 }
 
 AppTask device_authorization_task(std::uint64_t tab_id, HttpClient client, std::string device_auth_url,
                                   std::string client_id, std::string client_secret, std::string scopes) {
     return request_task([=](const runtime::AbortHandle& abort) {
-        return to_tab(tab_id, om::OAuth2DeviceAuthorizationReceived{request_device_authorization(
+        return to_tab(tab_id, oauth2_msg::OAuth2DeviceAuthorizationReceived{request_device_authorization(
                                   client, device_auth_url, client_id, client_secret, scopes, abort)});
     });
 }
@@ -82,7 +80,7 @@ AppTask device_authorization_task(std::uint64_t tab_id, HttpClient client, std::
 AppTask poll_device_token_task(std::uint64_t tab_id, HttpClient client, std::string token_url,
                                std::string device_code, std::string client_id, std::string client_secret) {
     return request_task([=](const runtime::AbortHandle& abort) {
-        return to_tab(tab_id, om::OAuth2DeviceTokenPolled{
+        return to_tab(tab_id, oauth2_msg::OAuth2DeviceTokenPolled{
                                   poll_device_token(client, token_url, device_code, client_id, client_secret, abort)});
     });
 }

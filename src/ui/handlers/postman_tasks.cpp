@@ -8,8 +8,6 @@
 
 namespace brimlet {
 
-namespace m = collection_message;
-
 namespace {
 
 std::vector<FileFilter> postman_filters() { return {FileFilter{"Postman Collection", {"json"}}}; }
@@ -18,9 +16,10 @@ std::vector<FileFilter> postman_filters() { return {FileFilter{"Postman Collecti
 
 AppTask pick_postman_file_task(FileDialogs dialogs) {
     return pick_text_file_task(std::move(dialogs), postman_filters(), [](ChosenText chosen) {
-        if (!chosen) return Message(m::PostmanFileLoaded{});
-        if (!*chosen) return Message(m::PostmanFileLoaded{std::nullopt, "Failed to read file: " + chosen->error()});
-        return Message(m::PostmanFileLoaded{std::move(**chosen), std::nullopt});
+        if (!chosen) return Message(collection_msg::PostmanFileLoaded{});
+        if (!*chosen)
+            return Message(collection_msg::PostmanFileLoaded{std::nullopt, "Failed to read file: " + chosen->error()});
+        return Message(collection_msg::PostmanFileLoaded{std::move(**chosen), std::nullopt});
     });
 }
 
@@ -31,12 +30,12 @@ AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_nam
     return {[dialogs = std::move(dialogs), name = std::move(collection_name), shared,
              auth_left_out](runtime::TaskEnv<Message> env) {
         auto answer = [env, shared, auth_left_out](std::optional<std::string> path) {
-            if (!path) return env.complete(Message(m::ExportFinished{}));
+            if (!path) return env.complete(Message(collection_msg::ExportFinished{}));
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, shared, auth_left_out, path = std::move(*path)] {
                 auto written = write_whole_file(path, *shared, FileAccess::OwnerOnly);
-                env.complete(Message(written ? m::ExportFinished{std::nullopt, auth_left_out}
-                                             : m::ExportFinished{written.error()}));
+                env.complete(Message(written ? collection_msg::ExportFinished{std::nullopt, auth_left_out}
+                                             : collection_msg::ExportFinished{written.error()}));
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);

@@ -56,7 +56,6 @@ void toggle_response_search(AppState& state, AppServices& services) {
 }
 
 AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessage message) {
-    namespace m = shell_message;
     auto none = [](auto&& handle) {
         handle();
         return AppTask{};
@@ -68,23 +67,25 @@ AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessag
     };
     return std::visit(
         overloaded{
-            [&](m::NewTab&) { return on_shown_tabs([&] { new_tab(state); }); },
-            [&](m::CloseTab& msg) { return on_shown_tabs([&] { close_tab(state, msg.index); }); },
-            [&](m::CloseActiveTab&) { return on_shown_tabs([&] { close_active_tab(state); }); },
-            [&](m::Noop&) { return AppTask{}; },
-            [&](m::SelectTab& msg) { return on_shown_tabs([&] { select_tab(state, msg.index); }); },
-            [&](m::PreviousTab&) { return on_shown_tabs([&] { previous_tab(state); }); },
-            [&](m::NextTab&) { return on_shown_tabs([&] { next_tab(state); }); },
-            [&](m::ShowStatus& msg) { return none([&] { show_status(state, std::move(msg.text)); }); },
-            [&](m::ToggleHistoryPanel&) { return none([&] { toggle_history_panel(state); }); },
-            [&](m::ToggleCollectionsPanel&) { return none([&] { toggle_collections_panel(state, services); }); },
-            [&](m::ToggleHelp&) { return none([&] { toggle_help(state); }); },
-            [&](m::ToggleTheme&) { return none([&] { toggle_theme(state, services); }); },
-            [&](m::SetMode& msg) { return none([&] { set_mode(state, msg.kind); }); },
-            [&](m::ToggleResponseSearch&) { return none([&] { toggle_response_search(state, services); }); },
-            [&](m::SendCurrent&) { return send_current(state, services); },
-            [&](m::ClearKeychain&) { return clear_keychain(services); },
-            [&](m::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg); }); },
+            [&](shell_msg::NewTab&) { return on_shown_tabs([&] { new_tab(state); }); },
+            [&](shell_msg::CloseTab& msg) { return on_shown_tabs([&] { close_tab(state, msg.index); }); },
+            [&](shell_msg::CloseActiveTab&) { return on_shown_tabs([&] { close_active_tab(state); }); },
+            [&](shell_msg::Noop&) { return AppTask{}; },
+            [&](shell_msg::SelectTab& msg) { return on_shown_tabs([&] { select_tab(state, msg.index); }); },
+            [&](shell_msg::PreviousTab&) { return on_shown_tabs([&] { previous_tab(state); }); },
+            [&](shell_msg::NextTab&) { return on_shown_tabs([&] { next_tab(state); }); },
+            [&](shell_msg::ShowStatus& msg) { return none([&] { show_status(state, std::move(msg.text)); }); },
+            [&](shell_msg::ToggleHistoryPanel&) { return none([&] { toggle_history_panel(state); }); },
+            [&](shell_msg::ToggleCollectionsPanel&) {
+                return none([&] { toggle_collections_panel(state, services); });
+            },
+            [&](shell_msg::ToggleHelp&) { return none([&] { toggle_help(state); }); },
+            [&](shell_msg::ToggleTheme&) { return none([&] { toggle_theme(state, services); }); },
+            [&](shell_msg::SetMode& msg) { return none([&] { set_mode(state, msg.kind); }); },
+            [&](shell_msg::ToggleResponseSearch&) { return none([&] { toggle_response_search(state, services); }); },
+            [&](shell_msg::SendCurrent&) { return send_current(state, services); },
+            [&](shell_msg::ClearKeychain&) { return clear_keychain(services); },
+            [&](shell_msg::KeychainCleared& msg) { return none([&] { keychain_cleared(state, msg); }); },
         },
         message);
 }
@@ -93,7 +94,7 @@ AppTask send_current(AppState& state, AppServices& services) {
     switch (state.mode) {
         case RequestKind::Http: return handle_http_request_message(state, services, state.active_tab,
                                                                    http_request_message::Send{});
-        case RequestKind::WebSocket: send_websocket_composer(state); return {};
+        case RequestKind::WebSocket: send_websocket_composer(state, services); return {};
         case RequestKind::GraphQL: return handle_graphql_message(state, services, graphql_message::Send{});
     }
     return {};

@@ -12,8 +12,6 @@
 
 namespace brimlet {
 
-namespace m = websocket_message;
-
 namespace {
 
 void log_entry(WebSocketView& view, WsLogEntry entry) {
@@ -57,9 +55,9 @@ WsLogEntry unsent_entry(WsMessageType type, std::string_view data) {
     return make_log_entry(std::string(unsent_direction), type, fmt::format("Not sent (connection closed): {}", data));
 }
 
-void send_text(WebSocketView& view, std::string text) {
-    if (!view.command_sender || text.empty()) return;
-    if (send_text_message(*view.command_sender, text)) {
+void send_text(WebSocketView& view, const WebSocketConnection& connection, std::string text) {
+    if (!connection.commands || text.empty()) return;
+    if (send_text_message(*connection.commands, text)) {
         // Sent counts come from the writer once the frame is out.
         log_entry(view, outgoing_log_entry(std::move(text)));
     } else {
@@ -68,8 +66,8 @@ void send_text(WebSocketView& view, std::string text) {
     view.message_composer.clear();
 }
 
-void send_binary(WebSocketView& view, const std::string& hex) {
-    if (!view.command_sender || hex.empty()) return;
+void send_binary(WebSocketView& view, const WebSocketConnection& connection, const std::string& hex) {
+    if (!connection.commands || hex.empty()) return;
     auto read = parse_hex_bytes(hex);
     if (!read) {
         // Nothing goes out and the input keeps its text, so that the user can mend the named token.
@@ -80,7 +78,7 @@ void send_binary(WebSocketView& view, const std::string& hex) {
     if (bytes.empty()) return;
     view.hex_refused.reset();
     std::string data = sent_binary_text(bytes);
-    if (send_binary_message(*view.command_sender, std::move(bytes))) {
+    if (send_binary_message(*connection.commands, std::move(bytes))) {
         log_entry(view, make_log_entry(">", WsMessageType::Binary, std::move(data)));
     } else {
         log_entry(view, unsent_entry(WsMessageType::Binary, data));
@@ -88,9 +86,9 @@ void send_binary(WebSocketView& view, const std::string& hex) {
     view.hex_input.clear();
 }
 
-void send_ping(WebSocketView& view) {
-    if (!view.command_sender) return;
-    if (view.command_sender->send(ws_command::Ping{{'p', 'i', 'n', 'g'}, false})) {
+void send_ping(WebSocketView& view, const WebSocketConnection& connection) {
+    if (!connection.commands) return;
+    if (connection.commands->send(ws_command::Ping{{'p', 'i', 'n', 'g'}, false})) {
         log_entry(view, make_log_entry(">", WsMessageType::Ping, "manual ping"));
     } else {
         log_entry(view, unsent_entry(WsMessageType::Ping, "manual ping"));
@@ -99,7 +97,7 @@ void send_ping(WebSocketView& view) {
 
 AppTask send_close(AppState& state, AppServices& services, std::string reason) {
     WebSocketView& view = state.websocket_view;
-    if (view.command_sender) {
+    if (const auto& commands = services.websocket.commands) {
         std::string text = reason.empty() ? std::string("Goodbye") : std::move(reason);
         // A close frame carries no more; the log and the user are told what actually goes out.
         if (text.size() > ws_max_close_reason) {
@@ -109,7 +107,7 @@ AppTask send_close(AppState& state, AppServices& services, std::string reason) {
                                                          text.size()));
         }
         std::string data = fmt::format("Close sent: {}", text);
-        if (view.command_sender->send(ws_command::Close{WsCloseFrame{1000, text}})) {
+        if (commands->send(ws_command::Close{WsCloseFrame{1000, text}})) {
             log_entry(view, make_log_entry(">", WsMessageType::Close, std::move(data)));
         } else {
             log_entry(view, unsent_entry(WsMessageType::Close, text));
@@ -139,11 +137,11 @@ void toggle_auto_reconnect(WebSocketView& view) {
 // A session or an attempt under way ends when the window closes, as on the user's disconnect.
 AppTask close_for_exit(AppState& state, AppServices& services) {
     const bool attempting = std::holds_alternative<connection_state::Connecting>(state.websocket_view.connection_state);
-    if (state.websocket_view.command_sender || attempting) return disconnect_websocket(state, services);
+    if (services.websocket.commands || attempting) return disconnect_websocket(state, services);
     return {};
 }
 
-AppTask connection_closed(AppState& state, AppServices& services, const m::ConnectionClosed& closed) {
+AppTask connection_closed(AppState& state, AppServices& services, const ws_msg::ConnectionClosed& closed) {
     // A superseded attempt's failure must not end what replaced it.
     if (closed.generation != state.websocket_attempt) return {};
     return handle_connection_closed(state, services, closed.reason, false);
@@ -161,55 +159,63 @@ AppTask handle_websocket_message(AppState& state, AppServices& services, WebSock
     WebSocketView& view = state.websocket_view;
     return std::visit(
         overloaded{
-            [&](m::UrlChanged& msg) { return none([&] { view.url = std::move(msg.text); }); },
-            [&](m::HeaderNameChanged& msg) { return none([&] { view.header_name_input = std::move(msg.text); }); },
-            [&](m::HeaderValueChanged& msg) { return none([&] { view.header_value_input = std::move(msg.text); }); },
-            [&](m::AddHeader&) { return none([&] { add_header(view); }); },
-            [&](m::RemoveHeader& msg) { return none([&] { remove_header(view, msg.index); }); },
-            [&](m::Connect&) { return connect(state, services); },
-            [&](m::Disconnect&) { return disconnect_websocket(state, services); },
-            [&](m::ConnectionClosed& msg) { return connection_closed(state, services, msg); },
-            [&](m::SendText& msg) { return none([&] { send_text(view, std::move(msg.text)); }); },
-            [&](m::SendBinary& msg) { return none([&] { send_binary(view, msg.hex); }); },
-            [&](m::SendPing&) { return none([&] { send_ping(view); }); },
-            [&](m::SendClose& msg) { return send_close(state, services, std::move(msg.reason)); },
-            [&](m::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
-            [&](m::HexInputChanged& msg) {
+            [&](ws_msg::UrlChanged& msg) { return none([&] { view.url = std::move(msg.text); }); },
+            [&](ws_msg::HeaderNameChanged& msg) { return none([&] { view.header_name_input = std::move(msg.text); }); },
+            [&](ws_msg::HeaderValueChanged& msg) {
+                return none([&] { view.header_value_input = std::move(msg.text); });
+            },
+            [&](ws_msg::AddHeader&) { return none([&] { add_header(view); }); },
+            [&](ws_msg::RemoveHeader& msg) { return none([&] { remove_header(view, msg.index); }); },
+            [&](ws_msg::Connect&) { return connect(state, services); },
+            [&](ws_msg::Disconnect&) { return disconnect_websocket(state, services); },
+            [&](ws_msg::ConnectionClosed& msg) { return connection_closed(state, services, msg); },
+            [&](ws_msg::SendText& msg) {
+                return none([&] { send_text(view, services.websocket, std::move(msg.text)); });
+            },
+            [&](ws_msg::SendBinary& msg) { return none([&] { send_binary(view, services.websocket, msg.hex); }); },
+            [&](ws_msg::SendPing&) { return none([&] { send_ping(view, services.websocket); }); },
+            [&](ws_msg::SendClose& msg) { return send_close(state, services, std::move(msg.reason)); },
+            [&](ws_msg::ComposerChanged& msg) { return none([&] { view.message_composer = std::move(msg.text); }); },
+            [&](ws_msg::HexInputChanged& msg) {
                 return none([&] {
                     view.hex_input = std::move(msg.text);
                     view.hex_refused.reset();
                 });
             },
-            [&](m::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
-            [&](m::ToggleHeaders&) { return none([&] { view.show_headers = !view.show_headers; }); },
-            [&](m::ToggleAutoReconnect&) { return none([&] { toggle_auto_reconnect(view); }); },
-            [&](m::ReconnectDelayChanged& msg) { return none([&] { set_typed_number(view.reconnect_delay_ms, msg.text); }); },
-            [&](m::MaxReconnectAttemptsChanged& msg) {
+            [&](ws_msg::LogFilterSelected& msg) { return none([&] { view.log_filter = msg.filter; }); },
+            [&](ws_msg::ToggleHeaders&) { return none([&] { view.show_headers = !view.show_headers; }); },
+            [&](ws_msg::ToggleAutoReconnect&) { return none([&] { toggle_auto_reconnect(view); }); },
+            [&](ws_msg::ReconnectDelayChanged& msg) {
+                return none([&] { set_typed_number(view.reconnect_delay_ms, msg.text); });
+            },
+            [&](ws_msg::MaxReconnectAttemptsChanged& msg) {
                 return none([&] { set_typed_number(view.max_reconnect_attempts, msg.text); });
             },
-            [&](m::LogSearchChanged& msg) { return none([&] { view.log_search = std::move(msg.text); }); },
-            [&](m::SubprotocolChanged& msg) { return none([&] { view.subprotocol = std::move(msg.text); }); },
-            [&](m::ClearLog&) { return none([&] { view.message_log.clear(); }); },
-            [&](m::ConnectTimeoutChanged& msg) {
+            [&](ws_msg::LogSearchChanged& msg) { return none([&] { view.log_search = std::move(msg.text); }); },
+            [&](ws_msg::SubprotocolChanged& msg) { return none([&] { view.subprotocol = std::move(msg.text); }); },
+            [&](ws_msg::ClearLog&) { return none([&] { view.message_log.clear(); }); },
+            [&](ws_msg::ConnectTimeoutChanged& msg) {
                 return none([&] { set_typed_number(view.config.connect_timeout_ms, msg.text); });
             },
-            [&](m::PingIntervalChanged& msg) {
+            [&](ws_msg::PingIntervalChanged& msg) {
                 return none([&] { set_typed_number(view.config.ping_interval_ms, msg.text); });
             },
-            [&](m::ToggleSkipVerify&) { return none([&] { view.config.tls.skip_verify = !view.config.tls.skip_verify; }); },
-            [&](m::ToggleTlsOptions&) { return none([&] { view.show_tls_options = !view.show_tls_options; }); },
-            [&](m::ToggleAdvanced&) { return none([&] { view.show_advanced = !view.show_advanced; }); },
-            [&](m::WebSocketEvent& msg) {
+            [&](ws_msg::ToggleSkipVerify&) {
+                return none([&] { view.config.tls.skip_verify = !view.config.tls.skip_verify; });
+            },
+            [&](ws_msg::ToggleTlsOptions&) { return none([&] { view.show_tls_options = !view.show_tls_options; }); },
+            [&](ws_msg::ToggleAdvanced&) { return none([&] { view.show_advanced = !view.show_advanced; }); },
+            [&](ws_msg::WebSocketEvent& msg) {
                 return handle_websocket_event(state, services, msg.generation, std::move(msg.event));
             },
-            [&](m::WebSocketConnected& msg) {
+            [&](ws_msg::WebSocketConnected& msg) {
                 return handle_websocket_connected(state, services, msg.generation, std::move(msg.connection));
             },
-            [&](m::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state); }); },
-            [&](m::SessionRecorded& msg) {
+            [&](ws_msg::WebSocketSendComposer&) { return none([&] { send_websocket_composer(state, services); }); },
+            [&](ws_msg::SessionRecorded& msg) {
                 return none([&] { store_websocket_session(state, services, msg.recording); });
             },
-            [&](m::WindowClosing&) { return close_for_exit(state, services); },
+            [&](ws_msg::WindowClosing&) { return close_for_exit(state, services); },
         },
         message);
 }
@@ -240,7 +246,7 @@ AppTask handle_websocket_event(AppState& state, AppServices& services, std::uint
                 view.connection_state = connection_state::Error{msg.text};
                 note_connection_end(view);
                 if (!view.auto_reconnect || view.reconnect_attempts >= view.max_reconnect_attempts) return AppTask{};
-                websocket_teardown(state, services);
+                stop_websocket_connection(services.websocket);
                 return handle_connection_closed(state, services, std::move(msg.text), true);
             },
             [&](ws_event::Sent& msg) {
@@ -264,10 +270,9 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     }
     WebSocketView& view = state.websocket_view;
     // A replaced connection's session is recorded before its ends go.
-    AppTask row = view.command_sender ? record_websocket_session(state, services) : AppTask{};
+    AppTask row = services.websocket.commands ? record_websocket_session(state, services) : AppTask{};
     view.session_open = true;
-    websocket_teardown(state, services);
-    view.command_sender = connection->command_sender;
+    stop_websocket_connection(services.websocket);
     install_websocket_connection(services.websocket, *connection);
     state.websocket_connection_generation = generation;
     view.connection_state = connection_state::Connected{};
@@ -280,13 +285,13 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     return row;
 }
 
-void send_websocket_composer(AppState& state) {
+void send_websocket_composer(AppState& state, AppServices& services) {
     // Plain Enter reaches here in every mode; only the WebSocket view sends on it.
     if (state.mode != RequestKind::WebSocket) return;
     WebSocketView& view = state.websocket_view;
     if (view.message_composer.empty() || !std::holds_alternative<connection_state::Connected>(view.connection_state))
         return;
-    send_text(view, view.message_composer);
+    send_text(view, services.websocket, view.message_composer);
 }
 
 Result<void> send_text_message(const runtime::Sender<WsCommand>& sender, std::string text) {

@@ -21,7 +21,7 @@ AppTask handle_websocket_event(AppState& state, AppServices& services, std::uint
 AppTask handle_websocket_connected(AppState& state, AppServices& services, std::uint64_t generation,
                                    std::shared_ptr<WsConnection> connection);
 // Sends the composer's text while the WebSocket view is shown and connected; otherwise nothing happens.
-void send_websocket_composer(AppState& state);
+void send_websocket_composer(AppState& state, AppServices& services);
 
 Result<void> send_text_message(const runtime::Sender<WsCommand>& sender, std::string text);
 Result<void> send_binary_message(const runtime::Sender<WsCommand>& sender, std::vector<std::uint8_t> bytes);

@@ -7,6 +7,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "protocols/websocket/keepalive_task.hpp"
+#include "protocols/websocket/ws_connection.hpp"
 #include "protocols/websocket/ws_log.hpp"
 #include "runtime/async.hpp"
 #include "ui/handlers/history.hpp"
@@ -18,14 +19,7 @@
 
 namespace brimlet {
 
-namespace m = websocket_message;
-
 namespace {
-
-void release(AppState& state, AppServices& services) {
-    services.websocket.events.reset();
-    state.websocket_view.command_sender.reset();
-}
 
 runtime::Awaitable<std::optional<Message>> attempt(runtime::Runtime& runtime, WsConnectRequest request,
                                                    std::uint64_t generation, std::optional<std::uint64_t> delay_ms) {
@@ -42,9 +36,9 @@ runtime::Awaitable<std::optional<Message>> attempt(runtime::Runtime& runtime, Ws
         } else {
             logger(websocket_log_target)->error("WebSocket connection failed: {}", text);
         }
-        co_return Message(m::ConnectionClosed{std::move(text), generation});
+        co_return Message(ws_msg::ConnectionClosed{std::move(text), generation});
     }
-    co_return Message(m::WebSocketConnected{generation, std::make_shared<WsConnection>(std::move(*connection))});
+    co_return Message(ws_msg::WebSocketConnected{generation, std::make_shared<WsConnection>(std::move(*connection))});
 }
 
 AppTask attempt_task(WsConnectRequest request, std::uint64_t generation, std::optional<std::uint64_t> delay_ms,
@@ -81,17 +75,8 @@ AppTask session_row_task(AppServices& services, WsSessionSnapshot session) {
             return NewHistoryRow{"WS", std::move(row.url), row.status, row.duration_ms, std::move(row.request_json),
                                  std::move(row.response_json)};
         },
-        [](HistoryRecording recording) { return Message(m::SessionRecorded{std::move(recording)}); });
+        [](HistoryRecording recording) { return Message(ws_msg::SessionRecorded{std::move(recording)}); });
 }
-
-}  // namespace
-
-void websocket_teardown(AppState& state, AppServices& services) {
-    stop_websocket_connection(services.websocket);
-    state.websocket_view.command_sender.reset();
-}
-
-namespace {
 
 // The connection's end as the user's disconnect makes it; the session is taken before the state changes.
 std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& services) {
@@ -102,7 +87,7 @@ std::optional<WsSessionSnapshot> end_by_user(AppState& state, AppServices& servi
     give_up_websocket_attempt(services.websocket);
     // Also while a reconnection waits: the session's entries so far are recorded.
     std::optional<WsSessionSnapshot> session = take_session(state);
-    websocket_teardown(state, services);
+    stop_websocket_connection(services.websocket);
     state.websocket_view.connection_state = connection_state::Disconnected{};
     state.websocket_view.reconnect_attempts = 0;
     state.websocket_view.ended_reason.clear();
@@ -149,7 +134,7 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
     // A session ends when no reconnection follows; taken while the state still tells how it ended.
     std::optional<WsSessionSnapshot> session;
     if (!reconnects) session = take_session(state);
-    release(state, services);
+    release_websocket_connection(services.websocket);
     view.connection_state = connection_state::Disconnected{};
     if (failure) view.ended_reason = *failure;
     if (reconnects) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocols/websocket/ws_connection.hpp"
+#include "protocols/websocket/ws_connect_request.hpp"
 #include "ui/handlers/websocket_session_row.hpp"
 #include "ui/views/common/history_recording.hpp"
 #include "ui/app_services.hpp"
@@ -17,10 +17,6 @@
 namespace brimlet {
 
 inline constexpr std::string_view websocket_log_target = "brimlet_client::ui::handlers::websocket";
-
-// Stops the installed connection's tasks: the writer closes with 1000 on its stop signal, the reader and the
-// keep-alive task are aborted; the senders and the event slot are dropped.
-void websocket_teardown(AppState& state, AppServices& services);
 
 // The user's disconnect, and the window's close: cancels any attempt under way, stops the connection and returns
 // the task that records the session's row (recordings once asked for are made also while the program closes).

@@ -4,6 +4,7 @@
 
 #include "runtime/stream.hpp"
 #include "ui/message.hpp"
+#include "ui/websocket_event_slot.hpp"
 
 namespace brimlet {
 

@@ -197,7 +197,10 @@ struct SaveRequestToCollection {
 };
 }  // namespace collection_message
 
-using CollectionMessage = std::variant<
+// The one short name of this group, wherever its messages are written out.
+namespace collection_msg = collection_message;
+
+using CollectionMessageVariant = std::variant<
     collection_message::ToggleCollection, collection_message::ToggleFolder,
     collection_message::NewCollectionNameChanged, collection_message::CreateCollection,
     collection_message::StartRenameCollection, collection_message::RenameCollectionChanged,
@@ -218,5 +221,17 @@ using CollectionMessage = std::variant<
     collection_message::ImportOpenApi, collection_message::OpenApiFileLoaded, collection_message::ImportFinished,
     collection_message::CancelImport, collection_message::ExportCollection, collection_message::ExportFinished,
     collection_message::SaveRequestToCollection>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct CollectionMessage : CollectionMessageVariant {
+    using CollectionMessageVariant::CollectionMessageVariant;
+    CollectionMessage(const CollectionMessage&);
+    CollectionMessage(CollectionMessage&&) noexcept;
+    CollectionMessage& operator=(const CollectionMessage&);
+    CollectionMessage& operator=(CollectionMessage&&) noexcept;
+    ~CollectionMessage();
+    friend bool operator==(const CollectionMessage&, const CollectionMessage&);
+};
 
 }  // namespace brimlet

@@ -68,93 +68,92 @@ std::optional<std::expected<CollectionSaveTarget, std::string>> collection_save_
 }
 
 void collections_sidebar_update(CollectionsSidebar& sidebar, CollectionMessage message) {
-    namespace m = collection_message;
     using sidebar_selection::Collection, sidebar_selection::Folder, sidebar_selection::Request;
     auto& s = sidebar;
     std::visit(
         overloaded{
-            [&](m::ToggleCollection& msg) {
+            [&](collection_msg::ToggleCollection& msg) {
                 if (find_collection(s, msg.collection_id)) flip(s.expanded_collections, msg.collection_id);
                 s.selection = Collection{msg.collection_id};
             },
-            [&](m::ToggleFolder& msg) {
+            [&](collection_msg::ToggleFolder& msg) {
                 if (find_folder(s, msg.folder_id)) flip(s.expanded_folders, msg.folder_id);
                 s.selection = Folder{msg.folder_id};
             },
-            [&](m::NewCollectionNameChanged& msg) { s.new_collection_name = std::move(msg.text); },
-            [&](m::CreateCollection&) {},
-            [&](m::StartRenameCollection& msg) {
+            [&](collection_msg::NewCollectionNameChanged& msg) { s.new_collection_name = std::move(msg.text); },
+            [&](collection_msg::CreateCollection&) {},
+            [&](collection_msg::StartRenameCollection& msg) {
                 if (const CollectionRecord* collection = find_collection(s, msg.collection_id)) {
                     s.renaming_collection = msg.collection_id;
                     s.rename_collection_text = collection->name;
                 }
             },
-            [&](m::RenameCollectionChanged& msg) { s.rename_collection_text = std::move(msg.text); },
-            [&](m::ConfirmRenameCollection&) { s.renaming_collection.reset(); },
-            [&](m::CancelRenameCollection&) { s.renaming_collection.reset(); },
-            [&](m::AskDeleteCollection& msg) { s.deleting_collection = msg.collection_id; },
-            [&](m::ConfirmDeleteCollection&) { s.deleting_collection.reset(); },
-            [&](m::CancelDeleteCollection&) { s.deleting_collection.reset(); },
-            [&](m::StartNewFolder& msg) {
+            [&](collection_msg::RenameCollectionChanged& msg) { s.rename_collection_text = std::move(msg.text); },
+            [&](collection_msg::ConfirmRenameCollection&) { s.renaming_collection.reset(); },
+            [&](collection_msg::CancelRenameCollection&) { s.renaming_collection.reset(); },
+            [&](collection_msg::AskDeleteCollection& msg) { s.deleting_collection = msg.collection_id; },
+            [&](collection_msg::ConfirmDeleteCollection&) { s.deleting_collection.reset(); },
+            [&](collection_msg::CancelDeleteCollection&) { s.deleting_collection.reset(); },
+            [&](collection_msg::StartNewFolder& msg) {
                 s.new_folder_target = NewFolderTarget{msg.collection_id, msg.parent_folder_id};
                 s.new_folder_name.clear();
             },
-            [&](m::CancelNewFolder&) {
+            [&](collection_msg::CancelNewFolder&) {
                 s.new_folder_target.reset();
                 s.new_folder_name.clear();
             },
-            [&](m::NewFolderNameChanged& msg) { s.new_folder_name = std::move(msg.text); },
-            [&](m::CreateFolder&) {},
-            [&](m::StartRenameFolder& msg) {
+            [&](collection_msg::NewFolderNameChanged& msg) { s.new_folder_name = std::move(msg.text); },
+            [&](collection_msg::CreateFolder&) {},
+            [&](collection_msg::StartRenameFolder& msg) {
                 if (const FolderRecord* folder = find_folder(s, msg.folder_id)) {
                     s.renaming_folder = msg.folder_id;
                     s.rename_folder_text = folder->name;
                 }
             },
-            [&](m::RenameFolderChanged& msg) { s.rename_folder_text = std::move(msg.text); },
-            [&](m::ConfirmRenameFolder&) { s.renaming_folder.reset(); },
-            [&](m::CancelRenameFolder&) { s.renaming_folder.reset(); },
-            [&](m::AskDeleteFolder& msg) { s.deleting_folder = msg.folder_id; },
-            [&](m::ConfirmDeleteFolder&) { s.deleting_folder.reset(); },
-            [&](m::CancelDeleteFolder&) { s.deleting_folder.reset(); },
-            [&](m::StartRenameRequest& msg) {
+            [&](collection_msg::RenameFolderChanged& msg) { s.rename_folder_text = std::move(msg.text); },
+            [&](collection_msg::ConfirmRenameFolder&) { s.renaming_folder.reset(); },
+            [&](collection_msg::CancelRenameFolder&) { s.renaming_folder.reset(); },
+            [&](collection_msg::AskDeleteFolder& msg) { s.deleting_folder = msg.folder_id; },
+            [&](collection_msg::ConfirmDeleteFolder&) { s.deleting_folder.reset(); },
+            [&](collection_msg::CancelDeleteFolder&) { s.deleting_folder.reset(); },
+            [&](collection_msg::StartRenameRequest& msg) {
                 if (const SavedRequestRecord* request = find_request(s, msg.request_id)) {
                     s.renaming_request = msg.request_id;
                     s.rename_request_text = request->fields.name;
                 }
             },
-            [&](m::RenameRequestChanged& msg) { s.rename_request_text = std::move(msg.text); },
-            [&](m::ConfirmRenameRequest&) { s.renaming_request.reset(); },
-            [&](m::CancelRenameRequest&) { s.renaming_request.reset(); },
-            [&](m::AskDeleteRequest& msg) { s.deleting_request = msg.request_id; },
-            [&](m::ConfirmDeleteRequest&) { s.deleting_request.reset(); },
-            [&](m::CancelDeleteRequest&) { s.deleting_request.reset(); },
-            [&](m::OpenSavedRequest& msg) { s.selection = Request{msg.request_id}; },
-            [&](m::MoveRequestUp&) {},
-            [&](m::MoveRequestDown&) {},
-            [&](m::ShowMoveToFolder& msg) {
+            [&](collection_msg::RenameRequestChanged& msg) { s.rename_request_text = std::move(msg.text); },
+            [&](collection_msg::ConfirmRenameRequest&) { s.renaming_request.reset(); },
+            [&](collection_msg::CancelRenameRequest&) { s.renaming_request.reset(); },
+            [&](collection_msg::AskDeleteRequest& msg) { s.deleting_request = msg.request_id; },
+            [&](collection_msg::ConfirmDeleteRequest&) { s.deleting_request.reset(); },
+            [&](collection_msg::CancelDeleteRequest&) { s.deleting_request.reset(); },
+            [&](collection_msg::OpenSavedRequest& msg) { s.selection = Request{msg.request_id}; },
+            [&](collection_msg::MoveRequestUp&) {},
+            [&](collection_msg::MoveRequestDown&) {},
+            [&](collection_msg::ShowMoveToFolder& msg) {
                 if (const SavedRequestRecord* request = find_request(s, msg.request_id)) {
                     s.moving_request = msg.request_id;
                     s.move_collection_id = request->fields.collection_id;
                 }
             },
-            [&](m::MoveRequestToFolder&) {
+            [&](collection_msg::MoveRequestToFolder&) {
                 s.moving_request.reset();
                 s.move_collection_id.reset();
             },
-            [&](m::CancelMoveToFolder&) {
+            [&](collection_msg::CancelMoveToFolder&) {
                 s.moving_request.reset();
                 s.move_collection_id.reset();
             },
-            [&](m::ImportPostman&) {},
-            [&](m::PostmanFileLoaded&) {},
-            [&](m::ImportOpenApi&) {},
-            [&](m::OpenApiFileLoaded&) {},
-            [&](m::ImportFinished&) { s.running_import.reset(); },
-            [&](m::CancelImport&) {},
-            [&](m::ExportCollection&) {},
-            [&](m::ExportFinished&) {},
-            [&](m::SaveRequestToCollection&) {},
+            [&](collection_msg::ImportPostman&) {},
+            [&](collection_msg::PostmanFileLoaded&) {},
+            [&](collection_msg::ImportOpenApi&) {},
+            [&](collection_msg::OpenApiFileLoaded&) {},
+            [&](collection_msg::ImportFinished&) { s.running_import.reset(); },
+            [&](collection_msg::CancelImport&) {},
+            [&](collection_msg::ExportCollection&) {},
+            [&](collection_msg::ExportFinished&) {},
+            [&](collection_msg::SaveRequestToCollection&) {},
         },
         message);
 }

@@ -8,8 +8,6 @@ namespace brimlet {
 
 namespace {
 
-namespace m = collection_message;
-
 // Children are found through maps built once per model: a linear scan per node would be quadratic in a large tree.
 struct ChildKey {
     std::int32_t collection_id;
@@ -168,53 +166,53 @@ std::vector<RowButton> sidebar_row_buttons(const SidebarRow& row) {
     switch (row.kind) {
         case SidebarRowKind::Collection:
             if (row.deleting) {
-                return {delete_confirmation(10, m::ConfirmDeleteCollection{row.id}),
-                        {"x", "", std::nullopt, 10, m::CancelDeleteCollection{}}};
+                return {delete_confirmation(10, collection_msg::ConfirmDeleteCollection{row.id}),
+                        {"x", "", std::nullopt, 10, collection_msg::CancelDeleteCollection{}}};
             }
-            return {{"pencil", "", std::nullopt, 10, m::StartRenameCollection{row.id}},
-                    {"download", "", std::nullopt, 10, m::ExportCollection{row.id}},
-                    {"trash", "", sidebar_colors::delete_red, 10, m::AskDeleteCollection{row.id}}};
+            return {{"pencil", "", std::nullopt, 10, collection_msg::StartRenameCollection{row.id}},
+                    {"download", "", std::nullopt, 10, collection_msg::ExportCollection{row.id}},
+                    {"trash", "", sidebar_colors::delete_red, 10, collection_msg::AskDeleteCollection{row.id}}};
         case SidebarRowKind::Folder:
             if (row.deleting) {
-                return {delete_confirmation(10, m::ConfirmDeleteFolder{row.id}),
-                        {"x", "", std::nullopt, 10, m::CancelDeleteFolder{}}};
+                return {delete_confirmation(10, collection_msg::ConfirmDeleteFolder{row.id}),
+                        {"x", "", std::nullopt, 10, collection_msg::CancelDeleteFolder{}}};
             }
-            return {{"pencil", "", std::nullopt, 10, m::StartRenameFolder{row.id}},
-                    {"trash", "", sidebar_colors::delete_red, 10, m::AskDeleteFolder{row.id}}};
+            return {{"pencil", "", std::nullopt, 10, collection_msg::StartRenameFolder{row.id}},
+                    {"trash", "", sidebar_colors::delete_red, 10, collection_msg::AskDeleteFolder{row.id}}};
         case SidebarRowKind::Request:
             if (row.deleting) {
-                return {delete_confirmation(9, m::ConfirmDeleteRequest{row.id}),
-                        {"x", "", std::nullopt, 9, m::CancelDeleteRequest{}}};
+                return {delete_confirmation(9, collection_msg::ConfirmDeleteRequest{row.id}),
+                        {"x", "", std::nullopt, 9, collection_msg::CancelDeleteRequest{}}};
             }
-            return {{"pencil", "", sidebar_colors::request_name, 9, m::StartRenameRequest{row.id}},
-                    {"trash", "", sidebar_colors::delete_red, 9, m::AskDeleteRequest{row.id}}};
+            return {{"pencil", "", sidebar_colors::request_name, 9, collection_msg::StartRenameRequest{row.id}},
+                    {"trash", "", sidebar_colors::delete_red, 9, collection_msg::AskDeleteRequest{row.id}}};
         default: return {};
     }
 }
 
 std::optional<CollectionMessage> sidebar_row_click(const SidebarRow& row) {
     switch (row.kind) {
-        case SidebarRowKind::Collection: return m::ToggleCollection{row.id};
-        case SidebarRowKind::Folder: return m::ToggleFolder{row.id};
-        case SidebarRowKind::Request: return m::OpenSavedRequest{row.id};
+        case SidebarRowKind::Collection: return collection_msg::ToggleCollection{row.id};
+        case SidebarRowKind::Folder: return collection_msg::ToggleFolder{row.id};
+        case SidebarRowKind::Request: return collection_msg::OpenSavedRequest{row.id};
         default: return std::nullopt;
     }
 }
 
 std::optional<CollectionMessage> sidebar_row_rename(const SidebarRow& row) {
     switch (row.kind) {
-        case SidebarRowKind::Collection: return m::StartRenameCollection{row.id};
-        case SidebarRowKind::Folder: return m::StartRenameFolder{row.id};
-        case SidebarRowKind::Request: return m::StartRenameRequest{row.id};
+        case SidebarRowKind::Collection: return collection_msg::StartRenameCollection{row.id};
+        case SidebarRowKind::Folder: return collection_msg::StartRenameFolder{row.id};
+        case SidebarRowKind::Request: return collection_msg::StartRenameRequest{row.id};
         default: return std::nullopt;
     }
 }
 
 std::optional<CollectionMessage> sidebar_row_ask_delete(const SidebarRow& row) {
     switch (row.kind) {
-        case SidebarRowKind::Collection: return m::AskDeleteCollection{row.id};
-        case SidebarRowKind::Folder: return m::AskDeleteFolder{row.id};
-        case SidebarRowKind::Request: return m::AskDeleteRequest{row.id};
+        case SidebarRowKind::Collection: return collection_msg::AskDeleteCollection{row.id};
+        case SidebarRowKind::Folder: return collection_msg::AskDeleteFolder{row.id};
+        case SidebarRowKind::Request: return collection_msg::AskDeleteRequest{row.id};
         default: return std::nullopt;
     }
 }
@@ -224,14 +222,14 @@ std::vector<MenuItem> sidebar_row_menu(const SidebarRow& row) {
     const MenuItem ask_delete{"Delete", sidebar_row_ask_delete(row)};
     switch (row.kind) {
         case SidebarRowKind::Collection:
-            return {{"New Folder", m::StartNewFolder{row.id, std::nullopt}}, rename,
-                    {"Export", m::ExportCollection{row.id}}, ask_delete};
+            return {{"New Folder", collection_msg::StartNewFolder{row.id, std::nullopt}}, rename,
+                    {"Export", collection_msg::ExportCollection{row.id}}, ask_delete};
         case SidebarRowKind::Folder:
-            return {{"New Sub-folder", m::StartNewFolder{row.collection_id, row.id}}, rename, ask_delete};
+            return {{"New Sub-folder", collection_msg::StartNewFolder{row.collection_id, row.id}}, rename, ask_delete};
         case SidebarRowKind::Request:
-            return {{"Move Up", m::MoveRequestUp{row.id}},
-                    {"Move Down", m::MoveRequestDown{row.id}},
-                    {"Move to Folder...", m::ShowMoveToFolder{row.id}},
+            return {{"Move Up", collection_msg::MoveRequestUp{row.id}},
+                    {"Move Down", collection_msg::MoveRequestDown{row.id}},
+                    {"Move to Folder...", collection_msg::ShowMoveToFolder{row.id}},
                     {"", std::nullopt},
                     rename,
                     ask_delete};
@@ -250,28 +248,28 @@ InputRowParts sidebar_input_parts(const SidebarRow& row) {
 
 CollectionMessage sidebar_input_edited(const SidebarRow& row, std::string text) {
     switch (row.kind) {
-        case SidebarRowKind::NewFolder: return m::NewFolderNameChanged{std::move(text)};
-        case SidebarRowKind::RenameFolder: return m::RenameFolderChanged{std::move(text)};
-        case SidebarRowKind::RenameRequest: return m::RenameRequestChanged{std::move(text)};
-        default: return m::RenameCollectionChanged{std::move(text)};
+        case SidebarRowKind::NewFolder: return collection_msg::NewFolderNameChanged{std::move(text)};
+        case SidebarRowKind::RenameFolder: return collection_msg::RenameFolderChanged{std::move(text)};
+        case SidebarRowKind::RenameRequest: return collection_msg::RenameRequestChanged{std::move(text)};
+        default: return collection_msg::RenameCollectionChanged{std::move(text)};
     }
 }
 
 CollectionMessage sidebar_input_confirmed(const SidebarRow& row) {
     switch (row.kind) {
-        case SidebarRowKind::NewFolder: return m::CreateFolder{};
-        case SidebarRowKind::RenameFolder: return m::ConfirmRenameFolder{};
-        case SidebarRowKind::RenameRequest: return m::ConfirmRenameRequest{};
-        default: return m::ConfirmRenameCollection{};
+        case SidebarRowKind::NewFolder: return collection_msg::CreateFolder{};
+        case SidebarRowKind::RenameFolder: return collection_msg::ConfirmRenameFolder{};
+        case SidebarRowKind::RenameRequest: return collection_msg::ConfirmRenameRequest{};
+        default: return collection_msg::ConfirmRenameCollection{};
     }
 }
 
 CollectionMessage sidebar_input_cancelled(const SidebarRow& row) {
     switch (row.kind) {
-        case SidebarRowKind::NewFolder: return m::CancelNewFolder{};
-        case SidebarRowKind::RenameFolder: return m::CancelRenameFolder{};
-        case SidebarRowKind::RenameRequest: return m::CancelRenameRequest{};
-        default: return m::CancelRenameCollection{};
+        case SidebarRowKind::NewFolder: return collection_msg::CancelNewFolder{};
+        case SidebarRowKind::RenameFolder: return collection_msg::CancelRenameFolder{};
+        case SidebarRowKind::RenameRequest: return collection_msg::CancelRenameRequest{};
+        default: return collection_msg::CancelRenameCollection{};
     }
 }
 

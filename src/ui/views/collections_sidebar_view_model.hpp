@@ -29,11 +29,11 @@ enum class SidebarRowKind : std::uint8_t {
 struct SidebarRow {
     SidebarRowKind kind = SidebarRowKind::Collection;
     std::int32_t id = 0;  // the collection, folder or request; for NewFolder the collection
-    std::optional<std::int32_t> parent_folder_id;  // NewFolder: the folder it creates in
+    std::optional<std::int32_t> parent_folder_id{};  // NewFolder: the folder it creates in
     std::int32_t collection_id = 0;
     int depth = 0;       // collections 0; their children 1; each folder level one more
-    std::string text;    // the name, or an input's text
-    std::string method;  // requests: the stored method text
+    std::string text{};    // the name, or an input's text
+    std::string method{};  // requests: the stored method text
     bool open = false;   // collections and folders
     bool deleting = false;  // the "Delete?" confirmation shows
     bool operator==(const SidebarRow&) const = default;

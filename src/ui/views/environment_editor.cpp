@@ -6,8 +6,6 @@
 
 namespace brimlet {
 
-namespace m = environment_message;
-
 EnvironmentEditor new_environment_editor(std::vector<EnvironmentRecord> environments) {
     EnvironmentEditor editor;
     editor.environments = std::move(environments);
@@ -58,25 +56,25 @@ void rows_into_edited(EnvironmentEditor& editor) {
 
 void environment_editor_update(EnvironmentEditor& editor, EnvironmentMessage message) {
     std::visit(overloaded{
-                   [&](m::SelectEditedEnvironment& msg) { load_into_form(editor, msg.id); },
-                   [&](m::EnvironmentNameChanged& msg) {
+                   [&](env_msg::SelectEditedEnvironment& msg) { load_into_form(editor, msg.id); },
+                   [&](env_msg::EnvironmentNameChanged& msg) {
                        if (editor.edited_environment) editor.edited_environment->name = std::move(msg.text);
                    },
-                   [&](m::DefaultEndpointChanged& msg) {
+                   [&](env_msg::DefaultEndpointChanged& msg) {
                        if (editor.edited_environment) editor.edited_environment->default_endpoint = std::move(msg.text);
                    },
-                   [&](m::NewEnvironmentNameChanged& msg) { editor.new_environment_name = std::move(msg.text); },
-                   [&](m::EnvironmentVariables& msg) {
+                   [&](env_msg::NewEnvironmentNameChanged& msg) { editor.new_environment_name = std::move(msg.text); },
+                   [&](env_msg::EnvironmentVariables& msg) {
                        key_value_table_update(editor.variable_table, std::move(msg.message));
                    },
-                   [&](m::MergeEnvVariables& msg) { merge_pairs(editor.variable_table, msg.pairs); },
-                   [&](m::EnvFileLoaded& msg) {
+                   [&](env_msg::MergeEnvVariables& msg) { merge_pairs(editor.variable_table, msg.pairs); },
+                   [&](env_msg::EnvFileLoaded& msg) {
                        if (msg.pairs) merge_pairs(editor.variable_table, *msg.pairs);
                    },
-                   [&](m::SaveEnvironment&) { rows_into_edited(editor); },
-                   [&](m::AskDeleteEnvironment& msg) { editor.pending_delete = msg.id; },
-                   [&](m::ConfirmDeleteEnvironment&) { editor.pending_delete.reset(); },
-                   [&](m::CancelDeleteEnvironment&) { editor.pending_delete.reset(); },
+                   [&](env_msg::SaveEnvironment&) { rows_into_edited(editor); },
+                   [&](env_msg::AskDeleteEnvironment& msg) { editor.pending_delete = msg.id; },
+                   [&](env_msg::ConfirmDeleteEnvironment&) { editor.pending_delete.reset(); },
+                   [&](env_msg::CancelDeleteEnvironment&) { editor.pending_delete.reset(); },
                    [](auto&) {},
                },
                message);

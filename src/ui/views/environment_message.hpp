@@ -90,7 +90,10 @@ struct ToggleEnvironmentManager {
 };
 }  // namespace environment_message
 
-using EnvironmentMessage =
+// The one short name of this group, wherever its messages are written out.
+namespace env_msg = environment_message;
+
+using EnvironmentMessageVariant =
     std::variant<environment_message::SelectEditedEnvironment, environment_message::EnvironmentNameChanged,
                  environment_message::DefaultEndpointChanged, environment_message::NewEnvironmentNameChanged,
                  environment_message::EnvironmentVariables, environment_message::MergeEnvVariables,
@@ -101,5 +104,17 @@ using EnvironmentMessage =
                  environment_message::EnvFileLoaded, environment_message::EnvFileExported,
                  environment_message::SelectEnvironment, environment_message::SetEnvironmentManagerOpen,
                  environment_message::ToggleEnvironmentManager>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct EnvironmentMessage : EnvironmentMessageVariant {
+    using EnvironmentMessageVariant::EnvironmentMessageVariant;
+    EnvironmentMessage(const EnvironmentMessage&);
+    EnvironmentMessage(EnvironmentMessage&&) noexcept;
+    EnvironmentMessage& operator=(const EnvironmentMessage&);
+    EnvironmentMessage& operator=(EnvironmentMessage&&) noexcept;
+    ~EnvironmentMessage();
+    friend bool operator==(const EnvironmentMessage&, const EnvironmentMessage&);
+};
 
 }  // namespace brimlet

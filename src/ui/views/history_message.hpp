@@ -81,7 +81,10 @@ struct HistoryRecorded {
 };
 }  // namespace history_message
 
-using HistoryMessage =
+// The one short name of this group, wherever its messages are written out.
+namespace history_msg = history_message;
+
+using HistoryMessageVariant =
     std::variant<history_message::OpenHistoryEntry, history_message::AskDeleteHistoryEntry,
                  history_message::ConfirmDeleteHistoryEntry, history_message::CancelDeleteHistoryEntry,
                  history_message::AskClearHistory, history_message::ConfirmClearHistory,
@@ -89,5 +92,17 @@ using HistoryMessage =
                  history_message::HistoryMethodFilter, history_message::ExportHistory,
                  history_message::ShowHistoryDetails, history_message::CloseHistoryDetails,
                  history_message::ExportStep, history_message::HistoryRecorded>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct HistoryMessage : HistoryMessageVariant {
+    using HistoryMessageVariant::HistoryMessageVariant;
+    HistoryMessage(const HistoryMessage&);
+    HistoryMessage(HistoryMessage&&) noexcept;
+    HistoryMessage& operator=(const HistoryMessage&);
+    HistoryMessage& operator=(HistoryMessage&&) noexcept;
+    ~HistoryMessage();
+    friend bool operator==(const HistoryMessage&, const HistoryMessage&);
+};
 
 }  // namespace brimlet

@@ -7,8 +7,6 @@
 
 namespace brimlet {
 
-namespace m = history_message;
-
 namespace {
 
 void remove_entry(HistoryPanel& panel, std::int32_t id) {
@@ -44,18 +42,18 @@ HistoryRecord history_record_of(const HistoryEntry& entry) {
 
 void history_panel_update(HistoryPanel& panel, const HistoryMessage& message) {
     std::visit(overloaded{
-                   [&](const m::AskDeleteHistoryEntry& msg) { panel.deleting_entry = msg.id; },
-                   [&](const m::ConfirmDeleteHistoryEntry& msg) { remove_entry(panel, msg.id); },
-                   [&](const m::CancelDeleteHistoryEntry&) { panel.deleting_entry.reset(); },
-                   [&](const m::AskClearHistory&) { panel.confirm_clear = true; },
-                   [&](const m::ConfirmClearHistory&) { clear(panel); },
-                   [&](const m::CancelClearHistory&) { panel.confirm_clear = false; },
-                   [&](const m::HistorySearchChanged& msg) { panel.search_query = msg.text; },
-                   [&](const m::HistoryMethodFilter& msg) {
+                   [&](const history_msg::AskDeleteHistoryEntry& msg) { panel.deleting_entry = msg.id; },
+                   [&](const history_msg::ConfirmDeleteHistoryEntry& msg) { remove_entry(panel, msg.id); },
+                   [&](const history_msg::CancelDeleteHistoryEntry&) { panel.deleting_entry.reset(); },
+                   [&](const history_msg::AskClearHistory&) { panel.confirm_clear = true; },
+                   [&](const history_msg::ConfirmClearHistory&) { clear(panel); },
+                   [&](const history_msg::CancelClearHistory&) { panel.confirm_clear = false; },
+                   [&](const history_msg::HistorySearchChanged& msg) { panel.search_query = msg.text; },
+                   [&](const history_msg::HistoryMethodFilter& msg) {
                        panel.method_filter = panel.method_filter == msg.method ? std::string() : msg.method;
                    },
-                   [&](const m::ShowHistoryDetails& msg) { show_details(panel, msg.id); },
-                   [&](const m::CloseHistoryDetails&) { panel.details_entry.reset(); },
+                   [&](const history_msg::ShowHistoryDetails& msg) { show_details(panel, msg.id); },
+                   [&](const history_msg::CloseHistoryDetails&) { panel.details_entry.reset(); },
                    // Opening and exporting change nothing here.
                    [](const auto&) {},
                },

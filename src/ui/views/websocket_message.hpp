@@ -147,7 +147,10 @@ struct WindowClosing {
 };
 }  // namespace websocket_message
 
-using WebSocketViewMessage = std::variant<
+// The one short name of this group, wherever its messages are written out.
+namespace ws_msg = websocket_message;
+
+using WebSocketViewMessageVariant = std::variant<
     websocket_message::UrlChanged, websocket_message::HeaderNameChanged, websocket_message::HeaderValueChanged,
     websocket_message::AddHeader, websocket_message::RemoveHeader, websocket_message::Connect,
     websocket_message::Disconnect, websocket_message::ConnectionClosed, websocket_message::SendText,
@@ -160,5 +163,17 @@ using WebSocketViewMessage = std::variant<
     websocket_message::ToggleSkipVerify, websocket_message::ToggleTlsOptions, websocket_message::ToggleAdvanced,
     websocket_message::WebSocketEvent, websocket_message::WebSocketConnected,
     websocket_message::WebSocketSendComposer, websocket_message::SessionRecorded, websocket_message::WindowClosing>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct WebSocketViewMessage : WebSocketViewMessageVariant {
+    using WebSocketViewMessageVariant::WebSocketViewMessageVariant;
+    WebSocketViewMessage(const WebSocketViewMessage&);
+    WebSocketViewMessage(WebSocketViewMessage&&) noexcept;
+    WebSocketViewMessage& operator=(const WebSocketViewMessage&);
+    WebSocketViewMessage& operator=(WebSocketViewMessage&&) noexcept;
+    ~WebSocketViewMessage();
+    friend bool operator==(const WebSocketViewMessage&, const WebSocketViewMessage&);
+};
 
 }  // namespace brimlet

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,8 +16,6 @@
 #include "protocols/websocket/ws_connect_request.hpp"
 #include "protocols/websocket/ws_event.hpp"
 #include "protocols/websocket/ws_log_entry.hpp"
-#include "runtime/abort_handle.hpp"
-#include "runtime/channel.hpp"
 #include "ui/views/websocket_message.hpp"
 
 namespace brimlet {
@@ -64,7 +60,6 @@ struct WebSocketView {
     std::uint64_t bytes_received = 0;
     std::optional<std::chrono::steady_clock::time_point> connected_at;
     std::uint64_t reconnect_delay_ms = 3000;
-    std::optional<runtime::Sender<WsCommand>> command_sender;  // present while a connection is installed
     std::uint64_t max_log_entries = 10000;
     std::uint32_t max_reconnect_attempts = 5;
     std::uint32_t reconnect_attempts = 0;

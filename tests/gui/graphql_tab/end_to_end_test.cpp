@@ -80,7 +80,9 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
 
     // The whole window in the GraphQL mode, in both themes, for a look by eye.
     for (bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) ASSERT_TRUE(click(find<QPushButton>("themeButton")));
+        if (host->state().dark_mode != dark) {
+            ASSERT_TRUE(click(find<QPushButton>("themeButton")));
+        }
         QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
         ASSERT_TRUE(test::save_screenshot(host->window(), dark ? "graphql_window_dark" : "graphql_window_light"));
     }

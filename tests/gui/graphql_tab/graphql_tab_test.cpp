@@ -13,7 +13,6 @@ namespace brimlet::gui::graphql_tab {
 namespace {
 
 using namespace testing;
-namespace m = graphql_message;
 
 struct GraphQLTabTest : WithApplication, ::testing::Test {
     Sent sent;
@@ -55,19 +54,21 @@ TEST_F(GraphQLTabTest, ControlsSendTheirMessages) {
     GraphQLView view = new_graphql_view();
     tab.render(view);
     QTest::keyClicks(find<QLineEdit>(&tab, "graphqlOperationInput"), "Q");
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::OperationNameChanged{"Q"}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::OperationNameChanged{"Q"}));
     find<QLineEdit>(&tab, "graphqlEndpointInput")->clear();
     QTest::keyClicks(find<QLineEdit>(&tab, "graphqlEndpointInput"), "h");
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::EndpointChanged{"h"}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::EndpointChanged{"h"}));
     find<QLineEdit>(&tab, "graphqlTimeoutInput")->clear();
     QTest::keyClicks(find<QLineEdit>(&tab, "graphqlTimeoutInput"), "5");
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::TimeoutChanged{"5"}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::TimeoutChanged{"5"}));
     struct Click {
         const char* button;
         GraphQLMessage message;
     };
-    for (const Click& click : {Click{"graphqlSendButton", m::Send{}}, Click{"graphqlIntrospectButton", m::FetchSchema{}},
-                               Click{"graphqlPrettifyButton", m::Prettify{}}, Click{"graphqlSaveButton", m::ToggleSaveMenu{}}}) {
+    for (const Click& click :
+         {Click{"graphqlSendButton", graphql_msg::Send{}}, Click{"graphqlIntrospectButton", graphql_msg::FetchSchema{}},
+          Click{"graphqlPrettifyButton", graphql_msg::Prettify{}},
+          Click{"graphqlSaveButton", graphql_msg::ToggleSaveMenu{}}}) {
         find<QPushButton>(&tab, click.button)->click();
         EXPECT_EQ(sent.messages.back(), click.message) << click.button;
     }
@@ -76,11 +77,11 @@ TEST_F(GraphQLTabTest, ControlsSendTheirMessages) {
     tab.render(view);
     EXPECT_FALSE(find<QWidget>(&tab, "graphqlSaveMenu")->isHidden());
     find<QPushButton>(&tab, "saveToHistoryButton")->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SaveToHistory{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::SaveToHistory{}));
     find<QPushButton>(&tab, "saveToCollectionButton")->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SaveToCollection{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::SaveToCollection{}));
     find<QTabBar>(&tab, "graphqlRequestTabs")->setCurrentIndex(3);
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::RequestTabSelected{GraphQLRequestTab::Authorization}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::RequestTabSelected{GraphQLRequestTab::Authorization}));
 }
 
 TEST_F(GraphQLTabTest, WarningValidationAndOperation) {
@@ -114,7 +115,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     result.duration = Duration{0, 12'000'000};
     result.status_code = 200;
     result.size = 34;
-    graphql_view_update(view, m::ResponseReceived{0, result}, clipboard);
+    graphql_view_update(view, graphql_msg::ResponseReceived{0, result}, clipboard);
     view.notice = GraphQLNotice{"Saved to history"};
     tab.render(view);
     EXPECT_EQ(label("responseStatus"), "  200  ");
@@ -126,7 +127,7 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     auto* response_tabs = find<QTabBar>(&tab, "responseTabs");
     ASSERT_EQ(response_tabs->count(), 2);
     response_tabs->setCurrentIndex(1);
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::ResponseTabSelected{GraphQLResponseTab::Headers}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers}));
 
     view.response_pane.response_tab = ResponseTab::Headers;
     tab.render(view);
@@ -139,9 +140,9 @@ TEST_F(GraphQLTabTest, AResponseWithItsHeadersTab) {
     EXPECT_TRUE(texts.contains(QStringLiteral("1")));
     EXPECT_FALSE(texts.join(' ').contains(QStringLiteral("hello"))) << "headers, not the data again";
     find<QPushButton>(&tab, "copyHeadersButton")->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::CopyResponseHeaders{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::CopyResponseHeaders{}));
     find<QPushButton>(&tab, "copyResponseButton")->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::CopyResponse{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::CopyResponse{}));
 
     view.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
     tab.render(view);
@@ -158,7 +159,7 @@ TEST_F(GraphQLTabTest, SuggestionsAndTheQueryMenu) {
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[1]->text(), QStringLiteral("country"));
     buttons[1]->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::ApplySuggestion{"country"}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::ApplySuggestion{"country"}));
     view.suggestions.clear();
     tab.render(view);
     EXPECT_TRUE(find<QWidget>(&tab, "graphqlSuggestions")->isHidden());
@@ -167,9 +168,9 @@ TEST_F(GraphQLTabTest, SuggestionsAndTheQueryMenu) {
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral(" Copy Query"));
     menu->actions()[1]->trigger();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::ValidateQuery{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::ValidateQuery{}));
     menu->actions()[0]->trigger();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::CopyQuery{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::CopyQuery{}));
 }
 
 TEST_F(GraphQLTabTest, AuthorizationPageOfTheGraphQLTab) {
@@ -186,7 +187,8 @@ TEST_F(GraphQLTabTest, AuthorizationPageOfTheGraphQLTab) {
     auto inputs = find<QWidget>(&tab, "graphqlAuthPage")->findChildren<QLineEdit*>();
     ASSERT_EQ(inputs.size(), 1);
     QTest::keyClicks(inputs[0], "t");
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"t"}}));
+    EXPECT_EQ(sent.messages.back(),
+              GraphQLMessage(graphql_msg::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"t"}}));
 }
 
 }  // namespace

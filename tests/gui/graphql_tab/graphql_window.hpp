@@ -45,7 +45,9 @@ struct GraphQLWindow : test::HostFixture {
     // The collections side panel, opened with its header button.
     CollectionsSidebarView* open_collections() {
         auto* panel = find<CollectionsSidebarView>("collectionsSidebar");
-        if (!panel || !panel->isVisible()) EXPECT_TRUE(test::click(find<QWidget>("collectionsButton")));
+        if (!panel || !panel->isVisible()) {
+            EXPECT_TRUE(test::click(find<QWidget>("collectionsButton")));
+        }
         panel = find<CollectionsSidebarView>("collectionsSidebar");
         EXPECT_TRUE(panel && panel->isVisible());
         return panel;

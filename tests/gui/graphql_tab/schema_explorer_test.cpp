@@ -12,7 +12,6 @@ namespace brimlet::gui::graphql_tab {
 namespace {
 
 using namespace testing;
-namespace m = graphql_message;
 
 struct SchemaExplorerTest : WithApplication, ::testing::Test {
     SchemaExplorerTest() {
@@ -49,7 +48,7 @@ TEST_F(SchemaExplorerTest, WithoutASchemaAndWhileLoading) {
     EXPECT_EQ(texts, (QStringList{"No schema loaded.", "Click 'Fetch Schema' to introspect the GraphQL endpoint."}));
     EXPECT_EQ(find<QLineEdit>(&explorer, "schemaSearchInput")->placeholderText(), QStringLiteral("Search types..."));
     find<QPushButton>(&explorer, "fetchSchemaButton")->click();
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::FetchSchema{}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::FetchSchema{}));
 
     view.schema_loading = true;
     explorer.render(view);
@@ -70,18 +69,18 @@ TEST_F(SchemaExplorerTest, TheListFiltersAndPressingTheSelectedTypeDeselectsIt) 
     EXPECT_TRUE(explorer.details()->toPlainText().contains(QStringLiteral("Mutation root: Mutation")));
 
     QTest::keyClicks(find<QLineEdit>(&explorer, "schemaSearchInput"), "C");
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SchemaSearchChanged{"C"}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::SchemaSearchChanged{"C"}));
     view.schema_search = "COUN";
     explorer.render(view);
     EXPECT_EQ(listed(), (std::vector<std::string>{"Country", "CountryFilterInput"}));
 
     click_row(0);
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SelectType{std::string("Country")}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::SelectType{std::string("Country")}));
     view.selected_type = "Country";
     explorer.render(view);
     EXPECT_TRUE(explorer.details()->toPlainText().contains(QStringLiteral("Implements: Node")));
     click_row(0);
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(m::SelectType{std::nullopt}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::SelectType{std::nullopt}));
     view.schema_search = "nothing";
     explorer.render(view);
     EXPECT_TRUE(listed().empty());
@@ -118,7 +117,7 @@ TEST_F(SchemaExplorerTest, DetailsAndFieldInsertion) {
     }
     ASSERT_TRUE(click_field_link(explorer.details(), 1));
     EXPECT_EQ(sent.messages.back(),
-              GraphQLMessage(m::InsertField{"countries", {{"filter", "CountryFilterInput"}}, "[Country!]!"}));
+              GraphQLMessage(graphql_msg::InsertField{"countries", {{"filter", "CountryFilterInput"}}, "[Country!]!"}));
 
     view.selected_type = "Continent";
     explorer.render(view);

@@ -8,7 +8,6 @@ namespace brimlet::gui::graphql_tab {
 namespace {
 
 using namespace testing;
-namespace m = graphql_message;
 
 GraphQLView answered_view() {
     GraphQLView view = new_graphql_view();
@@ -23,7 +22,7 @@ GraphQLView answered_view() {
     result.duration = Duration{0, 38'000'000};
     result.status_code = 200;
     result.size = 212;
-    graphql_view_update(view, m::ResponseReceived{0, result}, clipboard);
+    graphql_view_update(view, graphql_msg::ResponseReceived{0, result}, clipboard);
     view.schema = sample_schema();
     view.fetch_generation = 1;
     view.suggestions = {"countries", "country"};

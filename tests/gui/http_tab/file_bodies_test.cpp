@@ -124,7 +124,7 @@ TEST_F(FileBodies, PastedFormFilePartsCarryTheirTypesOnTheWireAndInTheHistory) {
     const std::size_t listed = host->state().history_panel.entries.size();
     const CapturedRequest received = send();
     EXPECT_TRUE(header(received, "Content-Type").starts_with("multipart/form-data; boundary="));
-    for (const std::string part : {
+    for (const std::string& part : {
              "name=\"pic\"; filename=\"photo.png\"\r\nContent-Type: image/png\r\n\r\n" + std::string("\x89PNG\r\n\x1A\n", 8),
              std::string("name=\"tbl\"; filename=\"table.bin\"\r\nContent-Type: text/csv\r\n\r\na,b\n1,2\n"),
              std::string("name=\"raw\"; filename=\"raw.xyz\"\r\nContent-Type: application/octet-stream\r\n\r\nraw"),

@@ -173,7 +173,9 @@ struct OAuthWindow : ::testing::Test {
         type("authInput_token_url", provider.url("/token"));
         type("authInput_scopes", "openid");
         auto* pkce = widget<QPushButton>("pkceButton");
-        if (pkce->text() != "ON") ASSERT_TRUE(test::click(pkce));
+        if (pkce->text() != "ON") {
+            ASSERT_TRUE(test::click(pkce));
+        }
     }
     // Starts a browser flow that no browser answers; the port its listener waits on.
     std::uint16_t start_unanswered_flow() {
@@ -201,7 +203,9 @@ struct OAuthWindow : ::testing::Test {
         const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         for (bool dark : {true, false}) {
-            if (host->state().dark_mode != dark) ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
+            if (host->state().dark_mode != dark) {
+                ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
+            }
             QTest::qWait(50);
             const auto file = folder / fmt::format("{}_{}.png", name, dark ? "dark" : "light");
             // The whole Authorization page, as the user scrolls through it.

@@ -13,7 +13,6 @@ namespace brimlet::gui::http_tab {
 namespace {
 
 using namespace testing;
-namespace m = http_request_message;
 
 // Whether the installed fonts draw every character of the text (glyph 0 is the empty box).
 bool drawn(const QString& text, const QFont& font) {
@@ -113,18 +112,18 @@ TEST_F(RequestEditorTest, SendingShowsCancelAndKeepsTheInputsLive) {
     auto* send = find<GlyphButton>(&view, "sendButton");
     EXPECT_EQ(send->label_text(), " Cancel");
     ASSERT_TRUE(test::click(send));
-    EXPECT_NE(sent.last<m::Cancel>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::Cancel>(), nullptr);
 
     auto* url = find<QLineEdit>(&view, "urlInput");
     EXPECT_TRUE(url->isEnabled());
     EXPECT_TRUE(find<QComboBox>(&view, "methodPicker")->isEnabled());
     QTest::keyClick(url, Qt::Key_Return);
-    EXPECT_NE(sent.last<m::Send>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::Send>(), nullptr);
 
     tab.response_pane.status = request_status::Done{};
     view.render(tab);
     ASSERT_TRUE(test::click(send));
-    EXPECT_NE(sent.last<m::Send>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::Send>(), nullptr);
 }
 
 TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
@@ -133,10 +132,10 @@ TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
     view.render(tab);
     auto* url = find<QLineEdit>(&view, "urlInput");
     QTest::keyClicks(url, "http://a");
-    const auto* last = sent.last<m::UrlChanged>();
+    const auto* last = sent.last<http_msg::UrlChanged>();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text, "http://a");
-    EXPECT_EQ(sent.count<m::UrlChanged>(), 8u);
+    EXPECT_EQ(sent.count<http_msg::UrlChanged>(), 8u);
 
     // A render of the same text leaves the input (and its cursor) alone.
     url->setCursorPosition(3);
@@ -156,8 +155,8 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     // Drawn like a chosen entry, not greyed like a hint.
     EXPECT_EQ(picker->palette().color(QPalette::PlaceholderText), picker->palette().color(QPalette::ButtonText));
     ASSERT_TRUE(test::choose(picker, 1));
-    ASSERT_NE(sent.last<m::MethodSelected>(), nullptr);
-    EXPECT_EQ(sent.last<m::MethodSelected>()->text, "POST");
+    ASSERT_NE(sent.last<http_msg::MethodSelected>(), nullptr);
+    EXPECT_EQ(sent.last<http_msg::MethodSelected>()->text, "POST");
     tab.document.method = "POST";
     view.render(tab);
     EXPECT_EQ(picker->currentText(), "POST");
@@ -184,8 +183,8 @@ TEST_F(RequestEditorTest, TabBarSelectsPagesAndSendsTheTab) {
     view.render(tab);
     auto* tabs = find<QTabBar>(&view, "requestTabs");
     tabs->setCurrentIndex(1);  // as a click would
-    ASSERT_NE(sent.last<m::RequestTabSelected>(), nullptr);
-    EXPECT_EQ(sent.last<m::RequestTabSelected>()->tab, RequestTab::Headers);
+    ASSERT_NE(sent.last<http_msg::RequestTabSelected>(), nullptr);
+    EXPECT_EQ(sent.last<http_msg::RequestTabSelected>()->tab, RequestTab::Headers);
     // The state decides: rendering the old tab puts the bar back without sending anything.
     const std::size_t before = sent.messages.size();
     view.render(tab);
@@ -212,19 +211,19 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     auto* browse = rows[0]->findChild<GlyphButton*>(QStringLiteral("browseButton"));
     EXPECT_EQ(browse->label_text(), " Browse");
     ASSERT_TRUE(test::click(browse));
-    ASSERT_NE(sent.last<m::BrowseMultipartFile>(), nullptr);
-    EXPECT_EQ(sent.last<m::BrowseMultipartFile>()->id, 4u);
+    ASSERT_NE(sent.last<http_msg::BrowseMultipartFile>(), nullptr);
+    EXPECT_EQ(sent.last<http_msg::BrowseMultipartFile>()->id, 4u);
 
     EXPECT_TRUE(rows[1]->findChild<QWidget*>(QStringLiteral("multipartPath"))->parentWidget()->isHidden());
     ASSERT_TRUE(test::click(rows[1]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))));
-    EXPECT_EQ(sent.last<m::RemoveMultipartField>()->id, 7u);
+    EXPECT_EQ(sent.last<http_msg::RemoveMultipartField>()->id, 7u);
     ASSERT_TRUE(test::click(rows[0]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))));
-    EXPECT_EQ(sent.last<m::RemoveMultipartField>()->id, 4u);
+    EXPECT_EQ(sent.last<http_msg::RemoveMultipartField>()->id, 4u);
     QTest::keyClicks(rows[1]->findChild<QLineEdit*>(QStringLiteral("multipartName")), "x");
-    EXPECT_EQ(sent.last<m::MultipartNameChanged>()->id, 7u);
-    EXPECT_EQ(sent.last<m::MultipartNameChanged>()->text, "filex");
+    EXPECT_EQ(sent.last<http_msg::MultipartNameChanged>()->id, 7u);
+    EXPECT_EQ(sent.last<http_msg::MultipartNameChanged>()->text, "filex");
     ASSERT_TRUE(test::choose(rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind")), 1));
-    EXPECT_EQ(sent.last<m::MultipartKindSelected>()->kind, MultipartKind::File);
+    EXPECT_EQ(sent.last<http_msg::MultipartKindSelected>()->kind, MultipartKind::File);
 
     // Same ids: the row widgets stay; other ids: they are made anew.
     tab.document.body.multipart_rows[1].kind = MultipartKind::File;
@@ -236,7 +235,7 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")).size(), 1);
 
     ASSERT_TRUE(test::click(find<GlyphButton>(find<QWidget>(&view, "multipartPage"), "addFieldButton")));
-    EXPECT_NE(sent.last<m::AddMultipartField>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::AddMultipartField>(), nullptr);
 }
 
 TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
@@ -247,15 +246,15 @@ TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
     auto rows = view.findChildren<QWidget*>(QStringLiteral("formRow"));
     ASSERT_EQ(rows.size(), 1);
     QTest::keyClicks(rows[0]->findChild<QLineEdit*>(QStringLiteral("formValue")), "2");
-    EXPECT_EQ(sent.last<m::FormValueChanged>()->id, 3u);
-    EXPECT_EQ(sent.last<m::FormValueChanged>()->text, "12");
+    EXPECT_EQ(sent.last<http_msg::FormValueChanged>()->id, 3u);
+    EXPECT_EQ(sent.last<http_msg::FormValueChanged>()->text, "12");
     tab.document.body.form_rows.clear();
     view.render(tab);
     EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("formRow")).isEmpty());
     auto* add = find<GlyphButton>(find<QWidget>(&view, "formPage"), "addFieldButton");
     EXPECT_EQ(add->label_text(), " Add Field");
     ASSERT_TRUE(test::click(add));
-    EXPECT_NE(sent.last<m::AddFormField>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::AddFormField>(), nullptr);
 }
 
 TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
@@ -285,8 +284,8 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("addRowButton"))->text(), "Add Header");
 
     QTest::keyClicks(keys[0], "-X");
-    ASSERT_NE(sent.last<m::HeadersTable>(), nullptr);
-    const auto& changed = std::get<key_value_message::KeyChanged>(sent.last<m::HeadersTable>()->message);
+    ASSERT_NE(sent.last<http_msg::HeadersTable>(), nullptr);
+    const auto& changed = std::get<key_value_message::KeyChanged>(sent.last<http_msg::HeadersTable>()->message);
     EXPECT_EQ(changed.id, 0u);
     EXPECT_EQ(changed.text, "Accept-X");
     tab.document.headers.rows[0].key = "Accept-X";
@@ -294,12 +293,12 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     EXPECT_EQ(table->findChildren<QLineEdit*>(QStringLiteral("keyInput")), keys);
 
     ASSERT_TRUE(test::click(table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]));
-    EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<m::HeadersTable>()->message).id, 1u);
+    EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<http_msg::HeadersTable>()->message).id, 1u);
     // The Params page is built when its sub-tab is shown.
     tab.request_tab = RequestTab::Params;
     view.render(tab);
     ASSERT_TRUE(test::click(find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")));
-    EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<m::ParamsTable>()->message));
+    EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<http_msg::ParamsTable>()->message));
 }
 
 TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
@@ -315,7 +314,7 @@ TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {
     auto* post_editor = find<CodeEditor>(&view, "postResponseEditor");
     EXPECT_EQ(post_editor->toPlainText(), "[{\"assert_status\": 200}]");
     ASSERT_TRUE(test::click(post));
-    EXPECT_EQ(sent.last<m::ScriptTabSelected>()->tab, ScriptTab::PostResponse);
+    EXPECT_EQ(sent.last<http_msg::ScriptTabSelected>()->tab, ScriptTab::PostResponse);
     tab.script_tab = ScriptTab::PostResponse;
     view.render(tab);
     EXPECT_TRUE(post->property("primary").toBool());
@@ -340,13 +339,13 @@ TEST_F(RequestEditorTest, CodePanelShowsTheSnippetAndTakesNoInput) {
     EXPECT_TRUE(sent.messages.empty());
 
     ASSERT_TRUE(test::click(find<GlyphButton>(panel, "closeCodeButton")));
-    EXPECT_NE(sent.last<m::HideCode>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::HideCode>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(panel, "copySnippetButton")));
-    EXPECT_NE(sent.last<m::CopySnippet>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::CopySnippet>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&view, "codeButton")));
-    EXPECT_NE(sent.last<m::ShowCode>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::ShowCode>(), nullptr);
     ASSERT_TRUE(test::choose(find<QComboBox>(panel, "snippetLanguagePicker"), 3));
-    EXPECT_EQ(sent.last<m::SnippetLanguageSelected>()->language, SnippetLanguage::Rust);
+    EXPECT_EQ(sent.last<http_msg::SnippetLanguageSelected>()->language, SnippetLanguage::Rust);
 
     tab.show_code = false;
     view.render(tab);

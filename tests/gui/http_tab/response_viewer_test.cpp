@@ -13,7 +13,6 @@ namespace brimlet::gui::http_tab {
 namespace {
 
 using namespace testing;
-namespace m = http_request_message;
 
 struct ResponseViewerTest : ::testing::Test {
     QApplication& app = application();
@@ -38,7 +37,9 @@ TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     // The method's green, in the shade that reads on the theme's window: as named, (0.2, 0.7, 0.3), on the dark one.
     const QColor method_colour = find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText);
     EXPECT_EQ(method_colour.rgb(), readable_color(view_colors::green, QApplication::palette(), {}, find<QLabel>(&viewer, "responseMethod")->font().pixelSize()).rgb());
-    if (theme_applied(true)) EXPECT_EQ(method_colour.rgb(), QColor(51, 179, 77).rgb());
+    if (theme_applied(true)) {
+        EXPECT_EQ(method_colour.rgb(), QColor(51, 179, 77).rgb());
+    }
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseStatus")), "");
     EXPECT_TRUE(find<QLabel>(&viewer, "contentTypeBadge")->isHidden());
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseDuration")), "N/A");
@@ -67,7 +68,7 @@ TEST_F(ResponseViewerTest, SendingAndError) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseError")), "Error: HTTP error: connection refused");
     EXPECT_EQ(visible_actions(), std::vector<std::string>{" Copy"});
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "copyResponseButton")));
-    EXPECT_NE(sent.last<m::CopyResponse>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::CopyResponse>(), nullptr);
 }
 
 TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
@@ -82,11 +83,11 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
     EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), tab.response_pane.response_editor.text);
 
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "wrapToggleButton")));
-    EXPECT_NE(sent.last<m::ToggleWrap>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::ToggleWrap>(), nullptr);
 
     auto* tabs = find<QTabBar>(&viewer, "responseTabs");
     tabs->setCurrentIndex(2);
-    EXPECT_EQ(sent.last<m::ResponseTabSelected>()->tab, ResponseTab::Timeline);
+    EXPECT_EQ(sent.last<http_msg::ResponseTabSelected>()->tab, ResponseTab::Timeline);
     tab.response_pane.response_tab = ResponseTab::Headers;
     tab.response_pane.response->redirect_chain = {"http://127.0.0.1:8080/old"};
     viewer.render(tab);
@@ -112,18 +113,18 @@ TEST_F(ResponseViewerTest, SearchBarCountsAndNavigates) {
     auto* input = find<QLineEdit>(&viewer, "searchInput");
     EXPECT_EQ(input->placeholderText(), "Search...");
     QTest::keyClicks(input, "id");
-    EXPECT_EQ(sent.last<m::SearchChanged>()->text, "id");
+    EXPECT_EQ(sent.last<http_msg::SearchChanged>()->text, "id");
     tab.response_pane.search.search_text = "id";
     tab.response_pane.search.search_matches = {10, 40};
     tab.response_pane.search.current_match = 1;
     viewer.render(tab);
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "2/2");
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "nextMatchButton")));
-    EXPECT_NE(sent.last<m::NextMatch>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::NextMatch>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "previousMatchButton")));
-    EXPECT_NE(sent.last<m::PreviousMatch>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::PreviousMatch>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "closeSearchButton")));
-    EXPECT_NE(sent.last<m::ToggleSearch>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::ToggleSearch>(), nullptr);
 }
 
 TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
@@ -134,7 +135,7 @@ TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
     EXPECT_EQ(menu->actions()[0]->text(), " Copy Selection");
     EXPECT_EQ(menu->actions()[1]->text(), " Copy Body");
     menu->actions()[0]->trigger();
-    EXPECT_NE(sent.last<m::CopyResponseSelection>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::CopyResponseSelection>(), nullptr);
     delete menu;
 
     tab.response_pane.wrap_response = true;
@@ -146,7 +147,7 @@ TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), " Copy Body");
     menu->actions()[0]->trigger();
-    EXPECT_NE(sent.last<m::CopyResponseBody>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::CopyResponseBody>(), nullptr);
     delete menu;
 }
 
@@ -168,9 +169,9 @@ TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
     EXPECT_TRUE(find<ImageView>(&viewer, "responseImage")->has_image());
     EXPECT_EQ(find<QStackedWidget>(&viewer, "responseBody")->currentWidget(), find<QWidget>(&viewer, "responseImage"));
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "saveFileButton")));
-    EXPECT_NE(sent.last<m::SaveResponse>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::SaveResponse>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "imageToggleButton")));
-    EXPECT_NE(sent.last<m::ToggleImage>(), nullptr);
+    EXPECT_NE(sent.last<http_msg::ToggleImage>(), nullptr);
 
     tab.response_pane.response_image.reset();
     viewer.render(tab);

@@ -14,7 +14,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = websocket_message;
 using namespace std::chrono_literals;
 
 struct WebSocketSession : test::HostFixture {
@@ -37,9 +36,9 @@ struct WebSocketSession : test::HostFixture {
     bool disconnected() { return std::holds_alternative<connection_state::Disconnected>(view().connection_state); }
 
     void connect() {
-        host->dispatch(m::UrlChanged{peer.url("/chat")});
-        host->dispatch(m::PingIntervalChanged{"0"});
-        host->dispatch(m::Connect{});
+        host->dispatch(ws_msg::UrlChanged{peer.url("/chat")});
+        host->dispatch(ws_msg::PingIntervalChanged{"0"});
+        host->dispatch(ws_msg::Connect{});
         ASSERT_TRUE(wait_until([&] { return connected(); }));
     }
     std::vector<HistoryRecord> rows() {
@@ -51,12 +50,12 @@ struct WebSocketSession : test::HostFixture {
 TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
     start();
     connect();
-    host->dispatch(m::SendText{"hello"});
-    host->dispatch(m::SendBinary{"de ad be ef"});
+    host->dispatch(ws_msg::SendText{"hello"});
+    host->dispatch(ws_msg::SendBinary{"de ad be ef"});
     ASSERT_TRUE(wait_until([&] { return view().messages_received >= 2 && view().messages_sent >= 2; }));
     EXPECT_EQ(view().bytes_received, 9u);  // payloads: 5 text bytes and 4 binary bytes
     EXPECT_EQ(view().bytes_sent, 9u);
-    host->dispatch(m::SendText{"close:4001:going away"});
+    host->dispatch(ws_msg::SendText{"close:4001:going away"});
     ASSERT_TRUE(wait_until([&] { return disconnected(); }));
     ASSERT_TRUE(peer.wait_for_line("CLOSE 4001"));
     EXPECT_FALSE(host->services().websocket.events);
@@ -79,19 +78,19 @@ TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
 
 TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
     start();
-    host->dispatch(m::ToggleAutoReconnect{});
-    host->dispatch(m::ReconnectDelayChanged{"50"});
+    host->dispatch(ws_msg::ToggleAutoReconnect{});
+    host->dispatch(ws_msg::ReconnectDelayChanged{"50"});
     connect();
     const auto first = host->state().websocket_connection_generation;
-    host->dispatch(m::SendText{"close:1001:restart"});
+    host->dispatch(ws_msg::SendText{"close:1001:restart"});
     ASSERT_TRUE(wait_until([&] { return host->state().websocket_connection_generation != first && connected(); }));
     // Counted until the new connection has stayed up a while.
     EXPECT_EQ(view().reconnect_attempts, 1u);
     // The new connection's events arrive through its own subscription.
-    host->dispatch(m::SendText{"again"});
+    host->dispatch(ws_msg::SendText{"again"});
     ASSERT_TRUE(wait_until([&] { return !view().message_log.empty() && view().message_log.back().data == "again" &&
                                         view().message_log.back().direction == "<"; }));
-    host->dispatch(m::Disconnect{});
+    host->dispatch(ws_msg::Disconnect{});
     ASSERT_TRUE(peer.wait_for_line("CLOSE 1000"));
     // One session from the connection asked for through its reconnection, recorded once the user ends it.
     EXPECT_TRUE(wait_until([&] { return rows().size() == 1; })) << rows().size();
@@ -101,14 +100,14 @@ TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
 
 TEST_F(WebSocketSession, DisconnectWhileConnectingGivesTheAttemptUp) {
     start();
-    host->dispatch(m::UrlChanged{peer.url("/late")});
-    host->dispatch(m::Connect{});
-    host->dispatch(m::Disconnect{});  // before the attempt's result can arrive
+    host->dispatch(ws_msg::UrlChanged{peer.url("/late")});
+    host->dispatch(ws_msg::Connect{});
+    host->dispatch(ws_msg::Disconnect{});  // before the attempt's result can arrive
     EXPECT_TRUE(disconnected());
     // Whatever the attempt had reached, nothing is installed and the peer keeps no session open.
     QTest::qWait(300);
     EXPECT_TRUE(disconnected());
-    EXPECT_FALSE(view().command_sender);
+    EXPECT_FALSE(host->services().websocket.commands);
     EXPECT_TRUE(rows().empty());
     if (peer.output().find("CONNECTED /late") != std::string::npos) {
         EXPECT_TRUE(wait_until([&] { return peer.output().find("CLOSE ") != std::string::npos; })) << peer.output();
@@ -126,24 +125,24 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
     BootedApp app = test::boot_in_memory(secrets.store);
     app.state.mode = RequestKind::WebSocket;
     start(std::move(app));
-    host->dispatch(m::ToggleAutoReconnect{});
-    host->dispatch(m::ToggleHeaders{});
-    host->dispatch(m::HeaderNameChanged{"X-Trace"});
-    host->dispatch(m::HeaderValueChanged{"abc"});
-    host->dispatch(m::AddHeader{});
+    host->dispatch(ws_msg::ToggleAutoReconnect{});
+    host->dispatch(ws_msg::ToggleHeaders{});
+    host->dispatch(ws_msg::HeaderNameChanged{"X-Trace"});
+    host->dispatch(ws_msg::HeaderValueChanged{"abc"});
+    host->dispatch(ws_msg::AddHeader{});
     connect();
-    host->dispatch(m::SendText{R"({"hello":"world","n":1})"});
-    host->dispatch(m::SendBinary{"48 65 6c 6c 6f"});
-    host->dispatch(m::SendPing{});
-    host->dispatch(m::SendText{"ping:abc"});
+    host->dispatch(ws_msg::SendText{R"({"hello":"world","n":1})"});
+    host->dispatch(ws_msg::SendBinary{"48 65 6c 6c 6f"});
+    host->dispatch(ws_msg::SendPing{});
+    host->dispatch(ws_msg::SendText{"ping:abc"});
     ASSERT_TRUE(wait_until([&] { return view().message_log.size() >= 9; }));
-    host->dispatch(m::ComposerChanged{"next message"});
+    host->dispatch(ws_msg::ComposerChanged{"next message"});
     auto* log = find<QListView>("websocketLog");
     ASSERT_TRUE(log);
     EXPECT_EQ(log->model()->rowCount(), static_cast<int>(view().message_log.size()));
-    host->dispatch(m::LogFilterSelected{LogFilter::Text});
+    host->dispatch(ws_msg::LogFilterSelected{LogFilter::Text});
     EXPECT_EQ(log->model()->rowCount(), 3);  // the two texts sent and the echo of the first
-    host->dispatch(m::LogFilterSelected{LogFilter::All});
+    host->dispatch(ws_msg::LogFilterSelected{LogFilter::All});
 
     const std::filesystem::path folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
@@ -153,7 +152,7 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
         const auto file = folder / (dark ? "websocket_tab_dark.png" : "websocket_tab_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
     }
-    host->dispatch(m::Disconnect{});
+    host->dispatch(ws_msg::Disconnect{});
 }
 
 }  // namespace

@@ -175,7 +175,9 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
         EXPECT_TRUE(test::wait_for([&] { return state_line().contains(c.expected); }, 10s))
             << c.url << " shows: " << state_line().toStdString();
         EXPECT_EQ(button("connectButton")->label_text(), QStringLiteral(" Connect")) << c.url;
-        if (state_line().startsWith(QStringLiteral("Connected"))) ASSERT_TRUE(click(button("connectButton")));
+        if (state_line().startsWith(QStringLiteral("Connected"))) {
+            ASSERT_TRUE(click(button("connectButton")));
+        }
     }
 
     // The server's close code and reason.
@@ -256,7 +258,10 @@ TEST_F(WebSocketTabOnScreen, TheProgramEndsOnAPeerThatNeverAnswersTheClose) {
     ASSERT_TRUE(click(button("sendText")));
     ASSERT_TRUE(test::wait_for([&] { return view().messages_sent == 1; }));
     QApplication::setQuitOnLastWindowClosed(false);
+    const auto closing = std::chrono::steady_clock::now();
     host->window().close();
+    // The window goes at once: the wait for the close frame (bounded by 2 s) is not spent on the window's thread.
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
     QApplication::setQuitOnLastWindowClosed(true);
     host.reset();
     auto history = rows();

@@ -65,7 +65,9 @@ TEST(PostResponse, Assertions) {
     for (const auto& c : cases) {
         auto context = new_script_context();
         EXPECT_EQ(run_failure(c.actions, json_response, context), c.failure) << c.label;
-        if (!c.failure.empty()) EXPECT_EQ(context.failures.back(), c.failure) << c.label;
+        if (!c.failure.empty()) {
+            EXPECT_EQ(context.failures.back(), c.failure) << c.label;
+        }
     }
     auto context = new_script_context();
     EXPECT_EQ(run_failure({AssertBody{std::nullopt, "x"}}, long_response, context),

@@ -73,7 +73,8 @@ TEST(WsLog, FilterByKindAndSearchText) {
 // place where the search text could begin (7.3 s through std::string::find).
 TEST(WsLog, LongSearchTextsOverRepetitiveEntriesAreLinear) {
     const std::string repetitive(300'000, 'a');
-    const std::string search = std::string(200'000, 'a') + "b";
+    std::string search(200'000, 'a');
+    search += 'b';
     std::vector<WsLogEntry> log;
     for (int i = 0; i < 20; ++i) log.push_back(entry("<", WsMessageType::Text, repetitive));
     log.push_back(entry("<", WsMessageType::Text, repetitive + "b"));

@@ -7,7 +7,6 @@
 namespace brimlet::test {
 namespace {
 
-namespace m = collection_message;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -18,11 +17,11 @@ constexpr const char* log_target = "brimlet_client::ui::handlers::collection";
 // Saves the active tab's request with the given URL into whatever is selected.
 void save_url(CollectionFixture& f, const std::string& url) {
     f.app.state.tabs[f.app.state.active_tab].document.url = url;
-    f.send(m::SaveRequestToCollection{});
+    f.send(collection_msg::SaveRequestToCollection{});
 }
 
 TEST_F(CollectionHandler, CreatingTakesTheNameAsTypedAndListsTheCollectionLast) {
-    send(m::CreateCollection{});
+    send(collection_msg::CreateCollection{});
     EXPECT_TRUE(sidebar().collections.empty());
     create("Zeta");
     create("  ");
@@ -42,17 +41,17 @@ TEST_F(CollectionHandler, OpeningLoadsFoldersAndRequestsAtEveryDepth) {
     ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .folder_id = sub, .name = "deep",
                                                        .method = "GET", .url = "u"}));
     EXPECT_TRUE(request_names().empty());
-    send(m::ToggleCollection{c});  // closing loads nothing
+    send(collection_msg::ToggleCollection{c});  // closing loads nothing
     EXPECT_TRUE(request_names().empty());
-    send(m::ToggleCollection{c});  // opening again loads again
+    send(collection_msg::ToggleCollection{c});  // opening again loads again
     EXPECT_THAT(request_names(sub, false), ElementsAre("deep"));
 
     // Opening a folder reloads its collection; closing it does not. (Creating "Sub" in it opened it.)
     ASSERT_TRUE(sidebar().expanded_folders.contains(top));
-    send(m::ToggleFolder{top});
+    send(collection_msg::ToggleFolder{top});
     ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .name = "root", .method = "GET", .url = "u"}));
     EXPECT_THAT(request_names(), ElementsAre("deep"));
-    send(m::ToggleFolder{top});
+    send(collection_msg::ToggleFolder{top});
     EXPECT_THAT(request_names(), ElementsAre("root", "deep"));
     EXPECT_EQ(sidebar().selection, SidebarSelection(sidebar_selection::Folder{top}));
 }
@@ -61,17 +60,17 @@ TEST_F(CollectionHandler, RenamingAndDeletingFollowTheCollectionAfterTheListReSo
     const std::int32_t a = create("Alpha");
     const std::int32_t b = create("Beta");
     open(a);
-    send(m::ToggleCollection{b});  // selects Beta and opens it
-    send(m::StartRenameCollection{a});
-    send(m::RenameCollectionChanged{"Zulu"});
-    send(m::ConfirmRenameCollection{});
+    send(collection_msg::ToggleCollection{b});  // selects Beta and opens it
+    send(collection_msg::StartRenameCollection{a});
+    send(collection_msg::RenameCollectionChanged{"Zulu"});
+    send(collection_msg::ConfirmRenameCollection{});
     EXPECT_THAT(collection_names(), ElementsAre("Zulu", "Beta"));  // the orders keep it first
     EXPECT_EQ(sidebar().renaming_collection, std::nullopt);
 
     // Equal orders would sort by name; here the orders decide, so set them equal to re-sort by name.
     app.services.db.connection.exec("UPDATE collections SET sort_order = 0");
-    send(m::StartRenameCollection{a});
-    send(m::ConfirmRenameCollection{});
+    send(collection_msg::StartRenameCollection{a});
+    send(collection_msg::ConfirmRenameCollection{});
     EXPECT_THAT(collection_names(), ElementsAre("Beta", "Zulu"));
     EXPECT_TRUE(sidebar().expanded_collections.contains(a));
     EXPECT_TRUE(sidebar().expanded_collections.contains(b));
@@ -81,9 +80,9 @@ TEST_F(CollectionHandler, RenamingAndDeletingFollowTheCollectionAfterTheListReSo
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests WHERE collection_id = " + std::to_string(b)), 1);
 
     // A rename confirmed with an empty text stores the empty name.
-    send(m::StartRenameCollection{b});
-    send(m::RenameCollectionChanged{""});
-    send(m::ConfirmRenameCollection{});
+    send(collection_msg::StartRenameCollection{b});
+    send(collection_msg::RenameCollectionChanged{""});
+    send(collection_msg::ConfirmRenameCollection{});
     EXPECT_EQ(find_collection(sidebar(), b)->name, "");
 }
 
@@ -92,12 +91,12 @@ TEST_F(CollectionHandler, DeletingACollectionTakesItsContentsAlongAndASaveThereF
     const std::int32_t gone = create("Gone");
     open(gone);
     const std::int32_t folder = create_folder(gone, std::nullopt, "F");
-    send(m::ToggleFolder{folder});
+    send(collection_msg::ToggleFolder{folder});
     save_url(*this, "https://api.test/x");
     EXPECT_EQ(request_names().size(), 1u);
 
-    send(m::AskDeleteCollection{gone});
-    send(m::ConfirmDeleteCollection{gone});
+    send(collection_msg::AskDeleteCollection{gone});
+    send(collection_msg::ConfirmDeleteCollection{gone});
     EXPECT_THAT(collection_names(), ElementsAre("Keep"));
     EXPECT_TRUE(sidebar().folders.empty());
     EXPECT_TRUE(sidebar().requests.empty());
@@ -108,7 +107,7 @@ TEST_F(CollectionHandler, DeletingACollectionTakesItsContentsAlongAndASaveThereF
     save_url(*this, "https://api.test/y");  // the folder selection is stale
     EXPECT_THAT(toast_texts(), ElementsAre("Failed to save request: the selected folder no longer exists"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
-    send(m::ToggleCollection{gone});  // unknown now: selects it, opens nothing
+    send(collection_msg::ToggleCollection{gone});  // unknown now: selects it, opens nothing
     save_url(*this, "https://api.test/y");
     EXPECT_THAT(toast_texts().back(), "Failed to save request: the selected collection no longer exists");
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
@@ -130,12 +129,12 @@ TEST_F(CollectionHandler, SavingLandsWhereTheSelectionPointsAndSaysSo) {
 
     open(second);
     const std::int32_t folder = create_folder(second, std::nullopt, "F");
-    send(m::ToggleFolder{folder});
+    send(collection_msg::ToggleFolder{folder});
     save_url(*this, "https://api.test/in-folder");
     EXPECT_THAT(request_names(folder, false), ElementsAre("GET https://api.test/in-folder"));
 
     // Beside a selected request: in its folder.
-    send(m::OpenSavedRequest{sidebar().requests.back().id});
+    send(collection_msg::OpenSavedRequest{sidebar().requests.back().id});
     save_url(*this, "https://api.test/beside");
     EXPECT_THAT(request_names(folder, false), ElementsAre("GET https://api.test/in-folder", "GET https://api.test/beside"));
 
@@ -147,13 +146,13 @@ TEST_F(CollectionHandler, OpeningMakesTheLastTabActive) {
     ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .name = "r", .method = "PATCH",
                                                        .url = "https://api.test/r",
                                                        .headers = {{"A", "1"}, {"B", "2"}, {"C", "3"}}}));
-    send(m::ToggleCollection{c});
-    send(m::ToggleCollection{c});
+    send(collection_msg::ToggleCollection{c});
+    send(collection_msg::ToggleCollection{c});
     const std::size_t tabs_before = app.state.tabs.size();
-    send(m::OpenSavedRequest{999});
+    send(collection_msg::OpenSavedRequest{999});
     EXPECT_EQ(app.state.tabs.size(), tabs_before);
 
-    send(m::OpenSavedRequest{sidebar().requests.front().id});
+    send(collection_msg::OpenSavedRequest{sidebar().requests.front().id});
     ASSERT_EQ(app.state.tabs.size(), tabs_before + 1);
     EXPECT_EQ(app.state.active_tab, app.state.tabs.size() - 1);
     const RequestDocument& document = app.state.tabs.back().document;
@@ -177,12 +176,12 @@ TEST_F(CollectionHandler, ASavedGraphQLRequestOpensInTheGraphQLView) {
                                 .auth_data = R"({"BearerToken":"tok"})"}));
     ASSERT_TRUE(insert_request(app.services.db, NewSavedRequest{.collection_id = c, .name = "h", .method = "GET",
                                                        .url = "https://api.test/h"}));
-    send(m::ToggleCollection{c});
-    send(m::ToggleCollection{c});
+    send(collection_msg::ToggleCollection{c});
+    send(collection_msg::ToggleCollection{c});
     const std::size_t tabs_before = app.state.tabs.size();
     ASSERT_EQ(sidebar().requests.size(), 2u);
 
-    send(m::OpenSavedRequest{sidebar().requests.front().id});
+    send(collection_msg::OpenSavedRequest{sidebar().requests.front().id});
     EXPECT_EQ(app.state.tabs.size(), tabs_before);
     EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
     const GraphQLView& view = app.state.graphql_view;
@@ -193,7 +192,7 @@ TEST_F(CollectionHandler, ASavedGraphQLRequestOpensInTheGraphQLView) {
     EXPECT_EQ(view.headers.rows[0].key, "X-Team");
     EXPECT_EQ(view.auth, Auth(auth::BearerToken{"tok"}));
 
-    send(m::OpenSavedRequest{sidebar().requests.back().id});
+    send(collection_msg::OpenSavedRequest{sidebar().requests.back().id});
     EXPECT_EQ(app.state.mode, RequestKind::Http);
     ASSERT_EQ(app.state.tabs.size(), tabs_before + 1);
     EXPECT_EQ(app.state.tabs.back().document.url, "https://api.test/h");
@@ -204,7 +203,7 @@ TEST_F(CollectionHandler, FoldersAndRequestsAreRenamedMovedAndDeleted) {
     open(c);
     const std::int32_t folder = create_folder(c, std::nullopt, "F");
     const std::int32_t sub = create_folder(c, folder, "Sub");
-    send(m::ToggleFolder{sub});
+    send(collection_msg::ToggleFolder{sub});
     for (const char* path : {"a", "b", "c"}) save_url(*this, std::string("https://api.test/") + path);
     EXPECT_EQ(request_names(sub, false).size(), 3u);
     auto id_of = [&](const std::string& name) {
@@ -215,32 +214,32 @@ TEST_F(CollectionHandler, FoldersAndRequestsAreRenamedMovedAndDeleted) {
     };
     const std::int32_t a = id_of("GET https://api.test/a");
 
-    send(m::MoveRequestUp{a});  // already first: nothing swaps, the collection reloads
-    send(m::MoveRequestDown{a});
+    send(collection_msg::MoveRequestUp{a});  // already first: nothing swaps, the collection reloads
+    send(collection_msg::MoveRequestDown{a});
     EXPECT_THAT(request_names(sub, false),
                 ElementsAre("GET https://api.test/b", "GET https://api.test/a", "GET https://api.test/c"));
 
-    send(m::StartRenameRequest{a});
-    send(m::RenameRequestChanged{"renamed"});
-    send(m::ConfirmRenameRequest{});
-    send(m::ShowMoveToFolder{a});
+    send(collection_msg::StartRenameRequest{a});
+    send(collection_msg::RenameRequestChanged{"renamed"});
+    send(collection_msg::ConfirmRenameRequest{});
+    send(collection_msg::ShowMoveToFolder{a});
     EXPECT_EQ(sidebar().move_collection_id, c);
-    send(m::MoveRequestToFolder{a, std::nullopt});
+    send(collection_msg::MoveRequestToFolder{a, std::nullopt});
     EXPECT_EQ(sidebar().moving_request, std::nullopt);
     EXPECT_THAT(request_names(std::nullopt, false), ElementsAre("renamed"));
 
-    send(m::StartRenameFolder{folder});
-    send(m::RenameFolderChanged{"Folder"});
-    send(m::ConfirmRenameFolder{});
+    send(collection_msg::StartRenameFolder{folder});
+    send(collection_msg::RenameFolderChanged{"Folder"});
+    send(collection_msg::ConfirmRenameFolder{});
     EXPECT_THAT(folder_names(), ElementsAre("Folder", "Sub"));
 
-    send(m::ConfirmDeleteRequest{12345});  // not loaded: no statement
-    send(m::AskDeleteRequest{a});
-    send(m::ConfirmDeleteRequest{a});
+    send(collection_msg::ConfirmDeleteRequest{12345});  // not loaded: no statement
+    send(collection_msg::AskDeleteRequest{a});
+    send(collection_msg::ConfirmDeleteRequest{a});
     EXPECT_TRUE(request_names(std::nullopt, false).empty());
 
     // Deleting the folder takes its sub-folder and their requests along.
-    send(m::ConfirmDeleteFolder{folder});
+    send(collection_msg::ConfirmDeleteFolder{folder});
     EXPECT_TRUE(sidebar().folders.empty());
     EXPECT_TRUE(sidebar().requests.empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
@@ -251,7 +250,7 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
     const std::int32_t c = create("C");
     open(c);
     const std::int32_t folder = create_folder(c, std::nullopt, "F");
-    send(m::ToggleFolder{folder});
+    send(collection_msg::ToggleFolder{folder});
     save_url(*this, "https://api.test/a");
     save_url(*this, "https://api.test/b");
     const std::int32_t request = sidebar().requests.front().id;
@@ -263,26 +262,26 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
         }
     }
     CapturedLog log(log_target);
-    send(m::NewCollectionNameChanged{"New"});
-    send(m::CreateCollection{});
+    send(collection_msg::NewCollectionNameChanged{"New"});
+    send(collection_msg::CreateCollection{});
     EXPECT_EQ(sidebar().new_collection_name, "New");
-    send(m::StartRenameCollection{c});
-    send(m::ConfirmRenameCollection{});
-    send(m::ConfirmDeleteCollection{c});
-    send(m::StartNewFolder{c, std::nullopt});
-    send(m::NewFolderNameChanged{"G"});
-    send(m::CreateFolder{});
+    send(collection_msg::StartRenameCollection{c});
+    send(collection_msg::ConfirmRenameCollection{});
+    send(collection_msg::ConfirmDeleteCollection{c});
+    send(collection_msg::StartNewFolder{c, std::nullopt});
+    send(collection_msg::NewFolderNameChanged{"G"});
+    send(collection_msg::CreateFolder{});
     EXPECT_EQ(sidebar().new_folder_name, "G");
-    send(m::StartRenameFolder{folder});
-    send(m::ConfirmRenameFolder{});
-    send(m::ConfirmDeleteFolder{folder});
-    send(m::StartRenameRequest{request});
-    send(m::ConfirmRenameRequest{});
-    send(m::ConfirmDeleteRequest{request});
-    send(m::MoveRequestUp{sidebar().requests.back().id});
-    send(m::MoveRequestDown{request});
-    send(m::ShowMoveToFolder{request});
-    send(m::MoveRequestToFolder{request, std::nullopt});
+    send(collection_msg::StartRenameFolder{folder});
+    send(collection_msg::ConfirmRenameFolder{});
+    send(collection_msg::ConfirmDeleteFolder{folder});
+    send(collection_msg::StartRenameRequest{request});
+    send(collection_msg::ConfirmRenameRequest{});
+    send(collection_msg::ConfirmDeleteRequest{request});
+    send(collection_msg::MoveRequestUp{sidebar().requests.back().id});
+    send(collection_msg::MoveRequestDown{request});
+    send(collection_msg::ShowMoveToFolder{request});
+    send(collection_msg::MoveRequestToFolder{request, std::nullopt});
     EXPECT_EQ(sidebar().moving_request, std::nullopt);
 
     std::vector<std::string> prefixes;
@@ -309,25 +308,24 @@ TEST_F(CollectionHandler, StartingANewFolderOpensItsParent) {
     const std::int32_t c = create("C");
     const std::int32_t folder = create_folder(c, std::nullopt, "F");
     // Both closed, nothing loaded.
-    if (sidebar().expanded_collections.contains(c)) send(m::ToggleCollection{c});
-    if (sidebar().expanded_folders.contains(folder)) send(m::ToggleFolder{folder});
+    if (sidebar().expanded_collections.contains(c)) send(collection_msg::ToggleCollection{c});
+    if (sidebar().expanded_folders.contains(folder)) send(collection_msg::ToggleFolder{folder});
     sidebar().folders.clear();
     ASSERT_FALSE(sidebar().expanded_collections.contains(c));
 
-    send(m::StartNewFolder{c, std::nullopt});
+    send(collection_msg::StartNewFolder{c, std::nullopt});
     EXPECT_TRUE(sidebar().expanded_collections.contains(c));
     EXPECT_EQ(folder_names(), std::vector<std::string>{"F"});
-    send(m::CancelNewFolder{});
+    send(collection_msg::CancelNewFolder{});
 
-    send(m::StartNewFolder{c, folder});
+    send(collection_msg::StartNewFolder{c, folder});
     EXPECT_TRUE(sidebar().expanded_folders.contains(folder));
     ASSERT_TRUE(sidebar().new_folder_target.has_value());
     EXPECT_EQ(sidebar().new_folder_target->parent_folder_id, folder);
     // Starting again on an open parent leaves it open.
-    send(m::StartNewFolder{c, std::nullopt});
+    send(collection_msg::StartNewFolder{c, std::nullopt});
     EXPECT_TRUE(sidebar().expanded_collections.contains(c));
 }
-
 
 }  // namespace
 }  // namespace brimlet::test

@@ -17,7 +17,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = collection_message;
 using ::testing::ElementsAre;
 
 constexpr const char* two_requests = R"({
@@ -67,15 +66,15 @@ struct ImportOnRuntime : ::testing::Test {
 
 TEST_F(ImportOnRuntime, TheUpdateStepStartsTheImportAndShowsItUntilItsOutcomeArrives) {
     auto held = hold_blocking_thread();
-    ASSERT_TRUE(dispatch(message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}}));
+    ASSERT_TRUE(dispatch(message::Collection{collection_msg::PostmanFileLoaded{two_requests, std::nullopt}}));
 
     // Nothing is read or stored on the update step; the sidebar says what runs and the import buttons wait.
     ASSERT_TRUE(app.state.collections_sidebar.running_import);
     const SidebarModel shown = collections_sidebar_model(app.state.collections_sidebar);
     EXPECT_EQ(shown.import_status, "Importing Postman collection...");
     EXPECT_FALSE(shown.import_enabled);
-    EXPECT_FALSE(dispatch(message::Collection{m::ImportPostman{}}));
-    EXPECT_FALSE(dispatch(message::Collection{m::ImportOpenApi{}}));
+    EXPECT_FALSE(dispatch(message::Collection{collection_msg::ImportPostman{}}));
+    EXPECT_FALSE(dispatch(message::Collection{collection_msg::ImportOpenApi{}}));
     EXPECT_EQ(count("collections"), 0);
 
     held->count_down();
@@ -90,11 +89,11 @@ TEST_F(ImportOnRuntime, TheUpdateStepStartsTheImportAndShowsItUntilItsOutcomeArr
 
 TEST_F(ImportOnRuntime, ACancelBeforeTheWorkBeginsStoresNothingAndDropsTheOutcome) {
     auto held = hold_blocking_thread();
-    ASSERT_TRUE(dispatch(message::Collection{m::OpenApiFileLoaded{
+    ASSERT_TRUE(dispatch(message::Collection{collection_msg::OpenApiFileLoaded{
         R"({"openapi": "3.0.0", "info": {"title": "T"}, "paths": {"/a": {"get": {}}}})", std::nullopt}}));
     EXPECT_EQ(collections_sidebar_model(app.state.collections_sidebar).import_status, "Importing OpenAPI spec...");
 
-    EXPECT_FALSE(dispatch(message::Collection{m::CancelImport{}}));
+    EXPECT_FALSE(dispatch(message::Collection{collection_msg::CancelImport{}}));
     EXPECT_FALSE(app.state.collections_sidebar.running_import);
     EXPECT_THAT(toast_texts(), ElementsAre("Import cancelled"));
     EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
@@ -113,10 +112,10 @@ TEST_F(ImportOnRuntime, ACancelWhileTheRowsWaitForTheDatabaseRollsThemBack) {
     // Another connection holds the write lock: the import's inserts wait for it.
     SQLite::Database other((temp.path / database_file_name).string(), SQLite::OPEN_READWRITE, 5000);
     other.exec("BEGIN IMMEDIATE");
-    ASSERT_TRUE(dispatch(message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}}));
+    ASSERT_TRUE(dispatch(message::Collection{collection_msg::PostmanFileLoaded{two_requests, std::nullopt}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    dispatch(message::Collection{m::CancelImport{}});
+    dispatch(message::Collection{collection_msg::CancelImport{}});
     EXPECT_THAT(toast_texts(), ElementsAre("Import cancelled"));
     other.exec("COMMIT");
 
@@ -130,10 +129,10 @@ TEST_F(ImportOnRuntime, ACancelWhileTheRowsWaitForTheDatabaseRollsThemBack) {
 
 TEST_F(ImportOnRuntime, ACancelOnceTheCommitHasBegunChangesNothing) {
     auto held = hold_blocking_thread();
-    ASSERT_TRUE(dispatch(message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}}));
+    ASSERT_TRUE(dispatch(message::Collection{collection_msg::PostmanFileLoaded{two_requests, std::nullopt}}));
     ASSERT_TRUE(app.state.collections_sidebar.running_import->gate.begin_commit());  // as the worker does
 
-    EXPECT_FALSE(dispatch(message::Collection{m::CancelImport{}}));
+    EXPECT_FALSE(dispatch(message::Collection{collection_msg::CancelImport{}}));
     EXPECT_TRUE(app.state.collections_sidebar.running_import);
     EXPECT_FALSE(app.state.collections_sidebar.running_import->abort.is_aborted());
     EXPECT_TRUE(app.state.toasts.items.empty());
@@ -147,9 +146,9 @@ TEST_F(ImportOnRuntime, FailuresKeepTheirTextsAndLeaveNothingRunning) {
         const char* toast_start;
     };
     const std::vector<Case> cases = {
-        {"Postman that does not read", m::PostmanFileLoaded{"{\"info\": ", std::nullopt},
+        {"Postman that does not read", collection_msg::PostmanFileLoaded{"{\"info\": ", std::nullopt},
          "Import failed: Parse error: Invalid Postman collection: "},
-        {"OpenAPI that does not read", m::OpenApiFileLoaded{"[1]", std::nullopt},
+        {"OpenAPI that does not read", collection_msg::OpenApiFileLoaded{"[1]", std::nullopt},
          "Invalid OpenAPI spec: Parse error: "},
     };
     for (const Case& c : cases) {
@@ -168,11 +167,12 @@ TEST_F(ImportOnRuntime, FailuresKeepTheirTextsAndLeaveNothingRunning) {
 TEST(ImportInMemory, TheCollectionComesBackUnstoredAndTheUpdateStepStoresIt) {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
     BootedApp app = test::boot_in_memory(secrets.store);
-    AppTask task = app_update(app.state, app.services, message::Collection{m::PostmanFileLoaded{two_requests, std::nullopt}});
+    AppTask task = app_update(app.state, app.services,
+                              message::Collection{collection_msg::PostmanFileLoaded{two_requests, std::nullopt}});
     ASSERT_TRUE(task);
     const auto results = test::run_task(std::move(task));
     ASSERT_EQ(results.size(), 1u);
-    const auto& finished = std::get<m::ImportFinished>(std::get<message::Collection>(results[0]).message);
+    const auto& finished = std::get<collection_msg::ImportFinished>(std::get<message::Collection>(results[0]).message);
     ASSERT_TRUE(std::holds_alternative<ImportedCollection>(finished.outcome));
     EXPECT_EQ(std::get<ImportedCollection>(finished.outcome).requests.size(), 2u);
 

@@ -9,8 +9,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = environment_message;
-
 struct EnvironmentHandler : test::SendFixture {
     std::optional<std::string> dialog_path;
     std::vector<std::vector<FileFilter>> filters_seen;
@@ -21,14 +19,14 @@ struct EnvironmentHandler : test::SendFixture {
     }
 
     void create(const std::string& name) {
-        dispatch(m::NewEnvironmentNameChanged{name});
-        dispatch(m::CreateEnvironment{});
+        dispatch(env_msg::NewEnvironmentNameChanged{name});
+        dispatch(env_msg::CreateEnvironment{});
     }
     void add_variable(const std::string& key, const std::string& value) {
-        dispatch(m::EnvironmentVariables{key_value_message::AddRow{}});
+        dispatch(env_msg::EnvironmentVariables{key_value_message::AddRow{}});
         const auto& rows = app.state.environment_editor.variable_table.rows;
-        dispatch(m::EnvironmentVariables{key_value_message::KeyChanged{rows.back().id, key}});
-        dispatch(m::EnvironmentVariables{key_value_message::ValueChanged{rows.back().id, value}});
+        dispatch(env_msg::EnvironmentVariables{key_value_message::KeyChanged{rows.back().id, key}});
+        dispatch(env_msg::EnvironmentVariables{key_value_message::ValueChanged{rows.back().id, value}});
     }
     std::vector<EnvironmentRecord> stored() {
         auto list = list_environments(app.services.db);
@@ -41,7 +39,7 @@ struct EnvironmentHandler : test::SendFixture {
 TEST_F(EnvironmentHandler, ANewEnvironmentShowsItsOwnEmptyRows) {
     create("dev");
     add_variable("host", "dev.example");
-    dispatch(m::SaveEnvironment{});
+    dispatch(env_msg::SaveEnvironment{});
     create("prod");
 
     const EnvironmentEditor& editor = app.state.environment_editor;
@@ -49,7 +47,7 @@ TEST_F(EnvironmentHandler, ANewEnvironmentShowsItsOwnEmptyRows) {
     EXPECT_EQ(editor.edited_environment->name, "prod");
     EXPECT_TRUE(editor.variable_table.rows.empty());
     EXPECT_TRUE(editor.new_environment_name.empty());
-    dispatch(m::SaveEnvironment{});  // nothing of dev's goes into prod
+    dispatch(env_msg::SaveEnvironment{});  // nothing of dev's goes into prod
     auto list = stored();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].variables, (StoredPairs{{"host", "dev.example"}}));
@@ -67,8 +65,8 @@ TEST_F(EnvironmentHandler, ATakenNameIsShownAndTheTypedNameStays) {
     EXPECT_EQ(app.state.environment_editor.new_environment_name, "");
 
     create("dev");
-    dispatch(m::EnvironmentNameChanged{""});
-    dispatch(m::SaveEnvironment{});
+    dispatch(env_msg::EnvironmentNameChanged{""});
+    dispatch(env_msg::SaveEnvironment{});
     EXPECT_TRUE(last_toast().starts_with("Error saving environment: ")) << last_toast();
     EXPECT_EQ(app.state.environment_editor.edited_environment->name, "");  // the form keeps its edits
 }
@@ -76,23 +74,24 @@ TEST_F(EnvironmentHandler, ATakenNameIsShownAndTheTypedNameStays) {
 TEST_F(EnvironmentHandler, SavedEditsReachTheActiveEnvironmentAndDeletionEndsIt) {
     create("dev");
     add_variable("token", "old");
-    dispatch(m::SaveEnvironment{});
+    dispatch(env_msg::SaveEnvironment{});
     const std::int32_t id = app.state.environment_editor.edited_environment->id;
-    dispatch(m::SelectEnvironment{id});
+    dispatch(env_msg::SelectEnvironment{id});
     ASSERT_TRUE(app.state.active_environment);
 
-    dispatch(m::EnvironmentVariables{
+    dispatch(env_msg::EnvironmentVariables{
         key_value_message::ValueChanged{app.state.environment_editor.variable_table.rows[0].id, "new"}});
-    dispatch(m::EnvironmentVariables{key_value_message::ToggleSecret{app.state.environment_editor.variable_table.rows[0].id}});
-    dispatch(m::DefaultEndpointChanged{"https://api"});
-    dispatch(m::SaveEnvironment{});
+    dispatch(env_msg::EnvironmentVariables{
+        key_value_message::ToggleSecret{app.state.environment_editor.variable_table.rows[0].id}});
+    dispatch(env_msg::DefaultEndpointChanged{"https://api"});
+    dispatch(env_msg::SaveEnvironment{});
     ASSERT_TRUE(app.state.active_environment);
     EXPECT_EQ(app.state.active_environment->variables, (StoredPairs{{"token", "new"}}));
     EXPECT_EQ(app.state.active_environment->secret_keys, (std::vector<std::string>{"token"}));
     EXPECT_EQ(app.state.active_environment->default_endpoint, std::optional<std::string>("https://api"));
 
-    dispatch(m::AskDeleteEnvironment{id});
-    dispatch(m::ConfirmDeleteEnvironment{id});
+    dispatch(env_msg::AskDeleteEnvironment{id});
+    dispatch(env_msg::ConfirmDeleteEnvironment{id});
     EXPECT_TRUE(stored().empty());
     EXPECT_FALSE(app.state.active_environment);
     EXPECT_FALSE(app.state.environment_editor.edited_environment);
@@ -107,8 +106,8 @@ TEST_F(EnvironmentHandler, AReadOnlyDatabaseRefusesEveryChangeVisibly) {
     app.state.toasts.items.clear();
 
     create("other");
-    dispatch(m::SaveEnvironment{});
-    dispatch(m::ConfirmDeleteEnvironment{id});
+    dispatch(env_msg::SaveEnvironment{});
+    dispatch(env_msg::ConfirmDeleteEnvironment{id});
     ASSERT_EQ(app.state.toasts.items.size(), 3u);
     EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Error creating environment: "));
     EXPECT_TRUE(app.state.toasts.items[1].text.starts_with("Error saving environment: "));
@@ -120,7 +119,7 @@ TEST_F(EnvironmentHandler, AReadOnlyDatabaseRefusesEveryChangeVisibly) {
     // An environment deleted behind the form's back: the save says so instead of changing nothing quietly.
     app.services.db.connection.exec("PRAGMA query_only = OFF");
     app.services.db.connection.exec("DELETE FROM environments");
-    dispatch(m::SaveEnvironment{});
+    dispatch(env_msg::SaveEnvironment{});
     EXPECT_EQ(last_toast(), fmt::format("Error saving environment: no environment with id {}", id));
 }
 
@@ -128,9 +127,9 @@ TEST_F(EnvironmentHandler, ExportWritesTheFileAndCountsItsBytes) {
     fake_dialogs();
     create("dev/../x");
     add_variable("A", "h\xc3\xa9");
-    dispatch(m::SaveEnvironment{});
+    dispatch(env_msg::SaveEnvironment{});
     dialog_path = (temp.path / "out.env").string();
-    ASSERT_TRUE(dispatch(m::ExportEnvFile{}));
+    ASSERT_TRUE(dispatch(env_msg::ExportEnvFile{}));
     apply_results();
 
     ASSERT_EQ(names_seen.size(), 1u);
@@ -144,7 +143,7 @@ TEST_F(EnvironmentHandler, ExportWritesTheFileAndCountsItsBytes) {
     // A path that cannot be written: shown as a failure, never as a success.
     app.state.toasts.items.clear();
     dialog_path = (temp.path / "missing" / "out.env").string();
-    dispatch(m::ExportEnvFile{});
+    dispatch(env_msg::ExportEnvFile{});
     apply_results();
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
@@ -153,7 +152,7 @@ TEST_F(EnvironmentHandler, ExportWritesTheFileAndCountsItsBytes) {
     // Cancelled: nothing at all.
     app.state.toasts.items.clear();
     dialog_path.reset();
-    dispatch(m::ExportEnvFile{});
+    dispatch(env_msg::ExportEnvFile{});
     apply_results();
     EXPECT_TRUE(app.state.toasts.items.empty());
 }
@@ -169,7 +168,7 @@ TEST_F(EnvironmentHandler, LoadingMergesTheFileAndRejectsOtherBytes) {
         bad << "A=\xff\n";
     }
     dialog_path = (temp.path / "in.env").string();
-    ASSERT_TRUE(dispatch(m::LoadEnvFile{}));
+    ASSERT_TRUE(dispatch(env_msg::LoadEnvFile{}));
     apply_results();
     const auto& rows = app.state.environment_editor.variable_table.rows;
     ASSERT_EQ(rows.size(), 2u);
@@ -179,7 +178,7 @@ TEST_F(EnvironmentHandler, LoadingMergesTheFileAndRejectsOtherBytes) {
     EXPECT_TRUE(filters_seen[0].empty());
 
     dialog_path = (temp.path / "bad.env").string();
-    dispatch(m::LoadEnvFile{});
+    dispatch(env_msg::LoadEnvFile{});
     apply_results();
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(last_toast(), "Failed to read .env file: not UTF-8 text");

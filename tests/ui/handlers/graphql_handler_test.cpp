@@ -21,7 +21,6 @@ namespace brimlet {
 namespace {
 
 using namespace std::chrono_literals;
-namespace m = graphql_message;
 
 // A GraphQL endpoint on loopback with answers of every kind, two of which wait until released.
 struct GraphQLEndpoint {
@@ -124,7 +123,7 @@ TEST_F(GraphQLHandler, ASendGoesOutAsTheTabDescribesIt) {
                            {"Authorization", "Custom 1", 2, false}, {"X-Blank", " kept ", 3, false}};
     view().auth = auth::BearerToken{"tok"};
 
-    ASSERT_TRUE(graphql(m::Send{}));
+    ASSERT_TRUE(graphql(graphql_msg::Send{}));
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Sending{}));
     ASSERT_EQ(apply_results(), 1u);
 
@@ -199,7 +198,7 @@ TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
                                                             {"token", "secret"}});
     view().endpoint = "http://127.0.0.1:{{port}}/graphql";
     view().headers.rows = {{"X-Token", "{{token}}", 0, false}};
-    ASSERT_TRUE(graphql(m::Send{}));
+    ASSERT_TRUE(graphql(graphql_msg::Send{}));
     apply_results();
     auto seen = capture.requests();
     ASSERT_EQ(seen.size(), 1u);
@@ -208,7 +207,7 @@ TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
     EXPECT_TRUE(found);
     EXPECT_EQ(view().endpoint, "http://127.0.0.1:{{port}}/graphql");
 
-    ASSERT_TRUE(graphql(m::SaveToHistory{}));
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
     apply_results();
     ASSERT_FALSE(app.state.history_panel.entries.empty());
     EXPECT_EQ(app.state.history_panel.entries[0].url, "http://127.0.0.1:{{port}}/graphql");
@@ -216,12 +215,12 @@ TEST_F(GraphQLHandler, TheEnvironmentFillsTheRequestButNotTheTab) {
 
 TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
     set_query("  \n ");
-    EXPECT_FALSE(graphql(m::Send{}));
+    EXPECT_FALSE(graphql(graphql_msg::Send{}));
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{"Error: Validation error: Query cannot be empty"}));
 
     set_query("{ a }");
     view().variables_editor = text_editor_with_text("{");
-    EXPECT_FALSE(graphql(m::Send{}));
+    EXPECT_FALSE(graphql(graphql_msg::Send{}));
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{
                                  "Error: Validation error: Invalid variables JSON: EOF while parsing an object at line 1 "
                                  "column 1"}));
@@ -238,7 +237,7 @@ TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
 
 TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     view().endpoint = endpoint.http.url("/graphql");
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
     EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"a\": {\n    \"b\": [\n      true,\n      null\n    ]\n  },\n  \"z\": 1\n}");
     EXPECT_EQ(view().response_pane.response_content_type, std::optional<std::string>("application/graphql-response+json"));
@@ -250,7 +249,7 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     EXPECT_TRUE(traced);
 
     view().endpoint = endpoint.http.url("/bad-gateway");
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
     EXPECT_EQ(view().response_pane.response_status, std::optional<std::uint16_t>(502));
     EXPECT_EQ(view().response_pane.response_editor.text,
@@ -258,7 +257,7 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
 
     // A body cut at the engine's limit says so, and shows what was read, cut for the viewer.
     view().endpoint = endpoint.http.url("/huge");
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
     const std::size_t huge = GraphQLEndpoint::huge_body().size();
     const std::string why = fmt::format(
@@ -271,7 +270,7 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     EXPECT_EQ(view().response_pane.response_size, std::optional<std::uint64_t>(huge));
 
     view().endpoint = endpoint.http.url("/huge");
-    graphql(m::FetchSchema{});
+    graphql(graphql_msg::FetchSchema{});
     apply_results();
     EXPECT_EQ(view().notice,
               failed(fmt::format("Schema fetch failed: Parse error: Failed to parse introspection response: "
@@ -282,7 +281,7 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
     closed.start();
     view().endpoint = closed.url("/graphql");
     closed.stop();
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
     const auto* error = std::get_if<request_status::Error>(&view().response_pane.status);
     ASSERT_TRUE(error);
@@ -291,10 +290,10 @@ TEST_F(GraphQLHandler, AnAnswerIsReadWhateverItsStatus) {
 
 TEST_F(GraphQLHandler, AnEarlierSendOrFetchThatFinishesLastIsDropped) {
     view().endpoint = endpoint.http.url("/slow");
-    ASSERT_TRUE(graphql(m::Send{}));
+    ASSERT_TRUE(graphql(graphql_msg::Send{}));
     ASSERT_TRUE(endpoint.wait_for_held(1));
     view().endpoint = endpoint.http.url("/fast");
-    ASSERT_TRUE(graphql(m::Send{}));
+    ASSERT_TRUE(graphql(graphql_msg::Send{}));
     ASSERT_EQ(apply_results(1), 1u);
     EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"which\": \"fast\"\n}");
     // The later send aborted the earlier one: nothing of it arrives, and the answer shown stays.
@@ -304,10 +303,10 @@ TEST_F(GraphQLHandler, AnEarlierSendOrFetchThatFinishesLastIsDropped) {
 
     endpoint.released = false;
     view().endpoint = endpoint.http.url("/schema-slow");
-    ASSERT_TRUE(graphql(m::FetchSchema{}));
+    ASSERT_TRUE(graphql(graphql_msg::FetchSchema{}));
     ASSERT_TRUE(endpoint.wait_for_held(2));
     view().endpoint = endpoint.http.url("/schema-fast");
-    ASSERT_TRUE(graphql(m::FetchSchema{}));
+    ASSERT_TRUE(graphql(graphql_msg::FetchSchema{}));
     apply_results(1);
     ASSERT_TRUE(view().schema);
     EXPECT_EQ(view().schema->query_type, std::optional<std::string>("Fast"));
@@ -321,8 +320,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     set_query("{ before }");
     view().variables_editor = text_editor_with_text("{bad");
     view().operation_name = "  ";
-    graphql(m::ToggleSaveMenu{});
-    ASSERT_TRUE(graphql(m::SaveToHistory{}));
+    graphql(graphql_msg::ToggleSaveMenu{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
     apply_results();
     EXPECT_FALSE(view().save_menu_open);
     EXPECT_EQ(view().notice, (GraphQLNotice{"Saved to history"}));
@@ -339,9 +338,9 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
 
     view().endpoint = endpoint.http.url("/graphql");
     view().variables_editor = text_editor_with_text(R"({"n": 1})");
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
-    ASSERT_TRUE(graphql(m::SaveToHistory{}));
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
     apply_results();
     rows = history_rows_in_file();
     ASSERT_EQ(rows.size(), 2u);
@@ -354,8 +353,8 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
 
     // A failed send leaves no response behind.
     set_query("");
-    graphql(m::Send{});
-    ASSERT_TRUE(graphql(m::SaveToHistory{}));
+    graphql(graphql_msg::Send{});
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
     apply_results();
     rows = history_rows_in_file();
     EXPECT_FALSE(rows[0].status);
@@ -363,7 +362,7 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
 
     SQLite::Statement drop(app.services.db.connection, "DROP TABLE request_history");
     drop.exec();
-    ASSERT_TRUE(graphql(m::SaveToHistory{}));
+    ASSERT_TRUE(graphql(graphql_msg::SaveToHistory{}));
     apply_results();
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
@@ -388,8 +387,8 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     oauth2.access_token = "hidden";
     view().auth = auth::OAuth2{oauth2};
 
-    graphql(m::ToggleSaveMenu{});
-    graphql(m::SaveToCollection{folder->id, collection});
+    graphql(graphql_msg::ToggleSaveMenu{});
+    graphql(graphql_msg::SaveToCollection{folder->id, collection});
     EXPECT_FALSE(view().save_menu_open);
     EXPECT_EQ(view().notice, (GraphQLNotice{"Saved to collection GraphQL"}));
     EXPECT_EQ(app.state.collections_sidebar.collections, *list_collections(app.services.db));
@@ -415,7 +414,7 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
 
     const auto sidebar_before = app.state.collections_sidebar.collections;
     create_collection(app.services.db, "Not yet shown");
-    graphql(m::SaveToCollection{std::nullopt, 9999});
+    graphql(graphql_msg::SaveToCollection{std::nullopt, 9999});
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
     EXPECT_TRUE(view().notice->tone == NoticeTone::Failure);
@@ -425,15 +424,15 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
 TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     view().endpoint = endpoint.http.url("/graphql");
     view().config.tls.client_key_path = "/nonexistent/key.pem";
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
     EXPECT_TRUE(app.services.client_cache.empty());
 
     view().config.tls.client_key_path.reset();
     view().config.tls.verify_ssl = false;
-    graphql(m::Send{});
+    graphql(graphql_msg::Send{});
     apply_results();
-    graphql(m::FetchSchema{});
+    graphql(graphql_msg::FetchSchema{});
     apply_results();
     EXPECT_EQ(app.services.client_cache.size(), 1u);
     EXPECT_TRUE(app.services.client_cache.contains(client_cache_key(view().config)));
@@ -445,9 +444,9 @@ TEST_F(GraphQLHandler, SettingsThatNeedTheirOwnClientBuildItOnce) {
     const std::string missing = (temp.path / "missing-ca.pem").string();
     view().config.tls.ca_cert_path = missing;
     const std::string error = "HTTP error: Failed to read CA cert " + missing + ": No such file or directory (os error 2)";
-    EXPECT_FALSE(graphql(m::Send{}));  // no task: nothing goes out
+    EXPECT_FALSE(graphql(graphql_msg::Send{}));  // no task: nothing goes out
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Error{"Error: " + error}));
-    EXPECT_FALSE(graphql(m::FetchSchema{}));
+    EXPECT_FALSE(graphql(graphql_msg::FetchSchema{}));
     EXPECT_EQ(view().notice, failed("Schema fetch failed: " + error));
     EXPECT_FALSE(view().schema_loading);
     EXPECT_EQ(app.services.client_cache.size(), 1u);
@@ -460,7 +459,7 @@ TEST_F(GraphQLHandler, TheSchemaFetchPostsTheIntrospectionQuery) {
     test::CaptureServer capture;
     view().endpoint = capture.url("/");
     view().auth = auth::BearerToken{"t"};
-    ASSERT_TRUE(graphql(m::FetchSchema{}));
+    ASSERT_TRUE(graphql(graphql_msg::FetchSchema{}));
     EXPECT_TRUE(view().schema_loading);
     apply_results();
     EXPECT_FALSE(view().schema_loading);

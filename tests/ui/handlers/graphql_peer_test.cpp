@@ -16,8 +16,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = graphql_message;
-
 struct GraphQLAgainstGraphQLJs : test::SendFixture {
     static inline test::SharedGraphQLPeer sample;
     static void SetUpTestSuite() { sample.start("sample"); }
@@ -30,7 +28,7 @@ struct GraphQLAgainstGraphQLJs : test::SendFixture {
         view().query_editor = text_editor_with_text(std::move(query));
         view().variables_editor = text_editor_with_text(std::move(variables));
         view().operation_name = std::move(operation);
-        ASSERT_TRUE(dispatch(message::GraphQL{m::Send{}}));
+        ASSERT_TRUE(dispatch(message::GraphQL{graphql_msg::Send{}}));
         ASSERT_EQ(apply_results(), 1u);
         ASSERT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
     }
@@ -49,7 +47,7 @@ struct GraphQLAgainstGraphQLJs : test::SendFixture {
 
 TEST_F(GraphQLAgainstGraphQLJs, IntrospectionFillsTheModel) {
     view().endpoint = sample->url();
-    ASSERT_TRUE(dispatch(message::GraphQL{m::FetchSchema{}}));
+    ASSERT_TRUE(dispatch(message::GraphQL{graphql_msg::FetchSchema{}}));
     apply_results();
     ASSERT_TRUE(view().schema) << (view().notice ? view().notice->text : "");
     const SchemaInfo& schema = *view().schema;
@@ -97,7 +95,7 @@ TEST_F(GraphQLAgainstGraphQLJs, IntrospectionFillsTheModel) {
     EXPECT_EQ(type("ID").kind, TypeKind::Scalar);
 
     // The model feeds the completions.
-    dispatch(message::GraphQL{m::QueryEditorAction{editor_action::Edit{"{ coun", 6, 6}}});
+    dispatch(message::GraphQL{graphql_msg::QueryEditorAction{editor_action::Edit{"{ coun", 6, 6}}});
     EXPECT_EQ(view().suggestions, (std::vector<std::string>{"countries", "country"}));
 }
 

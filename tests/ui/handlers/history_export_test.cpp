@@ -14,8 +14,6 @@
 namespace brimlet {
 namespace {
 
-namespace h = history_message;
-
 HistoryRecord full_record() {
     return HistoryRecord{7, "POST", "https://h/a,b", 201, 12, "1700000000",
                          std::string("{\"body\":\"say \\\"hi\\\"\",\"x\":\"line\\nbreak\"}"),
@@ -79,7 +77,7 @@ struct HistoryExport : test::SendFixture {
     // Applies results until the export reports; returns how many steps it took.
     int run_export() {
         app.state.toasts.items.clear();
-        EXPECT_TRUE(dispatch(h::ExportHistory{}));
+        EXPECT_TRUE(dispatch(history_msg::ExportHistory{}));
         int steps = 0;
         for (; steps < 10000 && app.state.toasts.items.empty(); ++steps) apply_results();
         return steps;
@@ -147,7 +145,7 @@ TEST_F(HistoryExport, ManyLargeRowsGoOutInStepsAndCancelOrFailureAreWarnings) {
     std::ofstream(*dialog_path) << "old";
     std::filesystem::permissions(*dialog_path, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
     app.state.toasts.items.clear();
-    ASSERT_TRUE(dispatch(h::ExportHistory{}));
+    ASSERT_TRUE(dispatch(history_msg::ExportHistory{}));
     int steps = 0;
     for (; steps < 10000 && app.state.toasts.items.empty(); ++steps) {
         EXPECT_EQ(read(*dialog_path), "old");

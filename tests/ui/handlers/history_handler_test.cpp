@@ -12,9 +12,6 @@
 namespace brimlet {
 namespace {
 
-namespace h = history_message;
-namespace m = http_request_message;
-
 struct HistoryHandler : test::SendFixture {
     test::CaptureServer capture;
 
@@ -22,7 +19,7 @@ struct HistoryHandler : test::SendFixture {
     void send(RequestDocument document) {
         dispatch(shell_message::NewTab{});
         app.state.tabs.back().document = std::move(document);
-        ASSERT_TRUE(tab_message(app.state.tabs.size() - 1, m::Send{}));
+        ASSERT_TRUE(tab_message(app.state.tabs.size() - 1, http_msg::Send{}));
         apply_results();
     }
     std::int32_t newest_id() const { return app.state.history_panel.entries.at(0).id; }
@@ -115,10 +112,10 @@ TEST_F(HistoryHandler, AnOpenedEntrySendsTheSameWireRequestOnce) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         send(cases[i]);
         const std::size_t tabs = app.state.tabs.size();
-        dispatch(h::OpenHistoryEntry{newest_id()});
+        dispatch(history_msg::OpenHistoryEntry{newest_id()});
         ASSERT_EQ(app.state.tabs.size(), tabs + 1);
         EXPECT_EQ(app.state.active_tab, tabs);
-        ASSERT_TRUE(tab_message(app.state.active_tab, m::Send{}));
+        ASSERT_TRUE(tab_message(app.state.active_tab, http_msg::Send{}));
         apply_results();
         auto seen = capture.requests();
         ASSERT_EQ(seen.size(), 2 * (i + 1));
@@ -133,7 +130,7 @@ TEST_F(HistoryHandler, AnOAuthEntryOpensWithoutAnEmptyBearerRow) {
     auto doc = document("GET", capture.url("/o"), {{"Accept", "*/*"}});
     doc.auth = auth::OAuth2{config};
     send(doc);
-    dispatch(h::OpenHistoryEntry{newest_id()});
+    dispatch(history_msg::OpenHistoryEntry{newest_id()});
     const RequestDocument& opened = app.state.tabs.back().document;
     ASSERT_EQ(opened.headers.rows.size(), 1u);
     EXPECT_EQ(opened.headers.rows[0].key, "Accept");
@@ -155,18 +152,18 @@ TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
     auto entries = *list_history_entries(app.services.db, "");
     const std::size_t tabs = app.state.tabs.size();
 
-    dispatch(h::OpenHistoryEntry{entries[3].id});
+    dispatch(history_msg::OpenHistoryEntry{entries[3].id});
     EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
     EXPECT_EQ(app.state.graphql_view.endpoint, "https://g/graphql");
     EXPECT_EQ(app.state.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
     EXPECT_EQ(app.state.graphql_view.variables_editor.text, "{\n  \"id\": \"7\"\n}");
     EXPECT_EQ(app.state.graphql_view.operation_name, "Q");
 
-    dispatch(h::OpenHistoryEntry{entries[1].id});
+    dispatch(history_msg::OpenHistoryEntry{entries[1].id});
     EXPECT_EQ(app.state.graphql_view.endpoint, "https://g/bare");
     EXPECT_EQ(app.state.graphql_view.query_editor.text, "query Q($id: ID!) { user(id: $id) { name } }");
 
-    dispatch(h::OpenHistoryEntry{entries[2].id});
+    dispatch(history_msg::OpenHistoryEntry{entries[2].id});
     EXPECT_EQ(app.state.mode, RequestKind::WebSocket);
     EXPECT_EQ(app.state.websocket_view.url, "ws://127.0.0.1:1/socket");
     EXPECT_EQ(app.state.websocket_view.headers,
@@ -174,7 +171,7 @@ TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
     EXPECT_EQ(app.state.websocket_view.subprotocol, "chat.v2");
     EXPECT_EQ(app.state.tabs.size(), tabs);  // no HTTP tab for either
 
-    dispatch(h::OpenHistoryEntry{entries[0].id});
+    dispatch(history_msg::OpenHistoryEntry{entries[0].id});
     EXPECT_EQ(app.state.mode, RequestKind::Http);
     ASSERT_EQ(app.state.tabs.size(), tabs + 1);
     EXPECT_EQ(app.state.active_tab, tabs);
@@ -182,7 +179,7 @@ TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
 
     // A row no longer stored opens nothing.
     dispatch(shell_message::SetMode{RequestKind::GraphQL});
-    dispatch(h::OpenHistoryEntry{9999});
+    dispatch(history_msg::OpenHistoryEntry{9999});
     EXPECT_EQ(app.state.tabs.size(), tabs + 1);
     EXPECT_EQ(app.state.mode, RequestKind::GraphQL);
 }
@@ -202,7 +199,7 @@ TEST_F(HistoryHandler, AWebSocketEntryRestoresItsSettings) {
     WebSocketView& view = app.state.websocket_view;
     view.config.tls.client_cert_pem = "kept until a row says otherwise";
 
-    dispatch(h::OpenHistoryEntry{entries[1].id});
+    dispatch(history_msg::OpenHistoryEntry{entries[1].id});
     EXPECT_EQ(view.config.connect_timeout_ms, 4000u);
     EXPECT_EQ(view.config.ping_interval_ms, 0u);
     EXPECT_TRUE(view.config.tls.skip_verify);
@@ -212,7 +209,7 @@ TEST_F(HistoryHandler, AWebSocketEntryRestoresItsSettings) {
     EXPECT_EQ(view.max_reconnect_attempts, 3u);
     EXPECT_EQ(view.reconnect_delay_ms, 1234u);
 
-    dispatch(h::OpenHistoryEntry{entries[0].id});
+    dispatch(history_msg::OpenHistoryEntry{entries[0].id});
     EXPECT_EQ(view.url, "wss://h/b");
     EXPECT_EQ(view.config.connect_timeout_ms, 4000u);
     EXPECT_EQ(view.config.ping_interval_ms, 0u);
@@ -226,9 +223,9 @@ TEST_F(HistoryHandler, DeleteAndClearKeepTheListTrueToTheDatabase) {
     app.state.history_panel.entries = *list_history_entries(app.services.db, "");
     const std::int32_t first = app.state.history_panel.entries[0].id;
 
-    dispatch(h::ShowHistoryDetails{first});
-    dispatch(h::AskDeleteHistoryEntry{first});
-    dispatch(h::ConfirmDeleteHistoryEntry{first});
+    dispatch(history_msg::ShowHistoryDetails{first});
+    dispatch(history_msg::AskDeleteHistoryEntry{first});
+    dispatch(history_msg::ConfirmDeleteHistoryEntry{first});
     EXPECT_EQ(history_rows(), 2);
     EXPECT_EQ(app.state.history_panel.entries.size(), 2u);
     EXPECT_FALSE(app.state.history_panel.details_entry);
@@ -236,22 +233,22 @@ TEST_F(HistoryHandler, DeleteAndClearKeepTheListTrueToTheDatabase) {
     // Refused by the database: the entry stays listed, the failure is shown.
     app.services.db.connection.exec("PRAGMA query_only = ON");
     const std::int32_t second = app.state.history_panel.entries[0].id;
-    dispatch(h::AskDeleteHistoryEntry{second});
-    dispatch(h::ConfirmDeleteHistoryEntry{second});
+    dispatch(history_msg::AskDeleteHistoryEntry{second});
+    dispatch(history_msg::ConfirmDeleteHistoryEntry{second});
     EXPECT_EQ(app.state.history_panel.entries.size(), 2u);
     EXPECT_FALSE(app.state.history_panel.deleting_entry);
     EXPECT_TRUE(last_toast().starts_with("Failed to delete history entry: ")) << last_toast();
 
-    dispatch(h::AskClearHistory{});
-    dispatch(h::ConfirmClearHistory{});
+    dispatch(history_msg::AskClearHistory{});
+    dispatch(history_msg::ConfirmClearHistory{});
     EXPECT_EQ(app.state.history_panel.entries.size(), 2u);  // listed again: still stored
     EXPECT_FALSE(app.state.history_panel.confirm_clear);
     EXPECT_TRUE(last_toast().starts_with("Failed to clear history: ")) << last_toast();
 
     app.services.db.connection.exec("PRAGMA query_only = OFF");
-    dispatch(h::HistorySearchChanged{"h/"});
-    dispatch(h::AskClearHistory{});
-    dispatch(h::ConfirmClearHistory{});
+    dispatch(history_msg::HistorySearchChanged{"h/"});
+    dispatch(history_msg::AskClearHistory{});
+    dispatch(history_msg::ConfirmClearHistory{});
     EXPECT_EQ(history_rows(), 0);
     EXPECT_TRUE(app.state.history_panel.entries.empty());
     EXPECT_TRUE(app.state.history_panel.search_query.empty());
@@ -263,7 +260,7 @@ TEST_F(HistoryHandler, ALockedDatabaseFailsTheDeleteVisibly) {
     app.services.db.connection.setBusyTimeout(50);
     SQLite::Database other((temp.path / "tovrelund.db").string(), SQLite::OPEN_READWRITE);
     other.exec("BEGIN EXCLUSIVE");
-    dispatch(h::ConfirmDeleteHistoryEntry{newest_id()});
+    dispatch(history_msg::ConfirmDeleteHistoryEntry{newest_id()});
     other.exec("ROLLBACK");
     EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
     EXPECT_TRUE(last_toast().starts_with("Failed to delete history entry: ")) << last_toast();
@@ -273,20 +270,20 @@ TEST_F(HistoryHandler, SearchRunsOnEveryEditAndAFailureIsAnError) {
     record("GET", "https://h/alpha");
     record("POST", "https://h/beta", std::string("{}"), std::string("Alpha in the body"));
     record("PUT", "https://h/gamma");
-    dispatch(h::HistorySearchChanged{"a"});
+    dispatch(history_msg::HistorySearchChanged{"a"});
     EXPECT_EQ(app.state.history_panel.entries.size(), 3u);
-    dispatch(h::HistorySearchChanged{"alp"});
+    dispatch(history_msg::HistorySearchChanged{"alp"});
     ASSERT_EQ(app.state.history_panel.entries.size(), 2u);
     EXPECT_EQ(filtered_history_entries(app.state.history_panel).size(), 2u);
-    dispatch(h::HistoryMethodFilter{"POST"});
+    dispatch(history_msg::HistoryMethodFilter{"POST"});
     ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
     EXPECT_EQ(app.state.history_panel.entries[0].url, "https://h/beta");
-    dispatch(h::HistoryMethodFilter{"POST"});
+    dispatch(history_msg::HistoryMethodFilter{"POST"});
     EXPECT_EQ(app.state.history_panel.method_filter, "");
     EXPECT_EQ(app.state.history_panel.entries.size(), 2u);
 
     app.services.db.connection.exec("DROP TABLE request_history");
-    dispatch(h::HistorySearchChanged{"alph"});
+    dispatch(history_msg::HistorySearchChanged{"alph"});
     EXPECT_TRUE(app.state.history_panel.entries.empty());
     EXPECT_TRUE(last_toast().starts_with("Failed to search history: ")) << last_toast();
     EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Error);
@@ -295,13 +292,13 @@ TEST_F(HistoryHandler, SearchRunsOnEveryEditAndAFailureIsAnError) {
 TEST_F(HistoryHandler, DetailsReadTheStoredTextsById) {
     record("GET", "https://h/d", std::string("{}"), std::string("{\"stored\":true}"));
     app.state.history_panel.entries = *list_history_entries(app.services.db, "");
-    dispatch(h::ShowHistoryDetails{newest_id()});
+    dispatch(history_msg::ShowHistoryDetails{newest_id()});
     ASSERT_TRUE(app.state.history_panel.details_entry);
     EXPECT_EQ(app.state.history_panel.details_entry->response_data, std::optional<std::string>("{\"stored\":true}"));
-    dispatch(h::ShowHistoryDetails{12345});
+    dispatch(history_msg::ShowHistoryDetails{12345});
     EXPECT_FALSE(app.state.history_panel.details_entry);
-    dispatch(h::ShowHistoryDetails{newest_id()});
-    dispatch(h::CloseHistoryDetails{});
+    dispatch(history_msg::ShowHistoryDetails{newest_id()});
+    dispatch(history_msg::CloseHistoryDetails{});
     EXPECT_FALSE(app.state.history_panel.details_entry);
 }
 

@@ -11,7 +11,6 @@
 namespace brimlet {
 namespace {
 
-namespace om = oauth2_message;
 using test::OAuth2Fixture;
 
 struct OAuth2Handler : OAuth2Fixture {};
@@ -23,9 +22,10 @@ OAuth2TokenResponse tokens(std::string access, std::optional<std::string> refres
 
 TEST_F(OAuth2Handler, MessagesForOtherAuthOrNoTabDoNothing) {
     app.state.tabs[0].document.auth = auth::BearerToken{"t"};
-    EXPECT_FALSE(oauth2(0, om::OAuth2StartAuthorization{}));
-    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
-    EXPECT_FALSE(app_update(app.state, app.services, message::OAuth2{999, om::OAuth2StartDeviceAuthorization{}}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
+    EXPECT_FALSE(
+        app_update(app.state, app.services, message::OAuth2{999, oauth2_msg::OAuth2StartDeviceAuthorization{}}));
     EXPECT_TRUE(app.state.toasts.items.empty());
     EXPECT_EQ(std::get<auth::BearerToken>(app.state.tabs[0].document.auth).token, "t");
 }
@@ -34,20 +34,22 @@ TEST_F(OAuth2Handler, StartingWithPkceStoresTheVerifier) {
     config().client_id = "my-app";
     config().pkce_enabled = true;
     config().auth_url = "http://127.0.0.1:9/auth";
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     ASSERT_TRUE(config().pkce_verifier);
     EXPECT_EQ(config().pkce_verifier->size(), 128u);
     EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:pkce_verifier"), *config().pkce_verifier);
 
     config().pkce_enabled = false;
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     EXPECT_EQ(config().pkce_verifier, std::nullopt);
     EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(OAuth2Handler, AuthorizationResults) {
     auto result = [&](std::uint64_t tab_id, std::expected<AuthorizationGrant, AppError> value) {
-        return app_update(app.state, app.services, message::OAuth2{tab_id, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
+        return app_update(
+            app.state, app.services,
+            message::OAuth2{tab_id, oauth2_msg::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
     };
     EXPECT_FALSE(result(999, std::unexpected(oauth2_error("Authorization timed out after 120 seconds"))));
     EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Authorization timed out after 120 seconds");
@@ -65,10 +67,10 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
     const std::uint64_t tab = app.state.tabs[0].id;
     auto result = [&](std::expected<AuthorizationGrant, AppError> value) {
         return app_update(app.state, app.services,
-                          message::OAuth2{tab, om::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
+                          message::OAuth2{tab, oauth2_msg::OAuth2AuthorizationResult{std::nullopt, std::move(value)}});
     };
     config().auth_url = "http://127.0.0.1:9/auth";
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     EXPECT_EQ(config().status, S(oauth2_status::AwaitingAuthorization{}));
     EXPECT_TRUE(app.state.tabs[0].authorization_wait.has_value());
     result(std::unexpected(oauth2_error("access_denied - no")));
@@ -76,20 +78,20 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
     EXPECT_FALSE(app.state.tabs[0].authorization_wait.has_value());
     result(AuthorizationGrant{"c", "r"});
     EXPECT_EQ(config().status, S(oauth2_status::Loading{}));
-    oauth2(0, om::OAuth2TokenReceived{tokens("at")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at")});
     EXPECT_EQ(config().status, S(oauth2_status::Success{"OAuth2 token received successfully"}));
     result(AuthorizationGrant{"", "r"});
     EXPECT_EQ(config().status, S(oauth2_status::Error{"No authorization code received"}));
-    oauth2(0, om::OAuth2TokenReceived{std::unexpected(oauth2_error("Token request failed: invalid_client - "))});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{std::unexpected(oauth2_error("Token request failed: invalid_client - "))});
     EXPECT_EQ(config().status, S(oauth2_status::Error{
                                    "OAuth2 token exchange failed: OAuth2 error: Token request failed: invalid_client - "}));
-    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     EXPECT_EQ(config().status, S(oauth2_status::Error{"No refresh token available. Get a new token first."}));
 
     // Cancel ends a waiting flow: its handle is aborted and the status says so.
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     const runtime::AbortHandle wait = *app.state.tabs[0].authorization_wait;
-    EXPECT_FALSE(oauth2(0, om::OAuth2CancelAuthorization{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2CancelAuthorization{}));
     EXPECT_TRUE(wait.is_aborted());
     EXPECT_EQ(config().status, S(oauth2_status::Error{"Authorization cancelled"}));
     EXPECT_EQ(last_toast(), "Authorization cancelled");
@@ -98,13 +100,13 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
 // Client Credentials asks for a token of its own when no refresh token is held; Implicit always uses PKCE.
 TEST_F(OAuth2Handler, ClientCredentialsAndImplicitHaveRequestsOfTheirOwn) {
     config().grant_type = GrantType::ClientCredentials;
-    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
     EXPECT_TRUE(app.state.toasts.items.empty());
 
     config().grant_type = GrantType::Implicit;
     config().pkce_enabled = false;
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     ASSERT_TRUE(config().pkce_verifier);
 }
 
@@ -113,7 +115,7 @@ TEST_F(OAuth2Handler, ReceivedTokensGoToTheTabAndTheCredentialStore) {
     config().client_secret = "sec";
     config().refresh_token = "old-refresh";
     config().token_expiry = "2000-01-01T00:00:00Z";
-    oauth2(0, om::OAuth2TokenReceived{tokens("at-1")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at-1")});
     EXPECT_EQ(config().access_token, "at-1");
     EXPECT_EQ(config().refresh_token, "old-refresh");
     EXPECT_EQ(config().token_expiry, "2000-01-01T00:00:00Z");
@@ -123,12 +125,12 @@ TEST_F(OAuth2Handler, ReceivedTokensGoToTheTabAndTheCredentialStore) {
     EXPECT_EQ(entries.count("oauth2:0_my-app:refresh_token"), 0u);
     EXPECT_EQ(entries.at("oauth2:0_my-app:client_secret"), "sec");
 
-    oauth2(0, om::OAuth2TokenReceived{tokens("at-2", "rt-2", 3600)});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at-2", "rt-2", 3600)});
     EXPECT_EQ(config().refresh_token, "rt-2");
     EXPECT_TRUE(std::regex_match(*config().token_expiry, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
     EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:refresh_token"), "rt-2");
 
-    oauth2(0, om::OAuth2TokenReceived{tokens("at-3", "")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at-3", "")});
     EXPECT_EQ(config().refresh_token, "");
     EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:refresh_token"), "rt-2");
 }
@@ -136,7 +138,7 @@ TEST_F(OAuth2Handler, ReceivedTokensGoToTheTabAndTheCredentialStore) {
 TEST_F(OAuth2Handler, AStoreFailureKeepsTheTokensAndStillSaysSuccess) {
     config().client_id = "c";
     secrets.fail_account("oauth2:0_c:access_token");
-    oauth2(0, om::OAuth2TokenReceived{tokens("at", "rt")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at", "rt")});
     EXPECT_EQ(config().access_token, "at");
     EXPECT_EQ(last_toast(), "OAuth2 token received successfully");
     ASSERT_EQ(log_texts(spdlog::level::warn).size(), 1u);
@@ -149,42 +151,43 @@ TEST_F(OAuth2Handler, AStoreFailureKeepsTheTokensAndStillSaysSuccess) {
         return n;
     };
     EXPECT_EQ(notices(), 1u);
-    oauth2(0, om::OAuth2TokenReceived{tokens("at-2")});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{tokens("at-2")});
     EXPECT_EQ(notices(), 1u);
 }
 
 TEST_F(OAuth2Handler, TokenErrorsShowOnlyWhileTheTabExists) {
-    oauth2(0, om::OAuth2TokenReceived{std::unexpected(oauth2_error("Token refresh failed: invalid_grant - "))});
+    oauth2(0, oauth2_msg::OAuth2TokenReceived{std::unexpected(oauth2_error("Token refresh failed: invalid_grant - "))});
     EXPECT_EQ(last_toast(), "OAuth2 token exchange failed: OAuth2 error: Token refresh failed: invalid_grant - ");
     app.state.toasts.items.clear();
-    app_update(app.state, app.services, message::OAuth2{999, om::OAuth2TokenReceived{std::unexpected(oauth2_error("x"))}});
+    app_update(app.state, app.services,
+               message::OAuth2{999, oauth2_msg::OAuth2TokenReceived{std::unexpected(oauth2_error("x"))}});
     EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
 TEST_F(OAuth2Handler, GetTokenPrefersTheDeviceCode) {
-    EXPECT_FALSE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     EXPECT_EQ(last_toast(), "No refresh token available. Get a new token first.");
     config().refresh_token = "rt";
-    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     config().device_code = "dc";
-    EXPECT_TRUE(oauth2(0, om::OAuth2GetToken{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
 }
 
 TEST_F(OAuth2Handler, DeviceAuthorizationWithoutUrlWarnsOnScreen) {
-    EXPECT_FALSE(oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     EXPECT_EQ(log_texts(spdlog::level::warn), std::vector<std::string>{"No device authorization URL configured"});
     EXPECT_EQ(last_toast(), "No device authorization URL configured");
     EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Error{"No device authorization URL configured"}));
 
     config().device_auth_url = "http://127.0.0.1:9/device/auth";
-    EXPECT_TRUE(oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
 }
 
 TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPage) {
     DeviceAuthorizationResponse response{"dc", "ABCD-EFGH", "http://127.0.0.1:9/device", "http://x", 600, 7};
-    oauth2(0, om::OAuth2DeviceAuthorizationReceived{response});
+    oauth2(0, oauth2_msg::OAuth2DeviceAuthorizationReceived{response});
     EXPECT_EQ(config().device_code, "dc");
     EXPECT_EQ(config().user_code, "ABCD-EFGH");
     EXPECT_EQ(config().device_code_expires_in, 600u);
@@ -201,11 +204,11 @@ TEST_F(OAuth2Handler, ADeviceAuthorizationStartsPollingAndOpensTheVerificationPa
 
     // A verification address that is no web page is never handed to the browser.
     response.verification_uri = "javascript:alert(1)";
-    oauth2(0, om::OAuth2DeviceAuthorizationReceived{response});
+    oauth2(0, oauth2_msg::OAuth2DeviceAuthorizationReceived{response});
     EXPECT_EQ(opened_urls().size(), 1u);
     EXPECT_TRUE(last_toast().starts_with("Could not open the verification page: ")) << last_toast();
 
-    oauth2(0, om::OAuth2DeviceAuthorizationReceived{
+    oauth2(0, oauth2_msg::OAuth2DeviceAuthorizationReceived{
                   std::unexpected(oauth2_error("Device authorization failed: invalid_client - no such client"))});
     const std::string shown = "Device authorization failed: OAuth2 error: Device authorization failed: invalid_client - no such client";
     EXPECT_EQ(log_texts(spdlog::level::err), std::vector<std::string>{shown});
@@ -230,7 +233,7 @@ TEST_F(OAuth2Handler, SlowDownRaisesTheIntervalAndThePollingIdentityFollows) {
         auto before = app_subscriptions(app.state, app.services).back().identity;
         DeviceTokenResponse slow_down;
         slow_down.error = "slow_down";
-        oauth2(0, om::OAuth2DeviceTokenPolled{slow_down});
+        oauth2(0, oauth2_msg::OAuth2DeviceTokenPolled{slow_down});
         EXPECT_EQ(config().device_code_interval, c.raised);
         EXPECT_TRUE(config().auto_polling);
         if (c.stored != c.raised) {
@@ -259,16 +262,16 @@ TEST_F(OAuth2Handler, PollOutcomes) {
     };
 
     device();
-    oauth2(0, om::OAuth2DeviceTokenPolled{polled_error("authorization_pending")});
+    oauth2(0, oauth2_msg::OAuth2DeviceTokenPolled{polled_error("authorization_pending")});
     EXPECT_EQ(config().device_code, "dc");
     EXPECT_TRUE(config().auto_polling);
-    oauth2(0, om::OAuth2DeviceTokenPolled{DeviceTokenResponse{}});
+    oauth2(0, oauth2_msg::OAuth2DeviceTokenPolled{DeviceTokenResponse{}});
     EXPECT_TRUE(config().auto_polling);
 
     for (const char* code : {"expired_token", "access_denied", "Authorization_Pending"}) {
         device();
         app.state.toasts.items.clear();
-        oauth2(0, om::OAuth2DeviceTokenPolled{polled_error(code)});
+        oauth2(0, oauth2_msg::OAuth2DeviceTokenPolled{polled_error(code)});
         EXPECT_EQ(config().device_code, "") << code;
         EXPECT_EQ(config().user_code, "");
         EXPECT_EQ(config().verification_uri, "");
@@ -280,7 +283,8 @@ TEST_F(OAuth2Handler, PollOutcomes) {
     // An expired or denied code, as the endpoint answers it with status 400, fails the poll request.
     device();
     const std::string expired = "Device token poll failed: OAuth2 error: Device token poll failed: expired_token - ";
-    oauth2(0, om::OAuth2DeviceTokenPolled{std::unexpected(oauth2_error("Device token poll failed: expired_token - "))});
+    oauth2(0, oauth2_msg::OAuth2DeviceTokenPolled{
+                  std::unexpected(oauth2_error("Device token poll failed: expired_token - "))});
     EXPECT_FALSE(config().auto_polling);
     EXPECT_EQ(config().device_code, "dc");
     EXPECT_EQ(last_toast(), expired);
@@ -289,7 +293,7 @@ TEST_F(OAuth2Handler, PollOutcomes) {
     device();
     DeviceTokenResponse granted = polled_error("authorization_pending");
     granted.access_token = "at";
-    oauth2(0, om::OAuth2DeviceTokenPolled{granted});
+    oauth2(0, oauth2_msg::OAuth2DeviceTokenPolled{granted});
     EXPECT_EQ(config().access_token, "at");
     EXPECT_EQ(config().refresh_token, "kept");
     EXPECT_EQ(config().device_code, "");
@@ -300,9 +304,9 @@ TEST_F(OAuth2Handler, PollOutcomes) {
 }
 
 TEST_F(OAuth2Handler, AutoPollingSwitch) {
-    oauth2(0, om::OAuth2SetAutoPolling{true});
+    oauth2(0, oauth2_msg::OAuth2SetAutoPolling{true});
     EXPECT_TRUE(config().auto_polling);
-    oauth2(0, om::OAuth2SetAutoPolling{false});
+    oauth2(0, oauth2_msg::OAuth2SetAutoPolling{false});
     EXPECT_FALSE(config().auto_polling);
     EXPECT_EQ(log_texts(spdlog::level::info),
               (std::vector<std::string>{"Device code auto-polling enabled for tab 0",
@@ -314,7 +318,7 @@ TEST_F(OAuth2Handler, ResultsFollowTheirTabWhenAnEarlierTabCloses) {
     set_oauth2(1).client_id = "second";
     std::uint64_t second = app.state.tabs[1].id;
     close_tab(app.state, 0);
-    app_update(app.state, app.services, message::OAuth2{second, om::OAuth2TokenReceived{tokens("for-second")}});
+    app_update(app.state, app.services, message::OAuth2{second, oauth2_msg::OAuth2TokenReceived{tokens("for-second")}});
     EXPECT_EQ(config(0).access_token, "for-second");
     // The store id names the tab's position now.
     EXPECT_EQ(secrets.entries().at("oauth2:0_second:access_token"), "for-second");
@@ -323,7 +327,7 @@ TEST_F(OAuth2Handler, ResultsFollowTheirTabWhenAnEarlierTabCloses) {
 TEST_F(OAuth2Handler, AnAuthorizationUrlThatIsNoWebPageEndsTheFlowAtOnce) {
     for (const char* auth_url : {"file:///etc/passwd", "javascript:alert(1)", "not a url", ""}) {
         config().auth_url = auth_url;
-        ASSERT_TRUE(run_oauth2(0, om::OAuth2StartAuthorization{}));
+        ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
         ASSERT_TRUE(ui.wait_for(1, std::chrono::seconds(2))) << auth_url;
         for (auto& message : ui.drain()) dispatch(std::move(message));
         EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Only http and https URLs are opened in the browser")
@@ -335,7 +339,7 @@ TEST_F(OAuth2Handler, AnAuthorizationUrlThatIsNoWebPageEndsTheFlowAtOnce) {
 TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
     new_tab(app.state);
     set_oauth2(1).auth_url = "http://127.0.0.1:9/auth";
-    ASSERT_TRUE(run_oauth2(1, om::OAuth2StartAuthorization{}));
+    ASSERT_TRUE(run_oauth2(1, oauth2_msg::OAuth2StartAuthorization{}));
     for (int i = 0; i < 200 && opened_urls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(opened_urls().size(), 1u);
     std::string url = opened_urls()[0];

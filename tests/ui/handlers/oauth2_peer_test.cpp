@@ -10,7 +10,6 @@
 namespace brimlet {
 namespace {
 
-namespace om = oauth2_message;
 using namespace std::chrono_literals;
 
 // The flows against oidc-provider on 127.0.0.1, through the update step, with a browser played by a script.
@@ -107,11 +106,12 @@ struct OAuth2Peer : test::OAuth2Fixture {
 TEST_F(OAuth2Peer, AuthorizationCodeWithPkceThenSendAndRefresh) {
     use_provider("native-app");
     play();
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2StartAuthorization{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     Message result = next_result();
     join_browsers();
     EXPECT_NE(last_browser_output().find("PAGE 200 /callback"), std::string::npos) << last_browser_output();
-    const auto& authorization = std::get<om::OAuth2AuthorizationResult>(std::get<message::OAuth2>(result).message);
+    const auto& authorization =
+        std::get<oauth2_msg::OAuth2AuthorizationResult>(std::get<message::OAuth2>(result).message);
     ASSERT_TRUE(authorization.result) << app_error_display(authorization.result.error());
     std::string code = authorization.result->code;
     std::string verifier = *config().pkce_verifier;
@@ -129,7 +129,7 @@ TEST_F(OAuth2Peer, AuthorizationCodeWithPkceThenSendAndRefresh) {
     EXPECT_EQ(send_to_userinfo(), 200);
     EXPECT_NE(app.state.tabs[0].response_pane.response->body.find("\"sub\":\"alice\""), std::string::npos);
 
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2GetToken{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
     next_result();
     EXPECT_NE(config().access_token, first_access);
     EXPECT_EQ(send_to_userinfo(), 200);
@@ -147,7 +147,7 @@ TEST_F(OAuth2Peer, AnAbortedSignInEndsTheFlowAtOnce) {
     use_provider("native-app");
     play({"--abort"});
     auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2StartAuthorization{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     next_result();
     join_browsers();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
@@ -157,14 +157,14 @@ TEST_F(OAuth2Peer, AnAbortedSignInEndsTheFlowAtOnce) {
 
 TEST_F(OAuth2Peer, DeviceFlowOfAConfidentialClientWithManualPolls) {
     use_provider("confidential-app", test::OidcPeer::confidential_secret);
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     next_result();
     ASSERT_FALSE(config().user_code.empty()) << log_texts(spdlog::level::err).size();
     EXPECT_TRUE(config().auto_polling);
     std::string device_code = config().device_code;
     ASSERT_EQ(opened_urls(), std::vector<std::string>{provider.url("/device")});
 
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2GetToken{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
     next_result();
     EXPECT_EQ(config().device_code, device_code);
     EXPECT_EQ(log_texts(spdlog::level::info).back(), "Authorization pending, polling again...");
@@ -172,7 +172,7 @@ TEST_F(OAuth2Peer, DeviceFlowOfAConfidentialClientWithManualPolls) {
     std::string output = test::play_browser(opened_urls()[0], {"--user-code", config().user_code});
     EXPECT_NE(output.find("PAGE 200 /device/"), std::string::npos) << output;
     std::this_thread::sleep_for(5s);  // the provider's polling interval
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2GetToken{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
     next_result();
     EXPECT_FALSE(config().access_token.empty()) << log_texts(spdlog::level::err).size();
     EXPECT_EQ(config().device_code, "");
@@ -186,7 +186,7 @@ TEST_F(OAuth2Peer, DeviceFlowOfAConfidentialClientWithManualPolls) {
 
 TEST_F(OAuth2Peer, AutomaticPollingRunsAsASubscription) {
     use_provider("native-app");
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     next_result();
     std::string output = test::play_browser(opened_urls()[0], {"--user-code", config().user_code});
     EXPECT_NE(output.find("PAGE 200 /device/"), std::string::npos) << output;
@@ -203,11 +203,11 @@ TEST_F(OAuth2Peer, AutomaticPollingRunsAsASubscription) {
 
 TEST_F(OAuth2Peer, ExpiredAndDeniedDeviceCodesEndTheDeviceFlow) {
     use_provider("short-device");
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     next_result();
     ASSERT_FALSE(config().device_code.empty());
     std::this_thread::sleep_for(2500ms);
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2GetToken{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
     next_result();
     EXPECT_EQ(last_toast(), "Device token error: expired_token");
     EXPECT_EQ(config().device_code, "");
@@ -215,10 +215,10 @@ TEST_F(OAuth2Peer, ExpiredAndDeniedDeviceCodesEndTheDeviceFlow) {
     EXPECT_FALSE(config().auto_polling);
 
     use_provider("native-app");
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2StartDeviceAuthorization{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     next_result();
     std::string output = test::play_browser(opened_urls().back(), {"--user-code", config().user_code, "--abort"});
-    ASSERT_TRUE(run_oauth2(0, om::OAuth2GetToken{}));
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
     next_result();
     EXPECT_EQ(last_toast(), "Device token error: access_denied") << output;
     EXPECT_EQ(config().device_code, "");

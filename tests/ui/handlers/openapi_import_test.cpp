@@ -24,8 +24,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using test::CapturedLog;
 
-namespace m = collection_message;
-
 constexpr std::string_view log_target = "brimlet_client::ui::handlers::collection";
 
 const std::filesystem::path fixtures = std::filesystem::path(BRIMLET_TEST_SOURCE_DIR) / "openapi" / "fixtures";
@@ -48,7 +46,9 @@ const std::string tagged_description = R"({
 struct OpenApiImport : test::CollectionFixture {
     // The import as the window runs it: started by the update step, done on the runtime, its outcome applied.
     void import(std::string text) {
-        AppTask task = app_update(app.state, app.services, message::Collection{m::OpenApiFileLoaded{std::move(text), std::nullopt}});
+        AppTask task =
+            app_update(app.state, app.services,
+                       message::Collection{collection_msg::OpenApiFileLoaded{std::move(text), std::nullopt}});
         ASSERT_TRUE(task);
         for (auto& outcome : test::run_task(std::move(task))) {
             EXPECT_FALSE(app_update(app.state, app.services, std::move(outcome)));
@@ -111,7 +111,7 @@ TEST_F(OpenApiImport, ADescriptionBecomesOneCollectionWithItsFoldersAndRequests)
 
     // Opened, an imported request is the request the generator made.
     const std::size_t tabs = app.state.tabs.size();
-    send(m::OpenSavedRequest{create->id});
+    send(collection_msg::OpenSavedRequest{create->id});
     ASSERT_EQ(app.state.tabs.size(), tabs + 1);
     auto built = build_http_request(app.state.tabs.back().document);
     ASSERT_TRUE(built);
@@ -205,11 +205,11 @@ TEST_F(OpenApiImport, AFailureWhileStoringLeavesNothingOfTheImport) {
 
 TEST_F(OpenApiImport, NoFileImportsNothingAndAnUnreadableFileIsShown) {
     const std::int64_t rows = stored_rows();
-    send(m::OpenApiFileLoaded{});
+    send(collection_msg::OpenApiFileLoaded{});
     EXPECT_TRUE(app.state.toasts.items.empty());
 
     CapturedLog log(log_target);
-    send(m::OpenApiFileLoaded{std::nullopt, "Failed to read file: not UTF-8 text"});
+    send(collection_msg::OpenApiFileLoaded{std::nullopt, "Failed to read file: not UTF-8 text"});
     EXPECT_THAT(toast_texts(), ElementsAre("Import failed: Failed to read file: not UTF-8 text"));
     EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Error);
     EXPECT_THAT(log.texts(spdlog::level::err),
@@ -225,35 +225,37 @@ TEST_F(OpenApiImport, TheDialogOffersDescriptionsAndTheFileComesBackAsText) {
         answer(chosen);
     };
     auto pick = [&] {
-        AppTask task = app_update(app.state, app.services, message::Collection{m::ImportOpenApi{}});
+        AppTask task = app_update(app.state, app.services, message::Collection{collection_msg::ImportOpenApi{}});
         EXPECT_TRUE(task);
         return test::run_task(std::move(task));
     };
 
     chosen = (fixtures / "petstore.yaml").string();
-    EXPECT_THAT(pick(), ElementsAre(Message(m::OpenApiFileLoaded{test::file_text(fixtures / "petstore.yaml"),
-                                                                 std::nullopt})));
+    EXPECT_THAT(pick(), ElementsAre(Message(collection_msg::OpenApiFileLoaded{
+                            test::file_text(fixtures / "petstore.yaml"), std::nullopt})));
     ASSERT_EQ(filters_seen.size(), 1u);
     EXPECT_THAT(filters_seen[0], ElementsAre(FileFilter{"OpenAPI / Swagger", {"json", "yaml", "yml"}}));
 
     chosen.reset();
-    EXPECT_THAT(pick(), ElementsAre(Message(m::OpenApiFileLoaded{})));
+    EXPECT_THAT(pick(), ElementsAre(Message(collection_msg::OpenApiFileLoaded{})));
 
     const std::filesystem::path latin1 = temp.path / "latin1.yaml";
     std::ofstream(latin1, std::ios::binary) << "openapi: 3.0.0\ninfo: {title: Caf\xE9}\npaths: {}\n";
     chosen = latin1.string();
-    EXPECT_THAT(pick(), ElementsAre(Message(m::OpenApiFileLoaded{std::nullopt, "Failed to read file: not UTF-8 text"})));
+    EXPECT_THAT(
+        pick(),
+        ElementsAre(Message(collection_msg::OpenApiFileLoaded{std::nullopt, "Failed to read file: not UTF-8 text"})));
 
     chosen = (temp.path / "missing.json").string();
     const auto missing = pick();
     ASSERT_EQ(missing.size(), 1u);
-    const auto& loaded = std::get<m::OpenApiFileLoaded>(std::get<message::Collection>(missing[0]).message);
+    const auto& loaded = std::get<collection_msg::OpenApiFileLoaded>(std::get<message::Collection>(missing[0]).message);
     EXPECT_FALSE(loaded.text);
     EXPECT_THAT(loaded.error.value_or(""), StartsWith("Failed to read file: "));
 
     // Without a dialog to open the import counts as cancelled.
     app.services.platform.file_dialogs.open_file = nullptr;
-    EXPECT_THAT(pick(), ElementsAre(Message(m::OpenApiFileLoaded{})));
+    EXPECT_THAT(pick(), ElementsAre(Message(collection_msg::OpenApiFileLoaded{})));
 }
 
 TEST_F(OpenApiImport, GitHubsDescriptionStoresOneRequestPerOperation) {

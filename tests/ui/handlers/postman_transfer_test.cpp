@@ -14,7 +14,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = collection_message;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
@@ -89,13 +88,13 @@ struct PostmanTransfer : test::SendFixture {
     // then the import's outcome.
     void import_file(const std::filesystem::path& path) {
         dialog_path = path.string();
-        ASSERT_TRUE(dispatch(message::Collection{m::ImportPostman{}}));
+        ASSERT_TRUE(dispatch(message::Collection{collection_msg::ImportPostman{}}));
         apply_results();
         if (app.state.collections_sidebar.running_import) apply_results();
     }
     void export_collection(std::int32_t id, std::optional<std::filesystem::path> path) {
         dialog_path = path ? std::optional(path->string()) : std::nullopt;
-        ASSERT_TRUE(dispatch(message::Collection{m::ExportCollection{id}}));
+        ASSERT_TRUE(dispatch(message::Collection{collection_msg::ExportCollection{id}}));
         apply_results();
     }
 
@@ -182,7 +181,7 @@ TEST_F(PostmanTransfer, ImportStoresTheTreeAndCountsTheRequestsStored) {
     // Cancelling the dialog imports nothing and says nothing.
     app.state.toasts.items.clear();
     dialog_path.reset();
-    dispatch(message::Collection{m::ImportPostman{}});
+    dispatch(message::Collection{collection_msg::ImportPostman{}});
     apply_results();
     EXPECT_EQ(count("collections"), 1);
     EXPECT_TRUE(app.state.toasts.items.empty());
@@ -246,9 +245,9 @@ TEST_F(PostmanTransfer, AnExportedCollectionImportsAgainAsTheSameRowsWithoutAuth
     import_file(write_file("shop.json", shop_collection));
     const std::int32_t shop = collection_id(0);
     // A name no file may carry is made safe for the dialog.
-    dispatch(message::Collection{m::StartRenameCollection{shop}});
-    dispatch(message::Collection{m::RenameCollectionChanged{"Shop/2026: a*b"}});
-    dispatch(message::Collection{m::ConfirmRenameCollection{}});
+    dispatch(message::Collection{collection_msg::StartRenameCollection{shop}});
+    dispatch(message::Collection{collection_msg::RenameCollectionChanged{"Shop/2026: a*b"}});
+    dispatch(message::Collection{collection_msg::ConfirmRenameCollection{}});
     app.state.toasts.items.clear();
 
     const auto out = temp.path / "exported.json";
@@ -292,7 +291,7 @@ TEST_F(PostmanTransfer, AWriteThatFailsIsShownAndACancelledExportIsQuiet) {
 
     // A collection that is not listed: no dialog at all.
     const std::size_t dialogs = names_seen.size();
-    EXPECT_FALSE(dispatch(message::Collection{m::ExportCollection{shop + 100}}));
+    EXPECT_FALSE(dispatch(message::Collection{collection_msg::ExportCollection{shop + 100}}));
     EXPECT_EQ(names_seen.size(), dialogs);
 }
 

@@ -14,8 +14,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = http_request_message;
-namespace c = collection_message;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -75,7 +73,7 @@ struct SavedRoundTrip : test::SendFixture {
         ASSERT_TRUE(create_collection(app.services.db, "Saved"));
         dispatch(shell_message::ToggleCollectionsPanel{});
         collection = app.state.collections_sidebar.collections.at(0).id;
-        dispatch(c::ToggleCollection{collection});
+        dispatch(collection_msg::ToggleCollection{collection});
         // Variables are put in when sending; the saved request keeps the placeholders.
         app.state.active_environment = EnvironmentRecord{1, "env", {{"v", "value-1"}, {"path", "items"}}, std::nullopt, {}};
     }
@@ -83,7 +81,7 @@ struct SavedRoundTrip : test::SendFixture {
     // Sends the active tab and returns what the server received.
     test::CapturedRequest send_active() {
         const std::size_t before = capture.requests().size();
-        EXPECT_TRUE(tab_message(app.state.active_tab, m::Send{}));
+        EXPECT_TRUE(tab_message(app.state.active_tab, http_msg::Send{}));
         apply_results();
         auto seen = capture.requests();
         EXPECT_EQ(seen.size(), before + 1);
@@ -93,7 +91,7 @@ struct SavedRoundTrip : test::SendFixture {
     void open_newest() {
         std::int32_t newest = 0;
         for (const auto& request : app.state.collections_sidebar.requests) newest = std::max(newest, request.id);
-        dispatch(c::OpenSavedRequest{newest});
+        dispatch(collection_msg::OpenSavedRequest{newest});
     }
 
     std::string stored_row() {
@@ -130,7 +128,7 @@ TEST_F(SavedRoundTrip, EveryBodyAndAuthenticationGoesOutTheSameAfterSaveAndOpen)
         app.state.tabs[0].document = document;
 
         const auto first = without_boundary(send_active());
-        dispatch(c::SaveRequestToCollection{});
+        dispatch(collection_msg::SaveRequestToCollection{});
         EXPECT_THAT(stored_row(), HasSubstr("{{v}}"));
         open_newest();
         ASSERT_EQ(app.state.active_tab, app.state.tabs.size() - 1);
@@ -162,7 +160,7 @@ TEST_F(SavedRoundTrip, OAuth2SecretsAreKeptInTheCredentialStoreOnly) {
     const auto first = send_active();
     EXPECT_THAT(first.headers, testing::Contains(std::pair<std::string, std::string>(
                                    "authorization", "Bearer secret-access-token")));
-    dispatch(c::SaveRequestToCollection{});
+    dispatch(collection_msg::SaveRequestToCollection{});
     EXPECT_THAT(stored_row(), Not(HasSubstr("secret-")));
     std::int32_t saved = 0;
     for (const auto& request : app.state.collections_sidebar.requests) saved = std::max(saved, request.id);

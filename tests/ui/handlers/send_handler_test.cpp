@@ -14,10 +14,9 @@ namespace brimlet {
 namespace {
 
 using namespace std::chrono_literals;
-namespace m = http_request_message;
 
 struct SendHandler : test::SendFixture {
-    void set_url(std::size_t index, std::string url) { tab_message(index, m::UrlChanged{std::move(url)}); }
+    void set_url(std::size_t index, std::string url) { tab_message(index, http_msg::UrlChanged{std::move(url)}); }
     HttpRequest history_request(const HistoryRecord& record) {
         EXPECT_TRUE(record.request_data);
         auto request = deserialize_http_request(record.request_data.value_or(""));
@@ -34,7 +33,7 @@ struct SendHandler : test::SendFixture {
 
 TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     set_url(0, peer.http.url("/json?x=1&y=a+b"));
-    ASSERT_TRUE(tab_message(0, m::Send{}));
+    ASSERT_TRUE(tab_message(0, http_msg::Send{}));
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_TRUE(app.state.tabs[0].abort_handle);
     ASSERT_EQ(apply_results(), 1u);
@@ -69,7 +68,7 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
 
 TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
     set_url(0, peer.http.url("/missing"));
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     EXPECT_EQ(history_rows(), 1);
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
@@ -84,7 +83,7 @@ TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
         return url;
     }();
     set_url(0, refused);
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     EXPECT_EQ(history_rows(), 1);
     EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
@@ -96,9 +95,9 @@ TEST_F(SendHandler, A404IsRecordedWithAWarningAndAFailureIsNot) {
 
 TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
     set_url(0, peer.http.url("/slow"));
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
-    EXPECT_FALSE(tab_message(0, m::Cancel{}));
+    EXPECT_FALSE(tab_message(0, http_msg::Cancel{}));
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_FALSE(app.state.tabs[0].abort_handle);
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Request cancelled"});
@@ -111,15 +110,15 @@ TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
 
     // A second Cancel has no handle left.
-    tab_message(0, m::Cancel{});
+    tab_message(0, http_msg::Cancel{});
     EXPECT_EQ(toast_texts().size(), 1u);
 }
 
 TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
     set_url(0, peer.http.url("/json"));
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     ASSERT_TRUE(ui.wait_for(1));  // answered, not yet applied
-    tab_message(0, m::Cancel{});
+    tab_message(0, http_msg::Cancel{});
     EXPECT_EQ(apply_results(), 1u);
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_FALSE(app.state.tabs[0].response_pane.response);
@@ -132,7 +131,7 @@ TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
     dispatch(shell_message::NewTab{});
     std::uint64_t sender = app.state.tabs[1].id;
     set_url(1, peer.http.url("/slow"));
-    tab_message(1, m::Send{});
+    tab_message(1, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     dispatch(shell_message::CloseTab{0});
     ASSERT_EQ(app.state.tabs[0].id, sender);
@@ -150,7 +149,7 @@ TEST_F(SendHandler, ClosingATabAbortsItsSend) {
     dispatch(shell_message::NewTab{});
     dispatch(shell_message::NewTab{});
     set_url(1, peer.http.url("/slow"));
-    tab_message(1, m::Send{});
+    tab_message(1, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     runtime::AbortHandle lifetime = app.state.tabs[1].lifetime;
     dispatch(shell_message::CloseTab{1});
@@ -168,11 +167,11 @@ TEST_F(SendHandler, ClosingATabAbortsItsSend) {
 
 TEST_F(SendHandler, OverlappingSendsEachRecordTheirOwnRequest) {
     set_url(0, peer.http.url("/slow"));
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     set_url(0, peer.http.url("/json"));
-    tab_message(0, m::MethodSelected{"get"});
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::MethodSelected{"get"});
+    tab_message(0, http_msg::Send{});
     apply_results();  // the second answers first
     peer.release();
     apply_results();
@@ -192,7 +191,7 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     config.client_id = "the-client";
     app.state.tabs[0].document.auth = auth::OAuth2{config};
     set_url(0, peer.http.url("/json"));
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
 
     auto seen = peer.requests();
@@ -218,7 +217,7 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     replace_key_value_rows(tab.document.headers,
                            {{"Authorization", "Bearer {{token}}"}, {"X-Missing", "{{nope}}"}});
     replace_key_value_rows(tab.document.params, {{"t", "{{token}}"}});
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
 
     auto seen = peer.requests();
@@ -237,7 +236,7 @@ TEST_F(SendHandler, APlaceholderUrlsQueryHeldByTheRowsTooIsSentOnce) {
     HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = "{{base}}/json?page={{p}}&q=a%20b";
     replace_key_value_rows(tab.document.params, {{"page", "{{p}}"}, {"q", "a b"}});
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     auto seen = peer.requests();
     ASSERT_EQ(seen.size(), 1u);
@@ -250,7 +249,7 @@ TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     dispatch(shell_message::NewTab{});
     ASSERT_EQ(app.state.tabs.size(), 2u);
     EXPECT_EQ(app.state.tabs[1].document.params.rows.size(), 1u);
-    tab_message(1, m::Send{});
+    tab_message(1, http_msg::Send{});
     apply_results();
     auto seen = peer.requests();
     ASSERT_EQ(seen.size(), 1u);
@@ -268,7 +267,7 @@ TEST_F(SendHandler, UrlChecksStopTheSendAndSayWhyInTheResponseArea) {
                                            {"http://", "Invalid URL: http://"}}) {
         app.state.toasts.items.clear();
         app.state.tabs[0].document.url = c.url;
-        EXPECT_FALSE(tab_message(0, m::Send{}));
+        EXPECT_FALSE(tab_message(0, http_msg::Send{}));
         EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
         EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Error{"Error: " + c.toast}));
         EXPECT_FALSE(app.state.tabs[0].abort_handle);
@@ -294,7 +293,7 @@ TEST_F(SendHandler, TextBodiesThatAreJsonGoOutAsJson) {
         tab.document.url = peer.http.url("/echo");
         tab.document.body.raw_body_type = c.type;
         tab.document.body.body_editor.text = c.body;
-        tab_message(0, m::Send{});
+        tab_message(0, http_msg::Send{});
         apply_results();
         EXPECT_EQ(app.state.tabs[0].response_pane.response_editor.text, c.content_type) << c.body;
         EXPECT_EQ(app.state.tabs[0].document.body.raw_body_type, c.type);
@@ -308,7 +307,7 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     tab.document.scripts.pre_request_editor = text_editor_with_text(serialize_script_actions(
         {script_action::SetUrl{peer.http.url("/json")}, script_action::Log{"hello {{who}}"},
          script_action::SetHeader{"X-Who", "{{who}}"}}));
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"[Pre-request] hello ann"});
     apply_results();
     auto seen = peer.requests();
@@ -320,7 +319,7 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     app.state.toasts.items.clear();
     app.state.tabs[0].document.scripts.pre_request_editor = text_editor_with_text(
         serialize_script_actions({script_action::Log{"before"}, script_action::SetMethod{"FETCH"}}));
-    EXPECT_FALSE(tab_message(0, m::Send{}));
+    EXPECT_FALSE(tab_message(0, http_msg::Send{}));
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.state.toasts.items[0].text;
@@ -333,7 +332,7 @@ TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) 
     HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = peer.http.url("/json");
     tab.document.scripts.post_response_editor = text_editor_with_text(R"([{"action": "log"}])");
-    EXPECT_FALSE(tab_message(0, m::Send{}));
+    EXPECT_FALSE(tab_message(0, http_msg::Send{}));
     ASSERT_EQ(toast_texts().size(), 1u);
     EXPECT_TRUE(toast_texts()[0].starts_with("Invalid scripts: Parse error: Invalid script: missing field `message`"))
         << toast_texts()[0];
@@ -344,7 +343,7 @@ TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) 
     app.state.toasts.items.clear();
     app.state.tabs[0].document.scripts.post_response_editor =
         text_editor_with_text(R"([{"action": "assert_status", "expected": 201}])");
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     ASSERT_EQ(peer.requests().size(), 1u);
     ASSERT_EQ(toast_texts().size(), 1u);
@@ -356,20 +355,20 @@ TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
     HttpRequestView& tab = app.state.tabs[0];
     tab.document.url = peer.http.url("/json");
     tab.document.request_config.tls.client_key_path = "/only/a/key.pem";
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     EXPECT_TRUE(app.services.client_cache.empty());
 
     app.state.tabs[0].document.request_config.tls.verify_ssl = false;
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     ASSERT_EQ(app.services.client_cache.size(), 1u);
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     EXPECT_EQ(app.services.client_cache.size(), 1u);
     // Another user agent is another client.
     app.state.tabs[0].document.request_config.user_agent = "Other/1.0";
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     EXPECT_EQ(app.services.client_cache.size(), 2u);
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
@@ -380,7 +379,7 @@ TEST_F(SendHandler, ClientsForSpecialSettingsAreCachedByTheirKey) {
     const std::string missing = (temp.path / "missing-ca.pem").string();
     app.state.tabs[0].document.request_config.tls.ca_cert_path = missing;
     test::CapturedLog log("brimlet_client::ui::handlers::http_request");
-    tab_message(0, m::Send{});
+    tab_message(0, http_msg::Send{});
     apply_results();
     EXPECT_EQ(app.services.client_cache.size(), 2u);
     const std::string error = "HTTP error: Failed to read CA cert " + missing + ": No such file or directory (os error 2)";

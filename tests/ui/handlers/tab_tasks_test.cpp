@@ -11,7 +11,6 @@ namespace brimlet {
 namespace {
 
 using namespace std::chrono_literals;
-namespace m = http_request_message;
 
 HttpResponse response_with(std::string content_type, std::string body, BodyEncoding encoding = BodyEncoding::Text) {
     HttpResponse response;
@@ -87,26 +86,26 @@ TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
     fake_dialogs();
     app.state.tabs[0].response_pane.response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
     answer_with = (temp.path / "picked.png").string();
-    ASSERT_TRUE(tab_message(0, m::SaveResponse{}));
+    ASSERT_TRUE(tab_message(0, http_msg::SaveResponse{}));
     apply_results();
     EXPECT_EQ(suggested, std::vector<std::string>{"response.png"});
     EXPECT_EQ(file_text(*answer_with), std::string("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Saved: " + *answer_with});
 
     answer_with.reset();
-    tab_message(0, m::SaveResponse{});
+    tab_message(0, http_msg::SaveResponse{});
     apply_results();
     EXPECT_EQ(toast_texts().size(), 1u);  // cancelling shows nothing
 
     answer_with = (temp.path / "missing" / "x.png").string();
-    tab_message(0, m::SaveResponse{});
+    tab_message(0, http_msg::SaveResponse{});
     apply_results();
     ASSERT_EQ(app.state.toasts.items.size(), 2u);
     EXPECT_EQ(app.state.toasts.items[1].kind, ToastKind::Error);
     EXPECT_EQ(app.state.toasts.items[1].text, "Write error: No such file or directory");
 
     app.state.tabs[0].response_pane.response.reset();
-    tab_message(0, m::SaveResponse{});
+    tab_message(0, http_msg::SaveResponse{});
     apply_results();
     EXPECT_EQ(app.state.toasts.items.back().text, "No response");
     EXPECT_EQ(suggested.size(), 3u);  // no dialog without a response
@@ -114,9 +113,9 @@ TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
 
 TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
     app.state.tabs[0].response_pane.response = response_with("text/plain", "x");
-    tab_message(0, m::SaveResponse{});
+    tab_message(0, http_msg::SaveResponse{});
     apply_results();
-    tab_message(0, m::BrowseMultipartFile{0});
+    tab_message(0, http_msg::BrowseMultipartFile{0});
     apply_results();
     EXPECT_TRUE(app.state.toasts.items.empty());
     EXPECT_EQ(app.state.tabs[0].document.body.multipart_rows[0].value, "");
@@ -128,9 +127,9 @@ TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
     dispatch(shell_message::NewTab{});
     std::uint64_t picker = app.state.tabs[2].id;
     answer_with = "/data/\xFFphoto.png";
-    tab_message(2, m::AddMultipartField{});
-    tab_message(2, m::MultipartKindSelected{1, MultipartKind::File});
-    ASSERT_TRUE(tab_message(2, m::BrowseMultipartFile{1}));
+    tab_message(2, http_msg::AddMultipartField{});
+    tab_message(2, http_msg::MultipartKindSelected{1, MultipartKind::File});
+    ASSERT_TRUE(tab_message(2, http_msg::BrowseMultipartFile{1}));
     dispatch(shell_message::CloseTab{0});  // before the answer is applied
     apply_results();
     ASSERT_EQ(app.state.tabs[1].id, picker);
@@ -146,9 +145,9 @@ TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
                                                        DialogAnswer answer) { pending.push_back(std::move(answer)); };
     dispatch(shell_message::NewTab{});
     app.state.tabs[1].response_pane.response = response_with("text/plain", "body");
-    tab_message(1, m::SaveResponse{});
-    tab_message(1, m::MultipartKindSelected{0, MultipartKind::File});
-    tab_message(1, m::BrowseMultipartFile{0});
+    tab_message(1, http_msg::SaveResponse{});
+    tab_message(1, http_msg::MultipartKindSelected{0, MultipartKind::File});
+    tab_message(1, http_msg::BrowseMultipartFile{0});
     ASSERT_EQ(pending.size(), 2u);
     dispatch(shell_message::CloseTab{1});
 

@@ -19,8 +19,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = websocket_message;
-
 class WebSocketUpdate : public ::testing::Test {
 protected:
     test::FakeSecretStore secrets;
@@ -61,13 +59,13 @@ protected:
 };
 
 TEST_F(WebSocketUpdate, TextFieldsTakeTheTextAsTyped) {
-    update(m::UrlChanged{" ws://x "});
-    update(m::HeaderNameChanged{" A"});
-    update(m::HeaderValueChanged{"b "});
-    update(m::ComposerChanged{"hi"});
-    update(m::HexInputChanged{"de ad"});
-    update(m::LogSearchChanged{"q"});
-    update(m::SubprotocolChanged{"chat"});
+    update(ws_msg::UrlChanged{" ws://x "});
+    update(ws_msg::HeaderNameChanged{" A"});
+    update(ws_msg::HeaderValueChanged{"b "});
+    update(ws_msg::ComposerChanged{"hi"});
+    update(ws_msg::HexInputChanged{"de ad"});
+    update(ws_msg::LogSearchChanged{"q"});
+    update(ws_msg::SubprotocolChanged{"chat"});
     EXPECT_EQ(view.url, " ws://x ");
     EXPECT_EQ(view.header_name_input, " A");
     EXPECT_EQ(view.header_value_input, "b ");
@@ -87,60 +85,60 @@ TEST_F(WebSocketUpdate, NumberFieldsTakeOnlyWhatReads) {
                                    {"+250", 250},   {"18446744073709551615", 18446744073709551615ull}};
     for (const auto& c : delays) {
         view.reconnect_delay_ms = 3000;
-        update(m::ReconnectDelayChanged{c.text});
+        update(ws_msg::ReconnectDelayChanged{c.text});
         EXPECT_EQ(view.reconnect_delay_ms, c.expected) << c.text;
     }
-    update(m::MaxReconnectAttemptsChanged{"4294967296"});
+    update(ws_msg::MaxReconnectAttemptsChanged{"4294967296"});
     EXPECT_EQ(view.max_reconnect_attempts, 5u);
-    update(m::MaxReconnectAttemptsChanged{"4294967295"});
+    update(ws_msg::MaxReconnectAttemptsChanged{"4294967295"});
     EXPECT_EQ(view.max_reconnect_attempts, 4294967295u);
-    update(m::ConnectTimeoutChanged{"500"});
-    update(m::PingIntervalChanged{"x"});
+    update(ws_msg::ConnectTimeoutChanged{"500"});
+    update(ws_msg::PingIntervalChanged{"x"});
     EXPECT_EQ(view.config.connect_timeout_ms, 500u);
     EXPECT_EQ(view.config.ping_interval_ms, 30000u);
 }
 
 TEST_F(WebSocketUpdate, TogglesFlipAndAutoReconnectIsLogged) {
-    update(m::ToggleHeaders{});
-    update(m::ToggleTlsOptions{});
-    update(m::ToggleAdvanced{});
-    update(m::ToggleSkipVerify{});
-    update(m::LogFilterSelected{LogFilter::Pong});
+    update(ws_msg::ToggleHeaders{});
+    update(ws_msg::ToggleTlsOptions{});
+    update(ws_msg::ToggleAdvanced{});
+    update(ws_msg::ToggleSkipVerify{});
+    update(ws_msg::LogFilterSelected{LogFilter::Pong});
     EXPECT_TRUE(view.show_headers && view.show_tls_options && view.show_advanced && view.config.tls.skip_verify);
     EXPECT_EQ(view.log_filter, LogFilter::Pong);
-    update(m::ToggleAutoReconnect{});
-    update(m::ToggleAutoReconnect{});
+    update(ws_msg::ToggleAutoReconnect{});
+    update(ws_msg::ToggleAutoReconnect{});
     EXPECT_EQ(log.texts(spdlog::level::info),
               (std::vector<std::string>{"WebSocket auto-reconnect enabled", "WebSocket auto-reconnect disabled"}));
 }
 
 TEST_F(WebSocketUpdate, HeadersAreAddedAndRemovedByPosition) {
-    update(m::AddHeader{});
+    update(ws_msg::AddHeader{});
     EXPECT_TRUE(view.headers.empty());
-    update(m::HeaderValueChanged{"v"});
-    update(m::AddHeader{});
+    update(ws_msg::HeaderValueChanged{"v"});
+    update(ws_msg::AddHeader{});
     EXPECT_EQ(view.header_value_input, "v");  // no name: both inputs stay
-    update(m::HeaderNameChanged{"A"});
-    update(m::HeaderValueChanged{""});
-    update(m::AddHeader{});
-    update(m::HeaderNameChanged{"B"});
-    update(m::HeaderValueChanged{"2"});
-    update(m::AddHeader{});
+    update(ws_msg::HeaderNameChanged{"A"});
+    update(ws_msg::HeaderValueChanged{""});
+    update(ws_msg::AddHeader{});
+    update(ws_msg::HeaderNameChanged{"B"});
+    update(ws_msg::HeaderValueChanged{"2"});
+    update(ws_msg::AddHeader{});
     EXPECT_TRUE(view.header_name_input.empty() && view.header_value_input.empty());
-    update(m::RemoveHeader{2});
+    update(ws_msg::RemoveHeader{2});
     ASSERT_EQ(view.headers.size(), 2u);
-    update(m::RemoveHeader{0});
+    update(ws_msg::RemoveHeader{0});
     EXPECT_EQ(view.headers, (std::vector<std::pair<std::string, std::string>>{{"B", "2"}}));
 }
 
 TEST_F(WebSocketUpdate, ConnectNeedsAUrlAndStartsAFreshPeriod) {
-    EXPECT_FALSE(update(m::Connect{}));
+    EXPECT_FALSE(update(ws_msg::Connect{}));
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"URL is required"}));
     view.messages_sent = view.bytes_received = 7;
     view.reconnect_attempts = 2;
     push_log_entry(view.message_log, view.max_log_entries, outgoing_log_entry("kept"));
-    update(m::UrlChanged{"   "});
-    EXPECT_TRUE(update(m::Connect{}));
+    update(ws_msg::UrlChanged{"   "});
+    EXPECT_TRUE(update(ws_msg::Connect{}));
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     EXPECT_EQ(view.messages_sent + view.bytes_received + view.reconnect_attempts, 0u);
     EXPECT_EQ(view.message_log.size(), 1u);
@@ -148,28 +146,28 @@ TEST_F(WebSocketUpdate, ConnectNeedsAUrlAndStartsAFreshPeriod) {
 }
 
 TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
-    update(m::ComposerChanged{"hello"});
-    update(m::SendText{"hello"});
-    update(m::SendBinary{"de"});
-    update(m::SendPing{});
+    update(ws_msg::ComposerChanged{"hello"});
+    update(ws_msg::SendText{"hello"});
+    update(ws_msg::SendBinary{"de"});
+    update(ws_msg::SendPing{});
     EXPECT_EQ(view.message_composer, "hello");
     EXPECT_TRUE(view.message_log.empty());
 
     auto commands = install();
-    update(m::SendText{""});
-    update(m::SendText{"héllo"});
+    update(ws_msg::SendText{""});
+    update(ws_msg::SendText{"héllo"});
     EXPECT_TRUE(view.message_composer.empty());
-    update(m::HexInputChanged{"de zz"});
-    update(m::SendBinary{"de zz"});
+    update(ws_msg::HexInputChanged{"de zz"});
+    update(ws_msg::SendBinary{"de zz"});
     EXPECT_EQ(view.hex_input, "de zz");  // refused whole: nothing sent, the token named
     EXPECT_EQ(view.hex_refused, "zz");
-    update(m::HexInputChanged{"de ad"});
+    update(ws_msg::HexInputChanged{"de ad"});
     EXPECT_FALSE(view.hex_refused);
-    update(m::SendBinary{"   "});
+    update(ws_msg::SendBinary{"   "});
     EXPECT_FALSE(view.hex_refused);  // blank: no byte, nothing to name
-    update(m::SendBinary{"de ad"});
+    update(ws_msg::SendBinary{"de ad"});
     EXPECT_TRUE(view.hex_input.empty());
-    update(m::SendPing{});
+    update(ws_msg::SendPing{});
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Text{"héllo"}));
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Binary{{0xde, 0xad}}));
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Ping{{'p', 'i', 'n', 'g'}, false}));
@@ -180,7 +178,7 @@ TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
     // Counted when the writer reports the frame written: bytes, not characters; a ping adds no bytes.
     for (WsEvent sent : {WsEvent(ws_event::Sent{WsMessageType::Text, 6}), WsEvent(ws_event::Sent{WsMessageType::Binary, 2}),
                          WsEvent(ws_event::Sent{WsMessageType::Ping, 4})}) {
-        update(m::WebSocketEvent{app.state.websocket_connection_generation, sent});
+        update(ws_msg::WebSocketEvent{app.state.websocket_connection_generation, sent});
     }
     EXPECT_EQ(view.messages_sent, 3u);
     EXPECT_EQ(view.bytes_sent, 8u);
@@ -188,57 +186,59 @@ TEST_F(WebSocketUpdate, SendsNeedAnInstalledConnection) {
 
 TEST_F(WebSocketUpdate, EnterSendsOnlyInWebSocketModeWhileConnected) {
     auto commands = install();
-    update(m::ComposerChanged{"x"});
-    update(m::WebSocketSendComposer{});  // HTTP mode
+    update(ws_msg::ComposerChanged{"x"});
+    update(ws_msg::WebSocketSendComposer{});  // HTTP mode
     EXPECT_FALSE(commands.try_recv());
     app.state.mode = RequestKind::WebSocket;
-    update(m::WebSocketSendComposer{});
+    update(ws_msg::WebSocketSendComposer{});
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Text{"x"}));
 }
 
 TEST_F(WebSocketUpdate, ReceivedEntriesCountPayloadsButNotOurOwnFrames) {
     install();
     const auto gen = app.state.websocket_connection_generation;
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Binary, "dead"), 2}});
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Ping, "4 bytes"), 4}});
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply"), 4, true}});
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry(">", WsMessageType::Ping, "auto-ping"), 4}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Binary, "dead"), 2}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Ping, "4 bytes"), 4}});
+    update(ws_msg::WebSocketEvent{gen,
+                                  ws_event::Message{make_log_entry("<", WsMessageType::Pong, "auto-reply"), 4, true}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry(">", WsMessageType::Ping, "auto-ping"), 4}});
     EXPECT_EQ(view.messages_received, 2u);
     EXPECT_EQ(view.bytes_received, 6u);
     EXPECT_EQ(view.message_log.size(), 4u);
     // Counters saturate.
     view.bytes_received = UINT64_MAX - 1;
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "abc"), 3}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "abc"), 3}});
     EXPECT_EQ(view.bytes_received, UINT64_MAX);
     // An older connection's events are dropped.
-    update(m::WebSocketEvent{gen - 1, ws_event::Closed{"Connection closed"}});
+    update(ws_msg::WebSocketEvent{gen - 1, ws_event::Closed{"Connection closed"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connected{}));
 }
 
 TEST_F(WebSocketUpdate, AConnectionOfACancelledAttemptIsClosedNotInstalled) {
-    update(m::UrlChanged{"ws://127.0.0.1:9/"});
-    update(m::Connect{});
+    update(ws_msg::UrlChanged{"ws://127.0.0.1:9/"});
+    update(ws_msg::Connect{});
     const auto cancelled = app.state.websocket_attempt;
-    update(m::Disconnect{});
+    update(ws_msg::Disconnect{});
     auto [commands, command_receiver] = runtime::make_channel<WsCommand>();
     auto [events, event_receiver] = runtime::make_channel<WsEvent>();
     auto [shutdown, shutdown_receiver] = runtime::make_channel<WsStop>();
     auto reader = runtime::new_abort_handle();
-    handle_websocket_message(app.state, app.services, m::WebSocketConnected{cancelled, std::make_shared<WsConnection>(WsConnection{
+    handle_websocket_message(app.state, app.services,
+                             ws_msg::WebSocketConnected{cancelled, std::make_shared<WsConnection>(WsConnection{
                                                                        std::move(event_receiver), std::move(commands),
                                                                        runtime::new_abort_handle(), reader,
                                                                        std::move(shutdown), std::nullopt})});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
-    EXPECT_FALSE(view.command_sender);
+    EXPECT_FALSE(app.services.websocket.commands);
     EXPECT_TRUE(shutdown_receiver.try_recv());  // the writer is told to close with 1000
     EXPECT_TRUE(reader.is_aborted());
     // The cancelled attempt's failure would not start anything either.
-    EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", cancelled}));
+    EXPECT_FALSE(update(ws_msg::ConnectionClosed{"WebSocket error: refused", cancelled}));
 }
 
 TEST_F(WebSocketUpdate, SendCloseQueuesGoodbyeThenDisconnects) {
     auto commands = install();
-    update(m::SendClose{""});
+    update(ws_msg::SendClose{""});
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Close{WsCloseFrame{1000, "Goodbye"}}));
     EXPECT_EQ(view.message_log.back().data, "Close sent: Goodbye");
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
@@ -260,8 +260,8 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     push_log_entry(view.message_log, view.max_log_entries, outgoing_log_entry("earlier session"));
     install();
     const auto gen = app.state.websocket_connection_generation;
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "one"), 3}});
-    AppTask row_task = update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "one"), 3}});
+    AppTask row_task = update(ws_msg::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
     // The row is made off the UI thread and written when it comes back.
     EXPECT_TRUE(list_history(app.services.db)->empty());
     finish(std::move(row_task));
@@ -283,19 +283,19 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
               R"("reconnect_delay_ms":3000},"subprotocol":"","url":"ws://h/"})");
     EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
     // A failed attempt afterwards exchanged nothing: no second row.
-    update(m::Connect{});
-    update(m::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt});
+    update(ws_msg::Connect{});
+    update(ws_msg::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt});
     EXPECT_EQ(list_history(app.services.db)->size(), 1u);
     EXPECT_EQ(log.texts(spdlog::level::warn), std::vector<std::string>{"WebSocket disconnected: WebSocket error: refused"});
 }
 
 TEST_F(WebSocketUpdate, ADisconnectRecordsTheSessionAndAnEmptyOneWritesNothing) {
     install();
-    EXPECT_FALSE(update(m::Disconnect{}));
+    EXPECT_FALSE(update(ws_msg::Disconnect{}));
     EXPECT_TRUE(list_history(app.services.db)->empty());
     install();
-    update(m::SendPing{});
-    finish(update(m::Disconnect{}));
+    update(ws_msg::SendPing{});
+    finish(update(ws_msg::Disconnect{}));
     EXPECT_EQ(list_history(app.services.db)->size(), 1u);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
 }
@@ -306,12 +306,12 @@ TEST_F(WebSocketUpdate, AnErrorWithReconnectionAllowedClosesAndReconnects) {
     view.max_reconnect_attempts = 1;
     install();
     const auto gen = app.state.websocket_connection_generation;
-    EXPECT_TRUE(update(m::WebSocketEvent{gen, ws_event::Error{"Read error: reset"}}));
+    EXPECT_TRUE(update(ws_msg::WebSocketEvent{gen, ws_event::Error{"Read error: reset"}}));
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     EXPECT_EQ(view.reconnect_attempts, 1u);
     EXPECT_TRUE(stop_receiver->try_recv());
     // No more attempts: the next failure stays, and shows.
-    EXPECT_FALSE(update(m::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
+    EXPECT_FALSE(update(ws_msg::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"WebSocket error: refused"}));
 }
 
@@ -319,9 +319,9 @@ TEST_F(WebSocketUpdate, ASendTheWriterCanNoLongerTakeIsLoggedAsNotSent) {
     {
         auto gone = install();  // the writer's end of the command channel goes with it
     }
-    update(m::SendText{"lost"});
-    update(m::SendBinary{"de ad"});
-    update(m::SendPing{});
+    update(ws_msg::SendText{"lost"});
+    update(ws_msg::SendBinary{"de ad"});
+    update(ws_msg::SendPing{});
     ASSERT_EQ(view.message_log.size(), 3u);
     for (const WsLogEntry& entry : view.message_log) EXPECT_EQ(entry.direction, "!") << entry.data;
     EXPECT_EQ(view.message_log[0].data, "Not sent (connection closed): lost");
@@ -330,7 +330,7 @@ TEST_F(WebSocketUpdate, ASendTheWriterCanNoLongerTakeIsLoggedAsNotSent) {
     EXPECT_EQ(view.messages_sent + view.bytes_sent, 0u);
     EXPECT_TRUE(view.message_composer.empty());
     // A close that cannot be queued is not logged as sent either; the disconnect follows.
-    update(m::SendClose{"bye"});
+    update(ws_msg::SendClose{"bye"});
     EXPECT_EQ(view.message_log.back().direction, "!");
     EXPECT_EQ(view.message_log.back().message_type, WsMessageType::Close);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
@@ -340,25 +340,25 @@ TEST_F(WebSocketUpdate, WhyTheConnectionEndedStaysForTheStateLine) {
     view.url = "ws://127.0.0.1:9/";
     install();
     auto gen = app.state.websocket_connection_generation;
-    update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
     EXPECT_EQ(view.ended_reason, "closed by the server (4001 going away)");
     // A failed attempt shows its text as the error; a new attempt forgets it.
-    update(m::Connect{});
+    update(ws_msg::Connect{});
     EXPECT_TRUE(view.ended_reason.empty());
-    update(m::ConnectionClosed{"WebSocket error: WebSocket connection failed: IO error: Connection refused",
+    update(ws_msg::ConnectionClosed{"WebSocket error: WebSocket connection failed: IO error: Connection refused",
                                app.state.websocket_attempt});
     EXPECT_EQ(view.connection_state,
               ConnectionState(connection_state::Error{"WebSocket error: WebSocket connection failed: IO error: Connection refused"}));
     // A dropped connection: the read error stays on screen after the reader's close.
     install();
     gen = app.state.websocket_connection_generation;
-    update(m::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
-    update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
+    update(ws_msg::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"Read error: End of file"}));
     // The user's own disconnect says nothing more.
     install();
-    update(m::Disconnect{});
+    update(ws_msg::Disconnect{});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
     EXPECT_TRUE(view.ended_reason.empty());
 }
@@ -370,22 +370,24 @@ TEST_F(WebSocketUpdate, AReconnectingSessionIsRecordedOnceWhenItEnds) {
     view.auto_reconnect = true;
     view.reconnect_delay_ms = 60000;
     install();
-    update(m::SendPing{});
-    AppTask reconnect = update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    update(ws_msg::SendPing{});
+    AppTask reconnect = update(
+        ws_msg::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
     EXPECT_TRUE(reconnect);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Connecting{}));
     EXPECT_EQ(view.reconnect_attempts, 1u);
     install();
-    update(m::SendPing{});
-    EXPECT_TRUE(update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}}));
+    update(ws_msg::SendPing{});
+    EXPECT_TRUE(update(
+        ws_msg::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}}));
     EXPECT_EQ(view.reconnect_attempts, 2u);
     EXPECT_TRUE(list_history(app.services.db)->empty());
-    finish(update(m::Disconnect{}));
+    finish(update(ws_msg::Disconnect{}));
     auto rows = list_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     const auto entries = nlohmann::json::parse(*rows->front().response_data);
     EXPECT_EQ(entries.size(), 2u);
-    EXPECT_FALSE(update(m::Disconnect{}));  // nothing left to record
+    EXPECT_FALSE(update(ws_msg::Disconnect{}));  // nothing left to record
 }
 
 // Max is a cap: a connection that ends within moments counts as a failed attempt; one that stayed up starts the
@@ -396,8 +398,8 @@ TEST_F(WebSocketUpdate, OnlyAConnectionThatStayedUpResetsTheAttempts) {
     view.max_reconnect_attempts = 2;
     const auto drop = [&] {
         const auto gen = app.state.websocket_connection_generation;
-        update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "hello"), 5}});
-        return update(m::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
+        update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "hello"), 5}});
+        return update(ws_msg::WebSocketEvent{gen, ws_event::Error{"Read error: End of file"}});
     };
     install();
     EXPECT_TRUE(drop());
@@ -408,7 +410,8 @@ TEST_F(WebSocketUpdate, OnlyAConnectionThatStayedUpResetsTheAttempts) {
     EXPECT_EQ(view.reconnect_attempts, 2u);
     install();
     EXPECT_FALSE(drop());  // the cap: the error stays until the reader's close ends the session
-    AppTask row = update(m::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
+    AppTask row = update(
+        ws_msg::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}});
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"Read error: End of file"}));
     EXPECT_EQ(view.reconnect_attempts, 2u);
     finish(std::move(row));
@@ -437,8 +440,9 @@ TEST_F(WebSocketUpdate, TheWaitDoublesUpToItsCap) {
     view.url = "ws://127.0.0.1:9/";
     view.auto_reconnect = true;
     view.reconnect_delay_ms = 100;
-    update(m::Connect{});
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(update(m::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
+    update(ws_msg::Connect{});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(update(ws_msg::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
     EXPECT_EQ(log.texts(spdlog::level::info),
               (std::vector<std::string>{"Connecting to WebSocket: ws://127.0.0.1:9/", "Auto-reconnect 1/5 in 100ms",
                                         "Auto-reconnect 2/5 in 200ms", "Auto-reconnect 3/5 in 400ms"}));
@@ -447,14 +451,14 @@ TEST_F(WebSocketUpdate, TheWaitDoublesUpToItsCap) {
 // The row names what the session connected with, not what the fields hold when it ends, and keeps how the server
 // closed it.
 TEST_F(WebSocketUpdate, TheRowHoldsTheSessionsUrlAndTheServersClose) {
-    update(m::UrlChanged{"ws://127.0.0.1:9/session"});
-    update(m::Connect{});
-    update(m::UrlChanged{"ws://half.typed/"});
-    update(m::SubprotocolChanged{"changed"});
+    update(ws_msg::UrlChanged{"ws://127.0.0.1:9/session"});
+    update(ws_msg::Connect{});
+    update(ws_msg::UrlChanged{"ws://half.typed/"});
+    update(ws_msg::SubprotocolChanged{"changed"});
     install();
     const auto gen = app.state.websocket_connection_generation;
-    update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Close, "closed"), 12}});
-    finish(update(m::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}}));
+    update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Close, "closed"), 12}});
+    finish(update(ws_msg::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}}));
     auto rows = list_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().url, "ws://127.0.0.1:9/session");
@@ -470,7 +474,7 @@ TEST_F(WebSocketUpdate, TheRowHoldsTheSessionsUrlAndTheServersClose) {
 TEST_F(WebSocketUpdate, ALongCloseReasonIsCutAtAWholeCharacter) {
     auto commands = install();
     std::string reason = std::string(121, 'a') + "\xc3\xa9\xc3\xa9";  // 125 bytes; 123 would split the second
-    update(m::SendClose{reason});
+    update(ws_msg::SendClose{reason});
     const std::string sent = std::string(121, 'a') + "\xc3\xa9";
     EXPECT_EQ(commands.try_recv(), WsCommand(ws_command::Close{WsCloseFrame{1000, sent}}));
     EXPECT_EQ(view.message_log.back().data, "Close sent: " + sent);
@@ -479,7 +483,7 @@ TEST_F(WebSocketUpdate, ALongCloseReasonIsCutAtAWholeCharacter) {
               "The close reason was cut to its first 123 bytes, as much as a close frame carries");
     // One that fits goes whole, without a warning.
     auto more = install();
-    update(m::SendClose{std::string(123, 'b')});
+    update(ws_msg::SendClose{std::string(123, 'b')});
     EXPECT_EQ(more.try_recv(), WsCommand(ws_command::Close{WsCloseFrame{1000, std::string(123, 'b')}}));
     EXPECT_EQ(app.state.toasts.items.size(), 1u);
 }
@@ -492,7 +496,8 @@ TEST_F(WebSocketUpdate, ASessionRowIsBoundedInBytes) {
     const auto gen = app.state.websocket_connection_generation;
     const std::string payload(16 * 1024, 'x');
     for (int i = 0; i < 300; ++i) {
-        update(m::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, payload), payload.size()}});
+        update(ws_msg::WebSocketEvent{
+            gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, payload), payload.size()}});
     }
     ASSERT_EQ(view.message_log.size(), 200u);
     const WsSessionSnapshot snapshot = take_session_snapshot(app.state);
@@ -506,7 +511,7 @@ TEST_F(WebSocketUpdate, ASessionRowIsBoundedInBytes) {
     EXPECT_EQ(entries[0], (nlohmann::json{{"omitted_entries", 300 - kept}}));
     EXPECT_EQ(entries.back()["data"], payload);
 
-    finish(update(m::Disconnect{}));
+    finish(update(ws_msg::Disconnect{}));
     auto rows = list_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_LE(rows->front().response_data->size(), ws_session_log_budget + 64);

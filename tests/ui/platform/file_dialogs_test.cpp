@@ -30,7 +30,8 @@ TEST(SafeFileName, LongNamesAreCutAtACharacterBoundary) {
     std::string name(99, 'a');
     name += "\xc3\xa9\xc3\xa9";  // the cut at 100 bytes falls inside the first two-byte character
     std::string safe = safe_file_name(name, "json", "x");
-    EXPECT_EQ(safe, std::string(99, 'a') + ".json");
+    const std::string kept(99, 'a');
+    EXPECT_EQ(safe, kept + ".json");
     EXPECT_EQ(safe_file_name(std::string(300, 'b'), "", "x"), std::string(100, 'b'));
 }
 

@@ -7,7 +7,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = collection_message;
 using sidebar_selection::Collection, sidebar_selection::Folder, sidebar_selection::Request;
 
 SavedRequestRecord saved(std::int32_t id, std::int32_t collection, std::optional<std::int32_t> folder,
@@ -51,67 +50,83 @@ TEST(CollectionsSidebarUpdate, EachMessageChangesExactlyItsFields) {
 
     auto none = [](CollectionsSidebar&) {};
     const std::vector<StateStep> steps = {
-        {"ToggleCollection", m::ToggleCollection{7},
-         [](auto& s) { s.expanded_collections = {3, 7}, s.selection = Collection{7}; }},
-        {"ToggleCollection closes", m::ToggleCollection{3},
+        {"ToggleCollection", collection_msg::ToggleCollection{7},
+         [](auto& s) {
+             s.expanded_collections = {3, 7}, s.selection = Collection{7};
+         }},
+        {"ToggleCollection closes", collection_msg::ToggleCollection{3},
          [](auto& s) { s.expanded_collections.clear(), s.selection = Collection{3}; }},
-        {"ToggleCollection unknown", m::ToggleCollection{99}, [](auto& s) { s.selection = Collection{99}; }},
-        {"ToggleFolder", m::ToggleFolder{10}, [](auto& s) { s.expanded_folders = {10, 11}, s.selection = Folder{10}; }},
-        {"ToggleFolder unknown", m::ToggleFolder{99}, [](auto& s) { s.selection = Folder{99}; }},
-        {"NewCollectionNameChanged", m::NewCollectionNameChanged{"New"}, [](auto& s) { s.new_collection_name = "New"; }},
-        {"CreateCollection", m::CreateCollection{}, none},
-        {"StartRenameCollection", m::StartRenameCollection{3},
+        {"ToggleCollection unknown", collection_msg::ToggleCollection{99},
+         [](auto& s) { s.selection = Collection{99}; }},
+        {"ToggleFolder", collection_msg::ToggleFolder{10},
+         [](auto& s) {
+             s.expanded_folders = {10, 11}, s.selection = Folder{10};
+         }},
+        {"ToggleFolder unknown", collection_msg::ToggleFolder{99}, [](auto& s) { s.selection = Folder{99}; }},
+        {"NewCollectionNameChanged", collection_msg::NewCollectionNameChanged{"New"},
+         [](auto& s) { s.new_collection_name = "New"; }},
+        {"CreateCollection", collection_msg::CreateCollection{}, none},
+        {"StartRenameCollection", collection_msg::StartRenameCollection{3},
          [](auto& s) { s.renaming_collection = 3, s.rename_collection_text = "Beta"; }},
-        {"StartRenameCollection unknown", m::StartRenameCollection{99}, none},
-        {"RenameCollectionChanged", m::RenameCollectionChanged{"B"}, [](auto& s) { s.rename_collection_text = "B"; }},
-        {"ConfirmRenameCollection", m::ConfirmRenameCollection{}, [](auto& s) { s.renaming_collection.reset(); }},
-        {"CancelRenameCollection", m::CancelRenameCollection{}, [](auto& s) { s.renaming_collection.reset(); }},
-        {"AskDeleteCollection", m::AskDeleteCollection{99}, [](auto& s) { s.deleting_collection = 99; }},
-        {"ConfirmDeleteCollection", m::ConfirmDeleteCollection{3}, [](auto& s) { s.deleting_collection.reset(); }},
-        {"CancelDeleteCollection", m::CancelDeleteCollection{}, [](auto& s) { s.deleting_collection.reset(); }},
-        {"StartNewFolder", m::StartNewFolder{3, std::nullopt},
-         [](auto& s) { s.new_folder_target = NewFolderTarget{3, std::nullopt}, s.new_folder_name.clear(); }},
-        {"CancelNewFolder", m::CancelNewFolder{},
+        {"StartRenameCollection unknown", collection_msg::StartRenameCollection{99}, none},
+        {"RenameCollectionChanged", collection_msg::RenameCollectionChanged{"B"},
+         [](auto& s) { s.rename_collection_text = "B"; }},
+        {"ConfirmRenameCollection", collection_msg::ConfirmRenameCollection{},
+         [](auto& s) { s.renaming_collection.reset(); }},
+        {"CancelRenameCollection", collection_msg::CancelRenameCollection{},
+         [](auto& s) { s.renaming_collection.reset(); }},
+        {"AskDeleteCollection", collection_msg::AskDeleteCollection{99}, [](auto& s) { s.deleting_collection = 99; }},
+        {"ConfirmDeleteCollection", collection_msg::ConfirmDeleteCollection{3},
+         [](auto& s) { s.deleting_collection.reset(); }},
+        {"CancelDeleteCollection", collection_msg::CancelDeleteCollection{},
+         [](auto& s) { s.deleting_collection.reset(); }},
+        {"StartNewFolder", collection_msg::StartNewFolder{3, std::nullopt},
+         [](auto& s) {
+             s.new_folder_target = NewFolderTarget{3, std::nullopt}, s.new_folder_name.clear();
+         }},
+        {"CancelNewFolder", collection_msg::CancelNewFolder{},
          [](auto& s) { s.new_folder_target.reset(), s.new_folder_name.clear(); }},
-        {"NewFolderNameChanged", m::NewFolderNameChanged{"F"}, [](auto& s) { s.new_folder_name = "F"; }},
-        {"CreateFolder", m::CreateFolder{}, none},
-        {"StartRenameFolder", m::StartRenameFolder{11},
+        {"NewFolderNameChanged", collection_msg::NewFolderNameChanged{"F"}, [](auto& s) { s.new_folder_name = "F"; }},
+        {"CreateFolder", collection_msg::CreateFolder{}, none},
+        {"StartRenameFolder", collection_msg::StartRenameFolder{11},
          [](auto& s) { s.renaming_folder = 11, s.rename_folder_text = "Sub"; }},
-        {"StartRenameFolder unknown", m::StartRenameFolder{99}, none},
-        {"RenameFolderChanged", m::RenameFolderChanged{"x"}, [](auto& s) { s.rename_folder_text = "x"; }},
-        {"ConfirmRenameFolder", m::ConfirmRenameFolder{}, [](auto& s) { s.renaming_folder.reset(); }},
-        {"CancelRenameFolder", m::CancelRenameFolder{}, [](auto& s) { s.renaming_folder.reset(); }},
-        {"AskDeleteFolder", m::AskDeleteFolder{99}, [](auto& s) { s.deleting_folder = 99; }},
-        {"ConfirmDeleteFolder", m::ConfirmDeleteFolder{11}, [](auto& s) { s.deleting_folder.reset(); }},
-        {"CancelDeleteFolder", m::CancelDeleteFolder{}, [](auto& s) { s.deleting_folder.reset(); }},
-        {"StartRenameRequest", m::StartRenameRequest{21},
+        {"StartRenameFolder unknown", collection_msg::StartRenameFolder{99}, none},
+        {"RenameFolderChanged", collection_msg::RenameFolderChanged{"x"}, [](auto& s) { s.rename_folder_text = "x"; }},
+        {"ConfirmRenameFolder", collection_msg::ConfirmRenameFolder{}, [](auto& s) { s.renaming_folder.reset(); }},
+        {"CancelRenameFolder", collection_msg::CancelRenameFolder{}, [](auto& s) { s.renaming_folder.reset(); }},
+        {"AskDeleteFolder", collection_msg::AskDeleteFolder{99}, [](auto& s) { s.deleting_folder = 99; }},
+        {"ConfirmDeleteFolder", collection_msg::ConfirmDeleteFolder{11}, [](auto& s) { s.deleting_folder.reset(); }},
+        {"CancelDeleteFolder", collection_msg::CancelDeleteFolder{}, [](auto& s) { s.deleting_folder.reset(); }},
+        {"StartRenameRequest", collection_msg::StartRenameRequest{21},
          [](auto& s) { s.renaming_request = 21, s.rename_request_text = "in folder"; }},
-        {"StartRenameRequest unknown", m::StartRenameRequest{99}, none},
-        {"RenameRequestChanged", m::RenameRequestChanged{"r"}, [](auto& s) { s.rename_request_text = "r"; }},
-        {"ConfirmRenameRequest", m::ConfirmRenameRequest{}, [](auto& s) { s.renaming_request.reset(); }},
-        {"CancelRenameRequest", m::CancelRenameRequest{}, [](auto& s) { s.renaming_request.reset(); }},
-        {"AskDeleteRequest", m::AskDeleteRequest{99}, [](auto& s) { s.deleting_request = 99; }},
-        {"ConfirmDeleteRequest", m::ConfirmDeleteRequest{21}, [](auto& s) { s.deleting_request.reset(); }},
-        {"CancelDeleteRequest", m::CancelDeleteRequest{}, [](auto& s) { s.deleting_request.reset(); }},
-        {"OpenSavedRequest", m::OpenSavedRequest{99}, [](auto& s) { s.selection = Request{99}; }},
-        {"MoveRequestUp", m::MoveRequestUp{20}, none},
-        {"MoveRequestDown", m::MoveRequestDown{20}, none},
-        {"ShowMoveToFolder", m::ShowMoveToFolder{20}, [](auto& s) { s.moving_request = 20, s.move_collection_id = 7; }},
-        {"ShowMoveToFolder unknown", m::ShowMoveToFolder{99}, none},
-        {"MoveRequestToFolder", m::MoveRequestToFolder{21, std::nullopt},
+        {"StartRenameRequest unknown", collection_msg::StartRenameRequest{99}, none},
+        {"RenameRequestChanged", collection_msg::RenameRequestChanged{"r"},
+         [](auto& s) { s.rename_request_text = "r"; }},
+        {"ConfirmRenameRequest", collection_msg::ConfirmRenameRequest{}, [](auto& s) { s.renaming_request.reset(); }},
+        {"CancelRenameRequest", collection_msg::CancelRenameRequest{}, [](auto& s) { s.renaming_request.reset(); }},
+        {"AskDeleteRequest", collection_msg::AskDeleteRequest{99}, [](auto& s) { s.deleting_request = 99; }},
+        {"ConfirmDeleteRequest", collection_msg::ConfirmDeleteRequest{21}, [](auto& s) { s.deleting_request.reset(); }},
+        {"CancelDeleteRequest", collection_msg::CancelDeleteRequest{}, [](auto& s) { s.deleting_request.reset(); }},
+        {"OpenSavedRequest", collection_msg::OpenSavedRequest{99}, [](auto& s) { s.selection = Request{99}; }},
+        {"MoveRequestUp", collection_msg::MoveRequestUp{20}, none},
+        {"MoveRequestDown", collection_msg::MoveRequestDown{20}, none},
+        {"ShowMoveToFolder", collection_msg::ShowMoveToFolder{20},
+         [](auto& s) { s.moving_request = 20, s.move_collection_id = 7; }},
+        {"ShowMoveToFolder unknown", collection_msg::ShowMoveToFolder{99}, none},
+        {"MoveRequestToFolder", collection_msg::MoveRequestToFolder{21, std::nullopt},
          [](auto& s) { s.moving_request.reset(), s.move_collection_id.reset(); }},
-        {"CancelMoveToFolder", m::CancelMoveToFolder{},
+        {"CancelMoveToFolder", collection_msg::CancelMoveToFolder{},
          [](auto& s) { s.moving_request.reset(), s.move_collection_id.reset(); }},
-        {"ImportPostman", m::ImportPostman{}, none},
-        {"PostmanFileLoaded", m::PostmanFileLoaded{"{}", std::nullopt}, none},
-        {"ImportOpenApi", m::ImportOpenApi{}, none},
-        {"OpenApiFileLoaded", m::OpenApiFileLoaded{"{}", std::nullopt}, none},
-        {"ImportFinished", m::ImportFinished{ImportSource::OpenApi, StoredImport{}},
+        {"ImportPostman", collection_msg::ImportPostman{}, none},
+        {"PostmanFileLoaded", collection_msg::PostmanFileLoaded{"{}", std::nullopt}, none},
+        {"ImportOpenApi", collection_msg::ImportOpenApi{}, none},
+        {"OpenApiFileLoaded", collection_msg::OpenApiFileLoaded{"{}", std::nullopt}, none},
+        {"ImportFinished", collection_msg::ImportFinished{ImportSource::OpenApi, StoredImport{}},
          [](auto& s) { s.running_import.reset(); }},
-        {"CancelImport", m::CancelImport{}, none},
-        {"ExportCollection", m::ExportCollection{7}, none},
-        {"ExportFinished", m::ExportFinished{}, none},
-        {"SaveRequestToCollection", m::SaveRequestToCollection{}, none},
+        {"CancelImport", collection_msg::CancelImport{}, none},
+        {"ExportCollection", collection_msg::ExportCollection{7}, none},
+        {"ExportFinished", collection_msg::ExportFinished{}, none},
+        {"SaveRequestToCollection", collection_msg::SaveRequestToCollection{}, none},
     };
 
     std::set<std::size_t> covered;
@@ -123,14 +138,14 @@ TEST(CollectionsSidebarUpdate, EachMessageChangesExactlyItsFields) {
         collections_sidebar_update(actual, step.message);
         EXPECT_EQ(actual, expected) << step.name;
     }
-    EXPECT_EQ(covered.size(), std::variant_size_v<CollectionMessage>);
+    EXPECT_EQ(covered.size(), std::variant_size_v<CollectionMessageVariant>);
 }
 
 TEST(CollectionsSidebarUpdate, FlagsAndTargetsFollowIdsWhenTheListIsResorted) {
     CollectionsSidebar sidebar = loaded_sidebar();
-    collections_sidebar_update(sidebar, m::ToggleCollection{3});
-    collections_sidebar_update(sidebar, m::StartRenameCollection{3});
-    collections_sidebar_update(sidebar, m::AskDeleteCollection{3});
+    collections_sidebar_update(sidebar, collection_msg::ToggleCollection{3});
+    collections_sidebar_update(sidebar, collection_msg::StartRenameCollection{3});
+    collections_sidebar_update(sidebar, collection_msg::AskDeleteCollection{3});
     // A rename of Alpha sorts it behind Beta; a new collection comes first.
     set_sidebar_collections(sidebar, {{1, "Aardvark", std::nullopt, 0}, {3, "Beta", std::nullopt, 2},
                                       {7, "Zulu", std::nullopt, 2}});

@@ -6,7 +6,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = collection_message;
 using ::testing::ElementsAre;
 
 SavedRequestRecord saved(std::int32_t id, std::int32_t collection, std::optional<std::int32_t> folder,
@@ -89,9 +88,10 @@ TEST(CollectionsSidebarModel, RenameRowsReplaceTheirRowAndKeepTheChildren) {
                                             "2 RenameR r", "1 R root (Delete?)", "0 C Two"));
     EXPECT_EQ(model.rows[3].method, "");
     EXPECT_EQ(sidebar_input_parts(model.rows[3]).text_size, 11);
-    EXPECT_EQ(sidebar_input_edited(model.rows[0], "x"), CollectionMessage(m::RenameCollectionChanged{"x"}));
-    EXPECT_EQ(sidebar_input_confirmed(model.rows[1]), CollectionMessage(m::ConfirmRenameFolder{}));
-    EXPECT_EQ(sidebar_input_cancelled(model.rows[3]), CollectionMessage(m::CancelRenameRequest{}));
+    EXPECT_EQ(sidebar_input_edited(model.rows[0], "x"),
+              CollectionMessage(collection_msg::RenameCollectionChanged{"x"}));
+    EXPECT_EQ(sidebar_input_confirmed(model.rows[1]), CollectionMessage(collection_msg::ConfirmRenameFolder{}));
+    EXPECT_EQ(sidebar_input_cancelled(model.rows[3]), CollectionMessage(collection_msg::CancelRenameRequest{}));
     EXPECT_TRUE(sidebar_row_menu(model.rows[0]).empty());
     EXPECT_TRUE(sidebar_row_buttons(model.rows[0]).empty());
     EXPECT_EQ(sidebar_row_click(model.rows[0]), std::nullopt);
@@ -112,16 +112,16 @@ TEST(CollectionsSidebarModel, ButtonsClicksAndMenusOfEachRow) {
     EXPECT_THAT(glyphs(request), ElementsAre("pencil", "trash"));
     EXPECT_EQ(sidebar_row_buttons(request)[0].color, sidebar_colors::request_name);
     EXPECT_EQ(sidebar_row_buttons(request)[1].color, sidebar_colors::delete_red);
-    EXPECT_EQ(sidebar_row_buttons(collection)[1].message, CollectionMessage(m::ExportCollection{1}));
+    EXPECT_EQ(sidebar_row_buttons(collection)[1].message, CollectionMessage(collection_msg::ExportCollection{1}));
 
     SidebarRow deleting = folder;
     deleting.deleting = true;
     EXPECT_THAT(glyphs(deleting), ElementsAre("Delete?", "x"));
-    EXPECT_EQ(sidebar_row_buttons(deleting)[0].message, CollectionMessage(m::ConfirmDeleteFolder{10}));
+    EXPECT_EQ(sidebar_row_buttons(deleting)[0].message, CollectionMessage(collection_msg::ConfirmDeleteFolder{10}));
 
-    EXPECT_EQ(sidebar_row_click(collection), CollectionMessage(m::ToggleCollection{1}));
-    EXPECT_EQ(sidebar_row_click(folder), CollectionMessage(m::ToggleFolder{10}));
-    EXPECT_EQ(sidebar_row_click(request), CollectionMessage(m::OpenSavedRequest{20}));
+    EXPECT_EQ(sidebar_row_click(collection), CollectionMessage(collection_msg::ToggleCollection{1}));
+    EXPECT_EQ(sidebar_row_click(folder), CollectionMessage(collection_msg::ToggleFolder{10}));
+    EXPECT_EQ(sidebar_row_click(request), CollectionMessage(collection_msg::OpenSavedRequest{20}));
 
     auto labels = [](const SidebarRow& row) {
         std::vector<std::string> out;
@@ -131,7 +131,7 @@ TEST(CollectionsSidebarModel, ButtonsClicksAndMenusOfEachRow) {
     EXPECT_THAT(labels(collection), ElementsAre("New Folder", "Rename", "Export", "Delete"));
     EXPECT_THAT(labels(folder), ElementsAre("New Sub-folder", "Rename", "Delete"));
     EXPECT_THAT(labels(request), ElementsAre("Move Up", "Move Down", "Move to Folder...", "---", "Rename", "Delete"));
-    EXPECT_EQ(sidebar_row_menu(folder)[0].message, CollectionMessage(m::StartNewFolder{1, 10}));
+    EXPECT_EQ(sidebar_row_menu(folder)[0].message, CollectionMessage(collection_msg::StartNewFolder{1, 10}));
 }
 
 TEST(CollectionsSidebarModel, TheMoveDialogOffersTheRootAndTheCollectionsFolders) {
@@ -145,8 +145,8 @@ TEST(CollectionsSidebarModel, TheMoveDialogOffersTheRootAndTheCollectionsFolders
     for (const auto& entry : *entries) lines.push_back(entry.prefix + entry.label);
     // A sub-folder of a sub-folder has the same single prefix.
     EXPECT_THAT(lines, ElementsAre(" Root (no folder)", "Top", "  \u2514 Mid", "  \u2514 Deep"));
-    EXPECT_EQ(entries->at(0).message, (m::MoveRequestToFolder{23, std::nullopt}));
-    EXPECT_EQ(entries->at(2).message, (m::MoveRequestToFolder{23, 11}));
+    EXPECT_EQ(entries->at(0).message, (collection_msg::MoveRequestToFolder{23, std::nullopt}));
+    EXPECT_EQ(entries->at(2).message, (collection_msg::MoveRequestToFolder{23, 11}));
 
     s.move_collection_id = 2;
     s.folders.pop_back();

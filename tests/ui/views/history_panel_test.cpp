@@ -7,8 +7,6 @@
 namespace brimlet {
 namespace {
 
-namespace h = history_message;
-
 HistoryEntry entry(std::int32_t id, std::string method, std::string url, bool text_match = false) {
     HistoryEntry e;
     e.id = id;
@@ -29,35 +27,35 @@ HistoryPanel panel_of(std::vector<HistoryEntry> entries) {
 
 TEST(HistoryPanelUpdate, ConfirmationsAndDetailsFollowIds) {
     HistoryPanel panel = panel_of({entry(3, "GET", "a"), entry(2, "POST", "b"), entry(1, "GET", "c")});
-    history_panel_update(panel, h::ShowHistoryDetails{2});
+    history_panel_update(panel, history_msg::ShowHistoryDetails{2});
     ASSERT_TRUE(panel.details_entry);
     EXPECT_EQ(panel.details_entry->url, "b");
-    history_panel_update(panel, h::AskDeleteHistoryEntry{3});
-    history_panel_update(panel, h::AskDeleteHistoryEntry{1});
+    history_panel_update(panel, history_msg::AskDeleteHistoryEntry{3});
+    history_panel_update(panel, history_msg::AskDeleteHistoryEntry{1});
     EXPECT_EQ(panel.deleting_entry, std::optional<std::int32_t>(1));
-    history_panel_update(panel, h::AskClearHistory{});
+    history_panel_update(panel, history_msg::AskClearHistory{});
     EXPECT_TRUE(panel.confirm_clear);  // both confirmations at once
-    history_panel_update(panel, h::ConfirmDeleteHistoryEntry{1});
+    history_panel_update(panel, history_msg::ConfirmDeleteHistoryEntry{1});
     EXPECT_FALSE(panel.deleting_entry);
     EXPECT_TRUE(panel.details_entry);  // another entry's details stay
     EXPECT_EQ(panel.entries.size(), 2u);
-    history_panel_update(panel, h::ConfirmDeleteHistoryEntry{2});
+    history_panel_update(panel, history_msg::ConfirmDeleteHistoryEntry{2});
     EXPECT_FALSE(panel.details_entry);
-    history_panel_update(panel, h::ShowHistoryDetails{3});
-    history_panel_update(panel, h::ShowHistoryDetails{99});
+    history_panel_update(panel, history_msg::ShowHistoryDetails{3});
+    history_panel_update(panel, history_msg::ShowHistoryDetails{99});
     EXPECT_FALSE(panel.details_entry);
-    history_panel_update(panel, h::CancelClearHistory{});
+    history_panel_update(panel, history_msg::CancelClearHistory{});
     EXPECT_FALSE(panel.confirm_clear);
 
-    history_panel_update(panel, h::HistoryMethodFilter{"GET"});
+    history_panel_update(panel, history_msg::HistoryMethodFilter{"GET"});
     EXPECT_EQ(panel.method_filter, "GET");
-    history_panel_update(panel, h::HistoryMethodFilter{"GET"});
+    history_panel_update(panel, history_msg::HistoryMethodFilter{"GET"});
     EXPECT_EQ(panel.method_filter, "");
-    history_panel_update(panel, h::HistorySearchChanged{"x"});
-    history_panel_update(panel, h::HistoryMethodFilter{"PUT"});
-    history_panel_update(panel, h::ShowHistoryDetails{3});
-    history_panel_update(panel, h::AskClearHistory{});
-    history_panel_update(panel, h::ConfirmClearHistory{});
+    history_panel_update(panel, history_msg::HistorySearchChanged{"x"});
+    history_panel_update(panel, history_msg::HistoryMethodFilter{"PUT"});
+    history_panel_update(panel, history_msg::ShowHistoryDetails{3});
+    history_panel_update(panel, history_msg::AskClearHistory{});
+    history_panel_update(panel, history_msg::ConfirmClearHistory{});
     EXPECT_TRUE(panel.entries.empty() && panel.search_query.empty() && panel.method_filter.empty());
     EXPECT_FALSE(panel.details_entry || panel.confirm_clear);
 }
@@ -142,7 +140,8 @@ TEST(HistoryPanelModel, RowsShowBadgesStatusAndCutTexts) {
     e.has_auth = true;
     e.timestamp = "2024-01-01T00:00:00.123Z";
     row = history_row_model(panel, e);
-    EXPECT_EQ(row.url, std::string(40, 'u') + "...");
+    const std::string url_kept(40, 'u');
+    EXPECT_EQ(row.url, url_kept + "...");
     EXPECT_EQ(row.status, " ---");
     EXPECT_EQ(row.duration, "N/A");
     EXPECT_EQ(row.time, "2024-01-01T00:00:00");
@@ -173,7 +172,8 @@ TEST(HistoryPanelModel, DetailsShowTheStoredResponseOrItsRawText) {
     EXPECT_EQ(details.kind, HistoryDetailsKind::Response);
     EXPECT_TRUE(details.headers.empty());
     EXPECT_EQ(details.body_label, "Body (2500 bytes)");
-    EXPECT_EQ(details.body, std::string(2000, 'b') + "...");
+    const std::string body_kept(2000, 'b');
+    EXPECT_EQ(details.body, body_kept + "...");
 
     response.headers = {{"Content-Type", "text/plain"}};
     record.response_data = serialize_http_response(response);

@@ -271,7 +271,9 @@ TEST_F(PostmanPeers, NewmanAndOurSendPutTheSameGraphQLAndFileBodiesOnTheWire) {
         EXPECT_EQ(a.target, b.target) << name;
         EXPECT_EQ(a.body, b.body) << name;
         // The file body goes without a type of its own; the others carry theirs.
-        if (name != "file") EXPECT_EQ(a.content_type, b.content_type) << name;
+        if (name != "file") {
+            EXPECT_EQ(a.content_type, b.content_type) << name;
+        }
     }
     // The file part carries the type the file gives it, in both.
     for (const auto* sent : {&theirs[3], &ours[3]}) {

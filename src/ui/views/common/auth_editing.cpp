@@ -19,10 +19,9 @@ Auth empty_auth(AuthType kind) {
 }
 
 void auth_update(Auth& auth, AuthMessage message) {
-    namespace m = auth_message;
     std::visit(overloaded{
-                   [&](m::AuthTypeSelected& msg) { auth = empty_auth(msg.kind); },
-                   [&](m::AuthFieldChanged& msg) { apply_auth_edit(auth, std::move(msg.edit)); },
+                   [&](auth_msg::AuthTypeSelected& msg) { auth = empty_auth(msg.kind); },
+                   [&](auth_msg::AuthFieldChanged& msg) { apply_auth_edit(auth, std::move(msg.edit)); },
                },
                message);
 }

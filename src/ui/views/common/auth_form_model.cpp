@@ -8,7 +8,6 @@
 
 namespace brimlet {
 
-namespace m = auth_action;
 namespace e = auth_field_edit;
 
 std::size_t auth_kind_index(const Auth& auth) { return auth.index(); }
@@ -97,10 +96,10 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
             form.scopes(config);
             if (!implicit) form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
-            form.action("get_authorization", {"key", " Get Authorization"}, m::GetAuthorization{});
+            form.action("get_authorization", {"key", " Get Authorization"}, auth_action::GetAuthorization{});
             // While the browser flow waits for its callback, it can be ended here.
             if (std::holds_alternative<oauth2_status::AwaitingAuthorization>(config.status)) {
-                form.action("cancel_authorization", {"x", " Cancel"}, m::CancelAuthorization{});
+                form.action("cancel_authorization", {"x", " Cancel"}, auth_action::CancelAuthorization{});
             }
             break;
         }
@@ -109,7 +108,7 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             // token with the scopes.
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
             form.scopes(config);
-            form.action("get_token", {"key", " Get Token"}, m::GetToken{});
+            form.action("get_token", {"key", " Get Token"}, auth_action::GetToken{});
             break;
         case GrantType::DeviceCode: {
             form.input("device_auth_url", AuthTextField::DeviceAuthUrl, "Device Auth URL", config.device_auth_url);
@@ -119,16 +118,17 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             const std::size_t first_device_part = form.parts.size();
             if (config.user_code.empty()) {
                 form.action("start_device", {"smartphone", " Start Device Authorization"},
-                            m::StartDeviceAuthorization{});
+                            auth_action::StartDeviceAuthorization{});
             } else {
                 form.text("user_code", fmt::format("  {}  ", config.user_code), 24, ViewColor{0.0f, 0.5f, 1.0f},
                           true);
                 form.text("verification_uri", fmt::format("Open: {}", config.verification_uri), 12);
-                form.action("copy_user_code", {"copy", " Copy User Code"}, m::CopyUserCode{config.user_code}, 12);
+                form.action("copy_user_code", {"copy", " Copy User Code"}, auth_action::CopyUserCode{config.user_code},
+                            12);
                 form.action("polling",
                             config.auto_polling ? GlyphLabel{"square", "Stop Auto-Polling"}
                                                 : GlyphLabel{"refresh-cw", "Start Auto-Polling"},
-                            m::SetAutoPolling{!config.auto_polling}, 12);
+                            auth_action::SetAutoPolling{!config.auto_polling}, 12);
                 if (config.auto_polling) form.text("polling_text", "Polling...", 11, view_colors::green);
                 for (std::size_t i = first_device_part; i < form.parts.size(); ++i) form.parts[i].in_device_box = true;
             }
@@ -139,10 +139,10 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
     form.text("tokens_title", "Tokens", 14);
     form.parts.push_back({"access_token", auth_part::TokenRow{{AuthTextField::AccessToken, "Access Token",
                                                                config.access_token, true, "Access Token"},
-                                                              m::CopyAccessToken{config.access_token}}});
+                                                              auth_action::CopyAccessToken{config.access_token}}});
     form.parts.push_back({"refresh_token", auth_part::TokenRow{{AuthTextField::RefreshToken, "Refresh Token",
                                                                 config.refresh_token, true, "Refresh Token"},
-                                                               m::CopyRefreshToken{config.refresh_token}}});
+                                                               auth_action::CopyRefreshToken{config.refresh_token}}});
     std::string status = oauth2_status_text(config.status);
     if (!status.empty()) form.text("status", std::move(status), 12, oauth2_status_color(config.status));
 }

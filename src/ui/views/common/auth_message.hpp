@@ -28,6 +28,9 @@ struct AuthFieldChanged {
 };
 }  // namespace auth_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace auth_msg = auth_message;
+
 using AuthMessage = std::variant<auth_message::AuthTypeSelected, auth_message::AuthFieldChanged>;
 
 // The buttons of the OAuth 2.0 form: its flows, and copies of its codes and tokens.

@@ -50,6 +50,9 @@ struct RemoveRow {
 };
 }  // namespace key_value_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace kv_msg = key_value_message;
+
 using KeyValueMessage = std::variant<key_value_message::KeyChanged, key_value_message::ValueChanged,
                                      key_value_message::ToggleSecret, key_value_message::AddRow,
                                      key_value_message::RemoveRow>;

@@ -49,11 +49,26 @@ struct OAuth2CancelAuthorization {
 };
 }  // namespace oauth2_message
 
-using OAuth2Message =
+// The one short name of this group, wherever its messages are written out.
+namespace oauth2_msg = oauth2_message;
+
+using OAuth2MessageVariant =
     std::variant<oauth2_message::OAuth2StartAuthorization, oauth2_message::OAuth2AuthorizationResult,
                  oauth2_message::OAuth2TokenReceived, oauth2_message::OAuth2GetToken,
                  oauth2_message::OAuth2StartDeviceAuthorization, oauth2_message::OAuth2DeviceAuthorizationReceived,
                  oauth2_message::OAuth2DeviceTokenPolled, oauth2_message::OAuth2SetAutoPolling,
                  oauth2_message::OAuth2CancelAuthorization>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct OAuth2Message : OAuth2MessageVariant {
+    using OAuth2MessageVariant::OAuth2MessageVariant;
+    OAuth2Message(const OAuth2Message&);
+    OAuth2Message(OAuth2Message&&) noexcept;
+    OAuth2Message& operator=(const OAuth2Message&);
+    OAuth2Message& operator=(OAuth2Message&&) noexcept;
+    ~OAuth2Message();
+    friend bool operator==(const OAuth2Message&, const OAuth2Message&);
+};
 
 }  // namespace brimlet

@@ -32,38 +32,45 @@ ProxyConfig& proxy_with_auth(RequestConfig& config) {
 }  // namespace
 
 void request_settings_update(RequestConfig& config, SettingsMessage message) {
-    namespace m = settings_message;
     std::visit(
         overloaded{
-            [&](m::TimeoutChanged& msg) {
+            [&](settings_msg::TimeoutChanged& msg) {
                 parse_number<std::uint64_t>(msg.text, [&](std::uint64_t secs) { config.timeout = Duration{secs, 0}; });
             },
-            [&](m::FollowRedirectsToggled& msg) {
+            [&](settings_msg::FollowRedirectsToggled& msg) {
                 config.redirect_policy =
                     msg.on ? RedirectPolicy(redirect_policy::Follow{}) : RedirectPolicy(redirect_policy::NoFollow{});
             },
-            [&](m::MaxRedirectsChanged& msg) {
+            [&](settings_msg::MaxRedirectsChanged& msg) {
                 parse_number<std::uint32_t>(
                     msg.text, [&](std::uint32_t count) { config.redirect_policy = redirect_policy::Limited{count}; });
             },
-            [&](m::MaxRetriesChanged& msg) {
+            [&](settings_msg::MaxRetriesChanged& msg) {
                 parse_number<std::uint32_t>(msg.text, [&](std::uint32_t count) { config.retry.max_retries = count; });
             },
-            [&](m::BackoffChanged& msg) {
+            [&](settings_msg::BackoffChanged& msg) {
                 parse_number<std::uint64_t>(msg.text, [&](std::uint64_t ms) { config.retry.backoff_ms = ms; });
             },
-            [&](m::ProxyUrlChanged& msg) {
+            [&](settings_msg::ProxyUrlChanged& msg) {
                 // The proxy with credentials is the one the client uses: it goes where the typed URL says.
                 if (config.proxy) config.proxy->url = msg.text;
                 config.proxy_url = optional_text(std::move(msg.text));
             },
-            [&](m::ProxyUsernameChanged& msg) { proxy_with_auth(config).auth->username = std::move(msg.text); },
-            [&](m::ProxyPasswordChanged& msg) { proxy_with_auth(config).auth->password = std::move(msg.text); },
-            [&](m::VerifySslToggled& msg) { config.tls.verify_ssl = msg.on; },
-            [&](m::CaCertPathChanged& msg) { config.tls.ca_cert_path = optional_text(std::move(msg.text)); },
-            [&](m::ClientCertPathChanged& msg) { config.tls.client_cert_path = optional_text(std::move(msg.text)); },
-            [&](m::ClientKeyPathChanged& msg) { config.tls.client_key_path = optional_text(std::move(msg.text)); },
-            [&](m::ResetSettings&) { config = request_config_default(); },
+            [&](settings_msg::ProxyUsernameChanged& msg) {
+                proxy_with_auth(config).auth->username = std::move(msg.text);
+            },
+            [&](settings_msg::ProxyPasswordChanged& msg) {
+                proxy_with_auth(config).auth->password = std::move(msg.text);
+            },
+            [&](settings_msg::VerifySslToggled& msg) { config.tls.verify_ssl = msg.on; },
+            [&](settings_msg::CaCertPathChanged& msg) { config.tls.ca_cert_path = optional_text(std::move(msg.text)); },
+            [&](settings_msg::ClientCertPathChanged& msg) {
+                config.tls.client_cert_path = optional_text(std::move(msg.text));
+            },
+            [&](settings_msg::ClientKeyPathChanged& msg) {
+                config.tls.client_key_path = optional_text(std::move(msg.text));
+            },
+            [&](settings_msg::ResetSettings&) { config = request_config_default(); },
         },
         message);
 }

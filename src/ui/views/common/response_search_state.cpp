@@ -15,9 +15,8 @@ void search_again(ResponseSearch& search, std::string_view shown) {
 }
 
 void response_search_update(ResponseSearch& search, SearchMessage message, std::string_view shown) {
-    namespace m = search_message;
     std::visit(overloaded{
-                   [&](m::ToggleSearch&) {
+                   [&](search_msg::ToggleSearch&) {
                        search.search_open = !search.search_open;
                        if (!search.search_open) {
                            search.search_text.clear();
@@ -25,15 +24,15 @@ void response_search_update(ResponseSearch& search, SearchMessage message, std::
                            search.current_match = 0;
                        }
                    },
-                   [&](m::SearchChanged& msg) {
+                   [&](search_msg::SearchChanged& msg) {
                        search.search_text = std::move(msg.text);
                        search_again(search, shown);
                    },
-                   [&](m::NextMatch&) {
+                   [&](search_msg::NextMatch&) {
                        std::uint64_t count = search.search_matches.size();
                        if (count > 0) search.current_match = (search.current_match + 1) % count;
                    },
-                   [&](m::PreviousMatch&) {
+                   [&](search_msg::PreviousMatch&) {
                        std::uint64_t count = search.search_matches.size();
                        if (count > 0) {
                            search.current_match = search.current_match == 0 ? count - 1 : search.current_match - 1;

@@ -24,6 +24,9 @@ struct PreviousMatch {
 };
 }  // namespace search_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace search_msg = search_message;
+
 using SearchMessage = std::variant<search_message::ToggleSearch, search_message::SearchChanged,
                                    search_message::NextMatch, search_message::PreviousMatch>;
 

@@ -61,6 +61,9 @@ struct ResetSettings {
 };
 }  // namespace settings_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace settings_msg = settings_message;
+
 using SettingsMessage =
     std::variant<settings_message::TimeoutChanged, settings_message::FollowRedirectsToggled,
                  settings_message::MaxRedirectsChanged, settings_message::MaxRetriesChanged,

@@ -189,7 +189,10 @@ struct CancelOpen {
 };
 }  // namespace graphql_message
 
-using GraphQLMessage = std::variant<
+// The one short name of this group, wherever its messages are written out.
+namespace graphql_msg = graphql_message;
+
+using GraphQLMessageVariant = std::variant<
     graphql_message::EndpointChanged, graphql_message::QueryEditorAction, graphql_message::VariablesEditorAction,
     graphql_message::OperationNameChanged, graphql_message::RequestTabSelected, graphql_message::ResponseTabSelected,
     graphql_message::HeadersTable, graphql_message::AuthTypeSelected, graphql_message::AuthFieldChanged,
@@ -205,5 +208,17 @@ using GraphQLMessage = std::variant<
     graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
     graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,
     graphql_message::NextMatch, graphql_message::PreviousMatch>;
+
+// A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
+// every file that passes one on.
+struct GraphQLMessage : GraphQLMessageVariant {
+    using GraphQLMessageVariant::GraphQLMessageVariant;
+    GraphQLMessage(const GraphQLMessage&);
+    GraphQLMessage(GraphQLMessage&&) noexcept;
+    GraphQLMessage& operator=(const GraphQLMessage&);
+    GraphQLMessage& operator=(GraphQLMessage&&) noexcept;
+    ~GraphQLMessage();
+    friend bool operator==(const GraphQLMessage&, const GraphQLMessage&);
+};
 
 }  // namespace brimlet

@@ -7,9 +7,6 @@
 
 namespace brimlet {
 
-namespace m = graphql_message;
-namespace r = http_request_message;
-
 namespace {
 
 std::optional<ViewColor> notice_color(NoticeTone tone) {
@@ -36,17 +33,18 @@ std::string_view graphql_request_tab_label(GraphQLRequestTab tab) {
 
 std::vector<TopBarButton> graphql_top_bar_buttons(const GraphQLView& view) {
     const bool sending = std::holds_alternative<request_status::Sending>(view.response_pane.status);
-    return {sending ? TopBarButton{{"x", " Cancel"}, m::Cancel{}} : TopBarButton{{"send", " Send"}, m::Send{}},
-            {{"database", " Introspect"}, m::FetchSchema{}},
-            {{"braces", " Prettify"}, m::Prettify{}},
-            {{"save", " Save"}, m::ToggleSaveMenu{}}};
+    return {sending ? TopBarButton{{"x", " Cancel"}, graphql_msg::Cancel{}}
+                    : TopBarButton{{"send", " Send"}, graphql_msg::Send{}},
+            {{"database", " Introspect"}, graphql_msg::FetchSchema{}},
+            {{"braces", " Prettify"}, graphql_msg::Prettify{}},
+            {{"save", " Save"}, graphql_msg::ToggleSaveMenu{}}};
 }
 
 std::string graphql_timeout_text(const GraphQLView& view) { return std::to_string(view.config.timeout.secs); }
 
 std::vector<SaveMenuItem> graphql_save_menu(const GraphQLView& view) {
     if (!view.save_menu_open) return {};
-    return {{"Save to History", m::SaveToHistory{}}, {"Save to Collection", m::SaveToCollection{}}};
+    return {{"Save to History", graphql_msg::SaveToHistory{}}, {"Save to Collection", graphql_msg::SaveToCollection{}}};
 }
 
 bool shows_graphql_credentials_warning(const GraphQLView& view) {
@@ -65,7 +63,8 @@ std::optional<std::string> operation_label(const GraphQLView& view) {
 }
 
 std::vector<QueryMenuItem> query_context_menu() {
-    return {{{"copy", " Copy Query"}, m::CopyQuery{}}, {{"check", " Validate"}, m::ValidateQuery{}}};
+    return {{{"copy", " Copy Query"}, graphql_msg::CopyQuery{}},
+            {{"check", " Validate"}, graphql_msg::ValidateQuery{}}};
 }
 
 AuthFormModel graphql_auth_form_model(const Auth& auth) {
@@ -98,8 +97,9 @@ StatusRowModel graphql_status_row(const GraphQLView& view) {
     model.size = status_row_size_text(pane.response_size);
     if (view.notice) model.notice = NoticeText{view.notice->text, notice_color(view.notice->tone)};
     if (std::holds_alternative<request_status::Done>(pane.status)) {
-        model.actions.push_back({{"copy", " Copy"}, r::CopyResponse{}});
-        model.actions.push_back({{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"}, r::ToggleWrap{}, 11});
+        model.actions.push_back({{"copy", " Copy"}, http_msg::CopyResponse{}});
+        model.actions.push_back(
+            {{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"}, http_msg::ToggleWrap{}, 11});
     }
     return model;
 }
@@ -129,25 +129,32 @@ ResponseContentModel graphql_response_content(const GraphQLView& view) {
 }
 
 std::optional<GraphQLMessage> graphql_response_message(const ResponseAreaMessage& message) {
-    return std::visit(overloaded{
-                          [](const r::ResponseTabSelected& msg) -> std::optional<GraphQLMessage> {
-                              return m::ResponseTabSelected{msg.tab == ResponseTab::Headers ? GraphQLResponseTab::Headers
-                                                                                            : GraphQLResponseTab::Body};
-                          },
-                          [](const r::CopyResponse&) -> std::optional<GraphQLMessage> { return m::CopyResponse{}; },
-                          [](const r::CopyResponseBody&) -> std::optional<GraphQLMessage> { return m::CopyResponseBody{}; },
-                          [](const r::ResponseEditorAction& msg) -> std::optional<GraphQLMessage> {
-                              return m::ResponseEditorAction{msg.action};
-                          },
-                          [](const r::CopyResponseSelection&) -> std::optional<GraphQLMessage> { return m::CopyResponseSelection{}; },
-                          [](const r::ToggleWrap&) -> std::optional<GraphQLMessage> { return m::ToggleWrap{}; },
-                          // The search is the same message in both tabs.
-                          []<typename T>(const T& msg) -> std::optional<GraphQLMessage> {
-                              if constexpr (is_alternative_of<T, SearchMessage>) return msg;
-                              else return std::nullopt;
-                          },
-                      },
-                      message);
+    return std::visit(
+        overloaded{
+            [](const http_msg::ResponseTabSelected& msg) -> std::optional<GraphQLMessage> {
+                return graphql_msg::ResponseTabSelected{msg.tab == ResponseTab::Headers ? GraphQLResponseTab::Headers
+                                                                                        : GraphQLResponseTab::Body};
+            },
+            [](const http_msg::CopyResponse&) -> std::optional<GraphQLMessage> { return graphql_msg::CopyResponse{}; },
+            [](const http_msg::CopyResponseBody&) -> std::optional<GraphQLMessage> {
+                return graphql_msg::CopyResponseBody{};
+            },
+            [](const http_msg::ResponseEditorAction& msg) -> std::optional<GraphQLMessage> {
+                return graphql_msg::ResponseEditorAction{msg.action};
+            },
+            [](const http_msg::CopyResponseSelection&) -> std::optional<GraphQLMessage> {
+                return graphql_msg::CopyResponseSelection{};
+            },
+            [](const http_msg::ToggleWrap&) -> std::optional<GraphQLMessage> { return graphql_msg::ToggleWrap{}; },
+            // The search is the same message in both tabs.
+            []<typename T>(const T& msg) -> std::optional<GraphQLMessage> {
+                if constexpr (is_alternative_of<T, SearchMessage>)
+                    return msg;
+                else
+                    return std::nullopt;
+            },
+        },
+        message);
 }
 
 }  // namespace brimlet

@@ -38,10 +38,9 @@ void search_response(GraphQLView& view, SearchMessage message) {
 }
 
 void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> result, const Clipboard& clipboard) {
-    namespace pm = response_message;
     forget_graphql_response(view);
     if (!result) {
-        update_pane(view, pm::ResponseReceived{std::unexpected(std::move(result.error()))}, clipboard);
+        update_pane(view, response_msg::ResponseReceived{std::unexpected(std::move(result.error()))}, clipboard);
         return;
     }
     GraphQLResult& answer = *result;
@@ -83,63 +82,69 @@ void replace_query(GraphQLView& view, std::string text) { view.query_editor = te
 }  // namespace
 
 void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipboard& clipboard) {
-    namespace m = graphql_message;
-    namespace pm = response_message;
     std::visit(
         overloaded{
-            [&](m::EndpointChanged& msg) { view.endpoint = std::move(msg.text); },
-            [&](m::QueryEditorAction& msg) {
+            [&](graphql_msg::EndpointChanged& msg) { view.endpoint = std::move(msg.text); },
+            [&](graphql_msg::QueryEditorAction& msg) {
                 apply_editor_action(view.query_editor, std::move(msg.action));
                 if (view.schema) {
                     view.suggestions = completion_suggestions(*view.schema, view.query_editor.text, max_suggestions);
                 }
             },
-            [&](m::VariablesEditorAction& msg) { apply_editor_action(view.variables_editor, std::move(msg.action)); },
-            [&](m::OperationNameChanged& msg) { view.operation_name = std::move(msg.text); },
-            [&](m::RequestTabSelected& msg) { view.request_tab = msg.tab; },
-            [&](m::ResponseTabSelected& msg) {
-                update_pane(view, pm::ResponseTabSelected{msg.tab == GraphQLResponseTab::Headers ? ResponseTab::Headers : ResponseTab::Body},
+            [&](graphql_msg::VariablesEditorAction& msg) {
+                apply_editor_action(view.variables_editor, std::move(msg.action));
+            },
+            [&](graphql_msg::OperationNameChanged& msg) { view.operation_name = std::move(msg.text); },
+            [&](graphql_msg::RequestTabSelected& msg) { view.request_tab = msg.tab; },
+            [&](graphql_msg::ResponseTabSelected& msg) {
+                update_pane(view,
+                            response_msg::ResponseTabSelected{
+                                msg.tab == GraphQLResponseTab::Headers ? ResponseTab::Headers : ResponseTab::Body},
                             clipboard);
             },
-            [&](m::HeadersTable& msg) { key_value_table_update(view.headers, std::move(msg.message)); },
-            [&](m::AuthTypeSelected& msg) { auth_update(view.auth, msg); },
-            [&](m::AuthFieldChanged& msg) { auth_update(view.auth, std::move(msg)); },
+            [&](graphql_msg::HeadersTable& msg) { key_value_table_update(view.headers, std::move(msg.message)); },
+            [&](graphql_msg::AuthTypeSelected& msg) { auth_update(view.auth, msg); },
+            [&](graphql_msg::AuthFieldChanged& msg) { auth_update(view.auth, std::move(msg)); },
             // Every send is numbered, also one whose body fails to build, so no earlier answer replaces its outcome.
-            [&](m::Send&) {
+            [&](graphql_msg::Send&) {
                 ++view.send_generation;
                 // The cancel concerned the send before; this one has an outcome of its own.
                 if (view.notice && view.notice->text == graphql_cancelled_notice) view.notice.reset();
             },
-            [&](m::RequestStarted&) {
+            [&](graphql_msg::RequestStarted&) {
                 forget_graphql_response(view);
-                update_pane(view, pm::RequestStarted{}, clipboard);
+                update_pane(view, response_msg::RequestStarted{}, clipboard);
             },
-            [&](m::ResponseReceived& msg) {
+            [&](graphql_msg::ResponseReceived& msg) {
                 if (msg.generation != view.send_generation) return;
                 view.send_abort.reset();
                 show_result(view, std::move(msg.result), clipboard);
             },
             // The Copy button shows only with a response, so it copies what the body copies.
-            [&](m::CopyResponse&) { copy_body(view, clipboard); },
-            [&](m::CopyResponseHeaders&) {
+            [&](graphql_msg::CopyResponse&) { copy_body(view, clipboard); },
+            [&](graphql_msg::CopyResponseHeaders&) {
                 if (view.response_headers.empty()) return;
                 write_clipboard_text(clipboard, fmt::format("{}", fmt::join(format_header_lines(view.response_headers), "\n")));
             },
-            [&](m::CopyResponseBody&) { copy_body(view, clipboard); },
-            [&](m::CopyResponseSelection&) { update_pane(view, pm::CopyResponseSelection{}, clipboard); },
-            [&](m::ResponseEditorAction& msg) { update_pane(view, pm::ResponseEditorAction{std::move(msg.action)}, clipboard); },
-            [&](m::ToggleWrap&) { update_pane(view, pm::ToggleWrap{}, clipboard); },
-            [&](m::ToggleSearch& msg) { search_response(view, msg); },
-            [&](m::SearchChanged& msg) { search_response(view, std::move(msg)); },
-            [&](m::NextMatch& msg) { search_response(view, msg); },
-            [&](m::PreviousMatch& msg) { search_response(view, msg); },
-            [&](m::ValidateQuery&) { view.validation = validate_graphql_query(view.query_editor.text); },
-            [&](m::SetValidation& msg) { view.validation = std::move(msg.result); },
-            [&](m::FetchSchema&) {
+            [&](graphql_msg::CopyResponseBody&) { copy_body(view, clipboard); },
+            [&](graphql_msg::CopyResponseSelection&) {
+                update_pane(view, response_msg::CopyResponseSelection{}, clipboard);
+            },
+            [&](graphql_msg::ResponseEditorAction& msg) {
+                update_pane(view, response_msg::ResponseEditorAction{std::move(msg.action)}, clipboard);
+            },
+            [&](graphql_msg::ToggleWrap&) { update_pane(view, response_msg::ToggleWrap{}, clipboard); },
+            [&](graphql_msg::ToggleSearch& msg) { search_response(view, msg); },
+            [&](graphql_msg::SearchChanged& msg) { search_response(view, std::move(msg)); },
+            [&](graphql_msg::NextMatch& msg) { search_response(view, msg); },
+            [&](graphql_msg::PreviousMatch& msg) { search_response(view, msg); },
+            [&](graphql_msg::ValidateQuery&) { view.validation = validate_graphql_query(view.query_editor.text); },
+            [&](graphql_msg::SetValidation& msg) { view.validation = std::move(msg.result); },
+            [&](graphql_msg::FetchSchema&) {
                 view.schema_loading = true;
                 ++view.fetch_generation;
             },
-            [&](m::SchemaReceived& msg) {
+            [&](graphql_msg::SchemaReceived& msg) {
                 if (msg.generation != view.fetch_generation) return;
                 view.schema_loading = false;
                 if (msg.result) {
@@ -148,13 +153,13 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                     view.notice = failure_notice(fmt::format("Schema fetch failed: {}", app_error_display(msg.result.error())));
                 }
             },
-            [&](m::SchemaSearchChanged& msg) { view.schema_search = std::move(msg.text); },
-            [&](m::SelectType& msg) {
+            [&](graphql_msg::SchemaSearchChanged& msg) { view.schema_search = std::move(msg.text); },
+            [&](graphql_msg::SelectType& msg) {
                 // Deselecting sends no name; an empty one means the same, never a type of that name.
                 if (msg.name && msg.name->empty()) msg.name.reset();
                 view.selected_type = std::move(msg.name);
             },
-            [&](m::InsertField& msg) {
+            [&](graphql_msg::InsertField& msg) {
                 // The explorer lists the fields of the selected type.
                 std::optional<std::string_view> parent;
                 if (view.selected_type) parent = *view.selected_type;
@@ -166,18 +171,18 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                     view.notice = failure_notice(std::move(inserted.error()));
                 }
             },
-            [&](m::SaveToHistory&) { view.save_menu_open = false; },
+            [&](graphql_msg::SaveToHistory&) { view.save_menu_open = false; },
             // The handler stores the recording and hands the tab its outcome as HistorySaved.
-            [&](m::HistoryRecorded&) {},
-            [&](m::HistorySaved& msg) {
+            [&](graphql_msg::HistoryRecorded&) {},
+            [&](graphql_msg::HistorySaved& msg) {
                 if (msg.result) {
                     view.notice = GraphQLNotice{"Saved to history"};
                 } else {
                     view.notice = save_failed_notice(app_error_display(msg.result.error()));
                 }
             },
-            [&](m::SaveToCollection&) { view.save_menu_open = false; },
-            [&](m::CollectionSaved& msg) {
+            [&](graphql_msg::SaveToCollection&) { view.save_menu_open = false; },
+            [&](graphql_msg::CollectionSaved& msg) {
                 if (!msg.result) {
                     view.notice = save_failed_notice(msg.result.error());
                 } else if (msg.result->empty()) {
@@ -186,28 +191,28 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                     view.notice = GraphQLNotice{fmt::format("Saved to collection {}", *msg.result)};
                 }
             },
-            [&](m::ToggleSaveMenu&) { view.save_menu_open = !view.save_menu_open; },
-            [&](m::ApplySuggestion& msg) {
+            [&](graphql_msg::ToggleSaveMenu&) { view.save_menu_open = !view.save_menu_open; },
+            [&](graphql_msg::ApplySuggestion& msg) {
                 replace_query(view, apply_suggestion(view.query_editor.text, msg.text));
                 // Typing goes on after the name, which ends the text.
                 view.query_editor.cursor = view.query_editor.anchor = view.query_editor.text.size();
                 view.suggestions.clear();
             },
-            [&](m::DismissSuggestions&) { view.suggestions.clear(); },
-            [&](m::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
-            [&](m::HighlightThemeSelected& msg) { view.highlight_theme = msg.theme; },
-            [&](m::Prettify&) { replace_query(view, prettify_query(view.query_editor.text)); },
-            [&](m::CopyQuery&) {
+            [&](graphql_msg::DismissSuggestions&) { view.suggestions.clear(); },
+            [&](graphql_msg::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
+            [&](graphql_msg::HighlightThemeSelected& msg) { view.highlight_theme = msg.theme; },
+            [&](graphql_msg::Prettify&) { replace_query(view, prettify_query(view.query_editor.text)); },
+            [&](graphql_msg::CopyQuery&) {
                 if (!view.query_editor.text.empty()) write_clipboard_text(clipboard, view.query_editor.text);
             },
-            [&](m::Cancel&) {
+            [&](graphql_msg::Cancel&) {
                 if (!std::holds_alternative<request_status::Sending>(view.response_pane.status)) return;
                 end_graphql_send(view);
                 view.response_pane.status = request_status::Idle{};
                 view.notice = GraphQLNotice{std::string(graphql_cancelled_notice), NoticeTone::Plain};
             },
-            [&](m::ConfirmOpen&) { answer_open_question(view, true); },
-            [&](m::CancelOpen&) { answer_open_question(view, false); },
+            [&](graphql_msg::ConfirmOpen&) { answer_open_question(view, true); },
+            [&](graphql_msg::CancelOpen&) { answer_open_question(view, false); },
         },
         message);
 }

@@ -85,16 +85,16 @@ struct EnumValueLine {
 };
 
 struct TypeDetails {
-    std::string kind_tag;
-    std::string name;
-    std::optional<std::string> description;
-    std::optional<std::string> fields_title;  // "Fields ({}):"
-    std::vector<FieldBlock> fields;
-    std::optional<std::string> input_fields_title;  // "Input Fields ({}):"
-    std::vector<InputFieldLine> input_fields;
+    std::string kind_tag{};
+    std::string name{};
+    std::optional<std::string> description{};
+    std::optional<std::string> fields_title{};  // "Fields ({}):"
+    std::vector<FieldBlock> fields{};
+    std::optional<std::string> input_fields_title{};  // "Input Fields ({}):"
+    std::vector<InputFieldLine> input_fields{};
     bool enum_values_title = false;  // "Enum Values:"
-    std::vector<EnumValueLine> enum_values;
-    std::optional<std::string> implements;  // "Implements: {}"
+    std::vector<EnumValueLine> enum_values{};
+    std::optional<std::string> implements{};  // "Implements: {}"
     bool operator==(const TypeDetails&) const = default;
 };
 

@@ -27,11 +27,11 @@ struct InputValueInfo {
 };
 
 struct FieldInfo {
-    std::string name;
-    std::vector<InputValueInfo> args;
-    std::string type_text;
-    std::optional<std::string> description;
-    std::optional<std::string> deprecation_reason;
+    std::string name{};
+    std::vector<InputValueInfo> args{};
+    std::string type_text{};
+    std::optional<std::string> description{};
+    std::optional<std::string> deprecation_reason{};
     bool is_deprecated = false;
     bool operator==(const FieldInfo&) const = default;
 };
@@ -44,13 +44,13 @@ struct EnumValueInfo {
 };
 
 struct TypeInfo {
-    std::string name;
-    std::vector<FieldInfo> fields;
-    std::vector<InputValueInfo> input_fields;
-    std::vector<EnumValueInfo> enum_values;
-    std::vector<std::string> interfaces;
-    std::vector<std::string> possible_types;
-    std::optional<std::string> description;
+    std::string name{};
+    std::vector<FieldInfo> fields{};
+    std::vector<InputValueInfo> input_fields{};
+    std::vector<EnumValueInfo> enum_values{};
+    std::vector<std::string> interfaces{};
+    std::vector<std::string> possible_types{};
+    std::optional<std::string> description{};
     TypeKind kind = TypeKind::Scalar;
     bool operator==(const TypeInfo&) const = default;
 };

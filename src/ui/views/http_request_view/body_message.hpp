@@ -81,6 +81,9 @@ struct BinaryFilePicked {
 };
 }  // namespace body_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace body_msg = body_message;
+
 using BodyMessage =
     std::variant<body_message::BodyEditorAction, body_message::RawBodyTypeSelected, body_message::BodyModeSelected,
                  body_message::MultipartNameChanged, body_message::MultipartValueChanged,

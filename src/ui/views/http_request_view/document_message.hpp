@@ -29,6 +29,9 @@ struct ParamsTable {
 };
 }  // namespace document_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace document_msg = document_message;
+
 using DocumentMessage = std::variant<document_message::UrlChanged, document_message::MethodSelected,
                                      document_message::HeadersTable, document_message::ParamsTable>;
 

@@ -90,6 +90,9 @@ struct PastedBodyFileRead {
 };
 }  // namespace http_request_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace http_msg = http_request_message;
+
 // The tab's own view choices.
 using TabViewMessage =
     std::variant<http_request_message::RequestTabSelected, http_request_message::ScriptTabSelected,
@@ -109,8 +112,8 @@ using HttpRequestMessageVariant =
     std::variant<DocumentMessage, BodyMessage, AuthMessage, AuthAction, SettingsMessage, ScriptsMessage,
                  ResponsePaneMessage, SearchMessage, TabViewMessage, SendHandlerMessage>;
 
-// A class of its own so that its copies, moves and destruction are compiled once (message.cpp), not in every
-// file that passes one on.
+// A class of its own so that its copies, moves and destruction are compiled once (http_request_message.cpp), not in
+// every file that passes one on.
 struct HttpRequestMessage : HttpRequestMessageVariant {
     using HttpRequestMessageVariant::HttpRequestMessageVariant;
     HttpRequestMessage(const HttpRequestMessage&);

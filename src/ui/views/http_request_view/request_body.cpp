@@ -35,52 +35,52 @@ void remove_row_by_id(std::vector<KeyValueRow>& rows, std::uint64_t id) {
 }
 
 void request_body_update(RequestBody& body, BodyMessage message) {
-    namespace m = body_message;
-    std::visit(overloaded{
-                   [&](m::BodyEditorAction& msg) { apply_editor_action(body.body_editor, std::move(msg.action)); },
-                   [&](m::RawBodyTypeSelected& msg) { body.raw_body_type = msg.type; },
-                   [&](m::BodyModeSelected& msg) { body.body_mode = msg.mode; },
-                   [&](m::MultipartNameChanged& msg) {
-                       if (auto* row = find_row(body.multipart_rows, msg.id)) row->name = std::move(msg.text);
-                   },
-                   [&](m::MultipartValueChanged& msg) {
-                       if (auto* row = find_row(body.multipart_rows, msg.id)) row->value = std::move(msg.text);
-                   },
-                   [&](m::MultipartKindSelected& msg) {
-                       auto* row = find_row(body.multipart_rows, msg.id);
-                       if (!row) return;
-                       row->kind = msg.kind;
-                       if (msg.kind == MultipartKind::Text) {
-                           row->value.clear();
-                           row->content_type.reset();
-                       }
-                   },
-                   [&](m::AddMultipartField&) {
-                       body.multipart_rows.push_back({"", "", body.next_multipart_id, MultipartKind::Text});
-                       ++body.next_multipart_id;
-                   },
-                   [&](m::RemoveMultipartField& msg) { remove_row_by_id(body.multipart_rows, msg.id); },
-                   [&](m::MultipartFilePicked& msg) {
-                       if (!msg.path) return;
-                       if (auto* row = find_row(body.multipart_rows, msg.id)) row->value = std::move(*msg.path);
-                   },
-                   [&](m::FormKeyChanged& msg) {
-                       if (auto* row = find_row(body.form_rows, msg.id)) row->key = std::move(msg.text);
-                   },
-                   [&](m::FormValueChanged& msg) {
-                       if (auto* row = find_row(body.form_rows, msg.id)) row->value = std::move(msg.text);
-                   },
-                   [&](m::AddFormField&) {
-                       body.form_rows.push_back(KeyValueRow{"", "", body.next_form_id, false});
-                       ++body.next_form_id;
-                   },
-                   [&](m::RemoveFormField& msg) { remove_row_by_id(body.form_rows, msg.id); },
-                   [&](m::BinaryFileChanged& msg) { body.binary_file = std::move(msg.text); },
-                   [&](m::BinaryFilePicked& msg) {
-                       if (msg.path) body.binary_file = std::move(*msg.path);
-                   },
-               },
-               message);
+    std::visit(
+        overloaded{
+            [&](body_msg::BodyEditorAction& msg) { apply_editor_action(body.body_editor, std::move(msg.action)); },
+            [&](body_msg::RawBodyTypeSelected& msg) { body.raw_body_type = msg.type; },
+            [&](body_msg::BodyModeSelected& msg) { body.body_mode = msg.mode; },
+            [&](body_msg::MultipartNameChanged& msg) {
+                if (auto* row = find_row(body.multipart_rows, msg.id)) row->name = std::move(msg.text);
+            },
+            [&](body_msg::MultipartValueChanged& msg) {
+                if (auto* row = find_row(body.multipart_rows, msg.id)) row->value = std::move(msg.text);
+            },
+            [&](body_msg::MultipartKindSelected& msg) {
+                auto* row = find_row(body.multipart_rows, msg.id);
+                if (!row) return;
+                row->kind = msg.kind;
+                if (msg.kind == MultipartKind::Text) {
+                    row->value.clear();
+                    row->content_type.reset();
+                }
+            },
+            [&](body_msg::AddMultipartField&) {
+                body.multipart_rows.push_back({"", "", body.next_multipart_id, MultipartKind::Text});
+                ++body.next_multipart_id;
+            },
+            [&](body_msg::RemoveMultipartField& msg) { remove_row_by_id(body.multipart_rows, msg.id); },
+            [&](body_msg::MultipartFilePicked& msg) {
+                if (!msg.path) return;
+                if (auto* row = find_row(body.multipart_rows, msg.id)) row->value = std::move(*msg.path);
+            },
+            [&](body_msg::FormKeyChanged& msg) {
+                if (auto* row = find_row(body.form_rows, msg.id)) row->key = std::move(msg.text);
+            },
+            [&](body_msg::FormValueChanged& msg) {
+                if (auto* row = find_row(body.form_rows, msg.id)) row->value = std::move(msg.text);
+            },
+            [&](body_msg::AddFormField&) {
+                body.form_rows.push_back(KeyValueRow{"", "", body.next_form_id, false});
+                ++body.next_form_id;
+            },
+            [&](body_msg::RemoveFormField& msg) { remove_row_by_id(body.form_rows, msg.id); },
+            [&](body_msg::BinaryFileChanged& msg) { body.binary_file = std::move(msg.text); },
+            [&](body_msg::BinaryFilePicked& msg) {
+                if (msg.path) body.binary_file = std::move(*msg.path);
+            },
+        },
+        message);
 }
 
 }  // namespace brimlet

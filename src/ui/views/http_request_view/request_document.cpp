@@ -61,17 +61,17 @@ RequestDocument new_request_document() {
 }
 
 void request_document_update(RequestDocument& document, DocumentMessage message) {
-    namespace m = document_message;
-    std::visit(overloaded{
-                   [&](m::UrlChanged& msg) { url_changed(document, std::move(msg.text)); },
-                   [&](m::MethodSelected& msg) { document.method = std::move(msg.text); },
-                   [&](m::HeadersTable& msg) { key_value_table_update(document.headers, std::move(msg.message)); },
-                   [&](m::ParamsTable& msg) {
-                       key_value_table_update(document.params, std::move(msg.message));
-                       show_rows_query_in_url(document);
-                   },
-               },
-               message);
+    std::visit(
+        overloaded{
+            [&](document_msg::UrlChanged& msg) { url_changed(document, std::move(msg.text)); },
+            [&](document_msg::MethodSelected& msg) { document.method = std::move(msg.text); },
+            [&](document_msg::HeadersTable& msg) { key_value_table_update(document.headers, std::move(msg.message)); },
+            [&](document_msg::ParamsTable& msg) {
+                key_value_table_update(document.params, std::move(msg.message));
+                show_rows_query_in_url(document);
+            },
+        },
+        message);
 }
 
 }  // namespace brimlet

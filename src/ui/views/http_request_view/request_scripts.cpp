@@ -7,12 +7,11 @@
 namespace brimlet {
 
 void document_scripts_update(DocumentScripts& scripts, ScriptsMessage message) {
-    namespace m = scripts_message;
     std::visit(overloaded{
-                   [&](m::PreRequestEditorAction& msg) {
+                   [&](scripts_msg::PreRequestEditorAction& msg) {
                        apply_editor_action(scripts.pre_request_editor, std::move(msg.action));
                    },
-                   [&](m::PostResponseEditorAction& msg) {
+                   [&](scripts_msg::PostResponseEditorAction& msg) {
                        apply_editor_action(scripts.post_response_editor, std::move(msg.action));
                    },
                },

@@ -10,8 +10,6 @@
 
 namespace brimlet {
 
-namespace m = http_request_message;
-
 namespace {
 
 void refresh_snippet(HttpRequestView& tab) {
@@ -23,19 +21,19 @@ void refresh_snippet(HttpRequestView& tab) {
 // The tab's own view choices and the snippet.
 void tab_view_update(HttpRequestView& tab, TabViewMessage message, const Clipboard& clipboard) {
     std::visit(overloaded{
-                   [&](m::RequestTabSelected& msg) { tab.request_tab = msg.tab; },
-                   [&](m::ScriptTabSelected& msg) { tab.script_tab = msg.tab; },
-                   [&](m::HighlightThemeSelected& msg) { tab.highlight_theme = msg.theme; },
-                   [&](m::ShowCode&) {
+                   [&](http_msg::RequestTabSelected& msg) { tab.request_tab = msg.tab; },
+                   [&](http_msg::ScriptTabSelected& msg) { tab.script_tab = msg.tab; },
+                   [&](http_msg::HighlightThemeSelected& msg) { tab.highlight_theme = msg.theme; },
+                   [&](http_msg::ShowCode&) {
                        tab.show_code = true;
                        refresh_snippet(tab);
                    },
-                   [&](m::HideCode&) { tab.show_code = false; },
-                   [&](m::SnippetLanguageSelected& msg) {
+                   [&](http_msg::HideCode&) { tab.show_code = false; },
+                   [&](http_msg::SnippetLanguageSelected& msg) {
                        tab.snippet_language = msg.language;
                        refresh_snippet(tab);
                    },
-                   [&](m::CopySnippet&) { write_clipboard_text(clipboard, tab.snippet_editor.text); },
+                   [&](http_msg::CopySnippet&) { write_clipboard_text(clipboard, tab.snippet_editor.text); },
                },
                message);
 }
@@ -43,9 +41,9 @@ void tab_view_update(HttpRequestView& tab, TabViewMessage message, const Clipboa
 // The OAuth 2.0 form's copy buttons; its flow buttons belong to the send handler.
 void auth_action_update(AuthAction action, const Clipboard& clipboard) {
     std::visit(overloaded{
-                   [&](m::CopyUserCode& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
-                   [&](m::CopyAccessToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
-                   [&](m::CopyRefreshToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](http_msg::CopyUserCode& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](http_msg::CopyAccessToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](http_msg::CopyRefreshToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
                    [](auto&) {},
                },
                action);

@@ -64,39 +64,38 @@ void show_response(ResponsePane& pane, std::expected<HttpResponse, AppError> res
 }  // namespace
 
 void response_pane_update(ResponsePane& pane, ResponsePaneMessage message, const Clipboard& clipboard) {
-    namespace m = response_message;
     std::visit(overloaded{
-                   [&](m::RequestStarted&) {
+                   [&](response_msg::RequestStarted&) {
                        pane.status = request_status::Sending{};
                        clear_response(pane);
                        pane.response_image.reset();
                        pane.show_image = false;
                    },
-                   [&](m::ResponseReceived& msg) { show_response(pane, std::move(msg.result)); },
-                   [&](m::SendFailed& msg) {
+                   [&](response_msg::ResponseReceived& msg) { show_response(pane, std::move(msg.result)); },
+                   [&](response_msg::SendFailed& msg) {
                        show_error(pane, msg.text);
                        pane.response_image.reset();
                        pane.show_image = false;
                    },
-                   [&](m::RequestCancelled&) { pane.status = request_status::Idle{}; },
-                   [&](m::ResponseTabSelected& msg) { pane.response_tab = msg.tab; },
-                   [&](m::CopyResponse&) {
+                   [&](response_msg::RequestCancelled&) { pane.status = request_status::Idle{}; },
+                   [&](response_msg::ResponseTabSelected& msg) { pane.response_tab = msg.tab; },
+                   [&](response_msg::CopyResponse&) {
                        if (std::holds_alternative<request_status::Done>(pane.status)) {
                            write_clipboard_text(clipboard, copied_body(pane));
                        } else if (const auto* error = std::get_if<request_status::Error>(&pane.status)) {
                            write_clipboard_text(clipboard, error->text);
                        }
                    },
-                   [&](m::CopyResponseBody&) {
+                   [&](response_msg::CopyResponseBody&) {
                        if (!pane.response_editor.text.empty()) write_clipboard_text(clipboard, copied_body(pane));
                    },
-                   [&](m::ResponseEditorAction& msg) { edit_response_text(pane, std::move(msg.action)); },
-                   [&](m::CopyResponseSelection&) {
+                   [&](response_msg::ResponseEditorAction& msg) { edit_response_text(pane, std::move(msg.action)); },
+                   [&](response_msg::CopyResponseSelection&) {
                        std::string selection = selected_text(pane.response_editor);
                        if (!selection.empty()) write_clipboard_text(clipboard, std::move(selection));
                    },
-                   [&](m::ToggleWrap&) { pane.wrap_response = !pane.wrap_response; },
-                   [&](m::ToggleImage&) { pane.show_image = !pane.show_image; },
+                   [&](response_msg::ToggleWrap&) { pane.wrap_response = !pane.wrap_response; },
+                   [&](response_msg::ToggleImage&) { pane.show_image = !pane.show_image; },
                },
                message);
 }

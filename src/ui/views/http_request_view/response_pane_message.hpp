@@ -67,6 +67,9 @@ struct ToggleImage {
 };
 }  // namespace response_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace response_msg = response_message;
+
 using ResponsePaneMessage =
     std::variant<response_message::RequestStarted, response_message::ResponseReceived,
                  response_message::SendFailed, response_message::RequestCancelled, response_message::ResponseTabSelected,

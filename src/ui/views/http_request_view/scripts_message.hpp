@@ -18,6 +18,9 @@ struct PostResponseEditorAction {
 };
 }  // namespace scripts_message
 
+// The one short name of this group, wherever its messages are written out.
+namespace scripts_msg = scripts_message;
+
 using ScriptsMessage = std::variant<scripts_message::PreRequestEditorAction, scripts_message::PostResponseEditorAction>;
 
 }  // namespace brimlet

@@ -6,8 +6,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = auth_action;
-
 std::vector<std::string> keys(const AuthFormModel& model) {
     std::vector<std::string> result;
     for (const AuthPart& part : model.parts) result.push_back(part.key);
@@ -132,7 +130,7 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     const AuthFormModel waiting = auth_form_model(auth::OAuth2{config});
     const auto& cancel = std::get<auth_part::Action>(part(waiting, "cancel_authorization").content);
     EXPECT_EQ(cancel.content, (GlyphLabel{"x", " Cancel"}));
-    EXPECT_TRUE(std::holds_alternative<m::CancelAuthorization>(cancel.message));
+    EXPECT_TRUE(std::holds_alternative<auth_action::CancelAuthorization>(cancel.message));
     EXPECT_EQ(std::get<auth_part::Text>(part(waiting, "implicit_note").content).text,
               "Implicit runs the authorization-code flow with PKCE: the token comes from the Token URL.");
     config.status = oauth2_status::Idle{};
@@ -143,7 +141,7 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     EXPECT_FALSE(std::get<auth_part::PkceRow>(part(model, "pkce").content).enabled);
     const auto& action = std::get<auth_part::Action>(part(model, "get_authorization").content);
     EXPECT_EQ(action.content, (GlyphLabel{"key", " Get Authorization"}));
-    EXPECT_TRUE(std::holds_alternative<m::GetAuthorization>(action.message));
+    EXPECT_TRUE(std::holds_alternative<auth_action::GetAuthorization>(action.message));
     EXPECT_TRUE(std::get<auth_part::Input>(part(model, "client_secret").content).masked);
     EXPECT_FALSE(std::get<auth_part::Input>(part(model, "client_id").content).masked);
 }
@@ -162,10 +160,10 @@ TEST(AuthViewModel, DeviceBoxAndPolling) {
     EXPECT_EQ(std::get<auth_part::Text>(part(model, "verification_uri").content).text,
               "Open: https://idp.example/device");
     const auto& copy = std::get<auth_part::Action>(part(model, "copy_user_code").content);
-    EXPECT_EQ(std::get<m::CopyUserCode>(copy.message).text, "ABCD-EFGH");
+    EXPECT_EQ(std::get<auth_action::CopyUserCode>(copy.message).text, "ABCD-EFGH");
     const auto& polling = std::get<auth_part::Action>(part(model, "polling").content);
     EXPECT_EQ(polling.content, (GlyphLabel{"refresh-cw", "Start Auto-Polling"}));
-    EXPECT_TRUE(std::get<m::SetAutoPolling>(polling.message).on);
+    EXPECT_TRUE(std::get<auth_action::SetAutoPolling>(polling.message).on);
     for (const AuthPart& p : model.parts) EXPECT_NE(p.key, "start_device");
     for (const AuthPart& p : model.parts) EXPECT_NE(p.key, "polling_text");
 
@@ -173,7 +171,7 @@ TEST(AuthViewModel, DeviceBoxAndPolling) {
     model = auth_form_model(auth::OAuth2{config});
     const auto& stop = std::get<auth_part::Action>(part(model, "polling").content);
     EXPECT_EQ(stop.content, (GlyphLabel{"square", "Stop Auto-Polling"}));
-    EXPECT_FALSE(std::get<m::SetAutoPolling>(stop.message).on);
+    EXPECT_FALSE(std::get<auth_action::SetAutoPolling>(stop.message).on);
     const auto& polling_text = std::get<auth_part::Text>(part(model, "polling_text").content);
     EXPECT_EQ(polling_text.text, "Polling...");
     EXPECT_EQ(polling_text.color, view_colors::green);
@@ -195,9 +193,9 @@ TEST(AuthViewModel, TokensAndStatusLine) {
     const auto& access = std::get<auth_part::TokenRow>(part(model, "access_token").content);
     EXPECT_TRUE(access.input.masked);
     EXPECT_EQ(access.input.value, "acc");
-    EXPECT_EQ(std::get<m::CopyAccessToken>(access.copy_message).text, "acc");
+    EXPECT_EQ(std::get<auth_action::CopyAccessToken>(access.copy_message).text, "acc");
     const auto& refresh = std::get<auth_part::TokenRow>(part(model, "refresh_token").content);
-    EXPECT_EQ(std::get<m::CopyRefreshToken>(refresh.copy_message).text, "ref");
+    EXPECT_EQ(std::get<auth_action::CopyRefreshToken>(refresh.copy_message).text, "ref");
     for (const AuthPart& p : model.parts) EXPECT_NE(p.key, "status");
 
     const std::vector<std::pair<OAuth2Status, std::pair<std::string, ViewColor>>> cases = {

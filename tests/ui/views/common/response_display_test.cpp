@@ -48,11 +48,12 @@ TEST(ResponseDisplay, LongTextsAreCutWithANotice) {
     EXPECT_EQ(prepare_response_display(response_with("text/plain", exact)).text, exact);
     HttpResponse long_response = response_with("text/plain", std::string(300'000, 'a'));
     EXPECT_EQ(prepare_response_display(long_response).text,
-              std::string(200'000, 'a') + "\n\n--- Response truncated (300000 bytes total) ---");
+              exact + "\n\n--- Response truncated (300000 bytes total) ---");
     // The cut counts characters, so a multi-byte character is never split.
-    HttpResponse wide = response_with("text/plain", std::string(199'999, 'a') + "\u00e9\u00e9" + std::string(10, 'b'));
+    const std::string before_cut(199'999, 'a');
+    HttpResponse wide = response_with("text/plain", before_cut + "\u00e9\u00e9" + std::string(10, 'b'));
     std::string shown = prepare_response_display(wide).text;
-    EXPECT_EQ(shown.substr(0, 200'001), std::string(199'999, 'a') + "\u00e9");
+    EXPECT_EQ(shown.substr(0, 200'001), before_cut + "\u00e9");
 }
 
 TEST(ResponseSearch, OverlappingCaseInsensitiveMatches) {

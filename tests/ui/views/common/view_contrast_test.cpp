@@ -37,7 +37,9 @@ TEST(ViewContrast, NamedColoursAreMadeReadableOnBothThemes) {
             const ViewColor shown = readable_on(colour, background);
             EXPECT_GE(contrast_ratio(shown, background), readable_contrast)
                 << colour.r << ',' << colour.g << ',' << colour.b;
-            if (contrast_ratio(colour, background) >= readable_contrast) EXPECT_EQ(shown, colour);
+            if (contrast_ratio(colour, background) >= readable_contrast) {
+                EXPECT_EQ(shown, colour);
+            }
             // Darkened on light, lightened on dark.
             if (background == light_window) {
                 EXPECT_LE(relative_luminance(shown), relative_luminance(colour) + 1e-9);

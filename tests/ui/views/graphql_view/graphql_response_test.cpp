@@ -103,7 +103,9 @@ TEST(GraphQLResponseText, TheShownTextIsTheWholeTextCutForTheViewer) {
         EXPECT_EQ(shown.text, cut_display_text(whole, c.body.size())) << c.name;
         EXPECT_EQ(shown.cut, shown.text != whole) << c.name;
         EXPECT_EQ(graphql_whole_text(response, std::nullopt), whole) << c.name;
-        if (!response.errors.empty()) EXPECT_TRUE(shown.text.starts_with("Error 1: ")) << c.name;
+        if (!response.errors.empty()) {
+            EXPECT_TRUE(shown.text.starts_with("Error 1: ")) << c.name;
+        }
     }
     EXPECT_EQ(graphql_display_text(read(body_of(3, "a", errors)), std::nullopt, 1).text,
               graphql_response_text(read(body_of(3, "a", errors))));

@@ -9,9 +9,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = graphql_message;
-namespace r = http_request_message;
-
 GraphQLView done_view(std::uint16_t status, std::uint64_t size, Duration elapsed) {
     GraphQLView view = new_graphql_view();
     view.response_pane.status = request_status::Done{};
@@ -119,17 +116,17 @@ TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
     const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(view);
     ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[0].content.label, " Send");
-    EXPECT_EQ(buttons[0].message, GraphQLMessage(m::Send{}));
-    EXPECT_EQ(buttons[1].message, GraphQLMessage(m::FetchSchema{}));
-    EXPECT_EQ(buttons[2].message, GraphQLMessage(m::Prettify{}));
-    EXPECT_EQ(buttons[3].message, GraphQLMessage(m::ToggleSaveMenu{}));
+    EXPECT_EQ(buttons[0].message, GraphQLMessage(graphql_msg::Send{}));
+    EXPECT_EQ(buttons[1].message, GraphQLMessage(graphql_msg::FetchSchema{}));
+    EXPECT_EQ(buttons[2].message, GraphQLMessage(graphql_msg::Prettify{}));
+    EXPECT_EQ(buttons[3].message, GraphQLMessage(graphql_msg::ToggleSaveMenu{}));
     // While a query runs, Send is its Cancel.
     view.response_pane.status = request_status::Sending{};
     const std::vector<TopBarButton> sending = graphql_top_bar_buttons(view);
     EXPECT_EQ(sending[0].content.label, " Cancel");
     EXPECT_EQ(sending[0].content.glyph, "x");
-    EXPECT_EQ(sending[0].message, GraphQLMessage(m::Cancel{}));
-    EXPECT_EQ(sending[1].message, GraphQLMessage(m::FetchSchema{}));
+    EXPECT_EQ(sending[0].message, GraphQLMessage(graphql_msg::Cancel{}));
+    EXPECT_EQ(sending[1].message, GraphQLMessage(graphql_msg::FetchSchema{}));
     view.response_pane.status = request_status::Idle{};
 
     EXPECT_TRUE(graphql_save_menu(view).empty());
@@ -138,12 +135,12 @@ TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].label, "Save to History");
     // The sidebar's selection decides where, when the item is chosen.
-    EXPECT_EQ(items[1].message, GraphQLMessage(m::SaveToCollection{}));
+    EXPECT_EQ(items[1].message, GraphQLMessage(graphql_msg::SaveToCollection{}));
 
     const std::vector<QueryMenuItem> menu = query_context_menu();
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_EQ(menu[0].content, (GlyphLabel{"copy", " Copy Query"}));
-    EXPECT_EQ(menu[1].message, GraphQLMessage(m::ValidateQuery{}));
+    EXPECT_EQ(menu[1].message, GraphQLMessage(graphql_msg::ValidateQuery{}));
 
     std::vector<std::string_view> labels;
     for (GraphQLRequestTab tab : all_graphql_request_tabs) labels.push_back(graphql_request_tab_label(tab));
@@ -171,22 +168,28 @@ TEST(GraphQLTabViewModel, AuthorizationFormOfTheGraphQLTab) {
 }
 
 TEST(GraphQLTabViewModel, ResponseAreaMessagesBecomeTheTabsOwn) {
-    EXPECT_EQ(graphql_response_message(r::ResponseTabSelected{ResponseTab::Headers}),
-              std::optional<GraphQLMessage>(m::ResponseTabSelected{GraphQLResponseTab::Headers}));
-    EXPECT_EQ(graphql_response_message(r::CopyResponse{}), std::optional<GraphQLMessage>(m::CopyResponse{}));
-    EXPECT_EQ(graphql_response_message(r::CopyResponseBody{}), std::optional<GraphQLMessage>(m::CopyResponseBody{}));
-    EXPECT_EQ(graphql_response_message(r::CopyResponseSelection{}),
-              std::optional<GraphQLMessage>(m::CopyResponseSelection{}));
-    EXPECT_EQ(graphql_response_message(r::ToggleWrap{}), std::optional<GraphQLMessage>(m::ToggleWrap{}));
+    EXPECT_EQ(graphql_response_message(http_msg::ResponseTabSelected{ResponseTab::Headers}),
+              std::optional<GraphQLMessage>(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers}));
+    EXPECT_EQ(graphql_response_message(http_msg::CopyResponse{}),
+              std::optional<GraphQLMessage>(graphql_msg::CopyResponse{}));
+    EXPECT_EQ(graphql_response_message(http_msg::CopyResponseBody{}),
+              std::optional<GraphQLMessage>(graphql_msg::CopyResponseBody{}));
+    EXPECT_EQ(graphql_response_message(http_msg::CopyResponseSelection{}),
+              std::optional<GraphQLMessage>(graphql_msg::CopyResponseSelection{}));
+    EXPECT_EQ(graphql_response_message(http_msg::ToggleWrap{}),
+              std::optional<GraphQLMessage>(graphql_msg::ToggleWrap{}));
     const EditorAction select = editor_action::Select{1, 3};
-    EXPECT_EQ(graphql_response_message(r::ResponseEditorAction{select}),
-              std::optional<GraphQLMessage>(m::ResponseEditorAction{select}));
-    EXPECT_EQ(graphql_response_message(r::ToggleSearch{}), std::optional<GraphQLMessage>(m::ToggleSearch{}));
-    EXPECT_EQ(graphql_response_message(r::SearchChanged{"id"}), std::optional<GraphQLMessage>(m::SearchChanged{"id"}));
-    EXPECT_EQ(graphql_response_message(r::NextMatch{}), std::optional<GraphQLMessage>(m::NextMatch{}));
-    EXPECT_EQ(graphql_response_message(r::PreviousMatch{}), std::optional<GraphQLMessage>(m::PreviousMatch{}));
-    EXPECT_FALSE(graphql_response_message(r::ToggleImage{}));
-    EXPECT_FALSE(graphql_response_message(r::SaveResponse{}));
+    EXPECT_EQ(graphql_response_message(http_msg::ResponseEditorAction{select}),
+              std::optional<GraphQLMessage>(graphql_msg::ResponseEditorAction{select}));
+    EXPECT_EQ(graphql_response_message(http_msg::ToggleSearch{}),
+              std::optional<GraphQLMessage>(graphql_msg::ToggleSearch{}));
+    EXPECT_EQ(graphql_response_message(http_msg::SearchChanged{"id"}),
+              std::optional<GraphQLMessage>(graphql_msg::SearchChanged{"id"}));
+    EXPECT_EQ(graphql_response_message(http_msg::NextMatch{}), std::optional<GraphQLMessage>(graphql_msg::NextMatch{}));
+    EXPECT_EQ(graphql_response_message(http_msg::PreviousMatch{}),
+              std::optional<GraphQLMessage>(graphql_msg::PreviousMatch{}));
+    EXPECT_FALSE(graphql_response_message(http_msg::ToggleImage{}));
+    EXPECT_FALSE(graphql_response_message(http_msg::SaveResponse{}));
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 namespace brimlet {
 namespace {
 
-namespace m = graphql_message;
-
 struct ViewUpdate : ::testing::Test {
     GraphQLView view = new_graphql_view();
     std::vector<std::string> copied;
@@ -25,7 +23,7 @@ struct ViewUpdate : ::testing::Test {
     void apply(GraphQLMessage message) { graphql_view_update(view, std::move(message), clipboard); }
     void type_query(std::string text) {
         const std::size_t end = text.size();
-        apply(m::QueryEditorAction{editor_action::Edit{std::move(text), end, end}});
+        apply(graphql_msg::QueryEditorAction{editor_action::Edit{std::move(text), end, end}});
     }
 
     static GraphQLResult result(std::string body_data) {
@@ -48,17 +46,17 @@ struct ViewUpdate : ::testing::Test {
 };
 
 TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
-    apply(m::Send{});
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Sending{}));
-    apply(m::Send{});  // a second send while the first runs
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});  // a second send while the first runs
+    apply(graphql_msg::RequestStarted{});
 
-    apply(m::ResponseReceived{1, result(R"({"data":{"stale":true}})")});
+    apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"stale":true}})")});
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_FALSE(view.response);
 
-    apply(m::ResponseReceived{2, result(R"({"data":{"b":2,"a":1}})")});
+    apply(graphql_msg::ResponseReceived{2, result(R"({"data":{"b":2,"a":1}})")});
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Done{}));
     EXPECT_EQ(view.response_pane.response_editor.text, "{\n  \"a\": 1,\n  \"b\": 2\n}");
     EXPECT_EQ(view.response_pane.response_status, std::optional<std::uint16_t>(200));
@@ -68,12 +66,12 @@ TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
     EXPECT_EQ(view.response_headers, (HeaderList{{"X-Trace", "1"}}));
 
     // The first send's answer arriving last changes nothing.
-    apply(m::ResponseReceived{1, std::unexpected(http_error("late"))});
+    apply(graphql_msg::ResponseReceived{1, std::unexpected(http_error("late"))});
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Done{}));
 
     // A new send clears the response but keeps its headers.
-    apply(m::Send{});
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
     EXPECT_FALSE(view.response);
     EXPECT_FALSE(view.response_pane.response_status);
     EXPECT_FALSE(view.response_pane.response_duration);
@@ -82,43 +80,43 @@ TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
     EXPECT_TRUE(view.response_pane.response_editor.text.empty());
     EXPECT_EQ(view.response_headers, (HeaderList{{"X-Trace", "1"}}));
 
-    apply(m::ResponseReceived{3, std::unexpected(http_error("connection refused"))});
+    apply(graphql_msg::ResponseReceived{3, std::unexpected(http_error("connection refused"))});
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Error{"Error: HTTP error: connection refused"}));
 
     GraphQLResult without_type = result("{}");
     without_type.headers.clear();
-    apply(m::Send{});
-    apply(m::ResponseReceived{4, without_type});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::ResponseReceived{4, without_type});
     EXPECT_EQ(view.response_pane.response_content_type, std::optional<std::string>("application/json"));
     EXPECT_EQ(view.response_pane.response_editor.text, "Empty response");
 }
 
 TEST_F(ViewUpdate, TheResponseIsSearchedAsInTheHttpTab) {
-    apply(m::Send{});
-    apply(m::ResponseReceived{1, result(R"({"data":{"id":1,"userId":2}})")});
-    apply(m::ToggleSearch{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"id":1,"userId":2}})")});
+    apply(graphql_msg::ToggleSearch{});
     EXPECT_TRUE(view.response_pane.search.search_open);
     EXPECT_TRUE(graphql_response_content(view).search_bar);
-    apply(m::SearchChanged{"ID"});
+    apply(graphql_msg::SearchChanged{"ID"});
     EXPECT_EQ(view.response_pane.search.search_matches.size(), 2u);
-    apply(m::PreviousMatch{});
+    apply(graphql_msg::PreviousMatch{});
     EXPECT_EQ(view.response_pane.search.current_match, 1u);
-    apply(m::NextMatch{});
+    apply(graphql_msg::NextMatch{});
     EXPECT_EQ(view.response_pane.search.current_match, 0u);
     // Closing forgets the search.
-    apply(m::ToggleSearch{});
+    apply(graphql_msg::ToggleSearch{});
     EXPECT_EQ(view.response_pane.search, ResponseSearch{});
     EXPECT_FALSE(graphql_response_content(view).search_bar);
 }
 
 TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
-    apply(m::Send{});
-    apply(m::ResponseReceived{1, result(R"({"data":{"a":1}})")});
-    apply(m::ResponseTabSelected{GraphQLResponseTab::Headers});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"a":1}})")});
+    apply(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers});
     EXPECT_EQ(header_lines(view.response_pane), (std::optional<std::vector<HeaderLine>>{{{"X-Trace:", "1"}}}));
     EXPECT_EQ(body_context_menu(view.response_pane).size(), 2u);
-    apply(m::Send{});
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
     EXPECT_FALSE(header_lines(view.response_pane));
 
     // Past the viewer's limit the text is cut as the HTTP tab cuts it, after the errors; the parsed response stays
@@ -128,7 +126,7 @@ TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
     body += R"(]},"errors":[{"message":"late"}]})";
     GraphQLResult large = result(body);
     large.size = body.size();
-    apply(m::ResponseReceived{2, large});
+    apply(graphql_msg::ResponseReceived{2, large});
     ASSERT_TRUE(view.response);
     const std::string whole = graphql_response_text(*view.response);
     const std::string note = fmt::format("\n\n--- Response truncated ({} bytes total) ---", body.size());
@@ -139,74 +137,74 @@ TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
     EXPECT_TRUE(whole.starts_with(kept));
     EXPECT_LT(kept.size(), whole.size());
     EXPECT_EQ(utf8_prefix_bytes(whole, display_text_limit), kept.size());
-    apply(m::CopyResponse{});
-    apply(m::CopyResponseBody{});
+    apply(graphql_msg::CopyResponse{});
+    apply(graphql_msg::CopyResponseBody{});
     EXPECT_EQ(copied, (std::vector<std::string>{whole, whole}));
 
     // A text shown whole is copied as shown, edits included.
-    apply(m::ResponseReceived{2, result(R"({"data":{"a":1}})")});
-    apply(m::ResponseEditorAction{editor_action::Edit{"edited", 0, 0}});
-    apply(m::CopyResponse{});
+    apply(graphql_msg::ResponseReceived{2, result(R"({"data":{"a":1}})")});
+    apply(graphql_msg::ResponseEditorAction{editor_action::Edit{"edited", 0, 0}});
+    apply(graphql_msg::CopyResponse{});
     EXPECT_EQ(copied.back(), "edited");
 }
 
 TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
     runtime::AbortHandle abort = runtime::new_abort_handle();
-    apply(m::Send{});
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
     view.send_abort = abort;
-    apply(m::Cancel{});
+    apply(graphql_msg::Cancel{});
     EXPECT_TRUE(abort.is_aborted());
     EXPECT_FALSE(view.send_abort);
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_EQ(view.notice, (GraphQLNotice{"Request cancelled", NoticeTone::Plain}));
 
     // The answer of the cancelled send, already on its way.
-    apply(m::ResponseReceived{1, result(R"({"data":{"late":true}})")});
+    apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"late":true}})")});
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_FALSE(view.response);
 
     // Nothing runs: nothing to cancel.
     view.notice.reset();
-    apply(m::Cancel{});
+    apply(graphql_msg::Cancel{});
     EXPECT_FALSE(view.notice);
 
     // The next send starts without the cancel's notice; other notices stay.
-    apply(m::Send{});
-    apply(m::RequestStarted{});
-    apply(m::Cancel{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
+    apply(graphql_msg::Cancel{});
     ASSERT_TRUE(view.notice);
-    apply(m::Send{});
+    apply(graphql_msg::Send{});
     EXPECT_FALSE(view.notice);
-    apply(m::HistorySaved{Result<void>{}});
-    apply(m::Send{});
+    apply(graphql_msg::HistorySaved{Result<void>{}});
+    apply(graphql_msg::Send{});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to history"}));
 
     // A query that ends by itself leaves no handle behind.
-    apply(m::Send{});
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
     view.send_abort = runtime::new_abort_handle();
-    apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
+    apply(graphql_msg::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
     EXPECT_FALSE(view.send_abort);
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Done{}));
 }
 
 TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
-    apply(m::FetchSchema{});
+    apply(graphql_msg::FetchSchema{});
     EXPECT_TRUE(view.schema_loading);
-    apply(m::FetchSchema{});
-    apply(m::SchemaReceived{1, schema({"Old"})});
+    apply(graphql_msg::FetchSchema{});
+    apply(graphql_msg::SchemaReceived{1, schema({"Old"})});
     EXPECT_TRUE(view.schema_loading);
     EXPECT_FALSE(view.schema);
-    apply(m::SchemaReceived{2, schema({"Query", "Country"})});
+    apply(graphql_msg::SchemaReceived{2, schema({"Query", "Country"})});
     EXPECT_FALSE(view.schema_loading);
     ASSERT_TRUE(view.schema);
     EXPECT_EQ(view.schema->types[0].name, "Country");
 
-    apply(m::SelectType{"Country"});
-    apply(m::SchemaSearchChanged{"coun"});
-    apply(m::FetchSchema{});
-    apply(m::SchemaReceived{3, std::unexpected(parse_error("Failed to parse introspection response: x"))});
+    apply(graphql_msg::SelectType{"Country"});
+    apply(graphql_msg::SchemaSearchChanged{"coun"});
+    apply(graphql_msg::FetchSchema{});
+    apply(graphql_msg::SchemaReceived{3, std::unexpected(parse_error("Failed to parse introspection response: x"))});
     EXPECT_FALSE(view.schema_loading);
     EXPECT_EQ(view.notice,
               (GraphQLNotice{"Schema fetch failed: Parse error: Failed to parse introspection response: x", NoticeTone::Failure}));
@@ -217,12 +215,12 @@ TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
 }
 
 TEST_F(ViewUpdate, DeselectingATypeLeavesNoSelection) {
-    apply(m::SelectType{"Country"});
+    apply(graphql_msg::SelectType{"Country"});
     EXPECT_EQ(view.selected_type, std::optional<std::string>("Country"));
-    apply(m::SelectType{std::nullopt});
+    apply(graphql_msg::SelectType{std::nullopt});
     EXPECT_FALSE(view.selected_type);
-    apply(m::SelectType{"Country"});
-    apply(m::SelectType{""});
+    apply(graphql_msg::SelectType{"Country"});
+    apply(graphql_msg::SelectType{""});
     EXPECT_FALSE(view.selected_type);
 }
 
@@ -233,19 +231,19 @@ TEST_F(ViewUpdate, QueryActionsRecomputeSuggestionsOnlyWithASchema) {
     type_query("query { Co");
     EXPECT_EQ(view.suggestions, (std::vector<std::string>{"Continent", "Country"}));
     // A cursor move recomputes from the end of the text, not from the cursor.
-    apply(m::QueryEditorAction{editor_action::Select{2, 2}});
+    apply(graphql_msg::QueryEditorAction{editor_action::Select{2, 2}});
     EXPECT_EQ(view.suggestions, (std::vector<std::string>{"Continent", "Country"}));
 
     // Replacing the text is no editor action: the suggestions stay until the next one.
-    apply(m::Prettify{});
+    apply(graphql_msg::Prettify{});
     EXPECT_EQ(view.query_editor.text, "query {\n  Co");
     EXPECT_EQ(view.suggestions.size(), 2u);
-    apply(m::ApplySuggestion{"Country"});
+    apply(graphql_msg::ApplySuggestion{"Country"});
     EXPECT_EQ(view.query_editor.text, "query {\n  Country");
     EXPECT_EQ(view.query_editor.cursor, view.query_editor.text.size());
     EXPECT_EQ(view.query_editor.anchor, view.query_editor.text.size());
     EXPECT_TRUE(view.suggestions.empty());
-    apply(m::InsertField{"name", {}, "String"});
+    apply(graphql_msg::InsertField{"name", {}, "String"});
     EXPECT_EQ(view.query_editor.text, "query {\n  Country  name\n");
 
     std::vector<std::string> many;
@@ -259,33 +257,33 @@ TEST_F(ViewUpdate, QueryActionsRecomputeSuggestionsOnlyWithASchema) {
 TEST_F(ViewUpdate, AnInsertedFieldBelongsToTheSelectedTypeAndNeedsAPlaceOfThatType) {
     view.schema = test::peer_sample_schema();
     type_query("{\n  countries {\n    code\n  }\n}");
-    apply(m::SelectType{"Country"});
-    apply(m::InsertField{"name", {}, "String!"});
+    apply(graphql_msg::SelectType{"Country"});
+    apply(graphql_msg::InsertField{"name", {}, "String!"});
     EXPECT_EQ(view.query_editor.text, "{\n  countries {\n    code\n    name\n  }\n}");
     EXPECT_FALSE(view.notice);
 
-    apply(m::SelectType{"City"});
-    apply(m::InsertField{"name", {}, "String!"});
+    apply(graphql_msg::SelectType{"City"});
+    apply(graphql_msg::InsertField{"name", {}, "String!"});
     EXPECT_EQ(view.query_editor.text, "{\n  countries {\n    code\n    name\n  }\n}");
     EXPECT_EQ(view.notice,
               (GraphQLNotice{"No selection of type City in the query to put name in", NoticeTone::Failure}));
 
-    apply(m::SelectType{"Query"});
-    apply(m::InsertField{"country", {{"code", "ID!"}}, "Country"});
+    apply(graphql_msg::SelectType{"Query"});
+    apply(graphql_msg::InsertField{"country", {{"code", "ID!"}}, "Country"});
     EXPECT_EQ(view.query_editor.text,
               "query ($code: ID!) {\n  countries {\n    code\n    name\n  }\n"
               "  country(code: $code) {\n    id\n    code\n    name\n    continent\n  }\n}");
 }
 
 TEST_F(ViewUpdate, EditsOfTheRequestSide) {
-    apply(m::EndpointChanged{"http://127.0.0.1/graphql"});
-    apply(m::OperationNameChanged{"Op"});
-    apply(m::VariablesEditorAction{editor_action::Edit{"{}", 2, 2}});
-    apply(m::RequestTabSelected{GraphQLRequestTab::Schema});
-    apply(m::ResponseTabSelected{GraphQLResponseTab::Headers});
-    apply(m::HeadersTable{key_value_message::KeyChanged{0, "X-Key"}});
-    apply(m::HeadersTable{key_value_message::AddRow{}});
-    apply(m::HighlightThemeSelected{HighlightTheme::Eighties});
+    apply(graphql_msg::EndpointChanged{"http://127.0.0.1/graphql"});
+    apply(graphql_msg::OperationNameChanged{"Op"});
+    apply(graphql_msg::VariablesEditorAction{editor_action::Edit{"{}", 2, 2}});
+    apply(graphql_msg::RequestTabSelected{GraphQLRequestTab::Schema});
+    apply(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers});
+    apply(graphql_msg::HeadersTable{key_value_message::KeyChanged{0, "X-Key"}});
+    apply(graphql_msg::HeadersTable{key_value_message::AddRow{}});
+    apply(graphql_msg::HighlightThemeSelected{HighlightTheme::Eighties});
     EXPECT_EQ(view.endpoint, "http://127.0.0.1/graphql");
     EXPECT_EQ(view.operation_name, "Op");
     EXPECT_EQ(view.variables_editor.text, "{}");
@@ -295,13 +293,13 @@ TEST_F(ViewUpdate, EditsOfTheRequestSide) {
     EXPECT_EQ(view.headers.rows[0].key, "X-Key");
     EXPECT_EQ(view.highlight_theme, HighlightTheme::Eighties);
 
-    apply(m::AuthTypeSelected{AuthType::Basic});
-    apply(m::AuthFieldChanged{auth_field_edit::BasicUserChanged{"ann"}});
-    apply(m::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"ignored"}});
+    apply(graphql_msg::AuthTypeSelected{AuthType::Basic});
+    apply(graphql_msg::AuthFieldChanged{auth_field_edit::BasicUserChanged{"ann"}});
+    apply(graphql_msg::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"ignored"}});
     EXPECT_EQ(view.auth, Auth(auth::Basic{"ann", ""}));
-    apply(m::AuthTypeSelected{AuthType::Basic});
+    apply(graphql_msg::AuthTypeSelected{AuthType::Basic});
     EXPECT_EQ(view.auth, Auth(auth::Basic{}));
-    apply(m::AuthTypeSelected{AuthType::OAuth2});
+    apply(graphql_msg::AuthTypeSelected{AuthType::OAuth2});
     EXPECT_EQ(view.auth, Auth(auth::OAuth2{default_oauth2_config()}));
 
     struct Timeout {
@@ -311,60 +309,60 @@ TEST_F(ViewUpdate, EditsOfTheRequestSide) {
     const Timeout timeouts[] = {{"15", 15}, {"+20", 20}, {"1.5", 20}, {"-1", 20}, {"", 20},
                                 {"18446744073709551616", 20}, {"18446744073709551615", 18446744073709551615ULL}};
     for (const Timeout& t : timeouts) {
-        apply(m::TimeoutChanged{t.text});
+        apply(graphql_msg::TimeoutChanged{t.text});
         EXPECT_EQ(view.config.timeout, (Duration{t.secs, 0})) << t.text;
     }
 }
 
 TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
-    apply(m::CopyResponse{});
-    apply(m::CopyResponseBody{});
-    apply(m::CopyResponseSelection{});
-    apply(m::CopyResponseHeaders{});
+    apply(graphql_msg::CopyResponse{});
+    apply(graphql_msg::CopyResponseBody{});
+    apply(graphql_msg::CopyResponseSelection{});
+    apply(graphql_msg::CopyResponseHeaders{});
     EXPECT_TRUE(copied.empty());
 
     view.response_pane.response_editor = text_editor_with_text("{\"a\": 1}");
     view.response_pane.response_editor.anchor = 1;
     view.response_pane.response_editor.cursor = 4;
     view.response_headers = {{"X-A", "1"}, {"X-B", "2"}};
-    apply(m::CopyResponse{});
-    apply(m::CopyResponseSelection{});
-    apply(m::CopyResponseHeaders{});
-    apply(m::CopyQuery{});
+    apply(graphql_msg::CopyResponse{});
+    apply(graphql_msg::CopyResponseSelection{});
+    apply(graphql_msg::CopyResponseHeaders{});
+    apply(graphql_msg::CopyQuery{});
     EXPECT_EQ(copied, (std::vector<std::string>{"{\"a\": 1}", "\"a\"", "X-A: 1\nX-B: 2", view.query_editor.text}));
 
-    apply(m::ResponseEditorAction{editor_action::Edit{"changed", 0, 0}});
+    apply(graphql_msg::ResponseEditorAction{editor_action::Edit{"changed", 0, 0}});
     EXPECT_EQ(view.response_pane.response_editor.text, "changed");
-    apply(m::ToggleWrap{});
+    apply(graphql_msg::ToggleWrap{});
     EXPECT_TRUE(view.response_pane.wrap_response);
 
-    apply(m::ValidateQuery{});
+    apply(graphql_msg::ValidateQuery{});
     EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));
     type_query("   ");
     EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));  // editing keeps it
-    apply(m::ValidateQuery{});
+    apply(graphql_msg::ValidateQuery{});
     EXPECT_EQ(view.validation,
               std::optional<Result<void>>(std::unexpected(validation_error("Query cannot be empty"))));
-    apply(m::SetValidation{Result<void>{}});
+    apply(graphql_msg::SetValidation{Result<void>{}});
     EXPECT_EQ(view.validation, std::optional<Result<void>>(Result<void>{}));
 
-    apply(m::ToggleSaveMenu{});
+    apply(graphql_msg::ToggleSaveMenu{});
     EXPECT_TRUE(view.save_menu_open);
-    apply(m::SaveToHistory{});
+    apply(graphql_msg::SaveToHistory{});
     EXPECT_FALSE(view.save_menu_open);
-    apply(m::ToggleSaveMenu{});
-    apply(m::SaveToCollection{std::nullopt, 1});
+    apply(graphql_msg::ToggleSaveMenu{});
+    apply(graphql_msg::SaveToCollection{std::nullopt, 1});
     EXPECT_FALSE(view.save_menu_open);
 
-    apply(m::HistorySaved{Result<void>{}});
+    apply(graphql_msg::HistorySaved{Result<void>{}});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to history"}));
-    apply(m::HistorySaved{std::unexpected(database_error("disk I/O error"))});
+    apply(graphql_msg::HistorySaved{std::unexpected(database_error("disk I/O error"))});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: Database error: disk I/O error", NoticeTone::Failure}));
-    apply(m::CollectionSaved{std::string("My API")});
+    apply(graphql_msg::CollectionSaved{std::string("My API")});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection My API"}));
-    apply(m::CollectionSaved{std::string()});
+    apply(graphql_msg::CollectionSaved{std::string()});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection"}));
-    apply(m::CollectionSaved{std::unexpected(std::string("the selected folder no longer exists"))});
+    apply(graphql_msg::CollectionSaved{std::unexpected(std::string("the selected folder no longer exists"))});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: the selected folder no longer exists", NoticeTone::Failure}));
 }
 
@@ -402,8 +400,8 @@ StoredGraphQLRequest stored(std::string query) {
 
 TEST_F(ViewUpdate, OpeningAStoredRequestAsksBeforeItReplacesEdits) {
     // Nothing edited since the start: replaced at once, the response of the replaced request gone.
-    apply(m::Send{});
-    apply(m::RequestStarted{});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::RequestStarted{});
     runtime::AbortHandle abort = runtime::new_abort_handle();
     view.send_abort = abort;
     open_stored_graphql(view, stored("{ a }"));
@@ -413,23 +411,23 @@ TEST_F(ViewUpdate, OpeningAStoredRequestAsksBeforeItReplacesEdits) {
     EXPECT_EQ(view.auth, Auth(auth::BearerToken{"t"}));
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_TRUE(abort.is_aborted());
-    apply(m::ResponseReceived{1, result(R"({"data":{"late":true}})")});
+    apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"late":true}})")});
     EXPECT_FALSE(view.response);
 
     // Edited: the request waits for the answer.
     type_query("{ edited }");
-    apply(m::Send{});
-    apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::ResponseReceived{view.send_generation, result(R"({"data":{"a":1}})")});
     open_stored_graphql(view, stored("{ b }"));
     ASSERT_TRUE(view.pending_open);
     EXPECT_EQ(view.query_editor.text, "{ edited }");
-    apply(m::CancelOpen{});
+    apply(graphql_msg::CancelOpen{});
     EXPECT_FALSE(view.pending_open);
     EXPECT_EQ(view.query_editor.text, "{ edited }");
     EXPECT_TRUE(view.response);
 
     open_stored_graphql(view, stored("{ b }"));
-    apply(m::ConfirmOpen{});
+    apply(graphql_msg::ConfirmOpen{});
     EXPECT_FALSE(view.pending_open);
     EXPECT_EQ(view.query_editor.text, "{ b }");
     EXPECT_FALSE(view.response);
@@ -437,8 +435,8 @@ TEST_F(ViewUpdate, OpeningAStoredRequestAsksBeforeItReplacesEdits) {
     EXPECT_FALSE(view.response_pane.response_status);
 
     // The same request again changes nothing and asks nothing.
-    apply(m::Send{});
-    apply(m::ResponseReceived{view.send_generation, result(R"({"data":{"b":1}})")});
+    apply(graphql_msg::Send{});
+    apply(graphql_msg::ResponseReceived{view.send_generation, result(R"({"data":{"b":1}})")});
     open_stored_graphql(view, stored("{ b }"));
     EXPECT_FALSE(view.pending_open);
     EXPECT_TRUE(view.response);

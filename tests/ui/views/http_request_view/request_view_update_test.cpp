@@ -9,15 +9,15 @@
 namespace brimlet {
 namespace {
 
-namespace m = http_request_message;
-
 struct RequestViewUpdate : testing::Test {
     HttpRequestView tab = new_http_tab(1);
     std::vector<std::string> copied;
     Clipboard clipboard{[this](std::string text) { copied.push_back(std::move(text)); }};
 
     void update(HttpRequestMessage message) { request_view_update(tab, std::move(message), clipboard); }
-    void receive(HttpResponse response) { update(m::ResponseReceived{std::move(response), std::nullopt, std::nullopt}); }
+    void receive(HttpResponse response) {
+        update(http_msg::ResponseReceived{std::move(response), std::nullopt, std::nullopt});
+    }
 };
 
 HttpResponse response_with(std::string content_type, std::string body, BodyEncoding encoding = BodyEncoding::Text) {
@@ -53,10 +53,10 @@ TEST_F(RequestViewUpdate, NumberTextsAreParsedStrictly) {
                             {"++45", false},  {"٤٥", false}};
     for (const auto& c : cases) {
         tab.document.request_config = request_config_default();
-        update(m::TimeoutChanged{c.text});
-        update(m::MaxRetriesChanged{c.text});
-        update(m::BackoffChanged{c.text});
-        update(m::MaxRedirectsChanged{c.text});
+        update(http_msg::TimeoutChanged{c.text});
+        update(http_msg::MaxRetriesChanged{c.text});
+        update(http_msg::BackoffChanged{c.text});
+        update(http_msg::MaxRedirectsChanged{c.text});
         const RequestConfig& config = tab.document.request_config;
         if (c.accepted) {
             EXPECT_EQ(config.timeout, (Duration{45, 0})) << c.text;
@@ -69,14 +69,14 @@ TEST_F(RequestViewUpdate, NumberTextsAreParsedStrictly) {
         EXPECT_EQ(config.max_redirects, 10u);
     }
     // The type's range decides.
-    update(m::MaxRetriesChanged{"4294967295"});
+    update(http_msg::MaxRetriesChanged{"4294967295"});
     EXPECT_EQ(tab.document.request_config.retry.max_retries, 4294967295u);
-    update(m::MaxRetriesChanged{"4294967296"});
+    update(http_msg::MaxRetriesChanged{"4294967296"});
     EXPECT_EQ(tab.document.request_config.retry.max_retries, 4294967295u);
-    update(m::TimeoutChanged{"18446744073709551615"});
+    update(http_msg::TimeoutChanged{"18446744073709551615"});
     EXPECT_EQ(tab.document.request_config.timeout.secs, 18446744073709551615u);
-    update(m::BackoffChanged{"7"});
-    update(m::BackoffChanged{"18446744073709551616"});
+    update(http_msg::BackoffChanged{"7"});
+    update(http_msg::BackoffChanged{"18446744073709551616"});
     EXPECT_EQ(tab.document.request_config.retry.backoff_ms, 7u);
 }
 
@@ -103,7 +103,7 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
     };
     for (const auto& c : cases) {
         replace_key_value_rows(tab.document.params, {{"x", "1"}});
-        update(m::UrlChanged{c.typed});
+        update(http_msg::UrlChanged{c.typed});
         EXPECT_EQ(tab.document.url, c.typed);
         EXPECT_EQ(rows_of(tab.document.params), c.params) << c.typed;
         // Ids are never given out again: rows taken away leave the next id where it was.
@@ -112,28 +112,28 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
 }
 
 TEST_F(RequestViewUpdate, TypedQueryRowsGetFreshIdsThatAreNeverReused) {
-    update(m::UrlChanged{"https://h.test/p?a=1&b=2"});
+    update(http_msg::UrlChanged{"https://h.test/p?a=1&b=2"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1}));
     // Typing in the path keeps the rows that say the query, ids, secret marks and keyless rows included.
-    update(m::ParamsTable{key_value_message::ToggleSecret{0}});
-    update(m::ParamsTable{key_value_message::AddRow{}});
-    update(m::UrlChanged{"https://h.test/pp?a=1&b=2"});
+    update(http_msg::ParamsTable{key_value_message::ToggleSecret{0}});
+    update(http_msg::ParamsTable{key_value_message::AddRow{}});
+    update(http_msg::UrlChanged{"https://h.test/pp?a=1&b=2"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_TRUE(tab.document.params.rows[0].secret);
 
     // The query typed away takes its rows; the keyless one stays, and no id is given out again.
-    update(m::UrlChanged{"https://h.test/p"});
+    update(http_msg::UrlChanged{"https://h.test/p"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{2}));
-    update(m::ParamsTable{key_value_message::RemoveRow{2}});
-    update(m::ParamsTable{key_value_message::AddRow{}});
+    update(http_msg::ParamsTable{key_value_message::RemoveRow{2}});
+    update(http_msg::ParamsTable{key_value_message::AddRow{}});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{3}));
-    update(m::ParamsTable{key_value_message::KeyChanged{3, "c"}});
+    update(http_msg::ParamsTable{key_value_message::KeyChanged{3, "c"}});
     EXPECT_EQ(tab.document.params.rows[0].key, "c");
     EXPECT_EQ(tab.document.url, "https://h.test/p?c=");
 }
 
 TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
-    update(m::UrlChanged{"  curl 'https://api.test/v1/items?page=2' -H 'Accept: application/json' "
+    update(http_msg::UrlChanged{"  curl 'https://api.test/v1/items?page=2' -H 'Accept: application/json' "
                          "-H 'X-Trace: 1' -u 'ann:s3:cret' -k -d '{\"a\":1}'"});
     EXPECT_EQ(tab.document.url, "https://api.test/v1/items?page=2");
     EXPECT_EQ(tab.document.method, "POST");
@@ -149,8 +149,8 @@ TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
     // The command's query lands in the parameter rows like a typed one.
     EXPECT_EQ(rows_of(tab.document.params), (std::vector<std::pair<std::string, std::string>>{{"page", "2"}}));
 
-    update(m::HeadersTable{key_value_message::AddRow{}});
-    update(m::HeadersTable{key_value_message::KeyChanged{3, "X-New"}});
+    update(http_msg::HeadersTable{key_value_message::AddRow{}});
+    update(http_msg::HeadersTable{key_value_message::KeyChanged{3, "X-New"}});
     EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1, 2, 3}));
     EXPECT_EQ(tab.document.headers.rows[0].key, "Accept");
     EXPECT_EQ(tab.document.headers.rows[1].key, "X-Trace");
@@ -158,7 +158,7 @@ TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
 
 TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     // Without headers the table is left with no rows; the parameters stay without a query.
-    update(m::UrlChanged{"curl https://h.test/x"});
+    update(http_msg::UrlChanged{"curl https://h.test/x"});
     EXPECT_TRUE(tab.document.headers.rows.empty());
     EXPECT_EQ(tab.document.headers.next_id, 0u);
     EXPECT_EQ(tab.document.params, new_key_value_table("Add Param"));
@@ -166,7 +166,7 @@ TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
 
     // Not a command: upper case, a tab after the word, or no URL at all.
     for (std::string text : {"Curl https://h.test/a", "curl\thttps://h.test/b", "curl -X POST"}) {
-        update(m::UrlChanged{text});
+        update(http_msg::UrlChanged{text});
         EXPECT_EQ(tab.document.url, text);
         EXPECT_EQ(tab.document.method, "GET");
     }
@@ -176,31 +176,32 @@ TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     tab.document.body.body_mode = BodyMode::FormUrlEncoded;
     tab.document.request_config.timeout = Duration{7, 0};
     tab.document.scripts.pre_request_editor = text_editor_with_text("[]");
-    update(m::UrlChanged{"curl -d a=1 https://h.test/"});
+    update(http_msg::UrlChanged{"curl -d a=1 https://h.test/"});
     EXPECT_EQ(tab.document.body.body_mode, BodyMode::Text);
     EXPECT_EQ(tab.document.body.body_editor.text, "a=1");
-    update(m::UrlChanged{"curl https://h.test/"});
+    update(http_msg::UrlChanged{"curl https://h.test/"});
     EXPECT_EQ(tab.document.body.body_editor.text, "");
     EXPECT_EQ(tab.document.request_config.timeout, (Duration{7, 0}));
     EXPECT_EQ(tab.document.scripts.pre_request_editor.text, "[]");
 
     // Form fields become multipart rows; "@" marks a file.
-    update(m::UrlChanged{"curl -F 'file=@photo.png' -F 'note=hi' https://h.test/up"});
+    update(http_msg::UrlChanged{"curl -F 'file=@photo.png' -F 'note=hi' https://h.test/up"});
     EXPECT_EQ(tab.document.body.body_mode, BodyMode::Multipart);
-    EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
-                                                             {"note", "hi", 1, MultipartKind::Text}}));
+    EXPECT_EQ(tab.document.body.multipart_rows,
+              (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
+                                         {"note", "hi", 1, MultipartKind::Text}}));
     EXPECT_EQ(tab.document.body.next_multipart_id, 2u);
     // --form-string sends "@" as text; -F with "<" reads a text from a file, which the tab holds as a file row.
-    update(m::UrlChanged{"curl --form-string 'note=@not-a-file' -F 'doc=<body.txt' https://h.test/up"});
+    update(http_msg::UrlChanged{"curl --form-string 'note=@not-a-file' -F 'doc=<body.txt' https://h.test/up"});
     EXPECT_EQ(tab.document.body.multipart_rows,
               (std::vector<MultipartRow>{{"note", "@not-a-file", 0, MultipartKind::Text},
                                          {"doc", "body.txt", 1, MultipartKind::File}}));
     // --digest makes the credentials Digest ones.
-    update(m::UrlChanged{"curl --digest -u 'ann:pw' https://h.test/"});
+    update(http_msg::UrlChanged{"curl --digest -u 'ann:pw' https://h.test/"});
     EXPECT_EQ(tab.document.auth, Auth(auth::Digest{"ann", "pw"}));
     // -u without a password sets no credentials.
     tab.document.auth = auth::None{};
-    update(m::UrlChanged{"curl -u alice https://h.test/"});
+    update(http_msg::UrlChanged{"curl -u alice https://h.test/"});
     EXPECT_EQ(tab.document.auth, Auth(auth::None{}));
 }
 
@@ -252,156 +253,158 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     EXPECT_FALSE(tab.response_pane.response_image);
 
     tab.response_pane.search.search_text = "kept";
-    update(m::RequestStarted{});
+    update(http_msg::RequestStarted{});
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Sending{}));
-    EXPECT_FALSE(tab.response_pane.response || tab.response_pane.response_status || tab.response_pane.response_duration || tab.response_pane.response_size ||
+    EXPECT_FALSE(tab.response_pane.response || tab.response_pane.response_status ||
+                 tab.response_pane.response_duration || tab.response_pane.response_size ||
                  tab.response_pane.response_content_type || tab.response_pane.response_image);
     EXPECT_TRUE(tab.response_pane.response_editor.text.empty());
     EXPECT_FALSE(tab.response_pane.show_image);
     EXPECT_EQ(tab.response_pane.search.search_text, "kept");
 
-    update(m::ResponseReceived{std::unexpected(http_error("connection refused")), std::nullopt, std::nullopt});
+    update(http_msg::ResponseReceived{std::unexpected(http_error("connection refused")), std::nullopt, std::nullopt});
     ASSERT_TRUE(std::holds_alternative<request_status::Error>(tab.response_pane.status));
     EXPECT_EQ(std::get<request_status::Error>(tab.response_pane.status).text,
               "Error: " + app_error_display(http_error("connection refused")));
-    update(m::CopyResponse{});
+    update(http_msg::CopyResponse{});
     EXPECT_EQ(copied, std::vector<std::string>{std::get<request_status::Error>(tab.response_pane.status).text});
 
-    update(m::RequestCancelled{});
+    update(http_msg::RequestCancelled{});
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
-    update(m::CopyResponse{});
+    update(http_msg::CopyResponse{});
     EXPECT_EQ(copied.size(), 1u);
 }
 
 TEST_F(RequestViewUpdate, SearchCountsOverlappingMatchesAndCycles) {
     receive(response_with("text/plain", "aaaa"));
-    update(m::SearchChanged{"aa"});
+    update(http_msg::SearchChanged{"aa"});
     EXPECT_EQ(tab.response_pane.search.search_matches, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
-    update(m::PreviousMatch{});
+    update(http_msg::PreviousMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 2u);
-    update(m::NextMatch{});
+    update(http_msg::NextMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
-    update(m::NextMatch{});
+    update(http_msg::NextMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 1u);
 
     receive(response_with("text/plain", "xaBxab"));
-    update(m::SearchChanged{"Ab"});
+    update(http_msg::SearchChanged{"Ab"});
     EXPECT_EQ(tab.response_pane.search.search_matches, (std::vector<std::size_t>{1, 4}));
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 
-    update(m::SearchChanged{""});
+    update(http_msg::SearchChanged{""});
     EXPECT_TRUE(tab.response_pane.search.search_matches.empty());
-    update(m::NextMatch{});
-    update(m::PreviousMatch{});
+    update(http_msg::NextMatch{});
+    update(http_msg::PreviousMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 }
 
 TEST_F(RequestViewUpdate, CopiesTakeTheShownTextAndTheSelection) {
-    update(m::CopyResponseBody{});
-    update(m::CopyResponseSelection{});
+    update(http_msg::CopyResponseBody{});
+    update(http_msg::CopyResponseSelection{});
     EXPECT_TRUE(copied.empty());
     receive(response_with("text/plain", "hello world"));
-    update(m::ResponseEditorAction{editor_action::Select{11, 6}});
-    update(m::CopyResponseSelection{});
-    update(m::ResponseEditorAction{editor_action::Edit{"hello there", 11, 11}});
-    update(m::CopyResponseBody{});
-    update(m::CopyResponse{});
-    update(m::CopyUserCode{"WDJB-MJHT"});
+    update(http_msg::ResponseEditorAction{editor_action::Select{11, 6}});
+    update(http_msg::CopyResponseSelection{});
+    update(http_msg::ResponseEditorAction{editor_action::Edit{"hello there", 11, 11}});
+    update(http_msg::CopyResponseBody{});
+    update(http_msg::CopyResponse{});
+    update(http_msg::CopyUserCode{"WDJB-MJHT"});
     EXPECT_EQ(copied, (std::vector<std::string>{"world", "hello there", "hello there", "WDJB-MJHT"}));
     EXPECT_EQ(tab.response_pane.response->body, "hello world");
 }
 
 TEST_F(RequestViewUpdate, SnippetFollowsTheRequestOnlyWhenAsked) {
     tab.document.url = "https://h.test/a";
-    update(m::ShowCode{});
+    update(http_msg::ShowCode{});
     EXPECT_TRUE(tab.show_code);
     HttpRequest request = *build_http_request(tab.document);
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
 
-    update(m::UrlChanged{"https://h.test/b"});
+    update(http_msg::UrlChanged{"https://h.test/b"});
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
-    update(m::SnippetLanguageSelected{SnippetLanguage::Python});
-    EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(*build_http_request(tab.document), SnippetLanguage::Python));
-    update(m::CopySnippet{});
+    update(http_msg::SnippetLanguageSelected{SnippetLanguage::Python});
+    EXPECT_EQ(tab.snippet_editor.text,
+              generate_code_snippet(*build_http_request(tab.document), SnippetLanguage::Python));
+    update(http_msg::CopySnippet{});
     EXPECT_EQ(copied, std::vector<std::string>{tab.snippet_editor.text});
-    update(m::HideCode{});
+    update(http_msg::HideCode{});
     EXPECT_FALSE(tab.show_code);
 }
 
 TEST_F(RequestViewUpdate, AuthKindsStartEmpty) {
     tab.document.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
-    update(m::AuthTypeSelected{AuthType::ApiKey});
+    update(http_msg::AuthTypeSelected{AuthType::ApiKey});
     EXPECT_EQ(tab.document.auth, Auth(auth::ApiKey{"", "", ApiKeyLocation::Header}));
-    update(m::AuthTypeSelected{AuthType::OAuth2});
+    update(http_msg::AuthTypeSelected{AuthType::OAuth2});
     EXPECT_EQ(tab.document.auth, Auth(auth::OAuth2{default_oauth2_config()}));
-    update(m::AuthFieldChanged{auth_field_edit::AccessTokenChanged{"tok"}});
+    update(http_msg::AuthFieldChanged{auth_field_edit::AccessTokenChanged{"tok"}});
     EXPECT_EQ(std::get<auth::OAuth2>(tab.document.auth).config.access_token, "tok");
-    update(m::AuthTypeSelected{AuthType::Basic});
+    update(http_msg::AuthTypeSelected{AuthType::Basic});
     EXPECT_EQ(tab.document.auth, Auth(auth::Basic{}));
 }
 
 TEST_F(RequestViewUpdate, SettingsEdits) {
-    update(m::FollowRedirectsToggled{false});
+    update(http_msg::FollowRedirectsToggled{false});
     EXPECT_EQ(tab.document.request_config.redirect_policy, RedirectPolicy(redirect_policy::NoFollow{}));
-    update(m::FollowRedirectsToggled{true});
+    update(http_msg::FollowRedirectsToggled{true});
     EXPECT_EQ(tab.document.request_config.redirect_policy, RedirectPolicy(redirect_policy::Follow{}));
 
-    update(m::ProxyPasswordChanged{"pw"});
+    update(http_msg::ProxyPasswordChanged{"pw"});
     EXPECT_EQ(tab.document.request_config.proxy, std::optional<ProxyConfig>(ProxyConfig{"", ProxyAuth{"", "pw"}}));
-    update(m::ProxyUrlChanged{"http://127.0.0.1:3128"});
-    update(m::ProxyUsernameChanged{"ann"});
+    update(http_msg::ProxyUrlChanged{"http://127.0.0.1:3128"});
+    update(http_msg::ProxyUsernameChanged{"ann"});
     EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "pw"}}));
     // The proxy with credentials follows the URL as it is edited afterwards.
-    update(m::ProxyUrlChanged{"http://127.0.0.1:3129"});
+    update(http_msg::ProxyUrlChanged{"http://127.0.0.1:3129"});
     EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3129", ProxyAuth{"ann", "pw"}}));
-    update(m::ProxyUrlChanged{""});
+    update(http_msg::ProxyUrlChanged{""});
     EXPECT_FALSE(tab.document.request_config.proxy_url);
     EXPECT_EQ(tab.document.request_config.proxy->url, "");
 
-    update(m::CaCertPathChanged{"/ca.pem"});
-    update(m::ClientCertPathChanged{"/c.pem"});
-    update(m::ClientKeyPathChanged{"/k.pem"});
-    update(m::VerifySslToggled{false});
+    update(http_msg::CaCertPathChanged{"/ca.pem"});
+    update(http_msg::ClientCertPathChanged{"/c.pem"});
+    update(http_msg::ClientKeyPathChanged{"/k.pem"});
+    update(http_msg::VerifySslToggled{false});
     EXPECT_EQ(tab.document.request_config.tls, (TlsConfig{"/ca.pem", "/c.pem", "/k.pem", false}));
-    update(m::CaCertPathChanged{""});
+    update(http_msg::CaCertPathChanged{""});
     EXPECT_FALSE(tab.document.request_config.tls.ca_cert_path);
-    update(m::ResetSettings{});
+    update(http_msg::ResetSettings{});
     EXPECT_EQ(tab.document.request_config, request_config_default());
 }
 
 TEST_F(RequestViewUpdate, MultipartAndFormRowsAreAddressedById) {
-    update(m::AddMultipartField{});
-    update(m::MultipartNameChanged{1, "doc"});
-    update(m::MultipartKindSelected{1, MultipartKind::File});
-    update(m::MultipartFilePicked{1, "/tmp/a.txt"});
-    update(m::MultipartFilePicked{1, std::nullopt});
-    update(m::MultipartValueChanged{7, "nobody"});
+    update(http_msg::AddMultipartField{});
+    update(http_msg::MultipartNameChanged{1, "doc"});
+    update(http_msg::MultipartKindSelected{1, MultipartKind::File});
+    update(http_msg::MultipartFilePicked{1, "/tmp/a.txt"});
+    update(http_msg::MultipartFilePicked{1, std::nullopt});
+    update(http_msg::MultipartValueChanged{7, "nobody"});
     EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"", "", 0, MultipartKind::Text},
                                                              {"doc", "/tmp/a.txt", 1, MultipartKind::File}}));
-    update(m::MultipartKindSelected{1, MultipartKind::File});
+    update(http_msg::MultipartKindSelected{1, MultipartKind::File});
     EXPECT_EQ(tab.document.body.multipart_rows[1].value, "/tmp/a.txt");
-    update(m::MultipartKindSelected{1, MultipartKind::Text});
+    update(http_msg::MultipartKindSelected{1, MultipartKind::Text});
     EXPECT_EQ(tab.document.body.multipart_rows[1].value, "");
-    update(m::RemoveMultipartField{0});
-    update(m::AddMultipartField{});
+    update(http_msg::RemoveMultipartField{0});
+    update(http_msg::AddMultipartField{});
     EXPECT_EQ(tab.document.body.multipart_rows.back().id, 2u);
 
-    update(m::AddFormField{});
-    update(m::FormKeyChanged{1, "k"});
-    update(m::FormValueChanged{1, "v"});
-    update(m::RemoveFormField{0});
-    update(m::AddFormField{});
+    update(http_msg::AddFormField{});
+    update(http_msg::FormKeyChanged{1, "k"});
+    update(http_msg::FormValueChanged{1, "v"});
+    update(http_msg::RemoveFormField{0});
+    update(http_msg::AddFormField{});
     EXPECT_EQ(tab.document.body.form_rows, (std::vector<KeyValueRow>{{"k", "v", 1, false}, {"", "", 2, false}}));
 }
 
 TEST_F(RequestViewUpdate, HandlerMessagesChangeNothingHere) {
     HttpRequestView before = tab;
-    for (HttpRequestMessage message :
-         std::vector<HttpRequestMessage>{m::Send{}, m::Cancel{}, m::SaveResponse{}, m::BrowseMultipartFile{0},
-                                         m::GetToken{}, m::ClearKeychainRequested{}, m::ResponseSaved{"x"}}) {
+    for (HttpRequestMessage message : std::vector<HttpRequestMessage>{
+             http_msg::Send{}, http_msg::Cancel{}, http_msg::SaveResponse{}, http_msg::BrowseMultipartFile{0},
+             http_msg::GetToken{}, http_msg::ClearKeychainRequested{}, http_msg::ResponseSaved{"x"}}) {
         update(std::move(message));
     }
     EXPECT_EQ(tab.response_pane.status, before.response_pane.status);
