@@ -324,6 +324,12 @@ void WebSocketTab::connect_inputs() {
             send_(make());
         });
     };
+    // Enter in the URL connects, as Enter in the HTTP URL sends; once connected it does nothing.
+    connect(url_, &QLineEdit::returnPressed, this, [this] {
+        if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier) && !disconnects_ && connect_->isEnabled()) {
+            send_(m::Connect{});
+        }
+    });
     on_enter(composer_, send_button_, [] { return WebSocketViewMessage(m::WebSocketSendComposer{}); });
     on_enter(hex_, send_binary_, [this] { return WebSocketViewMessage(m::SendBinary{from_qt(hex_->text())}); });
     on_enter(close_reason_, close_, [this] { return WebSocketViewMessage(m::SendClose{from_qt(close_reason_->text())}); });

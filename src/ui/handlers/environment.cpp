@@ -110,6 +110,12 @@ void env_file_exported(AppState& state, const m::EnvFileExported& result) {
     }
 }
 
+// A question left open ("Delete?") goes with the screen: the next opening starts from the plain form.
+void show_manager(AppState& state, bool open) {
+    state.show_environment_manager = open;
+    if (!open) state.environment_editor.pending_delete.reset();
+}
+
 }  // namespace
 
 AppTask handle_environment_message(AppState& state, AppServices& services, EnvironmentMessage message) {
@@ -125,7 +131,7 @@ AppTask handle_environment_message(AppState& state, AppServices& services, Envir
             [&](m::ConfirmDeleteEnvironment&) { return none([&] { confirm_delete(state, services); }); },
             [&](m::LoadEnvFile&) { return pick_env_file_task(services.platform.file_dialogs); },
             [&](m::ExportEnvFile&) { return export_env_file(state, services); },
-            [&](m::CloseEnvironmentManager&) { return none([&] { state.show_environment_manager = false; }); },
+            [&](m::CloseEnvironmentManager&) { return none([&] { show_manager(state, false); }); },
             [&](m::EnvFileLoaded& msg) {
                 return none([&] {
                     if (msg.error) report(state, *msg.error);
@@ -133,10 +139,8 @@ AppTask handle_environment_message(AppState& state, AppServices& services, Envir
             },
             [&](m::EnvFileExported& msg) { return none([&] { env_file_exported(state, msg); }); },
             [&](m::SelectEnvironment& msg) { return none([&] { select_environment(state, msg.id); }); },
-            [&](m::SetEnvironmentManagerOpen& msg) { return none([&] { state.show_environment_manager = msg.open; }); },
-            [&](m::ToggleEnvironmentManager&) {
-                return none([&] { state.show_environment_manager = !state.show_environment_manager; });
-            },
+            [&](m::SetEnvironmentManagerOpen& msg) { return none([&] { show_manager(state, msg.open); }); },
+            [&](m::ToggleEnvironmentManager&) { return none([&] { show_manager(state, !state.show_environment_manager); }); },
             // The form's own edits are the editor update's alone.
             [](auto&) { return AppTask{}; },
         },
