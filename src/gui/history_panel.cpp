@@ -19,6 +19,7 @@
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
 #include "gui/kit/styles.hpp"
+#include "gui/kit/tab_chain.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::gui {
@@ -293,7 +294,9 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
       list_(new QListView(this)),
       body_(make_split_line(Qt::Vertical, 9, this)),
       rows_(new HistoryRowsModel(this)),
-      delegate_(new HistoryRowDelegate([this](Message message) { send_(std::move(message)); }, rows_, this)) {
+      // A row clicked with the keyboard in the list leaves it there.
+      delegate_(new HistoryRowDelegate(
+          [this](Message message) { keeping_keyboard(list_, [&] { send_(std::move(message)); }); }, rows_, this)) {
     setObjectName(QStringLiteral("historyPanel"));
     clear_->setObjectName(QStringLiteral("historyClearButton"));
     confirm_clear_->setObjectName(QStringLiteral("historyConfirmClear"));
@@ -516,7 +519,7 @@ void HistoryPanelView::press_part(int row, int part) {
     // Where the keyboard goes next: on "Yes" once the question shows, back to the row once it is answered.
     const bool asking = std::holds_alternative<history_msg::AskDeleteHistoryEntry>(message);
     delegate_->set_focused_part(asking ? 2 : std::holds_alternative<history_msg::ShowHistoryDetails>(message) ? part : 0);
-    send_history(message);
+    keeping_keyboard(list_, [&] { send_history(message); });
 }
 
 void HistoryPanelView::render_details(const std::optional<HistoryDetailsModel>& details) {

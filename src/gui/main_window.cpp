@@ -10,6 +10,7 @@
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
+#include "gui/kit/tab_chain.hpp"
 #include "gui/kit/warning_box.hpp"
 #include "gui/theme.hpp"
 #include "ui/views/root_view_model.hpp"
@@ -208,6 +209,9 @@ void MainWindow::return_focus() {
     }
     focus_before_manager_ = nullptr;
 }
+
+// Tab follows the screen: panels and rows built after their neighbours take their place as laid out.
+bool MainWindow::focusNextPrevChild(bool next) { return move_along_tab_chain(this, next); }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

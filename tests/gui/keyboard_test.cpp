@@ -20,6 +20,7 @@
 #include <QToolTip>
 
 #include "gui/collections/collections_sidebar_view.hpp"
+#include "gui/environment_manager.hpp"
 #include "gui/history_panel.hpp"
 #include "gui/kit/focus_ring.hpp"
 #include "gui/main_window.hpp"
@@ -29,7 +30,9 @@
 #include "storage/collections.hpp"
 #include "storage/database.hpp"
 #include "storage/history.hpp"
+#include "support/capture_server.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ws_peer.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/history.hpp"
 
@@ -83,6 +86,15 @@ struct KeyboardOnly : test::HostFixture {
         return ::testing::AssertionFailure() << "Tab never reached " << name.toStdString();
     }
 
+    // Opens the environment manager with Ctrl+E and creates the environment from its name's field with Enter.
+    ::testing::AssertionResult create_environment_with_keys(const QString& name) {
+        press(Qt::Key_E, Qt::ControlModifier);
+        if (auto reached = tab_to("newEnvironmentNameInput"); !reached) return reached;
+        type(name);
+        press(Qt::Key_Return);
+        return ::testing::AssertionSuccess();
+    }
+
     std::vector<std::string> stored(const std::string& sql) {
         SQLite::Database file((data.path / std::string(database_file_name)).string(), SQLite::OPEN_READONLY);
         SQLite::Statement query(file, sql);
@@ -116,6 +128,33 @@ std::vector<QWidget*> tab_walk(KeyboardOnly& fixture) {
         stops.push_back(now);
     }
     return stops;
+}
+
+// The names of the stops Tab makes from the control that has the keyboard until it comes back there (at most
+// 200), that control last.
+std::vector<std::string> stops_from_here(KeyboardOnly& fixture) {
+    QWidget* start = KeyboardOnly::focused();
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) {
+        fixture.press(Qt::Key_Tab, moving_on(KeyboardOnly::focused()));
+        QWidget* now = KeyboardOnly::focused();
+        names.push_back(now != nullptr ? now->objectName().toStdString() : "nothing");
+        if (now == nullptr || now == start) break;
+    }
+    return names;
+}
+
+// Each name appears in the stops, each after the one before it.
+::testing::AssertionResult in_order(const std::vector<std::string>& stops, const std::vector<std::string>& names) {
+    auto from = stops.begin();
+    for (const std::string& name : names) {
+        const auto found = std::find(from, stops.end(), name);
+        if (found == stops.end()) {
+            return ::testing::AssertionFailure() << name << " does not follow in " << ::testing::PrintToString(stops);
+        }
+        from = found + 1;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // 3. Every stop of Tab is a control the user sees, ringed in a colour that stands out 3:1 from the window, in
@@ -376,6 +415,213 @@ TEST_F(KeyboardOnly, CtrlTabLeavesTheEditors) {
     script->setFocus(Qt::MouseFocusReason);
     press(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_NE(focused(), script);
+}
+
+// The widget of that name on screen, if one is.
+QWidget* on_screen(QWidget& window, const char* name) {
+    for (QWidget* widget : window.findChildren<QWidget*>(QString::fromLatin1(name))) {
+        if (widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+// Tab goes on from the request and its response into the open side panels, as they stand on screen, and from the
+// last of them round to the header: in the request the body comes before the response, in the history panel the
+// filters before the list, in the collections panel its header's buttons before the new collection's name and
+// the tree. Ctrl+Tab out of the body editor goes on along the same way.
+TEST_F(KeyboardOnly, TabGoesOnThroughEveryRegionInScreenOrder) {
+    test::CaptureServer server;
+    start_on_file(true, [](Database& db) {
+        ASSERT_TRUE(create_collection(db, "Payments"));
+        ASSERT_TRUE(insert_history(db, "GET", "http://127.0.0.1:9/a", 200, 3, std::nullopt, std::nullopt));
+    });
+    ASSERT_TRUE(test::click(find<QWidget>("historyButton")));
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    auto* url = shown<QLineEdit>("urlInput");
+    ASSERT_TRUE(test::type_into(url, QString::fromStdString(server.url("/a"))));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return on_screen(host->window(), "copyResponseButton") != nullptr; }));
+    ASSERT_EQ(focused(), url);
+
+    const std::vector<std::string> stops = stops_from_here(*this);
+    EXPECT_TRUE(in_order(stops, {"bodyModePicker", "bodyEditor", "copyResponseButton", "historySearch", "historyFilterGET",
+                                 "historyList", "createCollectionButton", "importPostmanButton", "importOpenApiButton",
+                                 "newCollectionInput", "collectionsTree", "newTabButton", "methodPicker", "urlInput"}));
+    EXPECT_EQ(stops.back(), "urlInput") << "the walk comes round";
+}
+
+// In the multipart body Tab goes along each row (its kind, name, value and x), then to the next row, and after the
+// last row to "+ Add Field", which sits under it.
+TEST_F(KeyboardOnly, TabGoesAlongTheMultipartRowsToAddField) {
+    start_on_file(true);
+    ASSERT_TRUE(test::choose(shown<QComboBox>("bodyModePicker"), QStringLiteral("Multipart/Form-Data")));
+    ASSERT_TRUE(test::click(on_screen(host->window(), "addFieldButton")));
+    QList<QWidget*> rows;
+    ASSERT_TRUE(wait_for([&] {
+        rows = host->window().findChildren<QWidget*>(QStringLiteral("multipartRow"));
+        rows.removeIf([](QWidget* row) { return !row->isVisible(); });
+        return rows.size() == 2;
+    }));
+    ASSERT_TRUE(test::click(rows[0]->findChild<QLineEdit*>(QStringLiteral("multipartName"))));
+    const std::vector<std::string> stops = stops_from_here(*this);
+    ASSERT_GE(stops.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(stops.begin(), stops.begin() + 7),
+              (std::vector<std::string>{"multipartValue", "removeFieldButton", "multipartKind", "multipartName",
+                                        "multipartValue", "removeFieldButton", "addFieldButton"}));
+}
+
+// In the environment manager Tab goes through the variables' rows, one added with Add Variable among them, before
+// the buttons under them, and through those buttons as they stand: Save, Delete, Load, Export.
+TEST_F(KeyboardOnly, EnvironmentManagerTabFollowsItsRowsAndButtons) {
+    start_on_file(true);
+    ASSERT_TRUE(create_environment_with_keys(QStringLiteral("Staging")));
+    ASSERT_EQ(stored("SELECT name FROM environments ORDER BY id"), (std::vector<std::string>{"Staging"}));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(test::click(on_screen(host->window(), "addRowButton")));
+    ASSERT_TRUE(test::click(find<QWidget>("environmentNameInput")));
+    const std::vector<std::string> stops = stops_from_here(*this);
+    EXPECT_TRUE(in_order(stops, {"defaultEndpointInput", "keyInput", "valueInput", "keyInput", "valueInput",
+                                 "addRowButton", "saveEnvironmentButton", "deleteEnvironmentButton", "loadEnvButton",
+                                 "exportEnvButton", "newEnvironmentNameInput", "createEnvironmentButton",
+                                 "closeEnvironmentManagerButton"}));
+    EXPECT_EQ(std::ranges::count(stops, std::string("keyInput")), 2) << ::testing::PrintToString(stops);
+}
+
+// Ctrl+T leaves the keyboard in the new tab's URL wherever it was: on a history row's eye, or in a blank part of
+// the collections panel. What is typed next is the new tab's URL.
+TEST_F(KeyboardOnly, CtrlTPutsTheKeyboardInTheNewUrlFromAnywhere) {
+    start_on_file(true, [](Database& db) {
+        ASSERT_TRUE(create_collection(db, "Payments"));
+        ASSERT_TRUE(insert_history(db, "GET", "http://127.0.0.1:9/a", 200, 3, std::nullopt, std::nullopt));
+    });
+    ASSERT_TRUE(test::click(find<QWidget>("historyButton")));
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    const std::vector<std::pair<const char*, std::function<void()>>> places = {
+        {"a history row's eye",
+         [&] {
+             ASSERT_TRUE(tab_to("historyList"));
+             press(Qt::Key_Right);
+         }},
+        {"a blank part of the collections panel",
+         [&] {
+             QWidget* rows = find<gui::CollectionsSidebarView>("collectionsSidebar")->tree()->viewport();
+             QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(10, rows->height() - 5));
+             test::settle_events();
+         }},
+    };
+    for (const auto& [where, place] : places) {
+        place();
+        const std::size_t tabs = host->state().tabs.size();
+        press(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_EQ(host->state().tabs.size(), tabs + 1) << where;
+        EXPECT_EQ(name_of(focused()), name_of(shown<QLineEdit>("urlInput"))) << where;
+        type(QStringLiteral("http://127.0.0.1:9/typed"));
+        EXPECT_EQ(host->state().tabs.back().document.url, "http://127.0.0.1:9/typed") << where;
+    }
+}
+
+// The window opens with the keyboard in the first tab's URL, ringed: what is typed first is the URL.
+TEST_F(KeyboardOnly, StartsWithTheKeyboardInTheUrl) {
+    start_on_file(true);
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_EQ(focused()->objectName(), "urlInput");
+    auto* ring = host->window().findChild<gui::FocusRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(wait_for([&] { return ring->isVisible() && ring->target() == focused(); }));
+    type(QStringLiteral("http://127.0.0.1:9/first"));
+    EXPECT_EQ(host->state().tabs[0].document.url, "http://127.0.0.1:9/first");
+    EXPECT_EQ(host->state().tabs.size(), 1u);
+}
+
+// Escape closes the code snippets, as it closes every other side view, and gives the keyboard to the button that
+// opened them.
+TEST_F(KeyboardOnly, EscapeClosesTheCodeSnippets) {
+    start_on_file(true);
+    ASSERT_TRUE(tab_to("codeButton"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(host->state().tabs[0].show_code);
+    ASSERT_TRUE(tab_to("snippetLanguagePicker"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(host->state().tabs[0].show_code);
+    EXPECT_EQ(on_screen(host->window(), "codePanel"), nullptr);
+    EXPECT_EQ(name_of(focused()), name_of(shown<QWidget>("codeButton")));
+}
+
+// Enter in the WebSocket URL connects, and Enter in the GraphQL endpoint sends, as Enter in the HTTP URL sends.
+TEST_F(KeyboardOnly, EnterInEachModesAddressConnectsOrSends) {
+    test::WsPeer peer;
+    test::CaptureServer server;
+    start_on_file(true);
+    ASSERT_TRUE(test::choose_with_keys(find<QComboBox>("modePickList"), 1));
+    ASSERT_TRUE(test::type_into(shown<QLineEdit>("websocketUrl"), QString::fromStdString(peer.url("/keys"))));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(peer.wait_for_line("CONNECTED /keys")) << peer.output();
+
+    ASSERT_TRUE(test::choose_with_keys(find<QComboBox>("modePickList"), 2));
+    ASSERT_TRUE(test::type_into(shown<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(server.url("/graphql"))));
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(wait_for([&] { return !server.requests().empty(); }));
+    EXPECT_EQ(server.requests().front().method, "POST");
+    EXPECT_EQ(server.requests().front().target, "/graphql");
+}
+
+// Enter, and the keypad's Enter, on a button that has the keyboard click it, as Space does.
+TEST_F(KeyboardOnly, EnterClicksTheFocusedButton) {
+    start_on_file(true);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+        ASSERT_TRUE(tab_to("historyButton"));
+        press(key, modifiers);
+        EXPECT_NE(on_screen(host->window(), "historyPanel"), nullptr) << key;
+        press(key, modifiers);
+        EXPECT_EQ(on_screen(host->window(), "historyPanel"), nullptr) << key;
+    }
+}
+
+// A "Delete?" left open in the environment manager goes when the manager closes: reopened, it shows " Delete".
+TEST_F(KeyboardOnly, ClosingTheEnvironmentManagerDropsItsQuestion) {
+    start_on_file(true);
+    ASSERT_TRUE(create_environment_with_keys(QStringLiteral("Staging")));
+    ASSERT_TRUE(tab_to("deleteEnvironmentButton"));
+    press(Qt::Key_Space);
+    ASSERT_NE(on_screen(host->window(), "confirmDeleteEnvironment"), nullptr);
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(host->state().show_environment_manager);
+    press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(host->state().show_environment_manager);
+    EXPECT_NE(on_screen(host->window(), "deleteEnvironmentButton"), nullptr);
+    EXPECT_EQ(on_screen(host->window(), "confirmDeleteEnvironment"), nullptr);
+    EXPECT_EQ(stored("SELECT name FROM environments ORDER BY id"), (std::vector<std::string>{"Staging"}));
+}
+
+// F2 then Escape in the collections tree leaves the renamed row current, with the keyboard in the tree.
+TEST_F(KeyboardOnly, EscapeFromARenameLeavesTheRowCurrent) {
+    std::int32_t collection = 0;
+    start_on_file(true, [&](Database& db) {
+        auto made = create_collection(db, "Payments");
+        ASSERT_TRUE(made);
+        collection = made->front().id;
+        NewSavedRequest request;
+        request.collection_id = collection;
+        request.name = "List payments";
+        request.method = "GET";
+        request.url = "http://127.0.0.1:9/payments";
+        ASSERT_TRUE(insert_request(db, request));
+    });
+    ASSERT_TRUE(tab_to("collectionsButton"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(tab_to("collectionsTree"));
+    auto* panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    QListView* tree = panel->tree();
+    press(Qt::Key_Right);
+    const int row = panel->row_of(SidebarRowKind::Request, host->state().collections_sidebar.requests[0].id);
+    ASSERT_GT(row, 0);
+    while (tree->currentIndex().row() < row) press(Qt::Key_Down);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(focused())) << name_of(focused());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focused(), tree);
+    EXPECT_EQ(tree->currentIndex().row(), row);
+    EXPECT_EQ(stored("SELECT name FROM collection_requests"), (std::vector<std::string>{"List payments"}));
 }
 
 }  // namespace

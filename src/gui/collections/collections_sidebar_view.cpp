@@ -13,6 +13,7 @@
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
+#include "gui/kit/tab_chain.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::gui {
@@ -28,6 +29,16 @@ GlyphButton* header_button(GlyphName glyph, const QString& label, const char* na
 
 // Lets the input grow or shrink with the panel: its text is the state's, never a size hint of its own.
 void fit_width(QLineEdit* edit) { edit->setMinimumWidth(40); }
+
+// The row a rename input stands in for.
+std::optional<SidebarRowKind> renamed_kind(SidebarRowKind input) {
+    switch (input) {
+        case SidebarRowKind::RenameCollection: return SidebarRowKind::Collection;
+        case SidebarRowKind::RenameFolder: return SidebarRowKind::Folder;
+        case SidebarRowKind::RenameRequest: return SidebarRowKind::Request;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -295,8 +306,11 @@ bool CollectionsSidebarView::tree_key(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Space:
-            return send(row->deleting && !buttons.empty() ? std::optional(buttons.front().message) : sidebar_row_click(*row));
+        case Qt::Key_Space: {
+            auto message = row->deleting && !buttons.empty() ? std::optional(buttons.front().message) : sidebar_row_click(*row);
+            keeping_keyboard(tree_, [&] { send(std::move(message)); });
+            return true;
+        }
         case Qt::Key_Right: return send(folds && !row->open ? sidebar_row_click(*row) : std::nullopt);
         case Qt::Key_Left: return send(folds && row->open ? sidebar_row_click(*row) : std::nullopt);
         case Qt::Key_F2: return send(sidebar_row_rename(*row));
@@ -324,7 +338,7 @@ void CollectionsSidebarView::click_at(const QPoint& point) {
     for (std::size_t i = 0; i < rects.size(); ++i) {
         if (rects[i].contains(point)) return emit_collection(buttons[i].message);
     }
-    if (auto message = sidebar_row_click(*row)) emit_collection(std::move(*message));
+    if (auto message = sidebar_row_click(*row)) keeping_keyboard(tree_, [&] { emit_collection(std::move(*message)); });
 }
 
 bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
@@ -344,8 +358,13 @@ bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
             if (!is_input_row(rows[i])) continue;
             QWidget* box = tree_->indexWidget(rows_->index(static_cast<int>(i)));
             if (box == nullptr || !box->isAncestorOf(static_cast<QWidget*>(watched))) continue;
+            // A renamed row is the current row again, wherever its new name sorts it.
+            const SidebarRow input = rows[i];
             tree_->setFocus(Qt::OtherFocusReason);
-            emit_collection(key == Qt::Key_Escape ? sidebar_input_cancelled(rows[i]) : sidebar_input_confirmed(rows[i]));
+            emit_collection(key == Qt::Key_Escape ? sidebar_input_cancelled(input) : sidebar_input_confirmed(input));
+            if (const std::optional<SidebarRowKind> renamed = renamed_kind(input.kind)) {
+                if (const int at = row_of(*renamed, input.id); at >= 0) tree_->setCurrentIndex(rows_->index(at));
+            }
             return true;
         }
     }

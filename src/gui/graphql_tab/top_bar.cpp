@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -92,10 +93,12 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     }
     save_menu_->hide();
 
-    connect(endpoint_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(graphql_msg::EndpointChanged{from_qt(text)}); });
-    connect(timeout_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(graphql_msg::TimeoutChanged{from_qt(text)}); });
+    connect(endpoint_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(graphql_msg::EndpointChanged{from_qt(text)}); });
+    // Enter in the endpoint sends, as Enter in the HTTP URL does; Ctrl+Enter is the window's and would send twice.
+    connect(endpoint_, &QLineEdit::returnPressed, this, [this] {
+        if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) send_(graphql_msg::Send{});
+    });
+    connect(timeout_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(graphql_msg::TimeoutChanged{from_qt(text)}); });
     connect(theme_, &QComboBox::activated, this, [this](int index) {
         if (auto theme = choice_at(graphql_highlight_themes, index)) send_(graphql_msg::HighlightThemeSelected{*theme});
     });

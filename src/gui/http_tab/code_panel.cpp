@@ -1,6 +1,7 @@
 #include "gui/http_tab/code_panel.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "gui/kit/qt_bridge.hpp"
@@ -43,6 +44,15 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     });
     connect(close, &QPushButton::clicked, this, [this] { send_(http_msg::HideCode{}); });
     connect(copy, &QPushButton::clicked, this, [this] { send_(http_msg::CopySnippet{}); });
+}
+
+void CodePanel::keyPressEvent(QKeyEvent* event) {
+    // Reaches the panel when the control with the keyboard has no use for it; Escape closes, as the x does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        send_(http_msg::HideCode{});
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CodePanel::render(const TextEditorContent& snippet, SnippetLanguage language, HighlightTheme theme) {

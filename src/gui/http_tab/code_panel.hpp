@@ -17,6 +17,9 @@ public:
     void render(const TextEditorContent& snippet, SnippetLanguage language, HighlightTheme theme);
     CodeEditor* snippet() const { return snippet_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     SendMessage send_;
     QComboBox* language_;

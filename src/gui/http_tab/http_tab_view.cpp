@@ -1,5 +1,6 @@
 #include "gui/http_tab/http_tab_view.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -73,6 +74,8 @@ void HttpTabView::render(const HttpRequestView& tab) {
     // The content goes into the scroll area once it shows a tab, so its sizes are worked out with its texts.
     if (scroll_->widget() == nullptr) scroll_->setWidget(content_);
     if (code_ == nullptr) return;
+    // The panel closing with the keyboard in it hands the keyboard to the button that opens it.
+    if (!tab.show_code && code_->isAncestorOf(QApplication::focusWidget())) url_bar_->focus_code_button();
     show_visible(code_rule_, tab.show_code);
     show_visible(code_, tab.show_code);
     if (tab.show_code) code_->render(tab.snippet_editor, tab.snippet_language, tab.highlight_theme);

@@ -68,6 +68,8 @@ void UrlBar::focus_url() {
     url_->selectAll();
 }
 
+void UrlBar::focus_code_button() { code_->setFocus(Qt::OtherFocusReason); }
+
 void UrlBar::render(const RequestDocument& document, const RequestStatus& status) {
     const UrlBarModel model = url_bar_model(document, status);
     QStringList options;

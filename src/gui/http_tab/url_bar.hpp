@@ -18,6 +18,7 @@ public:
     void render(const RequestDocument& document, const RequestStatus& status);
     // Gives the URL field the keyboard, its text selected so that typing replaces it.
     void focus_url();
+    void focus_code_button();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QTabBar>
 
 #include "gui/kit/accessible_name.hpp"
+#include "gui/kit/enter_clicks.hpp"
 #include "gui/kit/focus_ring.hpp"
 #include "gui/kit/painting_threads.hpp"
 #include "gui/kit/wheel_guard.hpp"
@@ -34,6 +35,7 @@ public:
         // stops on the box itself, where nothing would show that it had the keyboard.
         if (widget->metaObject() == &QScrollArea::staticMetaObject) widget->setFocusPolicy(Qt::NoFocus);
         guard_wheel(widget);
+        click_on_enter(widget);
     }
     // Qt's other overloads of polish stay visible.
     using QProxyStyle::polish;

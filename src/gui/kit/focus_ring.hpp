@@ -43,7 +43,7 @@ private:
     QPointer<QWidget> target_;
     QRect ring_;  // in this widget's coordinates
     bool placing_ = false;
-    bool keyboard_in_use_ = false;
+    bool keyboard_in_use_ = true;  // the window opens with the keyboard in its first field
 };
 
 }  // namespace brimlet::gui

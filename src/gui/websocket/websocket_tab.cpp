@@ -327,10 +327,15 @@ void WebSocketTab::connect_inputs() {
             send_(make());
         });
     };
+    // Enter in the URL connects, as Enter in the HTTP URL sends; once connected it does nothing.
+    connect(url_, &QLineEdit::returnPressed, this, [this] {
+        if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier) && !disconnects_ && connect_->isEnabled()) {
+            send_(ws_msg::Connect{});
+        }
+    });
     on_enter(composer_, send_button_, [] { return WebSocketViewMessage(ws_msg::WebSocketSendComposer{}); });
     on_enter(hex_, send_binary_, [this] { return WebSocketViewMessage(ws_msg::SendBinary{from_qt(hex_->text())}); });
-    on_enter(close_reason_, close_,
-             [this] { return WebSocketViewMessage(ws_msg::SendClose{from_qt(close_reason_->text())}); });
+    on_enter(close_reason_, close_, [this] { return WebSocketViewMessage(ws_msg::SendClose{from_qt(close_reason_->text())}); });
 }
 
 void WebSocketTab::render_headers(const WebSocketView& view) {

@@ -108,6 +108,12 @@ void env_file_exported(AppState& state, const env_msg::EnvFileExported& result) 
     }
 }
 
+// A question left open ("Delete?") goes with the screen: the next opening starts from the plain form.
+void show_manager(AppState& state, bool open) {
+    state.show_environment_manager = open;
+    if (!open) state.environment_editor.pending_delete.reset();
+}
+
 }  // namespace
 
 AppTask handle_environment_message(AppState& state, AppServices& services, EnvironmentMessage message) {
@@ -123,7 +129,7 @@ AppTask handle_environment_message(AppState& state, AppServices& services, Envir
             [&](env_msg::ConfirmDeleteEnvironment&) { return none([&] { confirm_delete(state, services); }); },
             [&](env_msg::LoadEnvFile&) { return pick_env_file_task(services.platform.file_dialogs); },
             [&](env_msg::ExportEnvFile&) { return export_env_file(state, services); },
-            [&](env_msg::CloseEnvironmentManager&) { return none([&] { state.show_environment_manager = false; }); },
+            [&](env_msg::CloseEnvironmentManager&) { return none([&] { show_manager(state, false); }); },
             [&](env_msg::EnvFileLoaded& msg) {
                 return none([&] {
                     if (msg.error) report(state, *msg.error);
@@ -131,12 +137,8 @@ AppTask handle_environment_message(AppState& state, AppServices& services, Envir
             },
             [&](env_msg::EnvFileExported& msg) { return none([&] { env_file_exported(state, msg); }); },
             [&](env_msg::SelectEnvironment& msg) { return none([&] { select_environment(state, msg.id); }); },
-            [&](env_msg::SetEnvironmentManagerOpen& msg) {
-                return none([&] { state.show_environment_manager = msg.open; });
-            },
-            [&](env_msg::ToggleEnvironmentManager&) {
-                return none([&] { state.show_environment_manager = !state.show_environment_manager; });
-            },
+            [&](env_msg::SetEnvironmentManagerOpen& msg) { return none([&] { show_manager(state, msg.open); }); },
+            [&](env_msg::ToggleEnvironmentManager&) { return none([&] { show_manager(state, !state.show_environment_manager); }); },
             // The form's own edits are the editor update's alone.
             [](auto&) { return AppTask{}; },
         },
