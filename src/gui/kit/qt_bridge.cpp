@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/wrapped_label.hpp"
 #include "ui/views/common/view_contrast.hpp"
 
@@ -133,11 +134,9 @@ QVBoxLayout* scroll_page_column(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(area);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(15);
+    QVBoxLayout* fields = column(content, gap::roomy, {}, margin::screen);
     area->setWidget(content);
-    return column;
+    return fields;
 }
 
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {
@@ -157,9 +156,8 @@ QLabel* make_wrapped_label(const QString& text, int pixel_size, QWidget* parent)
 QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent) {
     // A box of the given thickness with a one-pixel line through its middle.
     auto* box = new QWidget(parent);
-    auto* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
-                                                 : static_cast<QBoxLayout*>(new QHBoxLayout(box));
-    layout->setContentsMargins(0, 0, 0, 0);
+    QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(column(box, gap::none))
+                                                       : row(box, gap::none);
     auto* line = new QFrame(box);
     line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
