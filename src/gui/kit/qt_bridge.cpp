@@ -156,8 +156,9 @@ QLabel* make_wrapped_label(const QString& text, int pixel_size, QWidget* parent)
 QWidget* make_rule(Qt::Orientation orientation, int thickness, QWidget* parent) {
     // A box of the given thickness with a one-pixel line through its middle.
     auto* box = new QWidget(parent);
-    QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(column(box, gap::none))
-                                                       : row(box, gap::none);
+    auto* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
+                                                 : static_cast<QBoxLayout*>(new QHBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* line = new QFrame(box);
     line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
