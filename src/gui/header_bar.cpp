@@ -4,6 +4,7 @@
 
 #include "gui/flow_layout.hpp"
 #include "gui/icon_font.hpp"
+#include "gui/kit/layout.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet::gui {
@@ -35,11 +36,11 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
     manage_environments_->setObjectName(QStringLiteral("manageEnvironmentsButton"));
     help_->setObjectName(QStringLiteral("helpButton"));
 
-    auto* row = new FlowLayout(this, 10);
-    row->setContentsMargins(10, 10, 10, 10);
+    auto* controls = new FlowLayout(this, gap::loose);
+    controls->setContentsMargins(margin::page);
     for (QWidget* control : std::initializer_list<QWidget*>{new_tab_, close_tab_, history_, collections_, theme_, mode_,
                                                             environment_, manage_environments_, help_}) {
-        row->addWidget(control);
+        controls->addWidget(control);
     }
 
     for (RequestKind kind : all_request_kinds) mode_->addItem(to_qt(request_kind_label(kind)));

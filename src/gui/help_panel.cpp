@@ -2,16 +2,15 @@
 
 #include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/widgets.hpp"
 
 namespace brimlet::gui {
 
 HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("helpPanel"));
-    auto* column = new QVBoxLayout(this);
     // In line with the header's controls above, clear of the window's edge.
-    column->setContentsMargins(10, 0, 10, 10);
-    column->setSpacing(5);
+    QVBoxLayout* lines = column(this, gap::snug, {}, margin::open_top(margin::page));
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(this);
         QFont small = label->font();
@@ -19,7 +18,7 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
         label->setFont(small);
         label->setTextFormat(Qt::PlainText);
         label->setObjectName(QStringLiteral("helpLine%1").arg(i));
-        column->addWidget(label);
+        lines->addWidget(label);
         labels_.push_back(label);
     }
     setVisible(false);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/kit/focus_ring.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
@@ -28,18 +29,11 @@ MainScreen::MainScreen(Emit send, QWidget* parent)
     setObjectName(QStringLiteral("mainScreen"));
     main_column_->setObjectName(QStringLiteral("mainColumn"));
     content_->setObjectName(QStringLiteral("contentSplit"));
-    auto* column = new QVBoxLayout(main_column_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(header_);
-    column->addWidget(help_);
-    column->addWidget(work_area_, 1);
+    column(main_column_, gap::none, {header_, help_, {work_area_, 1}});
 
     content_->addWidget(main_column_);
     main_column_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content_);
+    column(this, gap::none, {content_});
     connect(content_, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = content_->sizes();
         if (history_ != nullptr && history_->isVisible()) chosen_widths_[SidePanel::History] = sizes[content_->indexOf(history_)];
@@ -137,10 +131,7 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
     // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
     main_->hide();
     column_->setObjectName(QStringLiteral("windowColumn"));
-    auto* layout = new QVBoxLayout(column_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(screens_, 1);
+    column(column_, gap::none, {{screens_, 1}});
     setCentralWidget(column_);
     new FocusRing(this);
 }
@@ -153,10 +144,8 @@ void MainWindow::show_database_warning(const std::optional<DatabaseWarning>& war
     if (database_warning_ == nullptr) {
         // Set off from the window's edges as the header's controls are.
         auto* holder = new QWidget(column_);
-        auto* margins = new QVBoxLayout(holder);
-        margins->setContentsMargins(10, 10, 10, 0);
         database_warning_ = make_warning_box(QStringLiteral("databaseWarning"), QString(), true, holder);
-        margins->addWidget(database_warning_);
+        column(holder, gap::none, {database_warning_}, margin::open_bottom(margin::page));
         static_cast<QVBoxLayout*>(column_->layout())->insertWidget(0, holder);
         colour_warning_box(database_warning_, palette());
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "gui/icon_font.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 
@@ -24,13 +24,9 @@ ToastWidget::ToastWidget(QWidget* parent)
     : QFrame(parent), icon_(new QLabel(this)), text_(make_wrapped_label(QString(), 13, this)) {
     setObjectName(QStringLiteral("toast"));
     setMaximumWidth(400);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
     icon_->setFont(icon_font(16));
     text_->setObjectName(QStringLiteral("toastText"));
-    row->addWidget(icon_, 0, Qt::AlignVCenter);
-    row->addWidget(text_, 1, Qt::AlignVCenter);
+    row(this, gap::regular, {{icon_, 0, Qt::AlignVCenter}, {text_, 1, Qt::AlignVCenter}}, margin::toast);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -61,10 +57,7 @@ void ToastWidget::render(const ToastAppearance& toast) {
 ToastLayer::ToastLayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toastLayer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(8);
-    column->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    column(this, gap::regular, {}, margin::screen)->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 
 void ToastLayer::render(const std::vector<ToastAppearance>& toasts) {

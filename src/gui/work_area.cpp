@@ -3,8 +3,8 @@
 #include "gui/kit/retire.hpp"
 
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "ui/views/root_view_model.hpp"
 #include "ui/message.hpp"
 
@@ -22,11 +22,7 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
     tab_bar_->setExpanding(false);
     tab_bar_->setElideMode(Qt::ElideNone);
     tab_bar_->setUsesScrollButtons(true);
-    auto* column = new QVBoxLayout(http_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(tab_bar_);
-    column->addWidget(pages_, 1);
+    column(http_, gap::none, {tab_bar_, {pages_, 1}});
     addWidget(http_);
     connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0) send_(shell_message::SelectTab{static_cast<std::size_t>(index)});

@@ -2,7 +2,6 @@
 #include "gui/kit/retire.hpp"
 
 #include <QContextMenuEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -56,7 +55,26 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
       rows_(new SidebarRowsModel(this)),
       painter_(new SidebarRowPainter(rows_, this)) {
     setObjectName(QStringLiteral("collectionsSidebar"));
-    // A narrow panel continues the header on a second line rather than cutting its buttons.
+    QWidget* header = build_header();
+    build_import_status();
+    build_new_collection_input();
+    save_request_->setObjectName(QStringLiteral("saveRequestButton"));
+    save_request_->setStyleSheet(default_button_style());
+    connect(save_request_, &QPushButton::clicked, this,
+            [this] { emit_collection(collection_msg::SaveRequestToCollection{}); });
+    build_move_dialog();
+    empty_->setObjectName(QStringLiteral("noCollectionsLabel"));
+    show_style(empty_, 12, sidebar_colors::empty_text);
+    build_tree();
+    // With no tree, the empty text stays under the inputs at the top, as the tree would.
+    column(this, gap::close,
+           {header, import_status_, new_collection_, {save_request_, 0, Qt::AlignLeft}, move_dialog_, empty_,
+            {tree_, 1}, stretch(0)},
+           margin::box);
+}
+
+// A narrow panel continues the header on a second line rather than cutting its buttons.
+QWidget* CollectionsSidebarView::build_header() {
     auto* header_box = new QWidget(this);
     auto* header = new FlowLayout(header_box, gap::regular);
     header->addWidget(make_label(QStringLiteral("Collections"), 15, header_box));
@@ -70,8 +88,11 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     connect(create, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::CreateCollection{}); });
     connect(import_postman_, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::ImportPostman{}); });
     connect(import_openapi_, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::ImportOpenApi{}); });
+    return header_box;
+}
 
-    // A running import: what it is and a way to stop it; the window goes on meanwhile.
+// A running import: what it is and a way to stop it; the window goes on meanwhile.
+void CollectionsSidebarView::build_import_status() {
     import_status_->setObjectName(QStringLiteral("importStatus"));
     // As tall as its text: the panel's spare height belongs to the tree.
     import_status_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -84,7 +105,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     row(import_status_, gap::close, {{import_status_text_, 1}, cancel_import});
     connect(cancel_import, &QPushButton::clicked, this, [this] { emit_collection(collection_msg::CancelImport{}); });
     import_status_->hide();
+}
 
+void CollectionsSidebarView::build_new_collection_input() {
     new_collection_->setObjectName(QStringLiteral("newCollectionInput"));
     new_collection_->setPlaceholderText(QStringLiteral("New collection..."));
     new_collection_->setStyleSheet(QStringLiteral("QLineEdit { font-size: 12px; padding: 4px; }"));
@@ -95,12 +118,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     connect(new_collection_, &QLineEdit::returnPressed, this,
             [this] { emit_collection(collection_msg::CreateCollection{}); });
     new_collection_->installEventFilter(this);
+}
 
-    save_request_->setObjectName(QStringLiteral("saveRequestButton"));
-    save_request_->setStyleSheet(default_button_style());
-    connect(save_request_, &QPushButton::clicked, this,
-            [this] { emit_collection(collection_msg::SaveRequestToCollection{}); });
-
+void CollectionsSidebarView::build_move_dialog() {
     move_dialog_->setObjectName(QStringLiteral("moveDialog"));
     move_dialog_->setStyleSheet(move_dialog_style(QStringLiteral("QFrame#moveDialog")));
     auto* move_title = make_label(QStringLiteral("Move to folder:"), 12, move_dialog_);
@@ -113,10 +133,9 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     scroll->setWidget(move_entries_);
     column(move_dialog_, gap::tight, {move_title, scroll}, margin::box);
     move_dialog_->hide();
+}
 
-    empty_->setObjectName(QStringLiteral("noCollectionsLabel"));
-    show_style(empty_, 12, sidebar_colors::empty_text);
-
+void CollectionsSidebarView::build_tree() {
     tree_->setObjectName(QStringLiteral("collectionsTree"));
     tree_->setModel(rows_);
     tree_->setItemDelegate(painter_);
@@ -131,11 +150,6 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     tree_->setMouseTracking(true);
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree_->viewport()->installEventFilter(this);
-    // With no tree, the empty text stays under the inputs at the top, as the tree would.
-    column(this, gap::close,
-           {header_box, import_status_, new_collection_, {save_request_, 0, Qt::AlignLeft}, move_dialog_, empty_,
-            {tree_, 1}, stretch(0)},
-           margin::box);
     connect(rows_, &QAbstractItemModel::rowsInserted, this, [this] { sync_input_rows(); });
     connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { sync_input_rows(); });
 }
@@ -189,9 +203,6 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     const InputRowParts parts = sidebar_input_parts(row);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("sidebarInputRow"));
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(4 + tree_indent(row.depth), 0, 4, 0);
-    line->setSpacing(4);
     auto* edit = new QLineEdit(box);
     edit->setObjectName(QStringLiteral("sidebarInput"));
     edit->setPlaceholderText(to_qt(parts.placeholder));
@@ -205,9 +216,9 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     auto* cancel = glyph_button("x", parts.glyph_size, box);
     cancel->setObjectName(QStringLiteral("sidebarInputCancel"));
     cancel->setToolTip(QStringLiteral("Cancel"));
-    line->addWidget(edit, 1);
-    line->addWidget(confirm);
-    line->addWidget(cancel);
+    // Indented as the tree's rows are.
+    const QMargins indented(gap::tight + tree_indent(row.depth), 0, gap::tight, 0);
+    gui::row(box, gap::tight, {{edit, 1}, confirm, cancel}, indented);
     // The row is looked up again on every signal: the model may have moved it.
     auto current = [this, kind = row.kind, id = row.id]() -> const SidebarRow* {
         const int at = row_of(kind, id);

@@ -42,6 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* build_header();
+    void build_import_status();
+    void build_new_collection_input();
+    void build_move_dialog();
+    void build_tree();
     void emit_collection(CollectionMessage message);
     void render_move_dialog(const std::optional<std::vector<MoveDialogEntry>>& entries);
     void sync_input_rows();

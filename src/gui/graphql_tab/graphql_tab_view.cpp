@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
@@ -91,29 +89,49 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     response_->setObjectName(QStringLiteral("graphqlResponse"));
     colour_plaintext_warning(warning_, palette());
 
+    // The request and the response share the height; the line between them moves, and each kind of request page
+    // (the schema explorer, the others) keeps where the user left it for the rest of the run.
+    QWidget* request = build_request();
+    split_->setObjectName(QStringLiteral("graphqlSplit"));
+    response_->setMinimumHeight(100);
+    split_->addWidget(request);
+    split_->addWidget(response_);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    column(this, gap::none, {top_bar_, open_question_, warning_, build_operation_row(), {split_, 1}}, margin::page);
+    connect(split_, &QSplitter::splitterMoved, this, [this] { remember_split(); });
+    // Either answer goes back to the query, wherever the keyboard was when the question came (often the sidebar).
+    for (auto* answer : open_question_->findChildren<QPushButton*>())
+        connect(answer, &QPushButton::clicked, this, [this] { query_->editor()->setFocus(Qt::OtherFocusReason); });
+}
+
+// The operation's name, whether the query is valid, and which operation runs.
+QHBoxLayout* GraphQLTabView::build_operation_row() {
     operation_->setPlaceholderText(to_qt(graphql_operation_placeholder));
     operation_->setFixedWidth(200);
     operation_->setTextMargins(4, 4, 4, 4);
-    auto* operation_row = new QHBoxLayout();
-    operation_row->setContentsMargins(10, 10, 10, 10);
-    operation_row->setSpacing(10);
-    operation_row->addWidget(operation_, 0, Qt::AlignVCenter);
-    operation_row->addWidget(validation_, 0, Qt::AlignVCenter);
-    operation_row->addWidget(operation_label_, 0, Qt::AlignVCenter);
-    operation_row->addStretch(1);
     show_style(operation_label_, 12, view_colors::grey);
+    connect(operation_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::OperationNameChanged{from_qt(text)}); });
+    return row(nullptr, gap::loose,
+               {{operation_, 0, Qt::AlignVCenter}, {validation_, 0, Qt::AlignVCenter},
+                {operation_label_, 0, Qt::AlignVCenter}, stretch()},
+               margin::page);
+}
 
+// The request's tabs over their pages: the query, the variables, the headers, the authorization, the schema.
+QWidget* GraphQLTabView::build_request() {
     request_tabs_->setExpanding(false);
     for (GraphQLRequestTab tab : all_graphql_request_tabs) request_tabs_->addTab(to_qt(graphql_request_tab_label(tab)));
+    connect(request_tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(graphql_msg::RequestTabSelected{*tab});
+    });
     auto* headers_scroll = new QScrollArea(request_pages_);
     headers_scroll->setWidgetResizable(true);
     headers_scroll->setFrameShape(QFrame::NoFrame);
     headers_scroll->setWidget(headers_);
     // In GraphQLRequestTab order.
     request_pages_->addWidget(query_);
-    // Either answer goes back to the query, wherever the keyboard was when the question came (often the sidebar).
-    for (auto* answer : open_question_->findChildren<QPushButton*>())
-        connect(answer, &QPushButton::clicked, this, [this] { query_->editor()->setFocus(Qt::OtherFocusReason); });
     request_pages_->addWidget(variables_);
     request_pages_->addWidget(headers_scroll);
     request_pages_->addWidget(auth_);
@@ -121,35 +139,8 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     auto* request = new QWidget(this);
     request->setObjectName(QStringLiteral("graphqlRequest"));
     request->setMinimumHeight(120);
-    auto* request_column = new QVBoxLayout(request);
-    request_column->setContentsMargins(0, 0, 0, 0);
-    request_column->setSpacing(0);
-    request_column->addWidget(request_tabs_);
-    request_column->addWidget(request_pages_, 1);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(0);
-    column->addWidget(top_bar_);
-    column->addWidget(open_question_);
-    column->addWidget(warning_);
-    column->addLayout(operation_row);
-    // The request and the response share the height; the line between them moves, and each kind of request page
-    // (the schema explorer, the others) keeps where the user left it for the rest of the run.
-    split_->setObjectName(QStringLiteral("graphqlSplit"));
-    response_->setMinimumHeight(100);
-    split_->addWidget(request);
-    split_->addWidget(response_);
-    split_->setStretchFactor(0, 0);
-    split_->setStretchFactor(1, 1);
-    column->addWidget(split_, 1);
-    connect(split_, &QSplitter::splitterMoved, this, [this] { remember_split(); });
-
-    connect(operation_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(graphql_msg::OperationNameChanged{from_qt(text)}); });
-    connect(request_tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto tab = choice_at(all_graphql_request_tabs, index)) send_(graphql_msg::RequestTabSelected{*tab});
-    });
+    column(request, gap::none, {request_tabs_, {request_pages_, 1}});
+    return request;
 }
 
 // The request area's height for the page shown: where the user last left it for that kind of page, or else 250

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -63,6 +64,8 @@ private:
     // The request area's height as the user left it: for the editors' pages, then for the schema explorer.
     std::array<std::optional<int>, 2> remembered_request_height_;
 
+    QHBoxLayout* build_operation_row();
+    QWidget* build_request();
     void place_split();
     void remember_split();
 };

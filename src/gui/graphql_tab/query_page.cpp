@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/menu_icon.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
@@ -31,8 +32,6 @@ QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
     suggestions_box_->setObjectName(QStringLiteral("graphqlSuggestions"));
     suggestions_box_->setAttribute(Qt::WA_StyledBackground);
     suggestions_box_->setStyleSheet(dropdown_style(QStringLiteral("#graphqlSuggestions")));
-    auto* box_column = new QVBoxLayout(suggestions_box_);
-    box_column->setContentsMargins(4, 4, 4, 4);
     suggestions_scroll_->setWidgetResizable(true);
     suggestions_scroll_->setFrameShape(QFrame::NoFrame);
     // A click on a suggestion must not hand the keyboard to the list around it: typing goes on in the editor.
@@ -44,18 +43,12 @@ QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
     auto* list = new QWidget(suggestions_scroll_);
     list->setObjectName(QStringLiteral("graphqlSuggestionList"));
     list->setStyleSheet(QStringLiteral("#graphqlSuggestionList { background: transparent; }"));
-    suggestion_rows_ = new QVBoxLayout(list);
-    suggestion_rows_->setContentsMargins(0, 0, 0, 0);
-    suggestion_rows_->setSpacing(0);
+    suggestion_rows_ = column(list, gap::none);
     suggestions_scroll_->setWidget(list);
-    box_column->addWidget(suggestions_scroll_);
+    column(suggestions_box_, gap::none, {suggestions_scroll_}, margin::dropdown);
     suggestions_box_->hide();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(editor_, 1);
-    column->addWidget(suggestions_box_);
+    column(this, gap::none, {{editor_, 1}, suggestions_box_});
 }
 
 void QueryPage::render(const GraphQLView& view) {

@@ -1,10 +1,7 @@
 #include "gui/graphql_tab/schema_explorer.hpp"
 
-#include <QHBoxLayout>
-
-#include <QVBoxLayout>
-
 #include "gui/graphql_tab/details_writer.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -29,46 +26,42 @@ SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     types_->setObjectName(QStringLiteral("schemaTypeList"));
     details_->setObjectName(QStringLiteral("schemaDetails"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(5);
-    auto* top = new QHBoxLayout();
-    top->setSpacing(10);
-    top->addWidget(top_loading_, 0, Qt::AlignVCenter);
-    top->addWidget(fetch_, 0, Qt::AlignVCenter);
-    top->addWidget(search_, 1, Qt::AlignVCenter);
-    column->addLayout(top);
-    column->addWidget(make_rule(Qt::Horizontal, 5, this));
-    column->addWidget(area_, 1);
+    column(this, gap::snug,
+           {row(nullptr, gap::loose,
+                {{top_loading_, 0, Qt::AlignVCenter}, {fetch_, 0, Qt::AlignVCenter}, {search_, 1, Qt::AlignVCenter}}),
+            make_rule(Qt::Horizontal, 5, this), {area_, 1}},
+           margin::page);
     top_loading_->hide();
+    // In ExplorerArea order.
+    area_->addWidget(build_loading());
+    area_->addWidget(build_empty());
+    area_->addWidget(build_loaded());
+    connect_actions();
+}
 
+QWidget* SchemaExplorer::build_loading() {
     QLabel* loading = make_label(to_qt(loading_schema_text), 14, area_);
     loading->setObjectName(QStringLiteral("schemaLoading"));
     loading->setAlignment(Qt::AlignCenter);
+    return loading;
+}
+
+// No schema yet: what is missing and how to fetch it, in the middle of the area.
+QWidget* SchemaExplorer::build_empty() {
     auto* empty = new QWidget(area_);
     empty->setObjectName(QStringLiteral("schemaEmpty"));
-    auto* empty_column = new QVBoxLayout(empty);
-    empty_column->setSpacing(5);
-    empty_column->addStretch(1);
     QLabel* none = make_label(to_qt(no_schema_text), 14, empty);
     QLabel* explain = make_label(to_qt(no_schema_hint), 12, empty);
     show_style(explain, 12, explorer_colors::section);
-    for (QLabel* label : {none, explain}) {
-        label->setAlignment(Qt::AlignCenter);
-        empty_column->addWidget(label);
-    }
-    empty_column->addStretch(1);
-    auto* loaded = new QWidget(area_);
-    auto* row = new QHBoxLayout(loaded);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(types_, 2);
-    row->addWidget(details_, 3);
-    // In ExplorerArea order.
-    area_->addWidget(loading);
-    area_->addWidget(empty);
-    area_->addWidget(loaded);
+    for (QLabel* label : {none, explain}) label->setAlignment(Qt::AlignCenter);
+    column(empty, gap::snug, {stretch(), none, explain, stretch()}, margin::box);
+    return empty;
+}
 
+// The types on the left, the chosen type's details on the right.
+QWidget* SchemaExplorer::build_loaded() {
+    auto* loaded = new QWidget(area_);
+    row(loaded, gap::loose, {{types_, 2}, {details_, 3}});
     types_->setModel(model_);
     types_->setItemDelegate(new TypeListDelegate(types_));
     types_->setUniformItemSizes(true);
@@ -79,7 +72,10 @@ SchemaExplorer::SchemaExplorer(SendGraphQL send, QWidget* parent)
     details_->installEventFilter(this);
     details_->setFrameShape(QFrame::NoFrame);
     details_->document()->setDocumentMargin(10);
+    return loaded;
+}
 
+void SchemaExplorer::connect_actions() {
     connect(fetch_, &QPushButton::clicked, this, [this] { send_(graphql_msg::FetchSchema{}); });
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_(graphql_msg::SchemaSearchChanged{from_qt(text)}); });

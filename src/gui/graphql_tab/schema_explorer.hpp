@@ -32,6 +32,10 @@ public:
     TypeListModel* type_model() const { return model_; }
 
 private:
+    QWidget* build_loading();
+    QWidget* build_empty();
+    QWidget* build_loaded();
+    void connect_actions();
     void show_details(const GraphQLView& view, TypeListModel::SchemaKey key);
     void write_shown_details(ExplorerDetails details);
     bool eventFilter(QObject* watched, QEvent* event) override;

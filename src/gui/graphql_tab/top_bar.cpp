@@ -4,10 +4,9 @@
 
 #include <QBoxLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "gui/flow_layout.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -39,23 +38,32 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
 
     // The fields, then the buttons: on one line, or, where the width would cut the buttons (beside the side
     // panels), the buttons on a second line (see resizeEvent).
-    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    outer->setSpacing(10);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
-    // On their own line the buttons wrap too, where even that line is narrower than all four.
+    QHBoxLayout* fields = row(nullptr, gap::loose,
+                              {{post, 0, Qt::AlignVCenter}, {endpoint_, 1, Qt::AlignVCenter},
+                               {timeout_, 0, Qt::AlignVCenter}, {theme_, 0, Qt::AlignVCenter}});
+    row(this, gap::loose, {{fields, 1}, {build_buttons(), 0}}, margin::page);
+    build_save_menu();
+
+    connect(endpoint_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::EndpointChanged{from_qt(text)}); });
+    // Enter in the endpoint sends, as Enter in the HTTP URL does; Ctrl+Enter is the window's and would send twice.
+    connect(endpoint_, &QLineEdit::returnPressed, this, [this] {
+        if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) send_(graphql_msg::Send{});
+    });
+    connect(timeout_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { send_(graphql_msg::TimeoutChanged{from_qt(text)}); });
+    connect(theme_, &QComboBox::activated, this, [this](int index) {
+        if (auto theme = choice_at(graphql_highlight_themes, index)) send_(graphql_msg::HighlightThemeSelected{*theme});
+    });
+}
+
+// Send, Introspect, Prettify and Save. On their own line they wrap too, where even that line is narrower than all
+// four.
+QWidget* TopBar::build_buttons() {
     auto* button_box = new QWidget(this);
     button_box->setObjectName(QStringLiteral("graphqlTopBarButtons"));
-    auto* button_row = new FlowLayout(button_box, 10);
-    button_row->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(row, 1);
-    outer->addWidget(button_box, 0);
-    row->addWidget(post, 0, Qt::AlignVCenter);
-    row->addWidget(endpoint_, 1, Qt::AlignVCenter);
-    row->addWidget(timeout_, 0, Qt::AlignVCenter);
-    row->addWidget(theme_, 0, Qt::AlignVCenter);
-
+    auto* button_row = new FlowLayout(button_box, gap::loose);
+    button_row->setContentsMargins(margin::none);
     static const std::array<const char*, 4> names = {"graphqlSendButton", "graphqlIntrospectButton",
                                                       "graphqlPrettifyButton", "graphqlSaveButton"};
     const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(GraphQLView{});
@@ -68,15 +76,16 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         button_row->addWidget(button);
     }
     save_button_ = buttons_.back();
+    return button_box;
+}
 
-    // The save menu hangs under its button over what lies below, so opening it moves nothing.
+// The save menu hangs under its button over what lies below, so opening it moves nothing.
+void TopBar::build_save_menu() {
     save_menu_->setObjectName(QStringLiteral("graphqlSaveMenu"));
     save_menu_->setAttribute(Qt::WA_StyledBackground);
     save_menu_->setStyleSheet(QStringLiteral("#graphqlSaveMenu { background-color: palette(window); "
                                              "border: 1px solid palette(mid); border-radius: 4px; }"));
-    auto* items = new QVBoxLayout(save_menu_);
-    items->setContentsMargins(5, 5, 5, 5);
-    items->setSpacing(2);
+    QVBoxLayout* items = column(save_menu_, gap::hairline, {}, margin::menu);
     static const std::array<const char*, 2> item_names = {"saveToHistoryButton", "saveToCollectionButton"};
     for (std::size_t k = 0; k < save_items_.size(); ++k) {
         save_items_[k] = new QPushButton(save_menu_);
@@ -92,16 +101,6 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         });
     }
     save_menu_->hide();
-
-    connect(endpoint_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(graphql_msg::EndpointChanged{from_qt(text)}); });
-    // Enter in the endpoint sends, as Enter in the HTTP URL does; Ctrl+Enter is the window's and would send twice.
-    connect(endpoint_, &QLineEdit::returnPressed, this, [this] {
-        if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) send_(graphql_msg::Send{});
-    });
-    connect(timeout_, &QLineEdit::textEdited, this, [this](const QString& text) { send_(graphql_msg::TimeoutChanged{from_qt(text)}); });
-    connect(theme_, &QComboBox::activated, this, [this](int index) {
-        if (auto theme = choice_at(graphql_highlight_themes, index)) send_(graphql_msg::HighlightThemeSelected{*theme});
-    });
 }
 
 void TopBar::render(const GraphQLView& view) {

@@ -32,6 +32,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    QWidget* build_buttons();
+    void build_save_menu();
     void place_save_menu();
 
     SendGraphQL send_;

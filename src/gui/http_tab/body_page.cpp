@@ -2,10 +2,10 @@
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/retire.hpp"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
@@ -28,16 +28,9 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
     mode_->setAccessibleName(QStringLiteral("Body Type"));
     for (BodyMode mode : all_body_modes) mode_->addItem(to_qt(body_mode_label(mode)));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* mode_row = new QHBoxLayout();
-    mode_row->setSpacing(10);
-    mode_row->addWidget(make_label(QStringLiteral("Body Type:"), 14, this));
-    mode_row->addWidget(mode_);
-    mode_row->addStretch(1);
-    column->addLayout(mode_row);
-    column->addWidget(pages_, 1);
+    column(this, gap::regular,
+           {row(nullptr, gap::loose, {make_label(QStringLiteral("Body Type:"), 14, this), mode_, stretch()}),
+            {pages_, 1}});
 
     text_page_ = make_text_page();
     pages_->addWidget(text_page_);
@@ -50,24 +43,16 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
 QWidget* BodyPage::make_text_page() {
     auto* page = new QWidget(pages_);
     page->setObjectName(QStringLiteral("textBodyPage"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* type_row = new QHBoxLayout();
-    type_row->setSpacing(10);
     raw_type_ = new QComboBox(page);
     raw_type_->setObjectName(QStringLiteral("bodyTypePicker"));
     raw_type_->setAccessibleName(QStringLiteral("Content-Type"));
     for (RawBodyType type : all_raw_body_types) raw_type_->addItem(to_qt(raw_body_type_label(type)));
-    type_row->addWidget(make_label(QStringLiteral("Content-Type:"), 14, page));
-    type_row->addWidget(raw_type_);
-    type_row->addStretch(1);
-    column->addLayout(type_row);
+    QLabel* type_label = make_label(QStringLiteral("Content-Type:"), 14, page);
     editor_ =
         new CodeEditor([this](EditorAction action) { send_(http_msg::BodyEditorAction{std::move(action)}); }, page);
     editor_->setAccessibleName(QStringLiteral("Body"));
     editor_->setObjectName(QStringLiteral("bodyEditor"));
-    column->addWidget(editor_, 1);
+    column(page, gap::regular, {row(nullptr, gap::loose, {type_label, raw_type_, stretch()}), {editor_, 1}});
     connect(raw_type_, &QComboBox::activated, this, [this](int index) {
         if (auto choice = choice_at(all_raw_body_types, index)) send_(http_msg::RawBodyTypeSelected{*choice});
     });
@@ -78,28 +63,18 @@ QWidget* BodyPage::make_rows_page(const QString& title, const QString& object_na
                                   HttpRequestMessage add_message) {
     auto* page = new QWidget(pages_);
     page->setObjectName(object_name);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(make_label(title, 16, page));
+    QLabel* heading = make_label(title, 16, page);
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
-    auto* list_column = new QVBoxLayout(list);
-    list_column->setContentsMargins(0, 0, 0, 0);
-    list_column->setSpacing(10);
-    rows = new QVBoxLayout();
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    list_column->addLayout(rows);
+    rows = column(nullptr, gap::regular);
     // Right under the last row, as the key-value tables have it, wherever the page ends.
     auto* add = new GlyphButton({"plus", " Add Field"}, 14, 14, list);
     add->setObjectName(QStringLiteral("addFieldButton"));
-    list_column->addWidget(add, 0, Qt::AlignLeft);
-    list_column->addStretch(1);
+    column(list, gap::loose, {rows, {add, 0, Qt::AlignLeft}, stretch()});
     scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    column(page, gap::regular, {heading, {scroll, 1}});
     connect(add, &QPushButton::clicked, this, [this, add_message] { send_(add_message); });
     return page;
 }
@@ -107,21 +82,13 @@ QWidget* BodyPage::make_rows_page(const QString& title, const QString& object_na
 QWidget* BodyPage::make_binary_page() {
     auto* page = new QWidget(pages_);
     page->setObjectName(QStringLiteral("binaryBodyPage"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(make_label(QStringLiteral("Binary File"), 16, page));
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
+    QLabel* heading = make_label(QStringLiteral("Binary File"), 16, page);
     binary_path_ = new QLineEdit(page);
     binary_path_->setObjectName(QStringLiteral("binaryFilePath"));
     binary_path_->setPlaceholderText(QStringLiteral("File path"));
     auto* browse = new GlyphButton({"folder-open", " Browse"}, 14, 14, page);
     browse->setObjectName(QStringLiteral("browseBinaryButton"));
-    row->addWidget(binary_path_, 1);
-    row->addWidget(browse);
-    column->addLayout(row);
-    column->addStretch(1);
+    column(page, gap::regular, {heading, row(nullptr, gap::regular, {{binary_path_, 1}, browse}), stretch()});
     connect(binary_path_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_(http_msg::BinaryFileChanged{from_qt(text)}); });
     connect(browse, &QPushButton::clicked, this, [this] { send_(http_msg::BrowseBinaryFile{}); });
@@ -133,9 +100,6 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     line.id = id;
     line.widget = new QWidget();
     line.widget->setObjectName(QStringLiteral("multipartRow"));
-    auto* row = new QHBoxLayout(line.widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     line.kind = new QComboBox(line.widget);
     line.kind->setObjectName(QStringLiteral("multipartKind"));
     line.kind->setAccessibleName(QStringLiteral("Field Kind"));
@@ -148,22 +112,14 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     line.value->setObjectName(QStringLiteral("multipartValue"));
     line.value->setPlaceholderText(QStringLiteral("Value"));
     line.file = new QWidget(line.widget);
-    auto* file_row = new QHBoxLayout(line.file);
-    file_row->setContentsMargins(0, 0, 0, 0);
-    file_row->setSpacing(8);
     line.path = new QLineEdit(line.file);
     line.path->setObjectName(QStringLiteral("multipartPath"));
     line.path->setPlaceholderText(QStringLiteral("File path"));
     auto* browse = new GlyphButton({"folder-open", " Browse"}, 14, 14, line.file);
     browse->setObjectName(QStringLiteral("browseButton"));
-    file_row->addWidget(line.path, 1);
-    file_row->addWidget(browse);
+    row(line.file, gap::regular, {{line.path, 1}, browse});
     auto* remove = remove_button(line.widget);
-    row->addWidget(line.kind);
-    row->addWidget(line.name, 1);
-    row->addWidget(line.value, 1);
-    row->addWidget(line.file, 1);
-    row->addWidget(remove);
+    row(line.widget, gap::regular, {line.kind, {line.name, 1}, {line.value, 1}, {line.file, 1}, remove});
 
     connect(line.kind, &QComboBox::activated, this, [this, id](int index) {
         if (auto choice = choice_at(all_multipart_kinds, index)) send_(http_msg::MultipartKindSelected{id, *choice});
@@ -184,9 +140,6 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
     line.id = id;
     line.widget = new QWidget();
     line.widget->setObjectName(QStringLiteral("formRow"));
-    auto* row = new QHBoxLayout(line.widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     line.key = new QLineEdit(line.widget);
     line.key->setObjectName(QStringLiteral("formKey"));
     line.key->setPlaceholderText(QStringLiteral("Key"));
@@ -194,9 +147,7 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
     line.value->setObjectName(QStringLiteral("formValue"));
     line.value->setPlaceholderText(QStringLiteral("Value"));
     auto* remove = remove_button(line.widget);
-    row->addWidget(line.key, 1);
-    row->addWidget(line.value, 1);
-    row->addWidget(remove);
+    row(line.widget, gap::regular, {{line.key, 1}, {line.value, 1}, remove});
     connect(line.key, &QLineEdit::textEdited, this,
             [this, id](const QString& text) { send_(http_msg::FormKeyChanged{id, from_qt(text)}); });
     connect(line.value, &QLineEdit::textEdited, this,

@@ -1,9 +1,8 @@
 #include "gui/http_tab/code_panel.hpp"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
@@ -25,19 +24,12 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     auto* copy = new GlyphButton({"copy", " Copy"}, 14, 14, this);
     copy->setObjectName(QStringLiteral("copySnippetButton"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
-    auto* title_row = new QHBoxLayout();
-    title_row->setSpacing(10);
-    title_row->addWidget(make_label(QStringLiteral("Code Snippets"), 16, this), 0, Qt::AlignVCenter);
-    title_row->addWidget(language_, 0, Qt::AlignVCenter);
-    title_row->addStretch(1);
-    title_row->addWidget(close, 0, Qt::AlignVCenter);
-    column->addLayout(title_row);
-    column->addWidget(make_rule(Qt::Horizontal, 5, this));
-    column->addWidget(snippet_, 1);
-    column->addWidget(copy, 0, Qt::AlignLeft);
+    QLabel* title = make_label(QStringLiteral("Code Snippets"), 16, this);
+    QHBoxLayout* title_row = row(nullptr, gap::loose,
+                                 {{title, 0, Qt::AlignVCenter}, {language_, 0, Qt::AlignVCenter}, stretch(),
+                                  {close, 0, Qt::AlignVCenter}});
+    column(this, gap::close, {title_row, make_rule(Qt::Horizontal, 5, this), {snippet_, 1}, {copy, 0, Qt::AlignLeft}},
+           margin::page);
 
     connect(language_, &QComboBox::activated, this, [this](int index) {
         if (auto choice = choice_at(all_snippet_languages, index)) send_(http_msg::SnippetLanguageSelected{*choice});

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "gui/kit/warning_box.hpp"
 #include "gui/http_tab/logo.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/views/common/variant_parts.hpp"
@@ -22,9 +22,6 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
 
     auto* content = new QWidget(scroll_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
     auto* logo = new QLabel(content);
     logo->setObjectName(QStringLiteral("tabLogo"));
     logo->setFixedSize(100, 100);
@@ -34,18 +31,12 @@ HttpTabView::HttpTabView(SendMessage send, QWidget* parent)
     response_ = new ResponseArea(
         [this](ResponseAreaMessage message) { send_(widen<HttpRequestMessage>(std::move(message))); }, content);
     response_->setMinimumHeight(360);
-    column->addWidget(logo);
-    column->addWidget(url_bar_);
-    column->addWidget(editor_);
-    column->addWidget(make_rule(Qt::Horizontal, 10, content));
-    column->addWidget(response_, 1);
+    column(content, gap::regular, {logo, url_bar_, editor_, make_rule(Qt::Horizontal, 10, content), {response_, 1}},
+           margin::page);
     content_ = content;
     content->hide();
 
-    row_ = new QHBoxLayout(this);
-    row_->setContentsMargins(0, 0, 0, 0);
-    row_->setSpacing(0);
-    row_->addWidget(scroll_, 3);
+    row_ = row(this, gap::none, {{scroll_, 3}});
 }
 
 void HttpTabView::changeEvent(QEvent* event) {

@@ -2,8 +2,8 @@
 
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
@@ -15,17 +15,15 @@ namespace {
 // A page in a box with padding 10; tables scroll when they outgrow it.
 QWidget* padded(QWidget* page, bool scroll, QWidget* parent) {
     auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(10, 10, 10, 10);
+    QWidget* shown = page;
     if (scroll) {
         auto* area = new QScrollArea(box);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidget(page);
-        layout->addWidget(area);
-    } else {
-        layout->addWidget(page);
+        shown = area;
     }
+    column(box, gap::none, {shown}, margin::page);
     return box;
 }
 
@@ -39,11 +37,7 @@ RequestEditor::RequestEditor(SendMessage send, QWidget* parent)
     tabs_->setDrawBase(true);
     for (RequestTab tab : all_request_tabs) tabs_->addTab(to_qt(request_tab_label(tab)));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(tabs_);
-    column->addWidget(pages_, 1);
+    column(this, gap::none, {tabs_, {pages_, 1}});
     setFixedHeight(280);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {

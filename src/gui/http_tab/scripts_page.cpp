@@ -1,9 +1,8 @@
 #include "gui/http_tab/scripts_page.hpp"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
@@ -36,20 +35,11 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
     editors_->addWidget(pre_request_editor_);
     editors_->addWidget(post_response_editor_);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(make_label(QStringLiteral("Scripts"), 16, this));
+    QLabel* title = make_label(QStringLiteral("Scripts"), 16, this);
     QLabel* help = make_wrapped_label(to_qt(scripts_help_text), 11, this);
     show_style(help, 11, view_colors::grey);
-    column->addWidget(help);
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(5);
-    buttons->addWidget(pre_request_);
-    buttons->addWidget(post_response_);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    column->addWidget(editors_, 1);
+    column(this, gap::regular,
+           {title, help, row(nullptr, gap::snug, {pre_request_, post_response_, stretch()}), {editors_, 1}});
 
     connect(pre_request_, &QPushButton::clicked, this,
             [this] { send_(http_msg::ScriptTabSelected{ScriptTab::PreRequest}); });

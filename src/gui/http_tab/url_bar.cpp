@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
 
@@ -28,13 +28,7 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
     method_->setMinimumWidth(110);
     match_placeholder_to_text();
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(method_);
-    row->addWidget(url_, 1);
-    row->addWidget(send_button_);
-    row->addWidget(code_);
+    row(this, gap::loose, {method_, {url_, 1}, send_button_, code_});
 
     connect(method_, &QComboBox::activated, this,
             [this](int index) { send_(http_msg::MethodSelected{from_qt(method_->itemText(index))}); });

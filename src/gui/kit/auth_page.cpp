@@ -1,8 +1,8 @@
 #include "gui/kit/auth_page.hpp"
 
 #include <QApplication>
-#include <QHBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/retire.hpp"
 #include "gui/kit/styles.hpp"
@@ -25,31 +25,17 @@ QString text_style(const auth_part::Text& text) {
     return sheet + QStringLiteral(" }");
 }
 
-// A field's label above its input, 4 pixels apart.
-QVBoxLayout* labelled_column(QWidget* owner) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    return column;
-}
-
 QLabel* field_label(QWidget* owner) {
     QLabel* label = make_label(QString(), 12, owner);
     label->setObjectName(QStringLiteral("authFieldLabel"));
     return label;
 }
 
-QHBoxLayout* bare_row(QWidget* owner, int spacing) {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
 }  // namespace
 
 AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
-    : QScrollArea(parent), send_(std::move(edit)), act_(std::move(act)), kind_(new QComboBox()), form_(new QVBoxLayout()) {
+    : QScrollArea(parent), send_(std::move(edit)), act_(std::move(act)), kind_(new QComboBox()),
+      form_(column(nullptr, gap::loose)) {
     setObjectName(QStringLiteral("authTab"));
     QVBoxLayout* column = scroll_page_column(this);
     QWidget* content = column->parentWidget();
@@ -58,8 +44,6 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     kind_->setAccessibleName(QStringLiteral("Authentication Type"));
     for (std::string_view label : auth_kind_labels) kind_->addItem(to_qt(label));
     column->addWidget(kind_, 0, Qt::AlignLeft);
-    form_->setContentsMargins(0, 0, 0, 0);
-    form_->setSpacing(10);
     column->addLayout(form_);
     column->addStretch(1);
 
@@ -68,131 +52,125 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     });
 }
 
+// One row or column per kind of part, bare: the form's column spaces the parts.
 AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& part) {
     PartWidgets widgets;
     auto* root = new QWidget();
     root->setObjectName(QStringLiteral("authPart_") + to_qt(part.key));
     widgets.root = root;
-    auto make_input = [&](QWidget* owner) {
-        auto* input = new QLineEdit(owner);
-        input->setObjectName(QStringLiteral("authInput_") + to_qt(part.key));
-        connect(input, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-            if (index >= parts_.size()) return;
-            const AuthPart& current = parts_[index];
-            const auth_part::Input* field = std::get_if<auth_part::Input>(&current.content);
-            if (const auto* token = std::get_if<auth_part::TokenRow>(&current.content)) field = &token->input;
-            if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
-        });
-        return input;
-    };
-    auto on_click = [this, index](QPushButton* button) {
-        connect(button, &QPushButton::clicked, this, [this, index] {
-            if (index >= parts_.size()) return;
-            std::visit(overloaded{
-                           [&](const auth_part::Action& action) { act_(action.message); },
-                           [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
-                           [&](const auth_part::PkceRow& pkce) {
-                               send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
-                           },
-                           [](const auto&) {},
-                       },
-                       parts_[index].content);
-        });
-    };
-
-    std::visit(
-        overloaded{
-            [&](const auth_part::Text&) {
-                auto* row = bare_row(root, 0);
-                widgets.label = new QLabel(root);
-                widgets.label->setTextFormat(Qt::PlainText);
-                row->addWidget(widgets.label, 0, Qt::AlignLeft);
-                row->addStretch(1);
-            },
-            [&](const auth_part::Input&) {
-                auto* column = labelled_column(root);
-                widgets.field_label = field_label(root);
-                widgets.input = make_input(root);
-                widgets.field_label->setBuddy(widgets.input);
-                column->addWidget(widgets.field_label);
-                column->addWidget(widgets.input);
-            },
-            [&](const auth_part::LocationPicker&) {
-                auto* row = bare_row(root, 10);
-                auto* label = field_label(root);
-                label->setText(QStringLiteral("Location:"));
-                row->addWidget(label, 0, Qt::AlignVCenter);
-                widgets.combo = new QComboBox(root);
-                label->setBuddy(widgets.combo);
-                widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
-                widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
-                for (ApiKeyLocation location : all_api_key_locations) {
-                    widgets.combo->addItem(to_qt(api_key_location_label(location)));
-                }
-                connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-                    if (auto choice = choice_at(all_api_key_locations, i)) {
-                        send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
-                    }
-                });
-                row->addWidget(widgets.combo, 0, Qt::AlignLeft);
-                row->addStretch(1);
-            },
-            [&](const auth_part::GrantTypeRow&) {
-                auto* row = bare_row(root, 10);
-                row->addWidget(make_label(QStringLiteral("OAuth 2.0"), 16, root), 0, Qt::AlignVCenter);
-                widgets.combo = new QComboBox(root);
-                widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
-                widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
-                for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
-                connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-                    if (auto choice = choice_at(all_grant_types, i)) {
-                        send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
-                    }
-                });
-                row->addWidget(widgets.combo, 0, Qt::AlignVCenter);
-                row->addStretch(1);
-            },
-            [&](const auth_part::PkceRow&) {
-                auto* row = bare_row(root, 10);
-                row->addWidget(make_label(QStringLiteral("PKCE:"), 14, root), 0, Qt::AlignVCenter);
-                widgets.button = new QPushButton(root);
-                widgets.button->setObjectName(QStringLiteral("pkceButton"));
-                widgets.button->setStyleSheet(default_button_style());
-                on_click(widgets.button);
-                row->addWidget(widgets.button, 0, Qt::AlignVCenter);
-                row->addStretch(1);
-            },
-            [&](const auth_part::Action& action) {
-                auto* row = bare_row(root, 0);
-                widgets.glyph_button = new GlyphButton(action.content, action.glyph_size, 14, root);
-                widgets.glyph_button->setObjectName(QStringLiteral("authAction_") + to_qt(part.key));
-                on_click(widgets.glyph_button);
-                row->addWidget(widgets.glyph_button, 0, Qt::AlignLeft);
-                row->addStretch(1);
-            },
-            [&](const auth_part::Rule&) {
-                auto* row = bare_row(root, 0);
-                row->addWidget(make_rule(Qt::Horizontal, 10, root));
-            },
-            [&](const auth_part::TokenRow&) {
-                auto* column = labelled_column(root);
-                widgets.field_label = field_label(root);
-                column->addWidget(widgets.field_label);
-                auto* row = new QHBoxLayout();
-                row->setSpacing(4);
-                column->addLayout(row);
-                widgets.input = make_input(root);
-                widgets.field_label->setBuddy(widgets.input);
-                widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, root);
-                widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(part.key));
-                widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(std::get<auth_part::TokenRow>(part.content).input.placeholder));
-                on_click(widgets.glyph_button);
-                row->addWidget(widgets.input, 1, Qt::AlignVCenter);
-                row->addWidget(widgets.glyph_button, 0, Qt::AlignVCenter);
-            },
-        },
-        part.content);
+    std::visit(overloaded{
+                   [&](const auth_part::Text&) {
+                       widgets.label = new QLabel(root);
+                       widgets.label->setTextFormat(Qt::PlainText);
+                       row(root, gap::none, {{widgets.label, 0, Qt::AlignLeft}, stretch()});
+                   },
+                   [&](const auth_part::Input&) {
+                       widgets.field_label = field_label(root);
+                       widgets.input = make_input(index, part, root);
+                       widgets.field_label->setBuddy(widgets.input);
+                       column(root, gap::tight, {widgets.field_label, widgets.input});
+                   },
+                   [&](const auth_part::LocationPicker&) { make_location_row(widgets); },
+                   [&](const auth_part::GrantTypeRow&) { make_grant_type_row(widgets); },
+                   [&](const auth_part::PkceRow&) {
+                       QLabel* title = make_label(QStringLiteral("PKCE:"), 14, root);
+                       widgets.button = new QPushButton(root);
+                       widgets.button->setObjectName(QStringLiteral("pkceButton"));
+                       widgets.button->setStyleSheet(default_button_style());
+                       on_click(index, widgets.button);
+                       row(root, gap::loose,
+                           {{title, 0, Qt::AlignVCenter}, {widgets.button, 0, Qt::AlignVCenter}, stretch()});
+                   },
+                   [&](const auth_part::Action& action) {
+                       widgets.glyph_button = new GlyphButton(action.content, action.glyph_size, 14, root);
+                       widgets.glyph_button->setObjectName(QStringLiteral("authAction_") + to_qt(part.key));
+                       on_click(index, widgets.glyph_button);
+                       row(root, gap::none, {{widgets.glyph_button, 0, Qt::AlignLeft}, stretch()});
+                   },
+                   [&](const auth_part::Rule&) { row(root, gap::none, {make_rule(Qt::Horizontal, 10, root)}); },
+                   [&](const auth_part::TokenRow& token) { make_token_row(index, part, token, widgets); },
+               },
+               part.content);
     return widgets;
+}
+
+QLineEdit* AuthPage::make_input(std::size_t index, const AuthPart& part, QWidget* owner) {
+    auto* input = new QLineEdit(owner);
+    input->setObjectName(QStringLiteral("authInput_") + to_qt(part.key));
+    connect(input, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        if (index >= parts_.size()) return;
+        const AuthPart& current = parts_[index];
+        const auth_part::Input* field = std::get_if<auth_part::Input>(&current.content);
+        if (const auto* token = std::get_if<auth_part::TokenRow>(&current.content)) field = &token->input;
+        if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
+    });
+    return input;
+}
+
+// A button of the part at `index` does what that part asks for now.
+void AuthPage::on_click(std::size_t index, QPushButton* button) {
+    connect(button, &QPushButton::clicked, this, [this, index] {
+        if (index >= parts_.size()) return;
+        std::visit(overloaded{
+                       [&](const auth_part::Action& action) { act_(action.message); },
+                       [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
+                       [&](const auth_part::PkceRow& pkce) {
+                           send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
+                       },
+                       [](const auto&) {},
+                   },
+                   parts_[index].content);
+    });
+}
+
+void AuthPage::make_location_row(PartWidgets& widgets) {
+    QWidget* root = widgets.root;
+    auto* label = field_label(root);
+    label->setText(QStringLiteral("Location:"));
+    widgets.combo = new QComboBox(root);
+    label->setBuddy(widgets.combo);
+    widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
+    widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
+    for (ApiKeyLocation location : all_api_key_locations) {
+        widgets.combo->addItem(to_qt(api_key_location_label(location)));
+    }
+    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
+        if (auto choice = choice_at(all_api_key_locations, i)) {
+            send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
+        }
+    });
+    row(root, gap::loose, {{label, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignLeft}, stretch()});
+}
+
+void AuthPage::make_grant_type_row(PartWidgets& widgets) {
+    QWidget* root = widgets.root;
+    QLabel* title = make_label(QStringLiteral("OAuth 2.0"), 16, root);
+    widgets.combo = new QComboBox(root);
+    widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
+    widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
+    for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
+    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
+        if (auto choice = choice_at(all_grant_types, i)) {
+            send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
+        }
+    });
+    row(root, gap::loose, {{title, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignVCenter}, stretch()});
+}
+
+// A token's label above it, with a button beside it that copies it.
+void AuthPage::make_token_row(std::size_t index, const AuthPart& part, const auth_part::TokenRow& token,
+                              PartWidgets& widgets) {
+    QWidget* root = widgets.root;
+    widgets.field_label = field_label(root);
+    widgets.input = make_input(index, part, root);
+    widgets.field_label->setBuddy(widgets.input);
+    widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, root);
+    widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(part.key));
+    widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(token.input.placeholder));
+    on_click(index, widgets.glyph_button);
+    column(root, gap::tight,
+           {widgets.field_label, row(nullptr, gap::tight, {{widgets.input, 1, Qt::AlignVCenter},
+                                                           {widgets.glyph_button, 0, Qt::AlignVCenter}})});
 }
 
 void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
@@ -254,9 +232,7 @@ void AuthPage::render(AuthFormModel model) {
             if (!device_box_) {
                 device_box_ = new QWidget();
                 device_box_->setObjectName(QStringLiteral("deviceBox"));
-                auto* column = new QVBoxLayout(device_box_);
-                column->setContentsMargins(0, 0, 0, 0);
-                column->setSpacing(8);
+                column(device_box_, gap::regular);
                 form_->addWidget(device_box_);
             }
             device_box_->layout()->addWidget(widgets_.back().root);

@@ -39,6 +39,11 @@ private:
         GlyphButton* glyph_button = nullptr;
     };
     PartWidgets make_part(std::size_t index, const AuthPart& part);
+    QLineEdit* make_input(std::size_t index, const AuthPart& part, QWidget* owner);
+    void on_click(std::size_t index, QPushButton* button);
+    void make_location_row(PartWidgets& widgets);
+    void make_grant_type_row(PartWidgets& widgets);
+    void make_token_row(std::size_t index, const AuthPart& part, const auth_part::TokenRow& token, PartWidgets& widgets);
     void show_part(PartWidgets& widgets, const AuthPart& part);
 
     EditAuth send_;

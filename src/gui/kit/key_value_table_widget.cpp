@@ -1,25 +1,21 @@
 #include "gui/kit/key_value_table_widget.hpp"
 #include "gui/kit/retire.hpp"
 
-#include <QHBoxLayout>
 #include <QSignalBlocker>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 
 namespace brimlet::gui {
 
 KeyValueTableWidget::KeyValueTableWidget(std::function<void(KeyValueMessage)> send, QWidget* parent)
-    : QWidget(parent), send_(std::move(send)), lines_layout_(new QVBoxLayout()), add_(new QPushButton(this)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    lines_layout_->setContentsMargins(0, 0, 0, 0);
-    lines_layout_->setSpacing(8);
-    column->addLayout(lines_layout_);
-    column->addWidget(add_, 0, Qt::AlignLeft);
-    column->addStretch(1);
+    : QWidget(parent),
+      send_(std::move(send)),
+      lines_layout_(column(nullptr, gap::regular)),
+      add_(new QPushButton(this)) {
+    column(this, gap::loose, {lines_layout_, {add_, 0, Qt::AlignLeft}, stretch()});
     add_->setObjectName(QStringLiteral("addRowButton"));
     add_->setStyleSheet(default_button_style());
     connect(add_, &QPushButton::clicked, this, [this] { send_(key_value_message::AddRow{}); });
@@ -30,9 +26,6 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     line.id = id;
     line.widget = new QWidget(this);
     line.widget->setObjectName(QStringLiteral("keyValueLine"));
-    auto* row = new QHBoxLayout(line.widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
     line.key = new QLineEdit(line.widget);
     line.key->setPlaceholderText(QStringLiteral("Key"));
     line.value = new QLineEdit(line.widget);
@@ -47,10 +40,7 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     // Inner padding 5 in all: Qt's own frame and margin give 4 of it.
     for (QLineEdit* edit : {line.key, line.value}) edit->setTextMargins(1, 1, 1, 1);
     for (QPushButton* button : {line.lock, line.remove}) button->setStyleSheet(default_button_style());
-    row->addWidget(line.key, 1);
-    row->addWidget(line.value, 1);
-    row->addWidget(line.lock);
-    row->addWidget(line.remove);
+    row(line.widget, gap::loose, {{line.key, 1}, {line.value, 1}, line.lock, line.remove});
     connect(line.key, &QLineEdit::textEdited, this,
             [this, id](const QString& text) { send_(key_value_message::KeyChanged{id, from_qt(text)}); });
     connect(line.value, &QLineEdit::textEdited, this, [this, id](const QString& text) {

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/wrapped_label.hpp"
 #include "ui/views/common/view_contrast.hpp"
 
@@ -133,11 +134,9 @@ QVBoxLayout* scroll_page_column(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(area);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(15);
+    QVBoxLayout* fields = column(content, gap::roomy, {}, margin::screen);
     area->setWidget(content);
-    return column;
+    return fields;
 }
 
 QLabel* make_label(const QString& text, int pixel_size, QWidget* parent) {

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/menu_icon.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
@@ -35,10 +35,7 @@ QStackedWidget* rows_page(const QString& empty_text, int spacing, QVBoxLayout*& 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
-    rows = new QVBoxLayout(list);
-    rows->setContentsMargins(10, 10, 10, 10);
-    rows->setSpacing(spacing);
-    rows->addStretch(1);
+    rows = column(list, spacing, {stretch()}, margin::page);
     scroll->setWidget(list);
     page->addWidget(scroll);
     return page;
@@ -59,16 +56,20 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, QWidge
 ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, ResponseAreaParts parts, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), parts_(std::move(parts)) {
     setObjectName(QStringLiteral("responseViewer"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QWidget* status_row = build_status_row();
+    // Content by status.
+    content_ = new QStackedWidget(this);
+    content_->setObjectName(QStringLiteral("responseContent"));
+    content_->addWidget(build_hint_page());
+    content_->addWidget(build_sending_page());
+    content_->addWidget(build_error_page());
+    column(this, gap::none, {status_row, {content_, 1}});
+}
 
-    // Status row.
+// Method, status, badge, duration and size, a notice, then the actions the response allows.
+QWidget* ResponseArea::build_status_row() {
     auto* status_row = new QWidget(this);
     status_row->setObjectName(QStringLiteral("statusRow"));
-    auto* row = new QHBoxLayout(status_row);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(8);
     method_ = make_label(QString(), 16, status_row);
     status_ = make_label(QString(), 14, status_row);
     badge_ = make_label(QString(), 10, status_row);
@@ -87,10 +88,11 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
     size_->setObjectName(QStringLiteral("responseSize"));
     badge_->setStyleSheet(content_type_badge_style(QStringLiteral("QLabel")) +
                           QStringLiteral("QLabel { font-size: 10px; padding: 2px 6px; }"));
+    status_layout_ = row(status_row, gap::regular, {}, margin::page);
     for (QLabel* label : {method_, status_, badge_, duration_, separator, size_}) {
-        row->addWidget(label, 0, Qt::AlignVCenter);
+        status_layout_->addWidget(label, 0, Qt::AlignVCenter);
     }
-    row->addWidget(notice_, 1, Qt::AlignVCenter);
+    status_layout_->addWidget(notice_, 1, Qt::AlignVCenter);
     const std::array<GlyphLabel, 4> initial = {GlyphLabel{"copy", " Copy"}, GlyphLabel{"download", " Save File"},
                                                GlyphLabel{"eye", "Show Image"}, GlyphLabel{"wrap-text", "Wrap OFF"}};
     const std::array<QString, 4> names = {QStringLiteral("copyResponseButton"), QStringLiteral("saveFileButton"),
@@ -99,50 +101,46 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
         actions_[i] = new GlyphButton(initial[i], 14, i < 2 ? 14 : 11, status_row);
         actions_[i]->setObjectName(names[i]);
         actions_[i]->hide();
-        row->addWidget(actions_[i], 0, Qt::AlignVCenter);
+        status_layout_->addWidget(actions_[i], 0, Qt::AlignVCenter);
         connect(actions_[i], &QPushButton::clicked, this, [this, i] {
             if (action_messages_[i]) send_(*action_messages_[i]);
         });
     }
     // The room left over goes to a shown notice, which wraps only when that is not enough.
-    row->addStretch(1);
-    status_layout_ = row;
-    column->addWidget(status_row);
+    status_layout_->addStretch(1);
+    return status_row;
+}
 
-    // Content by status.
-    content_ = new QStackedWidget(this);
-    content_->setObjectName(QStringLiteral("responseContent"));
+QWidget* ResponseArea::build_hint_page() {
     hint_page_ = new QWidget(content_);
     hint_page_->setObjectName(QStringLiteral("responseHintPage"));
-    auto* hint_column = new QVBoxLayout(hint_page_);
-    hint_column->setSpacing(5);
-    hint_column->addStretch(1);
     hint_ = centred(QString(), 14, hint_page_);
     hint_->setObjectName(QStringLiteral("responseHint"));
     hint_detail_ = centred(QString(), 12, hint_page_);
     hint_detail_->setObjectName(QStringLiteral("responseHintDetail"));
     hint_detail_->hide();
-    hint_column->addWidget(hint_);
-    hint_column->addWidget(hint_detail_);
-    hint_column->addStretch(1);
+    column(hint_page_, gap::snug, {stretch(), hint_, hint_detail_, stretch()}, margin::box);
+    return hint_page_;
+}
+
+QWidget* ResponseArea::build_sending_page() {
     sending_ = new QWidget(content_);
-    auto* sending_row = new QHBoxLayout(sending_);
-    sending_row->addStretch(1);
-    sending_row->addWidget(new Spinner(sending_), 0, Qt::AlignVCenter);
     QLabel* sending_label = make_label(to_qt(sending_text), 14, sending_);
     sending_label->setObjectName(QStringLiteral("sendingText"));
-    sending_row->addWidget(sending_label, 0, Qt::AlignVCenter);
-    sending_row->addStretch(1);
+    row(sending_, gap::close,
+        {stretch(), {new Spinner(sending_), 0, Qt::AlignVCenter}, {sending_label, 0, Qt::AlignVCenter}, stretch()},
+        margin::box);
+    return sending_;
+}
+
+QWidget* ResponseArea::build_error_page() {
     error_ = centred(QString(), 14, content_);
     error_->setObjectName(QStringLiteral("responseError"));
     // Right under the status row: centred in the whole area it falls below the fold of a short window.
     error_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     error_->setContentsMargins(10, 16, 10, 10);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    content_->addWidget(hint_page_);
-    content_->addWidget(sending_);
-    content_->addWidget(error_);
-    column->addWidget(content_, 1);
+    return error_;
 }
 
 // The response itself (search bar, sub-tabs and their pages), built with the first response shown: until then
@@ -150,16 +148,27 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
 void ResponseArea::build_done() {
     done_ = new QWidget(content_);
     content_->addWidget(done_);
-    auto* done_column = new QVBoxLayout(done_);
-    done_column->setContentsMargins(0, 0, 0, 0);
-    done_column->setSpacing(0);
+    build_search_bar();
+    tabs_ = new QTabBar(done_);
+    tabs_->setObjectName(QStringLiteral("responseTabs"));
+    tabs_->setExpanding(false);
+    for (ResponseTab tab : parts_.tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (auto choice = choice_at(parts_.tabs, index)) send_(http_msg::ResponseTabSelected{*choice});
+    });
+    // In the order of the tabs: the body, the headers, the timeline.
+    pages_ = new QStackedWidget(done_);
+    pages_->addWidget(build_body());
+    pages_->addWidget(build_headers());
+    timeline_ = rows_page(to_qt(no_timeline_text), gap::regular, timeline_rows_, pages_);
+    timeline_->setObjectName(QStringLiteral("responseTimeline"));
+    pages_->addWidget(timeline_);
+    column(done_, gap::none, {search_bar_, tabs_, {pages_, 1}});
+}
 
-    // Search bar.
+void ResponseArea::build_search_bar() {
     search_bar_ = new QWidget(done_);
     search_bar_->setObjectName(QStringLiteral("searchBar"));
-    auto* search_row = new QHBoxLayout(search_bar_);
-    search_row->setContentsMargins(8, 4, 8, 4);
-    search_row->setSpacing(6);
     auto* close_search = new GlyphButton({"x", ""}, 12, 12, search_bar_);
     close_search->setObjectName(QStringLiteral("closeSearchButton"));
     search_ = new QLineEdit(search_bar_);
@@ -174,12 +183,10 @@ void ResponseArea::build_done() {
     next->setToolTip(QStringLiteral("Next Match"));
     previous->setObjectName(QStringLiteral("previousMatchButton"));
     next->setObjectName(QStringLiteral("nextMatchButton"));
-    search_row->addWidget(close_search, 0, Qt::AlignVCenter);
-    search_row->addWidget(search_, 1, Qt::AlignVCenter);
-    search_row->addWidget(counter_, 0, Qt::AlignVCenter);
-    search_row->addWidget(previous, 0, Qt::AlignVCenter);
-    search_row->addWidget(next, 0, Qt::AlignVCenter);
-    done_column->addWidget(search_bar_);
+    row(search_bar_, gap::close,
+        {{close_search, 0, Qt::AlignVCenter}, {search_, 1, Qt::AlignVCenter}, {counter_, 0, Qt::AlignVCenter},
+         {previous, 0, Qt::AlignVCenter}, {next, 0, Qt::AlignVCenter}},
+        margin::bar);
     connect(close_search, &QPushButton::clicked, this, [this] { send_(http_msg::ToggleSearch{}); });
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_(http_msg::SearchChanged{from_qt(text)}); });
@@ -188,19 +195,10 @@ void ResponseArea::build_done() {
     connect(close_on_escape, &QShortcut::activated, this, [this] { send_(http_msg::ToggleSearch{}); });
     connect(previous, &QPushButton::clicked, this, [this] { send_(http_msg::PreviousMatch{}); });
     connect(next, &QPushButton::clicked, this, [this] { send_(http_msg::NextMatch{}); });
+}
 
-    // Sub-tabs and pages.
-    tabs_ = new QTabBar(done_);
-    tabs_->setObjectName(QStringLiteral("responseTabs"));
-    tabs_->setExpanding(false);
-    for (ResponseTab tab : parts_.tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
-    done_column->addWidget(tabs_);
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto choice = choice_at(parts_.tabs, index)) send_(http_msg::ResponseTabSelected{*choice});
-    });
-    pages_ = new QStackedWidget(done_);
-    done_column->addWidget(pages_, 1);
-
+// The body's views: the image, the text that says there is none, the wrapped text and the editor.
+QWidget* ResponseArea::build_body() {
     body_ = new QStackedWidget(pages_);
     body_->setObjectName(QStringLiteral("responseBody"));
     image_ = new ImageView(body_);
@@ -228,8 +226,11 @@ void ResponseArea::build_done() {
     body_->addWidget(no_image_);
     body_->addWidget(wrapped_);
     body_->addWidget(editor_);
-    pages_->addWidget(body_);
-    headers_ = rows_page(to_qt(no_headers_text), 4, header_rows_, pages_);
+    return body_;
+}
+
+QWidget* ResponseArea::build_headers() {
+    headers_ = rows_page(to_qt(no_headers_text), gap::tight, header_rows_, pages_);
     headers_->setObjectName(QStringLiteral("responseHeaders"));
     if (parts_.copy_headers) {
         auto* copy_headers = new GlyphButton({"copy", " Copy Headers"}, 14, 12);
@@ -237,10 +238,7 @@ void ResponseArea::build_done() {
         header_rows_->insertWidget(0, copy_headers, 0, Qt::AlignLeft);
         connect(copy_headers, &QPushButton::clicked, this, [this] { parts_.copy_headers(); });
     }
-    timeline_ = rows_page(to_qt(no_timeline_text), 8, timeline_rows_, pages_);
-    timeline_->setObjectName(QStringLiteral("responseTimeline"));
-    pages_->addWidget(headers_);
-    pages_->addWidget(timeline_);
+    return headers_;
 }
 
 void ResponseArea::render_status_row(const StatusRowModel& model) {
@@ -286,15 +284,12 @@ void ResponseArea::render_headers(const ResponsePane& pane) {
     clear_rows(header_rows_, parts_.copy_headers ? 1 : 0);
     if (lines) {
         for (const HeaderLine& line : *lines) {
-            auto* row = new QHBoxLayout();
-            row->setSpacing(8);
             QLabel* name = make_label(to_qt(line.name), 14);
             show_style(name, 14, view_colors::header_name);
             QLabel* value = make_wrapped_label(to_qt(line.value), 14);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            row->addWidget(name, 0, Qt::AlignTop);
-            row->addWidget(value, 1, Qt::AlignTop);
-            header_rows_->insertLayout(header_rows_->count() - 1, row);
+            header_rows_->insertLayout(header_rows_->count() - 1,
+                                       row(nullptr, gap::regular, {{name, 0, Qt::AlignTop}, {value, 1, Qt::AlignTop}}));
         }
     }
     headers_shown_ = std::move(lines);
@@ -311,16 +306,12 @@ void ResponseArea::render_timeline(const ResponsePane& pane) {
     auto insert = [&](QWidget* widget) { timeline_rows_->insertWidget(timeline_rows_->count() - 1, widget); };
     if (model) {
         for (const TimelineRow& entry : model->rows) {
-            auto* row = new QHBoxLayout();
-            row->setSpacing(8);
             QLabel* label = make_label(to_qt(entry.label), 14);
             show_style(label, 14, view_colors::grey);
             QLabel* value = make_label(to_qt(entry.value), 14);
             show_style(value, 14, entry.value_color);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            row->addWidget(label);
-            row->addWidget(value, 1);
-            timeline_rows_->insertLayout(timeline_rows_->count() - 1, row);
+            timeline_rows_->insertLayout(timeline_rows_->count() - 1, row(nullptr, gap::regular, {label, {value, 1}}));
         }
         if (model->redirect_title) {
             insert(make_rule(Qt::Horizontal, 5));

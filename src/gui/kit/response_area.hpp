@@ -53,7 +53,14 @@ public:
     QMenu* build_body_menu();
 
 private:
+    QWidget* build_status_row();
+    QWidget* build_hint_page();
+    QWidget* build_sending_page();
+    QWidget* build_error_page();
     void build_done();
+    void build_search_bar();
+    QWidget* build_body();
+    QWidget* build_headers();
     void render_status_row(const StatusRowModel& model);
     void render_done(const ResponsePane& pane, highlight::Language language, HighlightTheme theme,
                      const ResponseContentModel& content);

@@ -40,6 +40,13 @@ QHBoxLayout* labelled_row(const QString& label, QWidget* control, QWidget* paren
     return line;
 }
 
+LayoutItem heading(const QString& text, int size, QWidget* parent) { return make_label(text, size, parent); }
+
+LayoutItem rule(QWidget* parent) { return make_rule(Qt::Horizontal, 10, parent); }
+
+// A control at the start of its own row.
+LayoutItem left(QWidget* widget) { return row(nullptr, gap::loose, {widget, stretch()}); }
+
 }  // namespace
 
 SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
@@ -47,7 +54,15 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     setObjectName(QStringLiteral("settingsTab"));
     QVBoxLayout* column = scroll_page_column(this);
     QWidget* content = column->parentWidget();
+    make_controls(content);
+    make_insecure_warning(content);
+    add_request_sections(column, content);
+    add_network_sections(column, content);
+    add_closing_sections(column, content);
+    connect_controls();
+}
 
+void SettingsPage::make_controls(QWidget* content) {
     timeout_ = make_input(QStringLiteral("timeoutInput"), QStringLiteral("Timeout (secs)"), content, 200);
     follow_redirects_ = make_button(QStringLiteral("followRedirectsButton"), content);
     max_redirects_ = make_input(QStringLiteral("maxRedirectsInput"), QStringLiteral("Max Redirects"), content, 200);
@@ -70,8 +85,10 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     clear_keychain_->setObjectName(QStringLiteral("clearKeychainButton"));
     reset_ = new GlyphButton({"rotate-ccw", " Reset to Defaults"}, 14, 14, content);
     reset_->setObjectName(QStringLiteral("resetSettingsButton"));
+}
 
-    // The red box shown while certificate verification is off.
+// The red box shown while certificate verification is off.
+void SettingsPage::make_insecure_warning(QWidget* content) {
     insecure_warning_ = new QWidget(content);
     insecure_warning_->setObjectName(QStringLiteral("insecureWarning"));
     insecure_warning_->setAttribute(Qt::WA_StyledBackground);
@@ -84,47 +101,58 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     show_style(warning_text, 12, ViewColor{1, 1, 1});
     row(insecure_warning_, gap::close, {{warning_glyph, 0, Qt::AlignVCenter}, {warning_text, 1, Qt::AlignVCenter}},
         margin::box);
+}
 
-    const auto heading = [&](const QString& text, int size) -> LayoutItem { return make_label(text, size, content); };
-    const auto rule = [&]() -> LayoutItem { return make_rule(Qt::Horizontal, 10, content); };
-    const auto left = [](QWidget* widget) -> LayoutItem { return row(nullptr, gap::loose, {widget, stretch()}); };
-    const auto keychain_info = [&]() -> LayoutItem {
-        QLabel* info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
-        show_style(info, 12, view_colors::grey);
-        return info;
-    };
+// Request Settings and Retry.
+void SettingsPage::add_request_sections(QVBoxLayout* column, QWidget* content) {
     add_items(column, {
-                          heading(QStringLiteral("Request Settings"), 18),
+                          heading(QStringLiteral("Request Settings"), 18, content),
                           labelled_row(QStringLiteral("Timeout:"), timeout_, content),
                           left(follow_redirects_),
                           labelled_row(QStringLiteral("Max Redirects:"), max_redirects_, content),
-                          rule(),
-                          heading(QStringLiteral("Retry"), 16),
+                          rule(content),
+                          heading(QStringLiteral("Retry"), 16, content),
                           labelled_row(QStringLiteral("Retries:"), retries_, content),
                           labelled_row(QStringLiteral("Backoff:"), backoff_, content, QStringLiteral("ms")),
-                          rule(),
-                          heading(QStringLiteral("Network"), 16),
+                          rule(content),
+                      });
+}
+
+// Network and TLS / mTLS.
+void SettingsPage::add_network_sections(QVBoxLayout* column, QWidget* content) {
+    add_items(column, {
+                          heading(QStringLiteral("Network"), 16, content),
                           proxy_url_,
                           row(nullptr, gap::loose, {{proxy_username_, 1}, {proxy_password_, 1}}),
                           left(verify_ssl_),
                           insecure_warning_,
-                          rule(),
-                          heading(QStringLiteral("TLS / mTLS"), 16),
+                          rule(content),
+                          heading(QStringLiteral("TLS / mTLS"), 16, content),
                           ca_cert_,
                           client_cert_,
                           client_key_,
-                          rule(),
-                          heading(QStringLiteral("Appearance"), 16),
+                          rule(content),
+                      });
+}
+
+// Appearance, Security, then the reset at the foot.
+void SettingsPage::add_closing_sections(QVBoxLayout* column, QWidget* content) {
+    QLabel* keychain_info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
+    show_style(keychain_info, 12, view_colors::grey);
+    add_items(column, {
+                          heading(QStringLiteral("Appearance"), 16, content),
                           labelled_row(QStringLiteral("Highlight Theme:"), theme_, content),
-                          rule(),
-                          heading(QStringLiteral("Security"), 16),
-                          keychain_info(),
+                          rule(content),
+                          heading(QStringLiteral("Security"), 16, content),
+                          keychain_info,
                           left(clear_keychain_),
-                          rule(),
+                          rule(content),
                           left(reset_),
                           stretch(),
                       });
+}
 
+void SettingsPage::connect_controls() {
     auto on_edit = [this](QLineEdit* input, auto make_message) {
         connect(input, &QLineEdit::textEdited, this,
                 [this, make_message](const QString& text) { send_(make_message(from_qt(text))); });

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "gui/kit/glyph_button.hpp"
 #include "data/request_config.hpp"
@@ -30,6 +31,13 @@ public:
     void render(const RequestConfig& config, HighlightTheme theme);
 
 private:
+    void make_controls(QWidget* content);
+    void make_insecure_warning(QWidget* content);
+    void add_request_sections(QVBoxLayout* column, QWidget* content);
+    void add_network_sections(QVBoxLayout* column, QWidget* content);
+    void add_closing_sections(QVBoxLayout* column, QWidget* content);
+    void connect_controls();
+
     std::function<void(SettingsMessage)> send_;
     SettingsPageActions actions_;
     QLineEdit* timeout_;

@@ -1,9 +1,9 @@
 #include "gui/kit/warning_box.hpp"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 #include "gui/kit/glyphs.hpp"
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 #include "ui/views/http_request_view/request_editor_view_model.hpp"
@@ -21,16 +21,12 @@ QWidget* make_warning_box(const QString& name, const QString& text, bool wrapped
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(warning_banner_style(QLatin1Char('#') + name));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(8);
     auto* glyph = new QLabel(glyph_text("triangle-alert"), box);
     glyph->setObjectName(name + QStringLiteral("Glyph"));
     glyph->setFont(glyph_font(14));
     QLabel* label = wrapped ? make_wrapped_label(text, 12, box) : make_label(text, 12, box);
     label->setObjectName(name + QStringLiteral("Text"));
-    row->addWidget(glyph, 0, Qt::AlignVCenter);
-    row->addWidget(label, 1, Qt::AlignVCenter);
+    row(box, gap::regular, {{glyph, 0, Qt::AlignVCenter}, {label, 1, Qt::AlignVCenter}}, margin::box);
     return box;
 }
 

@@ -162,11 +162,8 @@ QWidget* WebSocketTab::build_url_row() {
     state_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* line = new QWidget(url_row);
     row(line, gap::regular, {{url_, 1, Qt::AlignTop}, {subprotocol_, 0, Qt::AlignTop}, {connect_, 0, Qt::AlignTop}});
-    auto* sides = new QBoxLayout(QBoxLayout::LeftToRight, url_row);
-    sides->setContentsMargins(0, 0, 0, 0);
-    sides->setSpacing(gap::regular);
-    sides->addWidget(line, 1, Qt::AlignTop);
-    sides->addWidget(state_, 0, Qt::AlignLeft | Qt::AlignTop);
+    // Side by side, or the state under the fields where the row is narrow (see fit_url_row).
+    row(url_row, gap::regular, {{line, 1, Qt::AlignTop}, {state_, 0, Qt::AlignLeft | Qt::AlignTop}});
     url_row_ = url_row;
     url_row->installEventFilter(this);
     return url_row;
