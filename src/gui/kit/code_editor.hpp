@@ -37,6 +37,10 @@ public:
     // Whether colouring is off because of a line over long_line_limit.
     bool colouring_suspended() const { return long_lines_; }
 
+protected:
+    // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the keyboard on to the next or previous control.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // The range of text_ changed since the last edit sent: [from, old_end) of the text then became [from, new_end).
     struct PendingChange {
