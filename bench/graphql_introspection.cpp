@@ -46,14 +46,19 @@ void keystroke(benchmark::State& state, bool with_schema) {
     GraphQLView view = new_graphql_view();
     if (with_schema) view.schema = read_introspection_reply(reply()).value();
     const std::string query = long_query();
+    view.query_editor = text_editor_with_text(query);
     const Clipboard clipboard;
     std::size_t n = 0;
     for (auto _ : state) {
-        // Alternate between two texts so that each keystroke changes the word.
-        std::string text = query + ((n++ % 2) ? "s" : "");
-        const std::size_t end = text.size();
-        graphql_view_update(view, graphql_message::QueryEditorAction{editor_action::Edit{std::move(text), end, end}},
-                            clipboard);
+        // Type and take back an "s" at the end, so that each keystroke changes the word.
+        const bool typed = n++ % 2 == 0;
+        const std::size_t end = query.size() + (typed ? 1 : 0);
+        editor_action::Edit edit{.position = query.size(),
+                                 .removed = typed ? 0u : 1u,
+                                 .inserted = typed ? "s" : "",
+                                 .cursor = end,
+                                 .anchor = end};
+        graphql_view_update(view, graphql_message::QueryEditorAction{std::move(edit)}, clipboard);
         benchmark::DoNotOptimize(view.suggestions);
     }
     if (with_schema && view.suggestions.empty()) state.SkipWithError("no suggestions");

@@ -1,6 +1,7 @@
 // The HTTP tab on screen with large texts, offscreen, against bare Qt widgets in the same run:
 //   a 10 MiB JSON response from ResponseReceived to the painted viewer (update + render + paint; wanted <= 250 ms),
-//   one keystroke in a 5 MB request body (editor edit + message + update + render + paint; wanted <= 16 ms).
+//   one keystroke in a 5 MB request body, coloured as JSON and as plain text (editor edit + message + update +
+//   render + paint; wanted <= 16 ms and, uncoloured, <= 2x the bare editor).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -91,8 +92,9 @@ void press(QWidget* target, Qt::Key key, const QString& text) {
     QApplication::sendEvent(target, &up);
 }
 
-void BM_Keystroke5MB_Tab(benchmark::State& state) {
+void keystroke_in_body(benchmark::State& state, RawBodyType type) {
     Screen screen;
+    screen.tab.document.body.raw_body_type = type;
     screen.tab.document.body.body_editor = text_editor_with_text(json_of_size(kBodyBytes, false));
     screen.tab.document.body.body_editor.cursor = screen.tab.document.body.body_editor.anchor = screen.tab.document.body.body_editor.text.size() / 2;
     screen.view.render(screen.tab);
@@ -109,6 +111,9 @@ void BM_Keystroke5MB_Tab(benchmark::State& state) {
     if (screen.tab.document.body.body_editor.text.size() != before + keys) state.SkipWithError("lost keys");
     if (screen.tab.document.body.body_editor.text != editor->mirror()) state.SkipWithError("editor and state differ");
 }
+
+void BM_Keystroke5MB_Tab(benchmark::State& state) { keystroke_in_body(state, RawBodyType::Json); }
+void BM_Keystroke5MB_PlainText_Tab(benchmark::State& state) { keystroke_in_body(state, RawBodyType::Text); }
 
 void BM_Keystroke5MB_BareQt(benchmark::State& state) {
     QPlainTextEdit editor;
@@ -133,6 +138,7 @@ BENCHMARK(BM_Response10MiB_OneLine_BareQt)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_Response10MiB_Lines_Tab)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Response10MiB_Lines_BareQt)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Keystroke5MB_Tab)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Keystroke5MB_PlainText_Tab)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Keystroke5MB_BareQt)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
@@ -146,6 +152,8 @@ int main(int argc, char** argv) {
         reporter.print_ratio("BM_Response10MiB_Lines_Tab", "BM_Response10MiB_Lines_BareQt", " (wanted <= 250 ms)",
                              "10 MiB JSON response in lines, ResponseReceived to painted viewer");
         reporter.print_ratio("BM_Keystroke5MB_Tab", "BM_Keystroke5MB_BareQt", " (wanted <= 16 ms)",
-                             "one keystroke in a 5 MB request body");
+                             "one keystroke in a 5 MB request body coloured as JSON");
+        reporter.print_ratio("BM_Keystroke5MB_PlainText_Tab", "BM_Keystroke5MB_BareQt", " (wanted <= 2x bare)",
+                             "one keystroke in a 5 MB plain text request body");
     });
 }

@@ -32,6 +32,12 @@ std::string to_utf8(const QString& text) {
     return plain.toStdString();
 }
 
+// Unique among all editors: a view that is given another tab's content never takes its revision for its own.
+std::uint64_t next_revision() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 CodeEditor::CodeEditor(std::function<void(EditorAction)> send, QWidget* parent)
@@ -88,12 +94,18 @@ void CodeEditor::on_contents_change(int position, int removed, int added) {
     const std::size_t removed_bytes = ascii_ ? static_cast<std::size_t>(removed)
                                              : utf8_length_of(text_, from, static_cast<std::size_t>(removed));
     const std::string inserted = to_utf8(document_range(position, added));
-    text_.replace(std::min(from, text_.size()), removed_bytes, inserted);
+    const std::size_t at = std::min(from, text_.size());
+    note_change(at, std::min(removed_bytes, text_.size() - at), inserted.size());
+    text_.replace(at, removed_bytes, inserted);
     units_ = units_ - static_cast<std::size_t>(removed) + static_cast<std::size_t>(added);
     ascii_ = ascii_ && is_ascii(inserted);
-    // A range that did not fit the mirror (Qt reports some changes over-wide): read the whole text again.
-    if (units_ != static_cast<std::size_t>(length)) resync_mirror();
-    edited_ = true;
+    if (units_ != static_cast<std::size_t>(length)) {
+        // A range that did not fit the mirror (Qt reports some changes over-wide): read the whole text again,
+        // and send it whole.
+        const std::size_t sent_size = text_.size() - pending_->new_end + pending_->old_end;
+        resync_mirror();
+        pending_ = PendingChange{0, sent_size, text_.size()};
+    }
     if (!long_lines_) {
         const QTextBlock last = document()->findBlock(position + added);
         for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
@@ -105,6 +117,17 @@ void CodeEditor::on_contents_change(int position, int removed, int added) {
             if (block == last) break;
         }
     }
+}
+
+void CodeEditor::note_change(std::size_t from, std::size_t removed, std::size_t inserted) {
+    if (!pending_) {
+        pending_ = PendingChange{from, from + removed, from + inserted};
+        return;
+    }
+    // One range covers both changes; text past the earlier change sits shifted by what that change added.
+    const std::size_t end = std::max(pending_->new_end, from + removed);
+    pending_ = PendingChange{std::min(pending_->from, from), end - pending_->new_end + pending_->old_end,
+                             end - removed + inserted};
 }
 
 void CodeEditor::resync_mirror() {
@@ -123,16 +146,25 @@ std::pair<std::size_t, std::size_t> CodeEditor::cursor_offsets() const {
 }
 
 void CodeEditor::on_text_changed() {
-    if (applying_ || !edited_) return;
-    edited_ = false;
+    if (applying_ || !pending_) return;
+    const PendingChange change = *pending_;
+    pending_.reset();
     auto [cursor, anchor] = cursor_offsets();
     cursor_ = cursor;
     anchor_ = anchor;
-    if (send_) send_(editor_action::Edit{text_, cursor, anchor});
+    revision_ = next_revision();
+    if (send_) {
+        send_(editor_action::Edit{.position = change.from,
+                                  .removed = change.old_end - change.from,
+                                  .inserted = text_.substr(change.from, change.new_end - change.from),
+                                  .cursor = cursor,
+                                  .anchor = anchor,
+                                  .revision = revision_});
+    }
 }
 
 void CodeEditor::on_cursor_moved() {
-    if (applying_ || edited_ || !send_) return;
+    if (applying_ || pending_ || !send_) return;
     auto [cursor, anchor] = cursor_offsets();
     if (cursor == cursor_ && anchor == anchor_) return;
     cursor_ = cursor;
@@ -176,6 +208,7 @@ void CodeEditor::replace_text(const std::string& text) {
         setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     applying_ = false;
+    pending_.reset();
     text_ = text;
     ascii_ = is_ascii(text_);
     long_lines_ = long_lines;
@@ -218,11 +251,15 @@ void CodeEditor::render(const TextEditorContent& content, std::optional<highligh
     language_ = language.value_or(highlight::Language::Text);
     show_language();
 
+    // The state holds the editor's own last edit: the text is the mirror, with no need to compare it.
+    const bool shown =
+        content.revision != 0 && content.revision == revision_ && content.text.size() == text_.size();
     bool text_changed = false;
-    if (content.text != text_) {
+    if (!shown && content.text != text_) {
         replace_text(content.text);
         text_changed = true;
     }
+    revision_ = content.revision;
     if (text_changed || content.cursor != cursor_ || content.anchor != anchor_) {
         place_cursor(content.cursor, content.anchor);
     }

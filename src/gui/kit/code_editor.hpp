@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,9 +19,10 @@ namespace brimlet::gui {
 inline constexpr std::size_t long_line_limit = 10'000;
 
 // A multi-line editor over a TextEditorContent of the state. It keeps a UTF-8 mirror of its document, updated
-// from each edit's changed range, so a keystroke in a large text costs a splice rather than a full copy-out;
-// every edit and every cursor or selection move is sent as an EditorAction. Without a sender it shows the text
-// only and takes no input at all.
+// from each edit's changed range, and sends each edit as that range and its new text, so a keystroke in a large
+// text costs a splice rather than a full copy; every cursor or selection move is sent as well. Each edit it sends
+// carries a revision number unique in the program: a state whose revision is the last one sent holds the text the
+// editor shows, and render skips comparing it. Without a sender it shows the text only and takes no input at all.
 class CodeEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -40,7 +42,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The range of text_ changed since the last edit sent: [from, old_end) of the text then became [from, new_end).
+    struct PendingChange {
+        std::size_t from = 0;
+        std::size_t old_end = 0;
+        std::size_t new_end = 0;
+    };
+
     void on_contents_change(int position, int removed, int added);
+    void note_change(std::size_t from, std::size_t removed, std::size_t inserted);
     void on_text_changed();
     void on_cursor_moved();
     std::pair<std::size_t, std::size_t> cursor_offsets() const;
@@ -58,7 +68,8 @@ private:
     std::size_t cursor_ = 0;
     std::size_t anchor_ = 0;
     bool applying_ = false;  // the change comes from render, not from the user
-    bool edited_ = false;    // an edit arrived that has not been sent yet
+    std::optional<PendingChange> pending_;  // an edit arrived that has not been sent yet
+    std::uint64_t revision_ = 0;            // the revision of the text shown, when known
     std::optional<std::size_t> theme_;
     highlight::Language language_ = highlight::Language::Text;  // the language asked for
     bool long_lines_ = false;

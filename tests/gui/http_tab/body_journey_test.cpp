@@ -1,5 +1,6 @@
 // The Body tab as a user drives it: every body type and content type picked through the pickers' popups, rows
 // added, filled and removed, and what a server on loopback receives for each.
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,6 +88,34 @@ TEST_F(BodyJourney, EveryContentTypeOfATextBody) {
         EXPECT_EQ(type, sent_type) << label;
         EXPECT_EQ(received, "<a>1</a>") << label;
     }
+}
+
+TEST_F(BodyJourney, ALargeBodyTypedPastedAndUndoneGoesOutExactly) {
+    std::string big = "{\"caf\u00e9\": [\n";
+    while (big.size() < 1'000'000) big += "  {\"id\": 12345, \"name\": \"item\"},\n";
+    big += "  {}\n]}";
+    auto* editor = find<QPlainTextEdit>("bodyEditor");
+    ASSERT_TRUE(paste_into(editor, QString::fromStdString(big)));
+    press_key(editor, Qt::Key_End, Qt::ControlModifier);
+    // A character off the keyboard's keys arrives as the platform delivers it: a key event with its text.
+    QTest::sendKeyEvent(QTest::Press, editor, Qt::Key_unknown, QString::fromUtf8("\u00fc"), Qt::NoModifier);
+    QTest::keyClicks(editor, "!");
+    press_key(editor, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::clipboard()->setText(QStringLiteral("pasted\n"));
+    press_key(editor, Qt::Key_V, Qt::ControlModifier);
+    press_key(editor, Qt::Key_Z, Qt::ControlModifier);
+    press_key(editor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(editor, "x");
+    settle_events();
+
+    const std::string expected = "x" + big + "\u00fc!";
+    // Compared without printing a megabyte on failure.
+    const std::string& held = host->state().tabs[0].document.body.body_editor.text;
+    EXPECT_EQ(held.size(), expected.size());
+    EXPECT_TRUE(held == expected);
+    const auto [type, received] = send();
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
 }
 
 TEST_F(BodyJourney, FormAndMultipartRowsAddedFilledAndRemoved) {

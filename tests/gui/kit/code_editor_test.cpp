@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
@@ -56,7 +57,7 @@ TEST(TextOffsets, Utf8AndUtf16Positions) {
     EXPECT_FALSE(is_ascii(text));
 }
 
-TEST_F(CodeEditorTest, TypingSendsTheWholeTextWithTheCursor) {
+TEST_F(CodeEditorTest, TypingSendsTheChangeWithTheCursor) {
     state = text_editor_with_text("{}");
     render();
     editor.setFocus();
@@ -65,7 +66,10 @@ TEST_F(CodeEditorTest, TypingSendsTheWholeTextWithTheCursor) {
     QTest::keyClicks(&editor, "\"a\"");
     const auto* edit = last_edit();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text, "{\"a\"}");
+    EXPECT_EQ(edit->position, 3u);
+    EXPECT_EQ(edit->removed, 0u);
+    EXPECT_EQ(edit->inserted, "\"");
+    EXPECT_NE(edit->revision, 0u);
     EXPECT_EQ(edit->cursor, 4u);
     EXPECT_EQ(edit->anchor, 4u);
     EXPECT_EQ(state.text, "{\"a\"}");
@@ -88,8 +92,10 @@ TEST_F(CodeEditorTest, OffsetsAreUtf8Bytes) {
     }
     const auto* edit = last_edit();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text, "\u00e9\u00e9\U0001F600x");
+    EXPECT_EQ(edit->position, 8u);
+    EXPECT_EQ(edit->inserted, "x");
     EXPECT_EQ(edit->cursor, 9u);
+    EXPECT_EQ(state.text, "\u00e9\u00e9\U0001F600x");
 
     // A selection from the editor arrives as byte offsets.
     select(1, 4);
@@ -167,6 +173,109 @@ TEST_F(CodeEditorTest, ALongLineLeavesTheDocumentUncoloured) {
     editor.paste();
     EXPECT_TRUE(editor.colouring_suspended());
     EXPECT_EQ(state.text, editor.mirror());
+}
+
+TEST_F(CodeEditorTest, EditsInALargeTextArriveAsChangesAndKeepTheStateExact) {
+    std::string text = "{\"name\": \"\u00e9t\u00e9\",\n";
+    while (text.size() < 1'000'000) text += "  \"line\": [1, 2, 3],\n";
+    text += "}";
+    state = text_editor_with_text(text);
+    render();
+    editor.setFocus();
+    actions.clear();
+    const int length = editor.document()->characterCount() - 1;
+    // After each step the state holds what the editor shows, and rendering it leaves the document alone.
+    auto check = [&](const std::string& expected, const char* step) {
+        EXPECT_EQ(state.text, expected) << step;
+        EXPECT_EQ(editor.toPlainText().toStdString(), expected) << step;
+        const int revision = editor.document()->revision();
+        render();
+        EXPECT_EQ(editor.document()->revision(), revision) << step;
+    };
+
+    // Typing in the middle.
+    select(length / 2, length / 2);
+    const std::size_t middle = utf8_offset_of(text, static_cast<std::size_t>(length / 2));
+    QTest::keyClicks(&editor, "ab");
+    std::string expected = text;
+    expected.insert(middle, "ab");
+    check(expected, "typing");
+
+    // A selection typed over, across the non-ASCII characters of the first line.
+    select(9, 13);
+    QTest::keyClicks(&editor, "x");
+    expected.replace(9, 6, "x");
+    check(expected, "typing over a selection");
+
+    // A paste of several lines at the end.
+    select(editor.document()->characterCount() - 1, editor.document()->characterCount() - 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\n[\n  \u00fc\n]"));
+    QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+    const std::string pasted = expected + "\n[\n  \u00fc\n]";
+    check(pasted, "paste");
+
+    // Undo takes the paste back, and then the typing over the selection; redo brings that again.
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    check(expected, "undo of the paste");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    std::string before_overtyping = text;
+    before_overtyping.insert(middle, "ab");
+    check(before_overtyping, "undo of the typing");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    check(expected, "redo");
+
+    // No edit carried the whole text.
+    for (const EditorAction& action : actions) {
+        if (const auto* edit = std::get_if<editor_action::Edit>(&action)) {
+            EXPECT_LT(edit->inserted.size() + edit->removed, 100u);
+        }
+    }
+}
+
+TEST_F(CodeEditorTest, InputMethodTextArrivesWhenCommitted) {
+    state = text_editor_with_text("ab");
+    render();
+    editor.setFocus();
+    select(1, 1);
+    QInputMethodEvent composing(QStringLiteral("ni"), {});
+    QApplication::sendEvent(&editor, &composing);
+    EXPECT_EQ(state.text, "ab");
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromUtf8("\u4f60"));
+    QApplication::sendEvent(&editor, &committed);
+    EXPECT_EQ(state.text, "a\u4f60b");
+    EXPECT_EQ(state.cursor, 4u);
+    EXPECT_EQ(editor.mirror(), state.text);
+}
+
+TEST_F(CodeEditorTest, AnEditTheStateDidNotTakeIsUndoneOnScreen) {
+    std::string kept = "fixed";
+    CodeEditor refusing{[](EditorAction) {}};
+    refusing.render(text_editor_with_text(kept), highlight::Language::Json, 0);
+    refusing.setFocus();
+    QTest::keyClicks(&refusing, "x");
+    ASSERT_EQ(refusing.toPlainText(), QStringLiteral("xfixed"));
+    refusing.render(text_editor_with_text(kept), highlight::Language::Json, 0);
+    EXPECT_EQ(refusing.toPlainText(), QStringLiteral("fixed"));
+    EXPECT_EQ(refusing.mirror(), "fixed");
+}
+
+TEST_F(CodeEditorTest, AnotherEditorsContentOfTheSameLengthIsShown) {
+    // Two tabs typed to texts of one length; this editor is then given the other tab's content, as a page is when
+    // the tab before it closes.
+    TextEditorContent other;
+    CodeEditor other_editor{[&](EditorAction action) { apply_editor_action(other, std::move(action)); }};
+    other_editor.render(other, highlight::Language::Json, 0);
+    other_editor.setFocus();
+    QTest::keyClicks(&other_editor, "bb");
+    render();
+    editor.setFocus();
+    QTest::keyClicks(&editor, "aa");
+    ASSERT_EQ(state.text, "aa");
+    state = other;
+    render();
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("bb"));
+    EXPECT_EQ(editor.mirror(), "bb");
 }
 
 TEST_F(CodeEditorTest, ThemeAndLanguageColourTheText) {

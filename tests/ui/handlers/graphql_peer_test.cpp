@@ -95,7 +95,8 @@ TEST_F(GraphQLAgainstGraphQLJs, IntrospectionFillsTheModel) {
     EXPECT_EQ(type("ID").kind, TypeKind::Scalar);
 
     // The model feeds the completions.
-    dispatch(message::GraphQL{graphql_msg::QueryEditorAction{editor_action::Edit{"{ coun", 6, 6}}});
+    dispatch(message::GraphQL{graphql_msg::QueryEditorAction{editor_action::Edit{
+        .removed = view().query_editor.text.size(), .inserted = "{ coun", .cursor = 6, .anchor = 6}}});
     EXPECT_EQ(view().suggestions, (std::vector<std::string>{"countries", "country"}));
 }
 

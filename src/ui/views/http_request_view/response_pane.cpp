@@ -29,7 +29,7 @@ std::string copied_body(const ResponsePane& pane) {
 
 void edit_response_text(ResponsePane& pane, EditorAction action) {
     // Once edited, the text on screen is what the user means to copy.
-    if (const auto* edit = std::get_if<editor_action::Edit>(&action); edit && edit->text != pane.response_editor.text) {
+    if (const auto* edit = std::get_if<editor_action::Edit>(&action); edit && edit_changes_text(pane.response_editor, *edit)) {
         pane.response_text_cut = false;
     }
     apply_editor_action(pane.response_editor, std::move(action));

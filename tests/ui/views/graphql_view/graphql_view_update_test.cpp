@@ -23,7 +23,8 @@ struct ViewUpdate : ::testing::Test {
     void apply(GraphQLMessage message) { graphql_view_update(view, std::move(message), clipboard); }
     void type_query(std::string text) {
         const std::size_t end = text.size();
-        apply(graphql_msg::QueryEditorAction{editor_action::Edit{std::move(text), end, end}});
+        apply(graphql_msg::QueryEditorAction{editor_action::Edit{
+            .removed = view.query_editor.text.size(), .inserted = std::move(text), .cursor = end, .anchor = end}});
     }
 
     static GraphQLResult result(std::string body_data) {
@@ -143,7 +144,8 @@ TEST_F(ViewUpdate, TheResponsePaneListsTheHeadersAndCutsALongText) {
 
     // A text shown whole is copied as shown, edits included.
     apply(graphql_msg::ResponseReceived{2, result(R"({"data":{"a":1}})")});
-    apply(graphql_msg::ResponseEditorAction{editor_action::Edit{"edited", 0, 0}});
+    apply(graphql_msg::ResponseEditorAction{editor_action::Edit{
+        .removed = view.response_pane.response_editor.text.size(), .inserted = "edited"}});
     apply(graphql_msg::CopyResponse{});
     EXPECT_EQ(copied.back(), "edited");
 }
@@ -278,7 +280,8 @@ TEST_F(ViewUpdate, AnInsertedFieldBelongsToTheSelectedTypeAndNeedsAPlaceOfThatTy
 TEST_F(ViewUpdate, EditsOfTheRequestSide) {
     apply(graphql_msg::EndpointChanged{"http://127.0.0.1/graphql"});
     apply(graphql_msg::OperationNameChanged{"Op"});
-    apply(graphql_msg::VariablesEditorAction{editor_action::Edit{"{}", 2, 2}});
+    apply(graphql_msg::VariablesEditorAction{editor_action::Edit{
+        .removed = view.variables_editor.text.size(), .inserted = "{}", .cursor = 2, .anchor = 2}});
     apply(graphql_msg::RequestTabSelected{GraphQLRequestTab::Schema});
     apply(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers});
     apply(graphql_msg::HeadersTable{key_value_message::KeyChanged{0, "X-Key"}});
@@ -331,7 +334,8 @@ TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
     apply(graphql_msg::CopyQuery{});
     EXPECT_EQ(copied, (std::vector<std::string>{"{\"a\": 1}", "\"a\"", "X-A: 1\nX-B: 2", view.query_editor.text}));
 
-    apply(graphql_msg::ResponseEditorAction{editor_action::Edit{"changed", 0, 0}});
+    apply(graphql_msg::ResponseEditorAction{editor_action::Edit{
+        .removed = view.response_pane.response_editor.text.size(), .inserted = "changed"}});
     EXPECT_EQ(view.response_pane.response_editor.text, "changed");
     apply(graphql_msg::ToggleWrap{});
     EXPECT_TRUE(view.response_pane.wrap_response);

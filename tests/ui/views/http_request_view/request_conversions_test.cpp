@@ -33,12 +33,12 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
         {"a JSON body",
          [](HttpRequestView& tab) {
              request_view_update(tab, http_msg::MethodSelected{"POST"});
-             request_view_update(tab, http_msg::BodyEditorAction{editor_action::Edit{"{\"a\": 1}", 0, 0}});
+             request_view_update(tab, http_msg::BodyEditorAction{editor_action::Edit{.inserted = "{\"a\": 1}"}});
          }},
         {"an XML body with a type of its own",
          [](HttpRequestView& tab) {
              request_view_update(tab, http_msg::RawBodyTypeSelected{RawBodyType::Xml});
-             request_view_update(tab, http_msg::BodyEditorAction{editor_action::Edit{"<a/>", 0, 0}});
+             request_view_update(tab, http_msg::BodyEditorAction{editor_action::Edit{.inserted = "<a/>"}});
              request_view_update(tab, http_msg::HeadersTable{key_value_message::KeyChanged{0, "Content-Type"}});
              request_view_update(tab,
                                  http_msg::HeadersTable{key_value_message::ValueChanged{0, "application/atom+xml"}});

@@ -306,7 +306,8 @@ TEST_F(RequestViewUpdate, CopiesTakeTheShownTextAndTheSelection) {
     receive(response_with("text/plain", "hello world"));
     update(http_msg::ResponseEditorAction{editor_action::Select{11, 6}});
     update(http_msg::CopyResponseSelection{});
-    update(http_msg::ResponseEditorAction{editor_action::Edit{"hello there", 11, 11}});
+    update(http_msg::ResponseEditorAction{editor_action::Edit{
+        .position = 6, .removed = 5, .inserted = "there", .cursor = 11, .anchor = 11}});
     update(http_msg::CopyResponseBody{});
     update(http_msg::CopyResponse{});
     update(http_msg::CopyUserCode{"WDJB-MJHT"});
