@@ -82,7 +82,8 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     QFont small = confirm_delete->font();
     small.setPixelSize(14);
     confirm_delete->setFont(small);
-    confirm_delete->setStyleSheet(QStringLiteral("color: rgb(204, 51, 51);"));
+    // Red, in the shade that reads on the button in the theme of the moment.
+    show_named_color(confirm_delete, view_colors::red);
     auto* cancel_delete = glyph_button("x", 14, confirm_);
     cancel_delete->setToolTip(QStringLiteral("Cancel"));
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
@@ -134,6 +135,8 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     connect(new_name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_environment(env_msg::NewEnvironmentNameChanged{text.toStdString()}); });
     connect(create_, &QPushButton::clicked, this, [this] { send_environment(env_msg::CreateEnvironment{}); });
+    // Enter in the name creates the environment, as it creates a collection in the sidebar's input.
+    connect(new_name_, &QLineEdit::returnPressed, this, [this] { send_environment(env_msg::CreateEnvironment{}); });
     connect(close_, &QPushButton::clicked, this, [this] { send_environment(env_msg::CloseEnvironmentManager{}); });
 }
 

@@ -9,7 +9,8 @@ namespace brimlet::gui {
 HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("helpPanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // In line with the header's controls above, clear of the window's edge.
+    column->setContentsMargins(10, 0, 10, 10);
     column->setSpacing(5);
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(this);

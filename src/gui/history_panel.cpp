@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "gui/flow_layout.hpp"
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
@@ -80,6 +84,20 @@ HistoryRowGeometry history_row_geometry(const QRect& row, const HistoryRowModel&
     return geometry;
 }
 
+std::vector<HistoryRowPart> history_row_parts(const QRect& row, const HistoryRowModel& model, const QFont& font) {
+    const HistoryRowGeometry geometry = history_row_geometry(row, model, font);
+    std::vector<HistoryRowPart> parts;
+    parts.push_back({geometry.open, history_msg::OpenHistoryEntry{model.id}, to_qt(model.full_url)});
+    parts.push_back({geometry.details, history_msg::ShowHistoryDetails{model.id}, QStringLiteral("Show Details")});
+    if (model.confirming_delete) {
+        parts.push_back({geometry.confirm_delete, history_msg::ConfirmDeleteHistoryEntry{model.id}, QStringLiteral("Delete")});
+        parts.push_back({geometry.cancel_delete, history_msg::CancelDeleteHistoryEntry{}, QStringLiteral("Keep")});
+    } else {
+        parts.push_back({geometry.ask_delete, history_msg::AskDeleteHistoryEntry{model.id}, QStringLiteral("Delete")});
+    }
+    return parts;
+}
+
 void HistoryRowsModel::show_rows(std::vector<HistoryRowModel> rows) {
     if (!same_ids(rows_, rows)) {
         beginResetModel();
@@ -117,9 +135,10 @@ HistoryRowDelegate::HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, 
     : QStyledItemDelegate(parent), send_(std::move(send)), rows_(rows) {}
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    // Two lines of text (see history_row_texts) within the button's padding.
+    // Two lines of text (see history_row_texts) within the button's padding. As wide as the list, however narrow:
+    // the URL gives up room, never the eye and the x, and the list never scrolls sideways.
     const int text = QFontMetrics(sized(option.font, 12)).height();
-    return {200, 2 * text + 2 + 2 * row_padding_v + 2};
+    return {0, 2 * text + 2 + 2 * row_padding_v + 2};
 }
 
 std::vector<HistoryRowText> history_row_texts(const QRect& open, const HistoryRowModel& model, const QFont& font) {
@@ -143,7 +162,12 @@ std::vector<HistoryRowText> history_row_texts(const QRect& open, const HistoryRo
     const QString method = to_qt(model.method);
     put(first, x, method, text_font, text_width(text_font, method), model.method_color);
     const int room = std::max(0, first.right() + 1 - x);
-    const QString url = QFontMetrics(text_font).elidedText(to_qt(model.url), Qt::ElideRight, room);
+    // The row's URL text where it fits; where not, the whole URL cut in the middle, so that the end of the path,
+    // which tells apart the rows of one server, stays in view.
+    const QFontMetrics metrics(text_font);
+    const QString url = metrics.horizontalAdvance(to_qt(model.url)) <= room
+                            ? to_qt(model.url)
+                            : metrics.elidedText(to_qt(model.full_url), Qt::ElideMiddle, room);
     put(first, x, url, text_font, std::min(room, text_width(text_font, url)), std::nullopt);
 
     x = second.left();
@@ -182,7 +206,8 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setClipRect(geometry.open.adjusted(row_padding_h, 0, -row_padding_h, 0));
     for (const HistoryRowText& text : history_row_texts(geometry.open, *row, option.font)) {
         draw_text(painter, text.rect, text.font, text.text,
-                  text.color ? std::optional<QColor>(readable_color(*text.color, button_face)) : std::nullopt,
+                  text.color ? std::optional<QColor>(readable_color(*text.color, button_face, text.font.pixelSize()))
+                             : std::nullopt,
                   palette, Qt::AlignLeft);
     }
     painter->setClipping(false);
@@ -191,7 +216,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     draw_text(painter, geometry.details, glyph(12), glyph_text("eye"), std::nullopt, palette);
     if (row->confirming_delete) {
         draw_text(painter, geometry.ask_delete, sized(option.font, 10), QStringLiteral("Del?"),
-                  readable_color(history_warning_red, palette.color(QPalette::Window)), palette);
+                  readable_color(history_warning_red, palette.color(QPalette::Window), 10), palette);
         draw_button(painter, option, geometry.confirm_delete);
         draw_text(painter, geometry.confirm_delete, sized(option.font, 10), QStringLiteral("Yes"), std::nullopt, palette);
         draw_button(painter, option, geometry.cancel_delete);
@@ -199,6 +224,11 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else {
         draw_button(painter, option, geometry.ask_delete);
         draw_text(painter, geometry.ask_delete, glyph(12), glyph_text("x"), std::nullopt, palette);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        const std::vector<HistoryRowPart> parts = history_row_parts(rect, *row, option.font);
+        const int part = std::clamp(focused_part_, 0, static_cast<int>(parts.size()) - 1);
+        draw_focus_ring(painter, parts[static_cast<std::size_t>(part)].rect, palette);
     }
     painter->restore();
 }
@@ -210,23 +240,31 @@ bool HistoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
     if (mouse->button() != Qt::LeftButton) return false;
     const HistoryRowModel* row = rows_->row_at(index.row());
     if (!row) return false;
-    const HistoryRowGeometry geometry = history_row_geometry(option.rect.adjusted(0, 1, 0, -1), *row, option.font);
     const QPoint at = mouse->position().toPoint();
-    const std::int32_t id = row->id;
-    std::optional<HistoryMessage> message;
-    if (geometry.open.contains(at)) {
-        message = history_msg::OpenHistoryEntry{id};
-    } else if (geometry.details.contains(at)) {
-        message = history_msg::ShowHistoryDetails{id};
-    } else if (!row->confirming_delete && geometry.ask_delete.contains(at)) {
-        message = history_msg::AskDeleteHistoryEntry{id};
-    } else if (row->confirming_delete && geometry.confirm_delete.contains(at)) {
-        message = history_msg::ConfirmDeleteHistoryEntry{id};
-    } else if (row->confirming_delete && geometry.cancel_delete.contains(at)) {
-        message = history_msg::CancelDeleteHistoryEntry{};
+    const std::vector<HistoryRowPart> parts = history_row_parts(option.rect.adjusted(0, 1, 0, -1), *row, option.font);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i].rect.contains(at)) continue;
+        // The keyboard goes on from the part clicked.
+        focused_part_ = static_cast<int>(i);
+        send_(message::History{parts[i].message});
+        return true;
     }
-    if (!message) return false;
-    send_(message::History{std::move(*message)});
+    return false;
+}
+
+bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+    const HistoryRowModel* row = rows_->row_at(index.row());
+    if (event->type() != QEvent::ToolTip || row == nullptr) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    for (const HistoryRowPart& part : history_row_parts(option.rect.adjusted(0, 1, 0, -1), *row, option.font)) {
+        if (!part.rect.contains(event->pos())) continue;
+        QToolTip::showText(event->globalPos(), part.tooltip, view->viewport(), part.rect);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
     return true;
 }
 
@@ -254,7 +292,8 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
       no_results_(make_label(QString(), 13, this)),
       list_(new QListView(this)),
       body_(make_split_line(Qt::Vertical, 9, this)),
-      rows_(new HistoryRowsModel(this)) {
+      rows_(new HistoryRowsModel(this)),
+      delegate_(new HistoryRowDelegate([this](Message message) { send_(std::move(message)); }, rows_, this)) {
     setObjectName(QStringLiteral("historyPanel"));
     clear_->setObjectName(QStringLiteral("historyClearButton"));
     confirm_clear_->setObjectName(QStringLiteral("historyConfirmClear"));
@@ -386,11 +425,13 @@ QWidget* HistoryPanelView::build_list() {
     show_style(no_results_, 13, history_count_grey);
     no_results_->setParent(list_box);
     list_->setModel(rows_);
-    list_->setItemDelegate(new HistoryRowDelegate(
-        [this](Message message) { send_(std::move(message)); }, rows_, list_));
+    list_->setItemDelegate(delegate_);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
+    // The list takes the keyboard in its turn; the current row's part is ringed by the rows themselves.
+    list_->setFocusPolicy(Qt::StrongFocus);
+    list_->setProperty(own_focus_mark_property, true);
+    list_->installEventFilter(this);
     list_->setUniformItemSizes(true);
     list_->setSpacing(1);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -419,7 +460,63 @@ void HistoryPanelView::render(const HistoryPanel& panel) {
     show_visible(no_results_, model.no_results.has_value());
     if (model.no_results) show_text(no_results_, to_qt(*model.no_results));
     show_visible(list_, !model.empty);
+    // A new list (after a deletion, a search) keeps the keyboard's place by position.
+    const int current = list_->currentIndex().row();
     rows_->show_rows(model.rows);
+    if (rows_->rowCount() > 0 && !list_->currentIndex().isValid() && current >= 0) {
+        list_->setCurrentIndex(rows_->index(std::min(current, rows_->rowCount() - 1)));
+    }
+    list_->viewport()->update();
+}
+
+bool HistoryPanelView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress && list_key(static_cast<QKeyEvent*>(event))) return true;
+    if (watched == list_ && event->type() == QEvent::FocusIn && !list_->currentIndex().isValid() &&
+        rows_->rowCount() > 0) {
+        list_->setCurrentIndex(rows_->index(0));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool HistoryPanelView::list_key(QKeyEvent* event) {
+    const int row = list_->currentIndex().row();
+    const HistoryRowModel* model = rows_->row_at(row);
+    if (model == nullptr || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int parts = model->confirming_delete ? 4 : 3;
+    const int part = std::clamp(delegate_->focused_part(), 0, parts - 1);
+    const auto focus_part = [this](int to) {
+        delegate_->set_focused_part(to);
+        list_->viewport()->update();
+    };
+    switch (event->key()) {
+        case Qt::Key_Left: focus_part(std::max(0, part - 1)); return true;
+        case Qt::Key_Right: focus_part(std::min(parts - 1, part + 1)); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: press_part(row, part); return true;
+        case Qt::Key_Delete:
+            // Part 2 asks; once asked it is "Yes", so Delete again (or Enter) confirms.
+            press_part(row, 2);
+            return true;
+        case Qt::Key_Escape:
+            if (!model->confirming_delete) return false;
+            press_part(row, 3);
+            return true;
+        default: return false;
+    }
+}
+
+void HistoryPanelView::press_part(int row, int part) {
+    const HistoryRowModel* model = rows_->row_at(row);
+    if (model == nullptr) return;
+    const std::vector<HistoryRowPart> parts =
+        history_row_parts(list_->visualRect(rows_->index(row)).adjusted(0, 1, 0, -1), *model, list_->font());
+    if (part < 0 || part >= static_cast<int>(parts.size())) return;
+    const HistoryMessage message = parts[static_cast<std::size_t>(part)].message;
+    // Where the keyboard goes next: on "Yes" once the question shows, back to the row once it is answered.
+    const bool asking = std::holds_alternative<history_msg::AskDeleteHistoryEntry>(message);
+    delegate_->set_focused_part(asking ? 2 : std::holds_alternative<history_msg::ShowHistoryDetails>(message) ? part : 0);
+    send_history(message);
 }
 
 void HistoryPanelView::render_details(const std::optional<HistoryDetailsModel>& details) {
@@ -474,7 +571,7 @@ void HistoryPanelView::fill_details(const HistoryDetailsModel& model) {
     QString headers;
     for (const auto& [name, value] : details->headers) {
         headers += QStringLiteral("<div style=\"font-size: 11px;\"><span style=\"color: %1;\">%2</span> %3</div>")
-                       .arg(readable_color(history_header_name, palette().color(QPalette::Button)).name(), to_qt(name).toHtmlEscaped(), to_qt(value).toHtmlEscaped());
+                       .arg(readable_color(history_header_name, palette().color(QPalette::Button), 11).name(), to_qt(name).toHtmlEscaped(), to_qt(value).toHtmlEscaped());
     }
     details_headers_->setText(headers);
     if (details->kind == HistoryDetailsKind::NoResponse) {

@@ -33,6 +33,16 @@ struct HistoryRowGeometry {
 
 HistoryRowGeometry history_row_geometry(const QRect& row, const HistoryRowModel& model, const QFont& font);
 
+// The parts of a row that act, in the order the keyboard walks them (Left and Right): the open button, the eye,
+// then the x, or while the deletion is asked, "Yes" and the x that cancels. Each with what it sends and the
+// tooltip it shows (the whole URL for the open button).
+struct HistoryRowPart {
+    QRect rect;
+    HistoryMessage message;
+    QString tooltip;
+};
+std::vector<HistoryRowPart> history_row_parts(const QRect& row, const HistoryRowModel& model, const QFont& font);
+
 // One text of a row's open button as drawn: where, what (elided when cut), in which font and named colour
 // (absent: the button's text colour).
 struct HistoryRowText {
@@ -68,10 +78,16 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // Which part of the current row the keyboard is on (see history_row_parts); ringed while the list has focus.
+    int focused_part() const { return focused_part_; }
+    void set_focused_part(int part) { focused_part_ = part; }
 
 private:
     Emit send_;
     const HistoryRowsModel* rows_;
+    int focused_part_ = 0;
 };
 
 // The history side panel.
@@ -95,6 +111,11 @@ private:
     void place_split();
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The keys of the focused list: Left and Right walk the current row's parts, Enter and Space press the part,
+    // Delete asks to delete the row (and, asked, confirms), Escape takes the question back.
+    bool list_key(QKeyEvent* event);
+    void press_part(int row, int part);
 
     Emit send_;
     GlyphButton* clear_;
@@ -121,6 +142,7 @@ private:
     QSplitter* body_;
     bool split_moved_ = false;  // once the user moves the line, it stays where they left it
     HistoryRowsModel* rows_;
+    HistoryRowDelegate* delegate_;
     std::optional<HistoryDetailsModel> shown_details_;
 };
 

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/split_line.hpp"
@@ -130,6 +131,7 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
       main_(new MainScreen(send, screens_)),
       toasts_(new ToastLayer(this)) {
     setWindowTitle(QStringLiteral("Brimlet Client"));
+    setMinimumSize(min_window_width, min_window_height);
     resize(window_width, window_height);
     // The main screen joins the stack on its first render, so its layout is first worked out with its contents.
     main_->hide();
@@ -139,6 +141,7 @@ MainWindow::MainWindow(Emit send, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(screens_, 1);
     setCentralWidget(column_);
+    new FocusRing(this);
 }
 
 void MainWindow::show_database_warning(const std::optional<DatabaseWarning>& warning) {

@@ -22,6 +22,10 @@ namespace brimlet::gui {
 
 inline constexpr int window_width = 1024;
 inline constexpr int window_height = 768;
+// The smallest the window goes, whatever the mode, the panels and the sections open: every control of every view
+// fits in it whole, on wrapped lines or in scrolled areas where the room runs short.
+inline constexpr int min_window_width = 800;
+inline constexpr int min_window_height = 600;
 inline constexpr int side_panel_minimum_width = 160;
 
 // The main screen: the main column (header, help, work area) beside the side panels. The lines between them move

@@ -29,16 +29,20 @@ void set_both(QPalette& palette, QPalette::ColorRole role, const QColor& active,
 QPalette dark_palette() {
     const QColor background(0x20, 0x22, 0x25);
     const QColor text(0xe6, 0xe6, 0xe6);
-    const QColor dim(0x80, 0x80, 0x80);
-    const QColor primary(0x58, 0x65, 0xf2);
+    // Disabled texts: the dim grey of placeholders.
+    const QColor dim(0xae, 0xb0, 0xb4);
+    // The highlight behind white text (primary buttons, chosen filters, selections): dark enough for white text of
+    // 10 pixels to read on it.
+    const QColor primary(0x42, 0x4e, 0xc8);
     QPalette palette;
     set_both(palette, QPalette::Window, background, background);
     set_both(palette, QPalette::WindowText, text, dim);
     set_both(palette, QPalette::Base, QColor(0x2b, 0x2d, 0x31), QColor(0x26, 0x28, 0x2b));
     set_both(palette, QPalette::AlternateBase, QColor(0x30, 0x32, 0x36), QColor(0x2b, 0x2d, 0x31));
     set_both(palette, QPalette::Text, text, dim);
-    // Placeholders and disabled buttons' text: dim, and still 4.5:1 on the window and on the inputs' base.
-    set_both(palette, QPalette::PlaceholderText, QColor(0x9c, 0x9e, 0xa2), QColor(0x60, 0x60, 0x60));
+    // Placeholders and disabled buttons' text: dim, and still 4.5:1 on the window, the inputs' base and the
+    // buttons' face (a picker's placeholder stands on that).
+    set_both(palette, QPalette::PlaceholderText, dim, QColor(0x60, 0x60, 0x60));
     set_both(palette, QPalette::Button, QColor(0x36, 0x39, 0x3f), QColor(0x2b, 0x2d, 0x31));
     set_both(palette, QPalette::ButtonText, text, dim);
     set_both(palette, QPalette::BrightText, QColor(Qt::white), QColor(Qt::white));
@@ -47,7 +51,7 @@ QPalette dark_palette() {
     set_both(palette, QPalette::Link, QColor(0x7a, 0x85, 0xf5), dim);
     // No visited links are shown anywhere: the role holds the dim grey of disabled buttons, which style sheets can
     // name (they cannot name the placeholder colour). 4.5:1 on the window.
-    set_both(palette, QPalette::LinkVisited, QColor(0x9c, 0x9e, 0xa2), QColor(0x9c, 0x9e, 0xa2));
+    set_both(palette, QPalette::LinkVisited, dim, dim);
     set_both(palette, QPalette::ToolTipBase, QColor(0x2b, 0x2d, 0x31), QColor(0x2b, 0x2d, 0x31));
     set_both(palette, QPalette::ToolTipText, text, dim);
     set_both(palette, QPalette::Light, QColor(0x48, 0x4b, 0x52), QColor(0x40, 0x40, 0x40));
@@ -61,22 +65,26 @@ QPalette dark_palette() {
 QPalette light_palette() {
     const QColor background(Qt::white);
     const QColor text(Qt::black);
-    const QColor dim(0x9a, 0x9a, 0x9a);
-    const QColor primary(0x58, 0x65, 0xf2);
+    // Placeholders and disabled texts: 4.5:1 on the window, the inputs and the buttons' face.
+    const QColor dim(0x5e, 0x5e, 0x5e);
+    // The highlight behind white text (primary buttons, chosen filters, selections): dark enough for white text of
+    // 10 pixels to read on it.
+    const QColor primary(0x42, 0x4e, 0xc8);
     QPalette palette;
     set_both(palette, QPalette::Window, background, background);
     set_both(palette, QPalette::WindowText, text, dim);
     set_both(palette, QPalette::Base, QColor(Qt::white), QColor(0xf4, 0xf4, 0xf4));
     set_both(palette, QPalette::AlternateBase, QColor(0xf2, 0xf3, 0xf5), QColor(0xf2, 0xf2, 0xf2));
     set_both(palette, QPalette::Text, text, dim);
-    set_both(palette, QPalette::PlaceholderText, QColor(0x70, 0x70, 0x70), QColor(0xb0, 0xb0, 0xb0));
+    set_both(palette, QPalette::PlaceholderText, dim, QColor(0xb0, 0xb0, 0xb0));
     set_both(palette, QPalette::Button, QColor(0xe8, 0xea, 0xee), QColor(0xf0, 0xf0, 0xf0));
     set_both(palette, QPalette::ButtonText, text, dim);
     set_both(palette, QPalette::BrightText, QColor(Qt::white), QColor(Qt::white));
     set_both(palette, QPalette::Highlight, primary, QColor(0xb8, 0xbd, 0xf5));
     set_both(palette, QPalette::HighlightedText, QColor(Qt::white), QColor(Qt::white));
-    set_both(palette, QPalette::Link, primary, dim);
-    set_both(palette, QPalette::LinkVisited, QColor(0x70, 0x70, 0x70), QColor(0x70, 0x70, 0x70));
+    // Links and the focus ring: 3:1 against the window, the fields and the buttons.
+    set_both(palette, QPalette::Link, QColor(0x58, 0x65, 0xf2), dim);
+    set_both(palette, QPalette::LinkVisited, dim, dim);
     set_both(palette, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xe0), QColor(0xff, 0xff, 0xe0));
     set_both(palette, QPalette::ToolTipText, text, dim);
     set_both(palette, QPalette::Light, QColor(Qt::white), QColor(Qt::white));

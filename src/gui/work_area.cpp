@@ -2,6 +2,7 @@
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/retire.hpp"
 
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -87,6 +88,7 @@ void WorkArea::render(const AppState& state) {
         retire_widget(views_.back());
         views_.pop_back();
     }
+    const bool opened = !views_.empty() && views_.size() < state.tabs.size();
     while (views_.size() < state.tabs.size()) {
         const std::size_t position = views_.size();
         auto* view = new http_tab::HttpTabView(
@@ -101,6 +103,13 @@ void WorkArea::render(const AppState& state) {
     if (!views_.empty()) {
         views_[model.shown_tab]->render(state.tabs[model.shown_tab]);
         pages_->setCurrentWidget(views_[model.shown_tab]);
+    }
+    // A tab just opened is where the user types next: its URL takes the keyboard, unless the keyboard is in a
+    // side panel (opening entry after entry from a list leaves it there).
+    const QWidget* focused = QApplication::focusWidget();
+    const bool in_side_panel = focused != nullptr && !parentWidget()->isAncestorOf(focused);
+    if (opened && model.shown_tab + 1 == views_.size() && window()->isVisible() && !in_side_panel) {
+        views_.back()->focus_url();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "http_client/client_core.hpp"
 #include "http_client/digest_auth.hpp"
 #include "http_client/duration_text.hpp"
@@ -231,6 +233,11 @@ struct Call {
                 log->debug("Redirect {} -> {}", response.status, shown(*location));
                 auto target = http::redirect_target(current, *location);
                 if (!target) return std::unexpected(failed_attempt(target.error()));
+                // A location taken as written may be no URL at all; the next hop would only say "builder error".
+                if (!http::parses_as_url(*target)) {
+                    return std::unexpected(failed_attempt(
+                        fmt::format("the redirect location is not a valid URL: {}", *location)));
+                }
                 current = std::move(*target);
                 continue;
             }

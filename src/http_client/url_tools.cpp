@@ -23,11 +23,8 @@ struct IdnaCloser {
     void operator()(UIDNA* idna) const { uidna_close(idna); }
 };
 
-// Bytes a URL may hold as they are after its host (RFC 3986 unreserved, sub-delims, ":@/?#[]" and "%").
-bool allowed_in_url(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("-._~!$&'()*+,;=:@/?#%").find(static_cast<char>(c)) != std::string_view::npos;
-}
+// Bytes a URL may hold as they are after its host (RFC 3986 query characters, "#" and "%").
+bool allowed_in_url(unsigned char c) { return is_query_char(c) || c == '#' || c == '%'; }
 
 std::string percent_encode_rest(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -150,6 +147,11 @@ std::string clean_url(std::string_view url) {
         authority = authority.substr(0, host_start) + *host + authority.substr(host_end);
     }
     return text.substr(0, authority_start) + authority + percent_encode_rest(std::string_view(text).substr(authority_end));
+}
+
+bool parses_as_url(std::string_view url) {
+    std::string cleaned = clean_url(url);
+    return boost::urls::parse_uri(cleaned) && !has_bad_port(cleaned);
 }
 
 std::expected<std::string, std::string> sendable_url(std::string_view url) {

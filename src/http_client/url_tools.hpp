@@ -17,6 +17,9 @@ std::expected<std::string, std::string> sendable_url(std::string_view url);
 // the host. Nothing is checked; any scheme is taken.
 std::string clean_url(std::string_view url);
 
+// Whether the text, cleaned as the engine sends it, reads as an absolute URL with a usable port (any scheme).
+bool parses_as_url(std::string_view url);
+
 // Scheme, host and port (a missing port counts as the scheme's default) are equal. False when either
 // URL does not parse.
 bool same_origin(std::string_view a, std::string_view b);

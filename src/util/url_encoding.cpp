@@ -77,8 +77,18 @@ std::string form_decode_component(std::string_view text) {
     return utf8_lossy(percent_decode(spaced));
 }
 
-std::string percent_encode_component(std::string_view text) {
+namespace {
+
+void append_escape(std::string& out, unsigned char byte) {
     static constexpr char digits[] = "0123456789ABCDEF";
+    out += '%';
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
+}  // namespace
+
+std::string percent_encode_component(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -86,9 +96,25 @@ std::string percent_encode_component(std::string_view text) {
         if (is_unreserved(byte)) {
             out += c;
         } else {
-            out += '%';
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            append_escape(out, byte);
+        }
+    }
+    return out;
+}
+
+bool is_query_char(unsigned char c) {
+    return is_unreserved(c) || std::string_view("!$&'()*+,;=:@/?").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string percent_encode_query_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (is_query_char(byte) || is_escape_at(text, i)) {
+            out += text[i];
+        } else {
+            append_escape(out, byte);
         }
     }
     return out;

@@ -13,6 +13,13 @@ using NameValuePairs = std::vector<std::pair<std::string, std::string>>;
 // Every byte but ASCII letters, digits and -._~ as %XX with upper-case hex digits.
 std::string percent_encode_component(std::string_view text);
 
+// An RFC 3986 query character: unreserved, a sub-delim, ":", "@", "/" or "?".
+bool is_query_char(unsigned char c);
+
+// The text with every byte but query characters and %XX escapes written as %XX (upper-case hex): a typed query as
+// it may go on the wire, what was legal left as typed.
+std::string percent_encode_query_text(std::string_view text);
+
 // The URL Standard's application/x-www-form-urlencoded serializer: every byte but ASCII letters, digits and *-._
 // as %XX (upper-case hex), a space as "+", pairs joined by "&" in order (empty names included).
 std::string form_urlencoded_serialize(const NameValuePairs& pairs);

@@ -5,8 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,6 +57,55 @@ inline double strongest_contrast(const QImage& image, QRect region, const QColor
     return strongest;
 }
 
+// The colour most pixels of the region have: what a label or a box stands on.
+inline QColor dominant_color(const QImage& image, QRect region) {
+    region &= image.rect();
+    std::map<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) ++counts[image.pixel(x, y)];
+    }
+    const auto most = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
+// How a text drawn in the region reads, as the eye gets it: the contrast that the cores of its strokes (the
+// strongest tenth of its pixels) reach against the background of their row, counting as the text's pixels those
+// that stand out from it at all (1.2:1). Small text's anti-aliased strokes come out weaker than its colour, which
+// this counts. 0 when nothing stands out.
+template <typename RowBackground>
+inline double text_contrast_by_row(const QImage& image, QRect region, RowBackground background_of_row) {
+    region = region.intersected(image.rect());
+    std::vector<double> seen;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const QColor background = background_of_row(y);
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const double contrast = contrast_of(image.pixelColor(x, y), background);
+            if (contrast > 1.2) seen.push_back(contrast);
+        }
+    }
+    if (seen.empty()) return 0;
+    std::ranges::sort(seen);
+    return seen[seen.size() * 9 / 10];
+}
+// Against the background read at column `background_x` of each row, which the text leaves empty.
+inline double text_contrast(const QImage& image, QRect region, int background_x) {
+    const int x = std::clamp(background_x, 0, image.width() - 1);
+    return text_contrast_by_row(image, region, [&](int y) { return image.pixelColor(x, y); });
+}
+// Against one background colour.
+inline double text_contrast(const QImage& image, QRect region, const QColor& background) {
+    return text_contrast_by_row(image, region, [&](int) { return background; });
+}
+// The part of a widget that shows in `root`'s picture, in root's coordinates: its rectangle clipped by every box
+// around it (a scrolled area shows only what its viewport shows).
+inline QRect visible_rect(const QWidget* widget, const QWidget* root) {
+    QRect rect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+    for (const QWidget* at = widget->parentWidget(); at != nullptr && at != root; at = at->parentWidget()) {
+        rect &= QRect(at->mapTo(root, QPoint(0, 0)), at->size());
+    }
+    return rect & root->rect();
+}
+
 // What a button looks like: its fill (read inside its left padding, at mid height) and how far its content stands
 // out from the fill.
 struct ButtonLook {
@@ -57,6 +119,20 @@ inline ButtonLook look_of_button(QWidget* button) {
     look.fill = image.pixelColor(5, image.height() / 2);
     look.content_contrast = strongest_contrast(image, image.rect().adjusted(8, 4, -8, -4), look.fill);
     return look;
+}
+
+// Whether the picture of a button is ringed by a dashed line: along its top edge, runs of the outline's colour
+// alternate with gaps of the colour just inside. A solid outline, or none, has no such alternation.
+inline bool dashed_outline(const QImage& picture) {
+    if (picture.width() < 16 || picture.height() < 8) return false;
+    int changes = 0;
+    bool was_line = false;
+    for (int x = 3; x < picture.width() - 3; ++x) {
+        const bool line = contrast_of(picture.pixelColor(x, 0), picture.pixelColor(x, 2)) > 1.3;
+        if (x > 3 && line != was_line) ++changes;
+        was_line = line;
+    }
+    return changes >= 4;
 }
 
 // The share of pixels (0 to 1) whose channels differ by more than `tolerance` between two pictures of one size.
@@ -77,6 +153,110 @@ inline double differing_share(const QImage& first, const QImage& second, int tol
     return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
 }
 
+// What a user sees of the controls of a window: each one whole (not squeezed under the size its content needs, not
+// cut by the window's edge or by a box around it, unless it sits in a scrolled area the user can move) and none
+// drawn over another. Returns one line per fault, empty when there is none. Widgets under `skip` (overlays such as
+// the toasts) are left out.
+inline bool is_control(const QWidget* widget) {
+    if (qobject_cast<const QLabel*>(widget)) return !static_cast<const QLabel*>(widget)->text().trimmed().isEmpty();
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
+}
+
+inline std::string describe(const QWidget* widget) {
+    std::string name = widget->objectName().toStdString();
+    if (name.empty()) name = widget->metaObject()->className();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) name += " \"" + label->text().left(30).toStdString() + '"';
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        if (!button->text().isEmpty()) name += " \"" + button->text().left(30).toStdString() + '"';
+        else if (!button->accessibleName().isEmpty()) name += " \"" + button->accessibleName().toStdString() + '"';
+    }
+    return name;
+}
+
+// Whether the widget lies in the viewport of a scroll area below `root` (its content moves under the viewport).
+inline const QWidget* scrolling_viewport(const QWidget* widget, const QWidget* root) {
+    for (const QWidget* at = widget->parentWidget(); at != nullptr && at != root; at = at->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(at->parentWidget());
+            area != nullptr && area->viewport() == at && !qobject_cast<const QAbstractItemView*>(area) &&
+            !qobject_cast<const QPlainTextEdit*>(area)) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+inline std::vector<std::string> layout_faults(QWidget* root, const std::vector<const QWidget*>& skip = {}) {
+    struct Shown {
+        const QWidget* widget;
+        QRect rect;     // in root's coordinates
+        QRect visible;  // the part not clipped away
+    };
+    std::vector<std::string> faults;
+    std::vector<Shown> shown;
+    const auto in_root = [root](const QWidget* widget) { return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size()); };
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != root->window() || !is_control(widget)) continue;
+        if (std::ranges::any_of(skip, [&](const QWidget* s) { return s == widget || s->isAncestorOf(widget); })) continue;
+        // A picker's own line edit, a tab bar's scroll buttons, a spin box's parts belong to their control.
+        const QWidget* parent = widget->parentWidget();
+        if (parent && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QTabBar*>(parent))) continue;
+        const QRect rect = in_root(widget);
+        const QWidget* viewport = scrolling_viewport(widget, root);
+        QRect clip = root->rect();
+        for (const QWidget* at = widget->parentWidget(); at != nullptr && at != root; at = at->parentWidget()) {
+            clip &= in_root(at);
+            if (at == viewport) break;
+        }
+        const std::string name = describe(widget);
+        if (!viewport && !clip.contains(rect)) {
+            faults.push_back(name + " is cut: " + std::to_string(rect.width()) + "x" + std::to_string(rect.height()) +
+                             " at " + std::to_string(rect.x()) + "," + std::to_string(rect.y()) + ", visible " +
+                             std::to_string((rect & clip).width()) + "x" + std::to_string((rect & clip).height()));
+        }
+        const QSize least = widget->minimumSizeHint();
+        QSize needed = least;
+        if (qobject_cast<const QAbstractButton*>(widget)) needed = widget->sizeHint();
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (label->wordWrap() || label->hasHeightForWidth()) {
+                needed = QSize(0, label->heightForWidth(widget->width()));
+            } else {
+                needed = label->sizeHint();
+            }
+        }
+        if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget)) {
+            needed.setWidth(std::min(needed.width(), 40));
+        }
+        // Lists and editors scroll their own content; they need room for a few lines.
+        if (qobject_cast<const QAbstractScrollArea*>(widget)) needed = QSize(40, 40);
+        if (widget->width() < needed.width() || widget->height() < needed.height()) {
+            faults.push_back(name + " is squeezed to " + std::to_string(widget->width()) + "x" +
+                             std::to_string(widget->height()) + " (needs " + std::to_string(needed.width()) + "x" +
+                             std::to_string(needed.height()) + ")");
+        }
+        shown.push_back({widget, rect, rect & clip});
+    }
+    // A page or a list scrolls up and down where the room runs short, never sideways: a control off to the side is
+    // one the user does not know to look for. (Editors keep long lines whole and may.)
+    for (const QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisible() || qobject_cast<const QPlainTextEdit*>(area)) continue;
+        if (area->horizontalScrollBar()->isVisible()) faults.push_back(describe(area) + " scrolls sideways");
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown& a = shown[i];
+            const Shown& b = shown[j];
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget)) continue;
+            const QRect common = a.visible & b.visible;
+            if (common.width() > 1 && common.height() > 1) {
+                faults.push_back(describe(a.widget) + " and " + describe(b.widget) + " overlap");
+            }
+        }
+    }
+    return faults;
+}
+
 // The whole widget shows: nothing of it cut off by the window's edge or by a parent that scrolls or clips it.
 inline ::testing::AssertionResult wholly_visible(QWidget* widget) {
     if (widget == nullptr || !widget->isVisible()) return ::testing::AssertionFailure() << "not shown";
@@ -84,6 +264,19 @@ inline ::testing::AssertionResult wholly_visible(QWidget* widget) {
     if (shown != widget->rect()) {
         return ::testing::AssertionFailure() << widget->objectName().toStdString() << " shows " << shown.width() << "x"
                                              << shown.height() << " of " << widget->width() << "x" << widget->height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the label's whole text shows: laid out at word boundaries in the label's room it fits that room, and the
+// label itself shows whole.
+inline ::testing::AssertionResult whole_text_shows(QLabel* label) {
+    if (auto shown = wholly_visible(label); !shown) return shown;
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, label->text());
+    if (needed.width() > room.width() || needed.height() > room.height()) {
+        return ::testing::AssertionFailure() << "the text needs " << needed.width() << "x" << needed.height() << " of "
+                                             << room.width() << "x" << room.height();
     }
     return ::testing::AssertionSuccess();
 }

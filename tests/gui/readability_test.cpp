@@ -15,12 +15,16 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QSplitter>
 #include <QTabBar>
 
 #include "gui/collections/collections_sidebar_view.hpp"
 #include "gui/graphql_tab/graphql_tab_view.hpp"
+#include "gui/graphql_tab/type_list_model.hpp"
 #include "gui/history_panel.hpp"
+#include "gui/icon_font.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui_fixture.hpp"
@@ -109,6 +113,14 @@ struct Readability : test::HostFixture {
         app.state.dark_mode = dark;
         return app;
     }
+    // The history panel open on its twenty entries, no details shown.
+    void start_with_history_list(bool dark) {
+        BootedApp app = app_in(dark);
+        fill_history(app);
+        app.state.history_panel.details_entry.reset();
+        app.state.show_history = true;
+        start(std::move(app));
+    }
     void switch_theme_to(bool dark) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         // The styled widgets are polished again on a later turn of the loop.
@@ -138,40 +150,118 @@ void expect_labels_readable(QWidget* root, const std::string& where) {
     }
 }
 
-// 1. What is disabled looks disabled, in both themes: a disabled button is drawn visibly apart from the same
-// button enabled (its fill or its text's strength changes).
-TEST_F(Readability, DisabledButtonsLookDisabled) {
+// 1. One look per state, in both themes: every disabled button, wherever it stands (the header, the WebSocket tab,
+// the side panels), has no fill of its own, a dashed outline that no enabled button has, and the same dimmed text,
+// which still reads; the same button enabled is filled and solid.
+TEST_F(Readability, OneDisabledLookEverywhere) {
     for (bool dark : {true, false}) {
-        start(app_in(dark));
-        // The WebSocket tab while disconnected: Send, Ping, Close and Clear are disabled; Connect is enabled.
+        BootedApp app = app_in(dark);
+        app.state.show_history = true;
+        app.state.show_collections = true;
+        start(std::move(app));
+        std::vector<QColor> disabled_texts;
+        int disabled = 0;
+        const auto check = [&](const std::string& where) {
+            const QImage shown = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (QPushButton* button : window()->findChildren<QPushButton*>()) {
+                const QRect rect = test::visible_rect(button, window());
+                if (!button->isVisible() || rect != QRect(button->mapTo(window(), QPoint()), button->size())) continue;
+                const QImage picture = shown.copy(rect);
+                const std::string name = where + ' ' + theme_name(dark) + ' ' + test::describe(button);
+                if (button->isEnabled()) {
+                    EXPECT_FALSE(test::dashed_outline(picture)) << name;
+                    continue;
+                }
+                ++disabled;
+                EXPECT_TRUE(test::dashed_outline(picture)) << name;
+                // No fill: inside, the button shows what is around it.
+                const QColor around = shown.pixelColor(rect.left() - 2, rect.center().y());
+                EXPECT_LT(test::contrast_of(picture.pixelColor(4, picture.height() / 2), around), 1.1) << name;
+                // An icon alone is a mark, not text: 3:1.
+                auto* glyphs = qobject_cast<gui::GlyphButton*>(button);
+                const bool icon_only = glyphs != nullptr ? glyphs->label_text().isEmpty() : button->text().isEmpty();
+                EXPECT_GE(test::text_contrast(picture, picture.rect().adjusted(6, 3, -4, -3), 4),
+                          icon_only ? 3.0 : readable_contrast)
+                    << name;
+                if (icon_only) continue;
+                // The text's colour: its strongest pixel.
+                QColor strongest = around;
+                for (int y = 3; y < picture.height() - 3; ++y) {
+                    for (int x = 6; x < picture.width() - 4; ++x) {
+                        if (test::contrast_of(picture.pixelColor(x, y), around) > test::contrast_of(strongest, around)) {
+                            strongest = picture.pixelColor(x, y);
+                        }
+                    }
+                }
+                disabled_texts.push_back(strongest);
+            }
+        };
+        check("http");
         host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
         test::settle_events();
-        auto* send = find<QPushButton>("sendText");
-        auto* connect = find<QPushButton>("connectButton");
-        auto* clear = find<QPushButton>("clearLog");
-        ASSERT_TRUE(send && connect && clear);
-        ASSERT_FALSE(send->isEnabled());
-        ASSERT_TRUE(connect->isEnabled());
-        const test::ButtonLook enabled = test::look_of_button(connect);
-        for (QPushButton* disabled : {send, clear}) {
-            const test::ButtonLook look = test::look_of_button(disabled);
-            const bool other_fill = test::contrast_of(look.fill, enabled.fill) > 1.5;
-            const bool weaker_text = look.content_contrast < enabled.content_contrast * 0.75;
-            EXPECT_TRUE(other_fill || weaker_text) << theme_name(dark) << ' ' << disabled->objectName().toStdString();
-            // Still legible, though dimmed.
-            EXPECT_GE(look.content_contrast, 3.0) << theme_name(dark) << ' ' << disabled->objectName().toStdString();
-        }
-        ASSERT_TRUE(save_screenshot(*find<QWidget>("websocketArea"), std::string("disabled_websocket_") + theme_name(dark)));
+        check("websocket");
+        ASSERT_TRUE(save_screenshot(*window(), std::string("disabled_looks_") + theme_name(dark)));
+        // The header's close-tab, history's Clear and Export, Save Request, the WebSocket's Send, Send Binary, Ping,
+        // Close and Clear.
+        EXPECT_GE(disabled, 9) << theme_name(dark);
+        for (const QColor& text : disabled_texts) EXPECT_LT(test::contrast_of(text, disabled_texts.front()), 1.15);
 
-        // A plain button of the default style: the header's close-tab button with one tab, then with two.
+        // The close-tab button, once there are two tabs, looks enabled.
         host->dispatch(shell_message::SetMode{RequestKind::Http});
-        auto* close_tab = find<QPushButton>("closeTabButton");
-        ASSERT_FALSE(close_tab->isEnabled());
-        const test::ButtonLook closed = test::look_of_button(close_tab);
         ASSERT_TRUE(click(find<QPushButton>("newTabButton")));
+        auto* close_tab = find<QPushButton>("closeTabButton");
         ASSERT_TRUE(close_tab->isEnabled());
-        const test::ButtonLook open = test::look_of_button(close_tab);
-        EXPECT_LT(closed.content_contrast, open.content_contrast * 0.75) << theme_name(dark);
+        EXPECT_FALSE(test::dashed_outline(test::picture_of(close_tab)));
+        host.reset();
+    }
+}
+
+// 1b. A scroll bar's handle stands out from its track at 3:1, and the active tab from the others (WCAG's 3:1 for
+// the parts of a control), in both themes.
+TEST_F(Readability, HandlesAndTheActiveTabStandOut) {
+    for (bool dark : {true, false}) {
+        start_with_history_list(dark);
+        ASSERT_TRUE(click(find<QPushButton>("newTabButton")));
+        test::settle_events();
+        const QImage shown = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QScrollBar* bar = find<QListView>("historyList")->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the history of twenty rows scrolls";
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.rect = bar->rect();
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QPoint at = bar->mapTo(window(), QPoint());
+        const QColor handle_colour = shown.pixelColor(at + handle.center());
+        const QColor track_colour = shown.pixelColor(at + QPoint(handle.center().x(), handle.bottom() + 6));
+        EXPECT_GE(test::contrast_of(handle_colour, track_colour), 3.0) << theme_name(dark);
+
+        // The tab bar of the HTTP tabs and the request's sub-tabs: row by row, along the left edge of each tab,
+        // some part of the active tab stands 3:1 apart from the same part of another.
+        for (const char* name : {"tabBar", "requestTabs"}) {
+            auto* tabs = find<QTabBar>(name);
+            const int active = tabs->currentIndex();
+            const int other = active == 0 ? 1 : 0;
+            const QPoint origin = tabs->mapTo(window(), QPoint());
+            const QRect a = tabs->tabRect(active).translated(origin);
+            const QRect b = tabs->tabRect(other).translated(origin);
+            double strongest = 1.0;
+            for (int dy = 0; dy < std::min(a.height(), b.height()); ++dy) {
+                for (int dx = 3; dx < 8; ++dx) {
+                    strongest = std::max(strongest, test::contrast_of(shown.pixelColor(a.left() + dx, a.top() + dy),
+                                                                      shown.pixelColor(b.left() + dx, b.top() + dy)));
+                }
+            }
+            EXPECT_GE(strongest, 3.0) << theme_name(dark) << ' ' << name;
+        }
+        ASSERT_TRUE(save_screenshot(*window(), std::string("handles_and_tabs_") + theme_name(dark)));
         host.reset();
     }
 }
@@ -180,11 +270,7 @@ TEST_F(Readability, DisabledButtonsLookDisabled) {
 // others.
 TEST_F(Readability, ActiveChipsAndTogglesLookSelected) {
     for (bool dark : {true, false}) {
-        BootedApp app = app_in(dark);
-        fill_history(app);
-        app.state.history_panel.details_entry.reset();
-        app.state.show_history = true;
-        start(std::move(app));
+        start_with_history_list(dark);
         ASSERT_TRUE(click(find<QPushButton>("historyFilterPOST")));
         const QColor highlight = window()->palette().color(QPalette::Highlight);
         const test::ButtonLook chosen = test::look_of_button(find<QPushButton>("historyFilterPOST"));
@@ -243,15 +329,23 @@ TEST_F(Readability, ColouredTextsReadInBothThemes) {
         EXPECT_EQ(request_rows, 4);
         ASSERT_TRUE(save_screenshot(*window(), std::string("panels_") + theme_name(dark)));
 
-        // History rows: method, status and duration colours against the row's button face.
+        // History rows: every text of the rows in view (method, URL, badges, status, duration, time), as drawn,
+        // against the row's face.
         auto* list = find<QListView>("historyList");
-        const QColor face = list->palette().color(QPalette::Button);
         auto* model = static_cast<gui::HistoryRowsModel*>(list->model());
-        for (const auto& text : gui::history_row_texts(QRect(0, 0, 600, 30), *model->row_at(0), list->font())) {
-            if (!text.color) continue;
-            EXPECT_GE(test::contrast_of(gui::readable_color(*text.color, face), face), readable_contrast)
-                << theme_name(dark) << ' ' << text.text.toStdString();
+        const QImage drawn_rows = test::picture_of(list->viewport());
+        int rows_in_view = 0;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QRect row_rect = list->visualRect(model->index(r)).adjusted(0, 1, 0, -1);
+            if (!list->viewport()->rect().contains(row_rect)) break;
+            ++rows_in_view;
+            const auto geometry = gui::history_row_geometry(row_rect, *model->row_at(r), list->font());
+            for (const auto& text : gui::history_row_texts(geometry.open, *model->row_at(r), list->font())) {
+                EXPECT_GE(test::text_contrast(drawn_rows, text.rect, geometry.open.left() + 3), readable_contrast)
+                    << theme_name(dark) << " row " << r << ' ' << text.text.toStdString();
+            }
         }
+        EXPECT_GE(rows_in_view, 1) << theme_name(dark);
 
         host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
         test::settle_events();
@@ -333,7 +427,9 @@ TEST_F(Readability, HistoryPanelAtDefaultWidth) {
         const auto texts = gui::history_row_texts(geometry.open, *model->row_at(0), list->font());
         ASSERT_GE(texts.size(), 4u);
         EXPECT_EQ(texts[0].text, "GET");
-        EXPECT_TRUE(texts[1].text.endsWith(QChar(0x2026))) << texts[1].text.toStdString();
+        // Cut in the middle: the end of the path stays in view.
+        EXPECT_TRUE(texts[1].text.contains(QChar(0x2026))) << texts[1].text.toStdString();
+        EXPECT_TRUE(texts[1].text.endsWith(QStringLiteral("=50"))) << texts[1].text.toStdString();
         bool status_seen = false;
         bool duration_seen = false;
         const QRect inside = geometry.open.adjusted(10, 0, -10, 0);
@@ -587,6 +683,210 @@ TEST_F(Readability, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(find<QWidget>("newTabButton")->accessibleName(), "New Tab");
     EXPECT_EQ(find<QWidget>("createCollectionButton")->accessibleName(), "New Collection");
     EXPECT_EQ(find<QWidget>("historyExportButton")->accessibleName(), "Export");
+}
+
+
+// One icon set and tidy placings, in both themes: the key-value tables' padlocks and remove buttons are the icon
+// font's, as the form tables' are, and the open and the closed padlock differ at a glance; "+ Add Field" sits
+// right under its last row; the help panel's text keeps clear of the window's edge; the GraphQL timeout box says
+// what it holds.
+TEST_F(Readability, OneIconSetAndTidyPlacings) {
+    for (bool dark : {true, false}) {
+        BootedApp app = app_in(dark);
+        HttpRequestView& tab = app.state.tabs.front();
+        tab.document.headers.rows = {{"Accept", "*/*", 0, false}, {"Authorization", "Bearer t", 1, true}};
+        tab.document.headers.next_id = 2;
+        tab.request_tab = RequestTab::Headers;
+        EnvironmentRecord environment{1, "Staging", {{"base", "http://127.0.0.1"}}, std::nullopt, {}};
+        app.state.environments = {environment};
+        app.state.active_environment = environment;
+        app.state.show_help = true;
+        start(std::move(app));
+        const std::string theme = theme_name(dark);
+
+        auto* table = find<QWidget>("headersTable");
+        ASSERT_TRUE(table && table->isVisible());
+        const auto locks = table->findChildren<gui::GlyphButton*>(QStringLiteral("lockButton"));
+        const auto removes = table->findChildren<gui::GlyphButton*>(QStringLiteral("removeButton"));
+        ASSERT_EQ(locks.size(), 2);
+        ASSERT_EQ(removes.size(), 2);
+        const QImage open_lock = test::picture_of(locks[0]);
+        const QImage closed_lock = test::picture_of(locks[1]);
+        ASSERT_EQ(open_lock.size(), closed_lock.size());
+        EXPECT_GT(test::differing_share(open_lock, closed_lock), 0.3) << theme << ": the two padlocks look alike";
+        EXPECT_GT(test::contrast_of(test::look_of_button(locks[1]).fill, test::look_of_button(locks[0]).fill), 1.5)
+            << theme << ": the secret row's padlock is on";
+        ASSERT_TRUE(save_screenshot(*table, "padlocks_" + theme));
+
+        // The form table's remove button is the same x of the same font.
+        host->dispatch(message::HttpTab{host->state().tabs.front().id,
+                                        http_request_message::RequestTabSelected{RequestTab::Body}});
+        host->dispatch(message::HttpTab{host->state().tabs.front().id,
+                                        http_request_message::BodyModeSelected{BodyMode::FormUrlEncoded}});
+        test::settle_events();
+        auto* form_remove = find<gui::GlyphButton>("removeFieldButton");
+        ASSERT_TRUE(form_remove && form_remove->isVisible());
+        EXPECT_EQ(form_remove->glyph_text(), removes[0]->glyph_text());
+        EXPECT_EQ(form_remove->size(), removes[0]->size());
+        const QImage form_x = test::picture_of(form_remove);
+        const QImage table_x = test::picture_of(removes[0]);
+        EXPECT_LT(test::differing_share(form_x, table_x), 0.05) << theme << ": one x for both tables";
+
+        // "+ Add Field" right under the last row.
+        QWidget* last_row = nullptr;
+        for (QWidget* row : host->window().findChildren<QWidget*>(QStringLiteral("formRow"))) {
+            if (row->isVisible() && (!last_row || row->mapTo(window(), QPoint()).y() > last_row->mapTo(window(), QPoint()).y())) {
+                last_row = row;
+            }
+        }
+        ASSERT_NE(last_row, nullptr);
+        auto* add = find<QWidget>("addFieldButton");
+        const int gap = add->mapTo(window(), QPoint()).y() - (last_row->mapTo(window(), QPoint()).y() + last_row->height());
+        EXPECT_GE(gap, 0) << theme;
+        EXPECT_LE(gap, 16) << theme << ": " << gap << " pixels under the last row";
+        ASSERT_TRUE(save_screenshot(*find<QWidget>("requestEditor"), "add_field_" + theme));
+
+        // The help panel's lines start where the header's controls do, clear of the window's edge.
+        auto* help = find<QLabel>("helpLine0");
+        ASSERT_TRUE(help && help->isVisible());
+        EXPECT_EQ(help->mapTo(window(), QPoint()).x(), find<QWidget>("newTabButton")->mapTo(window(), QPoint()).x());
+
+        // The GraphQL timeout box names what it holds, for the eye and for screen readers.
+        host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+        test::settle_events();
+        auto* timeout = find<QLineEdit>("graphqlTimeoutInput");
+        EXPECT_TRUE(timeout->toolTip().contains(QStringLiteral("Timeout")));
+        EXPECT_TRUE(timeout->toolTip().contains(QStringLiteral("seconds")));
+        EXPECT_TRUE(timeout->accessibleName().contains(QStringLiteral("Timeout")));
+        host.reset();
+    }
+}
+
+// Every text a view shows, measured in its drawn pixels against what it stands on (test::text_contrast), in both
+// themes: labels, buttons, pickers, and the texts the lists draw themselves (history rows, the schema's kind tags,
+// the WebSocket log's lines).
+struct EveryText : Readability {
+    std::vector<std::string> faults;
+
+    void expect(double contrast, double needed, const std::string& what) {
+        if (contrast > 0 && contrast < needed) faults.push_back(what + ": " + std::to_string(contrast));
+    }
+    static bool glyphs_only(const QWidget* widget) { return widget->font().family() == gui::icon_font(12).family(); }
+
+    // The labels, buttons and pickers on screen, as the window shows them.
+    void measure_controls(const std::string& where) {
+        const QImage shown = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QLabel* label : window()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().trimmed().isEmpty()) continue;
+            const QRect rect = test::visible_rect(label, window());
+            if (rect.width() < 4 || rect.height() < 4) continue;
+            // An icon is not text: 3:1, as any other mark.
+            expect(test::text_contrast(shown, rect, test::dominant_color(shown, rect)),
+                   glyphs_only(label) ? 3.0 : readable_contrast,
+                   where + " label \"" + label->text().left(30).toStdString() + '"');
+        }
+        for (QAbstractButton* button : window()->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || !button->isEnabled()) continue;
+            const QRect rect = test::visible_rect(button, window());
+            if (rect.width() < 12 || rect != QRect(button->mapTo(window(), QPoint()), button->size())) continue;
+            expect(test::text_contrast(shown, rect.adjusted(6, 3, -4, -3), rect.left() + 3), readable_contrast,
+                   where + " button " + test::describe(button));
+        }
+        for (QComboBox* combo : window()->findChildren<QComboBox*>()) {
+            if (!combo->isVisible() || !combo->isEnabled()) continue;
+            const QRect rect = test::visible_rect(combo, window());
+            if (rect != QRect(combo->mapTo(window(), QPoint()), combo->size())) continue;
+            expect(test::text_contrast(shown, rect.adjusted(6, 3, -26, -3), rect.left() + 3), readable_contrast,
+                   where + " picker " + test::describe(combo) + " \"" +
+                       (combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentText()).toStdString() + '"');
+        }
+    }
+};
+
+TEST_F(EveryText, ReadsInItsPixelsInBothThemes) {
+    for (bool dark : {true, false}) {
+        const std::string theme = theme_name(dark);
+        // The HTTP tab with an environment's help, both side panels, a history entry's details and collections.
+        BootedApp app = app_in(dark);
+        fill_history(app);
+        fill_collections(app);
+        app.state.show_history = true;
+        app.state.show_collections = true;
+        EnvironmentRecord environment{1, "Staging", {{"base", "http://127.0.0.1"}}, std::nullopt, {}};
+        app.state.environments = {environment};
+        app.state.environment_editor.environments = {environment};
+        app.state.show_help = true;
+        app.state.graphql_view.schema = large_schema();
+        app.state.graphql_view.request_tab = GraphQLRequestTab::Schema;
+        app.state.graphql_view.selected_type = "Query";
+        for (int i = 0; i < 6; ++i) {
+            app.state.websocket_view.message_log.push_back(
+                {i % 2 ? "<" : ">", i % 3 == 0 ? WsMessageType::Binary : WsMessageType::Text,
+                 i % 3 == 0 ? "48 65 6C 6C 6F" : R"({"n":)" + std::to_string(i) + "}", std::to_string(1765000000 + i)});
+        }
+        app.state.websocket_view.log_appended = app.state.websocket_view.message_log.size();
+        start(std::move(app));
+        window()->resize(1366, 768);
+        test::settle_events();
+        measure_controls("http " + theme);
+        // The environment picker with no environment chosen shows "No Environment".
+        ASSERT_EQ(find<QComboBox>("environmentPickList")->currentIndex(), -1);
+        ASSERT_TRUE(save_screenshot(*window(), "texts_http_" + theme));
+
+        // With an environment chosen, its help under the header.
+        ASSERT_TRUE(test::choose(find<QComboBox>("environmentPickList"), QStringLiteral("Staging")));
+        test::settle_events();
+        ASSERT_TRUE(find<QWidget>("helpPanel")->isVisible());
+        measure_controls("http with help " + theme);
+
+        // The schema explorer's kind tags, each against its entry's face.
+        host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+        test::settle_events();
+        measure_controls("graphql " + theme);
+        auto* types = find<QListView>("schemaTypeList");
+        const QImage type_rows = test::picture_of(types->viewport());
+        QFont tag_font = types->font();
+        tag_font.setPixelSize(11);
+        for (int row = 0; row < 6; ++row) {
+            const QRect rect = types->visualRect(types->model()->index(row, 0)).adjusted(0, 1, 0, -1);
+            const QString tag = types->model()->index(row, 0).data(gui::graphql_tab::TypeListModel::TagRole).toString();
+            const QRect tag_rect(rect.left() + 10, rect.top() + 5, QFontMetrics(tag_font).horizontalAdvance(tag),
+                                 rect.height() - 10);
+            expect(test::text_contrast(type_rows, tag_rect, rect.left() + 3), readable_contrast,
+                   "graphql " + theme + " kind tag " + tag.toStdString());
+        }
+        ASSERT_TRUE(save_screenshot(*find<QWidget>("graphqlArea"), "texts_graphql_" + theme));
+
+        // The WebSocket log: each entry's meta line (time and size) under its body, on the log's base.
+        host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
+        test::settle_events();
+        measure_controls("websocket " + theme);
+        auto* log = find<QListView>("websocketLog");
+        const QImage log_rows = test::picture_of(log->viewport());
+        QFont meta_font = log->font();
+        meta_font.setPixelSize(10);
+        const int meta_height = QFontMetrics(meta_font).lineSpacing();
+        for (int row = 0; row < log->model()->rowCount(); ++row) {
+            const QRect rect = log->visualRect(log->model()->index(row, 0));
+            const QRect meta(rect.left(), rect.bottom() - meta_height - 2, rect.width(), meta_height);
+            expect(test::text_contrast(log_rows, meta, rect.right() - 2), readable_contrast,
+                   "websocket " + theme + " log meta line " + std::to_string(row));
+        }
+        ASSERT_TRUE(save_screenshot(*find<QWidget>("websocketArea"), "texts_websocket_" + theme));
+
+        // The environment manager: its picker's "Select an environment", then a deletion asked.
+        host->dispatch(environment_message::SetEnvironmentManagerOpen{true});
+        test::settle_events();
+        measure_controls("environments " + theme);
+        host->dispatch(environment_message::SelectEditedEnvironment{1});
+        host->dispatch(environment_message::AskDeleteEnvironment{1});
+        test::settle_events();
+        ASSERT_TRUE(find<QWidget>("confirmDeleteButton")->isVisible());
+        measure_controls("environments deleting " + theme);
+        ASSERT_TRUE(save_screenshot(*window(), "texts_environments_" + theme));
+        host.reset();
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
     ASSERT_EQ(typed.size(), 1u);
     EXPECT_EQ(typed[0], Message(env_msg::NewEnvironmentNameChanged{"a"}));
 
-    // Plain Enter is the input's own key, no shortcut.
+    // Plain Enter is the input's own key, no shortcut: it creates the environment named.
     auto entered = press(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(entered.empty());
+    EXPECT_EQ(entered, std::vector<Message>{env_msg::CreateEnvironment{}});
 
     auto closed = press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(closed.size(), 1u);

@@ -215,6 +215,44 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+// A toast longer than a line wraps at the width a toast may take (400 with its padding) and is as tall as its
+// lines, every line showing whole; a short one stays on one line, as narrow as its text.
+TEST_F(HostFixture, LongToastsUseTheirWidthAndShowEveryLine) {
+    start();
+    // A success toast of a request: its URL is one word longer than the toast is wide.
+    const std::string long_text = "200 http://127.0.0.1:8080/api/v2/users/42/orders/2025/invoices?page=2&limit=50&sort="
+                                  "created_at - 12ms";
+    // A short toast first: its box is kept and shows a later, longer toast.
+    host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
+    QTest::qWait(20);
+    test::settle_events();
+    for (int i = 0; i < 4; ++i) host->dispatch(shell_message::ShowStatus{long_text});
+    host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
+    QTest::qWait(20);
+    test::settle_events();
+    const auto& toasts = host->window().toast_layer()->toasts();
+    ASSERT_EQ(toasts.size(), 5u);
+    gui::ToastWidget* wrapped = toasts[0];
+    gui::ToastWidget* short_one = toasts[4];
+    auto* text = wrapped->findChild<QLabel*>(QStringLiteral("toastText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(wrapped->width(), 380);
+    EXPECT_LE(wrapped->width(), 400);
+    const int lines = text->heightForWidth(text->width()) / text->fontMetrics().lineSpacing();
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines, 3) << "wrapped at about 400, not narrower";
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line shows";
+    EXPECT_TRUE(wrapped->rect().contains(QRect(text->mapTo(wrapped, QPoint()), text->size())));
+    EXPECT_GE(wrapped->height(), text->heightForWidth(text->width()) + 24);
+    // No word runs past the box: a word longer than a line is broken.
+    EXPECT_LE(text->sizeHint().width(), text->width() + 1) << text->sizeHint().width() << " > " << text->width();
+    auto* short_text = short_one->findChild<QLabel*>(QStringLiteral("toastText"));
+    EXPECT_EQ(short_text->height(), short_text->heightForWidth(short_text->width()));
+    EXPECT_LT(short_one->width(), 300);
+    EXPECT_LT(short_one->height(), wrapped->height());
+    ASSERT_TRUE(test::save_screenshot(host->window(), "toast_wrapped"));
+}
+
 TEST_F(HostFixture, SidePanelsTakeTheirShares) {
     start();
     auto* main_column = find<QWidget>("mainColumn");

@@ -1,6 +1,7 @@
 // Redirects followed by the engine, their limits, and credentials on hops to other origins.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 #include <httplib.h>
@@ -177,6 +178,24 @@ TEST(Redirects, UnresolvableLocationFailsTheAttempt) {
     auto request = make_request("GET", server.http.url("/relative/a/b?to=%2F%2Fhost%3A99999%2Fx"));
     EXPECT_EQ(error_text(execute_request(default_client(), request)), "HTTP error: invalid port number");
     EXPECT_TRUE(log.texts(spdlog::level::warn).empty());
+}
+
+// A location taken as written that is no URL fails the attempt naming it; the server saw only the first hop.
+TEST(Redirects, ALocationThatIsNoUrlIsNamed) {
+    RedirectServer server;
+    std::atomic<int> hops{0};
+    server.http.server().set_pre_routing_handler([&hops](const httplib::Request&, httplib::Response&) {
+        ++hops;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    for (const std::string location : {"http://[::1/x", "http//127.0.0.1/x", "https://127.0.0.1:99999/x"}) {
+        hops = 0;
+        auto request = make_request("GET", server.http.url("/status/302?location=" +
+                                                           httplib::detail::encode_query_param(location)));
+        EXPECT_EQ(error_text(execute_request(default_client(), request)),
+                  "HTTP error: the redirect location is not a valid URL: " + location);
+        EXPECT_EQ(hops, 1) << location;
+    }
 }
 
 TEST(Redirects, CredentialsStayOnTheStartingOrigin) {

@@ -8,6 +8,8 @@
 //   --client-ca CA          with --tls: require a client certificate signed by CA (PEM file)
 //   --greet-and-drop TEXT   send TEXT to each client once it connects, then drop the TCP connection (no close frame)
 //
+// A client that connects to a path starting with /drop is dropped at once, without a word or a close frame.
+//
 // Prints "RECEIVED TEXT <the text as a JSON string>" or "RECEIVED BINARY <lower-case hex>" for each message.
 // Every text message is echoed, binary as binary, except these commands:
 //   ping:PAYLOAD            send a ping with PAYLOAD
@@ -68,6 +70,7 @@ wss.on('connection', (socket, request) => {
   console.log(`CONNECTED ${request.url}`);
   console.log(`KEY ${request.headers['sec-websocket-key']}`);
   if (greeting !== null) return socket.send(greeting, () => socket.terminate());
+  if (request.url.startsWith('/drop')) return socket.terminate();
 
   socket.on('message', (data, isBinary) => {
     console.log(isBinary ? `RECEIVED BINARY ${data.toString('hex')}` : `RECEIVED TEXT ${JSON.stringify(data.toString())}`);

@@ -25,6 +25,11 @@ TEST(UrlEncoding, PercentEncodesAllButUnreserved) {
     EXPECT_EQ(percent_encode_component("plain"), "plain");
 }
 
+TEST(UrlEncoding, AQueryKeepsWhatItMayHoldAsTyped) {
+    EXPECT_EQ(percent_encode_query_text("to=http://x/y?z=1&q=a+b!$'()*,;@~"), "to=http://x/y?z=1&q=a+b!$'()*,;@~");
+    EXPECT_EQ(percent_encode_query_text("a=%2F&b=50%&c={é} \"#"), "a=%2F&b=50%25&c=%7B%C3%A9%7D%20%22%23");
+}
+
 TEST(UrlEncoding, FormUrlencodedParse) {
     NameValuePairs expected{{"q", "a b!"}, {"empty", ""}, {"k", "v=w"}, {"bad", "\xEF\xBF\xBD"}, {"%zz", ""}};
     EXPECT_EQ(parse_form_urlencoded("q=a+b%21&&empty=&k=v=w&bad=%FF&%zz"), expected);

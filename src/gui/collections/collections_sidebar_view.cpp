@@ -9,6 +9,7 @@
 
 #include "gui/collections/sidebar_styles.hpp"
 #include "gui/flow_layout.hpp"
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
@@ -112,7 +113,10 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
     tree_->setSpacing(0);
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setSelectionMode(QAbstractItemView::NoSelection);
-    tree_->setFocusPolicy(Qt::NoFocus);
+    // The tree takes the keyboard in its turn; the painter rings the current row.
+    tree_->setFocusPolicy(Qt::StrongFocus);
+    tree_->setProperty(own_focus_mark_property, true);
+    tree_->installEventFilter(this);
     tree_->setMouseTracking(true);
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree_->viewport()->installEventFilter(this);
@@ -207,10 +211,7 @@ QWidget* CollectionsSidebarView::make_input_row(const SidebarRow& row) {
     connect(cancel, &QPushButton::clicked, this, [this, current] {
         if (const SidebarRow* now = current()) emit_collection(sidebar_input_cancelled(*now));
     });
-    // Enter confirms and Escape cancels, as the check and x buttons beside the input do.
-    connect(edit, &QLineEdit::returnPressed, this, [this, current] {
-        if (const SidebarRow* now = current()) emit_collection(sidebar_input_confirmed(*now));
-    });
+    // Enter confirms and Escape cancels, as the check and x buttons beside the input do (see eventFilter).
     edit->installEventFilter(this);
     return box;
 }
@@ -272,6 +273,48 @@ QMenu* CollectionsSidebarView::build_row_menu(int row) {
     return menu;
 }
 
+void CollectionsSidebarView::open_row_menu_at(int row, const QPoint& global) {
+    if (QMenu* menu = build_row_menu(row)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(global);
+    }
+}
+
+bool CollectionsSidebarView::tree_key(QKeyEvent* event) {
+    const int at = tree_->currentIndex().row();
+    const SidebarRow* row = rows_->row_at(at);
+    if (row == nullptr || is_input_row(*row) || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        return false;
+    }
+    const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
+    const auto send = [this](std::optional<CollectionMessage> message) {
+        if (message) emit_collection(std::move(*message));
+        return true;
+    };
+    const bool folds = row->kind == SidebarRowKind::Collection || row->kind == SidebarRowKind::Folder;
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            return send(row->deleting && !buttons.empty() ? std::optional(buttons.front().message) : sidebar_row_click(*row));
+        case Qt::Key_Right: return send(folds && !row->open ? sidebar_row_click(*row) : std::nullopt);
+        case Qt::Key_Left: return send(folds && row->open ? sidebar_row_click(*row) : std::nullopt);
+        case Qt::Key_F2: return send(sidebar_row_rename(*row));
+        case Qt::Key_Delete:
+            return send(row->deleting && !buttons.empty() ? std::optional(buttons.front().message)
+                                                          : sidebar_row_ask_delete(*row));
+        case Qt::Key_Escape:
+            if (!row->deleting || buttons.size() < 2) return false;
+            return send(buttons[1].message);
+        case Qt::Key_Menu: open_row_menu_at(at, tree_->viewport()->mapToGlobal(row_rect(at).bottomLeft())); return true;
+        case Qt::Key_F10:
+            if (!event->modifiers().testFlag(Qt::ShiftModifier)) return false;
+            open_row_menu_at(at, tree_->viewport()->mapToGlobal(row_rect(at).bottomLeft()));
+            return true;
+        default: return false;
+    }
+}
+
 void CollectionsSidebarView::click_at(const QPoint& point) {
     const QModelIndex index = tree_->indexAt(point);
     const SidebarRow* row = rows_->row_at(index.row());
@@ -285,23 +328,37 @@ void CollectionsSidebarView::click_at(const QPoint& point) {
 }
 
 bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        if (watched == new_collection_) {
-            if (new_collection_->text().isEmpty()) return false;
-            emit_collection(collection_msg::NewCollectionNameChanged{});
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    if (key == Qt::Key_Escape && watched == new_collection_) {
+        if (new_collection_->text().isEmpty()) return false;
+        emit_collection(collection_msg::NewCollectionNameChanged{});
+        return true;
+    }
+    // In an input row, Enter confirms and Escape cancels; the keyboard goes back to the tree, where it was before
+    // the input opened. The key stops here, so the tree never takes it for its own row.
+    const bool answer = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (answer && watched->objectName() == QStringLiteral("sidebarInput")) {
+        // The row whose widget holds the input.
+        const auto& rows = rows_->rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!is_input_row(rows[i])) continue;
+            QWidget* box = tree_->indexWidget(rows_->index(static_cast<int>(i)));
+            if (box == nullptr || !box->isAncestorOf(static_cast<QWidget*>(watched))) continue;
+            tree_->setFocus(Qt::OtherFocusReason);
+            emit_collection(key == Qt::Key_Escape ? sidebar_input_cancelled(rows[i]) : sidebar_input_confirmed(rows[i]));
             return true;
         }
-        if (watched->objectName() == QStringLiteral("sidebarInput")) {
-            // The row whose widget holds the input.
-            const auto& rows = rows_->rows();
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!is_input_row(rows[i])) continue;
-                QWidget* box = tree_->indexWidget(rows_->index(static_cast<int>(i)));
-                if (box == nullptr || !box->isAncestorOf(static_cast<QWidget*>(watched))) continue;
-                emit_collection(sidebar_input_cancelled(rows[i]));
-                return true;
-            }
-        }
+    }
+    if (watched == tree_ && event->type() == QEvent::KeyPress && tree_key(static_cast<QKeyEvent*>(event))) return true;
+    if (watched == tree_ && event->type() == QEvent::FocusIn && !tree_->currentIndex().isValid() &&
+        rows_->rowCount() > 0) {
+        tree_->setCurrentIndex(rows_->index(0));
+    }
+    if (watched == tree_ && event->type() == QEvent::ContextMenu) {
+        // From the keyboard: the current row's menu, under the row.
+        const int row = tree_->currentIndex().row();
+        open_row_menu_at(row, tree_->viewport()->mapToGlobal(row_rect(row).bottomLeft()));
+        return true;
     }
     if (watched == tree_->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -312,10 +369,11 @@ bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::ContextMenu) {
             auto* context = static_cast<QContextMenuEvent*>(event);
-            if (QMenu* menu = build_row_menu(tree_->indexAt(context->pos()).row())) {
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(context->globalPos());
-            }
+            const int row = context->reason() == QContextMenuEvent::Mouse ? tree_->indexAt(context->pos()).row()
+                                                                           : tree_->currentIndex().row();
+            open_row_menu_at(row, context->reason() == QContextMenuEvent::Mouse
+                                      ? context->globalPos()
+                                      : tree_->viewport()->mapToGlobal(row_rect(row).bottomLeft()));
             return true;
         }
     }

@@ -47,6 +47,11 @@ private:
     void sync_input_rows();
     QWidget* make_input_row(const SidebarRow& row);
     void click_at(const QPoint& point);
+    // The keys of the focused tree: Enter and Space do what a click does (or, while "Delete?" shows, confirm),
+    // Right opens and Left closes a collection or folder, F2 renames, Delete asks to delete (asked, confirms),
+    // Escape takes the question back, the Menu key and Shift+F10 open the row's menu.
+    bool tree_key(QKeyEvent* event);
+    void open_row_menu_at(int row, const QPoint& global);
 
     Emit send_;
     GlyphButton* import_postman_;

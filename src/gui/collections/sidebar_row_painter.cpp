@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
@@ -88,7 +89,7 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QColor text = request && !light_theme ? palette.color(QPalette::BrightText) : palette.color(QPalette::ButtonText);
     // Named colours are shown as the row's background lets them be read.
-    const auto shown = [&](ViewColor named) { return readable_color(named, background); };
+    const auto shown = [&](ViewColor named, int pixel_size) { return readable_color(named, background, pixel_size); };
     const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
     const std::vector<QRect> rects = sidebar_button_rects(rect, buttons);
     const int limit = (rects.empty() ? rect.right() : rects.front().left()) - 4;
@@ -108,8 +109,8 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
             break;
         case SidebarRowKind::Request:
             x = draw_part(painter, rect, x, limit, to_qt(row->method), text_font(10, true),
-                          shown(method_badge_color(row->method)), 4);
-            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(11), shown(sidebar_colors::request_name),
+                          shown(method_badge_color(row->method), 10), 4);
+            x = draw_part(painter, rect, x, limit, to_qt(row->text), text_font(11), shown(sidebar_colors::request_name, 11),
                           4);
             break;
         default: break;
@@ -123,9 +124,15 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->drawRoundedRect(rects[i], 2, 2);
         }
         painter->setFont(button_font(button));
-        painter->setPen(button.color ? readable_color(*button.color, request ? background : palette.color(QPalette::Button))
+        painter->setPen(button.color ? readable_color(*button.color, request ? background : palette.color(QPalette::Button),
+                                                      button.size)
                                      : text);
         painter->drawText(rects[i], Qt::AlignCenter, button_text(button));
+    }
+    // The keyboard's row: ringed whole, or on its "Delete?" while that is asked, which Enter then presses.
+    if (option.state & QStyle::State_HasFocus) {
+        draw_focus_ring(painter, row->deleting && !rects.empty() ? rects.front().adjusted(-1, -1, 1, 1) : rect,
+                        palette);
     }
     painter->restore();
 }

@@ -52,7 +52,7 @@ struct Writer {
         QFont font = base;
         font.setPixelSize(size);
         format.setFont(font);
-        if (colour) format.setForeground(readable_color(*colour, on_button ? button : page));
+        if (colour) format.setForeground(readable_color(*colour, on_button ? button : page, size));
         made.push_back({colour, size, on_button, std::move(format)});
         return made.back().format;
     }

@@ -1,7 +1,9 @@
 #include "gui/graphql_tab/graphql_tab_view.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -32,7 +34,11 @@ QWidget* make_open_question(const SendGraphQL& send, QWidget* parent) {
     replace->setObjectName(QStringLiteral("graphqlOpenReplaceButton"));
     auto* keep = new QPushButton(to_qt(graphql_open_keep), box);
     keep->setObjectName(QStringLiteral("graphqlOpenKeepButton"));
-    for (QPushButton* button : {replace, keep}) button->setStyleSheet(default_button_style());
+    for (QPushButton* button : {replace, keep}) {
+        button->setStyleSheet(default_button_style());
+        // A click leaves the keyboard where it was; Tab still reaches the answers.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
     QObject::connect(replace, &QPushButton::clicked, box, [send] { send(graphql_msg::ConfirmOpen{}); });
     QObject::connect(keep, &QPushButton::clicked, box, [send] { send(graphql_msg::CancelOpen{}); });
     row(box, gap::regular, {LayoutItem(text, 1, Qt::AlignVCenter), replace, keep}, margin::box);
@@ -105,6 +111,9 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
     headers_scroll->setWidget(headers_);
     // In GraphQLRequestTab order.
     request_pages_->addWidget(query_);
+    // Either answer goes back to the query, wherever the keyboard was when the question came (often the sidebar).
+    for (auto* answer : open_question_->findChildren<QPushButton*>())
+        connect(answer, &QPushButton::clicked, this, [this] { query_->editor()->setFocus(Qt::OtherFocusReason); });
     request_pages_->addWidget(variables_);
     request_pages_->addWidget(headers_scroll);
     request_pages_->addWidget(auth_);
@@ -157,6 +166,22 @@ void GraphQLTabView::place_split() {
 
 void GraphQLTabView::remember_split() { remembered_request_height_[schema_shown_ ? 1 : 0] = split_->sizes().value(0); }
 
+void GraphQLTabView::keyPressEvent(QKeyEvent* event) {
+    // Escape, unused by the field that has the keyboard: the open question is answered "Keep Editing", or else the
+    // suggestions close.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (open_question_->isVisible()) {
+            send_(graphql_msg::CancelOpen{});
+            return;
+        }
+        if (query_->shows_suggestions()) {
+            send_(graphql_msg::DismissSuggestions{});
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void GraphQLTabView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Until the user moves the line, it follows the defaults as the window's height changes.
@@ -169,6 +194,12 @@ void GraphQLTabView::changeEvent(QEvent* event) {
 }
 
 void GraphQLTabView::render(const GraphQLView& view) {
+    // A box that goes while it holds the keyboard hands it to the query editor: otherwise Qt passes it on to the
+    // next field, the operation name, whose whole text the next key would replace.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool save_menu_closes = graphql_save_menu(view).empty() && top_bar_->holds_save_focus(focus);
+    const bool question_closes = !view.pending_open && open_question_->isAncestorOf(focus);
+    if (save_menu_closes || question_closes) query_->editor()->setFocus(Qt::OtherFocusReason);
     top_bar_->render(view);
     show_visible(open_question_, view.pending_open.has_value());
     show_visible(warning_, shows_graphql_credentials_warning(view));

@@ -35,6 +35,8 @@ QueryPage::QueryPage(SendGraphQL send, QWidget* parent)
     box_column->setContentsMargins(4, 4, 4, 4);
     suggestions_scroll_->setWidgetResizable(true);
     suggestions_scroll_->setFrameShape(QFrame::NoFrame);
+    // A click on a suggestion must not hand the keyboard to the list around it: typing goes on in the editor.
+    suggestions_scroll_->setFocusPolicy(Qt::NoFocus);
     suggestions_scroll_->setMaximumHeight(150);
     // The box's own dark colour shows through in both themes.
     suggestions_scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
@@ -70,8 +72,10 @@ void QueryPage::render(const GraphQLView& view) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(QStringLiteral("QPushButton { font-size: 12px; padding: 5px 10px; text-align: left; "
                                              "color: #e6e6e6; }"));
-        connect(button, &QPushButton::clicked, this,
-                [this, suggestion] { send_(graphql_msg::ApplySuggestion{suggestion}); });
+        connect(button, &QPushButton::clicked, this, [this, suggestion] {
+            send_(graphql_msg::ApplySuggestion{suggestion});
+            editor_->setFocus(Qt::OtherFocusReason);
+        });
         suggestion_rows_->addWidget(button);
         wanted += button->sizeHint().height();
     }

@@ -23,6 +23,7 @@ public:
     void render(const GraphQLView& view);
 
     CodeEditor* editor() const { return editor_; }
+    bool shows_suggestions() const { return !suggestions_box_->isHidden(); }
     // The right-click menu the editor would open now (tests look at it without a native popup).
     QMenu* build_menu();
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "gui/flow_layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -26,6 +27,9 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     endpoint_->setTextMargins(6, 6, 6, 6);
     timeout_->setPlaceholderText(to_qt(graphql_timeout_placeholder));
     timeout_->setFixedWidth(60);
+    // Its placeholder goes once a number is in it; the tooltip and the name still say what the number is.
+    timeout_->setToolTip(QStringLiteral("Timeout (seconds)"));
+    timeout_->setAccessibleName(QStringLiteral("Timeout (seconds)"));
     for (HighlightTheme theme : graphql_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
 
     QLabel* post = make_label(QStringLiteral("POST"), 14, this);
@@ -39,10 +43,13 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     outer->setSpacing(10);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    auto* button_row = new QHBoxLayout();
-    button_row->setSpacing(10);
+    // On their own line the buttons wrap too, where even that line is narrower than all four.
+    auto* button_box = new QWidget(this);
+    button_box->setObjectName(QStringLiteral("graphqlTopBarButtons"));
+    auto* button_row = new FlowLayout(button_box, 10);
+    button_row->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(row, 1);
-    outer->addLayout(button_row, 0);
+    outer->addWidget(button_box, 0);
     row->addWidget(post, 0, Qt::AlignVCenter);
     row->addWidget(endpoint_, 1, Qt::AlignVCenter);
     row->addWidget(timeout_, 0, Qt::AlignVCenter);
@@ -52,14 +59,13 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
                                                       "graphqlPrettifyButton", "graphqlSaveButton"};
     const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(GraphQLView{});
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = new GlyphButton(buttons[i].content, 14, 14, this);
+        auto* button = new GlyphButton(buttons[i].content, 14, 14, button_box);
         button->setObjectName(QString::fromLatin1(names[i]));
         buttons_.push_back(button);
         button_messages_.push_back(buttons[i].message);
         connect(button, &QPushButton::clicked, this, [this, i] { send_(button_messages_[i]); });
-        button_row->addWidget(button, 0, Qt::AlignVCenter);
+        button_row->addWidget(button);
     }
-    button_row->addStretch(1);
     save_button_ = buttons_.back();
 
     // The save menu hangs under its button over what lies below, so opening it moves nothing.
@@ -77,6 +83,8 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         QFont font = save_items_[k]->font();
         font.setPixelSize(12);
         save_items_[k]->setFont(font);
+        // A click leaves the keyboard where it was; Tab still reaches the item.
+        save_items_[k]->setFocusPolicy(Qt::TabFocus);
         items->addWidget(save_items_[k]);
         connect(save_items_[k], &QPushButton::clicked, this, [this, k] {
             if (k < save_menu_items_.size()) send_(save_menu_items_[k].message);
@@ -112,6 +120,10 @@ void TopBar::render(const GraphQLView& view) {
     }
     show_visible(save_menu_, !save_menu_items_.empty());
     place_save_menu();
+}
+
+bool TopBar::holds_save_focus(const QWidget* focus) const {
+    return focus && !save_menu_->isHidden() && (focus == save_button_ || save_menu_->isAncestorOf(focus));
 }
 
 void TopBar::place_save_menu() {

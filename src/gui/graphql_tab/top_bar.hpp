@@ -24,6 +24,8 @@ class TopBar : public QWidget {
 public:
     explicit TopBar(SendGraphQL send, QWidget* parent = nullptr);
     void render(const GraphQLView& view);
+    // The open save menu with its Save button: what holds the keyboard there loses it when the menu closes.
+    bool holds_save_focus(const QWidget* focus) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

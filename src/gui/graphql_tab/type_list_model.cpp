@@ -115,7 +115,7 @@ void TypeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor named = index.data(TypeListModel::ColourRole).value<QColor>();
     painter->setPen(readable_color({static_cast<float>(named.redF()), static_cast<float>(named.greenF()),
                                     static_cast<float>(named.blueF())},
-                                   option.palette.color(QPalette::Button)));
+                                   option.palette.color(QPalette::Button), tag_font.pixelSize()));
     painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, tag);
     const int tag_width = QFontMetrics(tag_font).horizontalAdvance(tag);
     painter->setFont(name_font);

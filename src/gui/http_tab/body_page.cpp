@@ -14,10 +14,8 @@ namespace brimlet::gui::http_tab {
 namespace {
 
 GlyphButton* remove_button(QWidget* parent) {
-    auto* button = new GlyphButton({"x", ""}, 14, 14, parent);
+    auto* button = remove_row_button(QStringLiteral("Remove Field"), parent);
     button->setObjectName(QStringLiteral("removeFieldButton"));
-    button->setToolTip(QStringLiteral("Remove Field"));
-    button->setFixedWidth(35);
     return button;
 }
 
@@ -88,15 +86,20 @@ QWidget* BodyPage::make_rows_page(const QString& title, const QString& object_na
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
-    rows = new QVBoxLayout(list);
+    auto* list_column = new QVBoxLayout(list);
+    list_column->setContentsMargins(0, 0, 0, 0);
+    list_column->setSpacing(10);
+    rows = new QVBoxLayout();
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
-    rows->addStretch(1);
+    list_column->addLayout(rows);
+    // Right under the last row, as the key-value tables have it, wherever the page ends.
+    auto* add = new GlyphButton({"plus", " Add Field"}, 14, 14, list);
+    add->setObjectName(QStringLiteral("addFieldButton"));
+    list_column->addWidget(add, 0, Qt::AlignLeft);
+    list_column->addStretch(1);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
-    auto* add = new GlyphButton({"plus", " Add Field"}, 14, 14, page);
-    add->setObjectName(QStringLiteral("addFieldButton"));
-    column->addWidget(add, 0, Qt::AlignLeft);
     connect(add, &QPushButton::clicked, this, [this, add_message] { send_(add_message); });
     return page;
 }
@@ -208,8 +211,7 @@ void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
         multipart_lines_.clear();
         for (const MultipartRow& row : rows) {
             multipart_lines_.push_back(make_multipart_line(row.id));
-            // Before the stretch that keeps the rows at the top.
-            multipart_rows_->insertWidget(multipart_rows_->count() - 1, multipart_lines_.back().widget);
+            multipart_rows_->addWidget(multipart_lines_.back().widget);
         }
         refit_scroll_area(multipart_rows_->parentWidget());
     }
@@ -231,7 +233,7 @@ void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
         form_lines_.clear();
         for (const KeyValueRow& row : rows) {
             form_lines_.push_back(make_form_line(row.id));
-            form_rows_->insertWidget(form_rows_->count() - 1, form_lines_.back().widget);
+            form_rows_->addWidget(form_lines_.back().widget);
         }
         refit_scroll_area(form_rows_->parentWidget());
     }

@@ -22,6 +22,7 @@ class HttpTabView : public QWidget {
 public:
     explicit HttpTabView(SendMessage send, QWidget* parent = nullptr);
     void render(const HttpRequestView& tab);
+    void focus_url() { url_bar_->focus_url(); }
 
     UrlBar* url_bar() const { return url_bar_; }
     RequestEditor* request_editor() const { return editor_; }

@@ -63,6 +63,11 @@ void UrlBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) match_placeholder_to_text();
 }
 
+void UrlBar::focus_url() {
+    url_->setFocus(Qt::OtherFocusReason);
+    url_->selectAll();
+}
+
 void UrlBar::render(const RequestDocument& document, const RequestStatus& status) {
     const UrlBarModel model = url_bar_model(document, status);
     QStringList options;

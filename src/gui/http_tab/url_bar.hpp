@@ -16,6 +16,8 @@ class UrlBar : public QWidget {
 public:
     explicit UrlBar(SendMessage send, QWidget* parent = nullptr);
     void render(const RequestDocument& document, const RequestStatus& status);
+    // Gives the URL field the keyboard, its text selected so that typing replaces it.
+    void focus_url();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -4,16 +4,16 @@
 
 namespace brimlet::gui {
 
-// The application's style: Fusion, drawing the same pixels with less work where the first window showed it
-// doing the most.
-// - Button panels (push buttons, combo boxes) are drawn once per height, state and palette and stretched to
-//   each width: Fusion paints every panel of a new size anew with three anti-aliased rounded rectangles, and a
-//   panel's columns between its rounded ends are all alike.
-// - Vertical scroll bars are drawn in bands (gui/kit/painting_threads.hpp): a scroll bar's gradients run its
-//   whole height, and a fill that tall would start Qt's painting threads.
-// Both only where one pixel drawn is one device pixel; scaled painting (high-density screens) is Fusion's own.
-// It also lifts the length limit of every line edit it polishes (gui/kit/text_limits.hpp), and keeps the wheel
-// from changing a picker, spin box or tab bar that does not have focus (gui/kit/wheel_guard.hpp).
+// The application's style: Fusion, with these of its own.
+// - Button panels (push buttons, picker faces, rows drawn as buttons) are flat in the palette's button colour,
+//   so that texts on them read at the contrast worked out against that colour; disabled, every button has one
+//   look: no fill, a dashed dim outline.
+// - Scroll bars have a handle that stands out from its track at 3:1; vertical ones are drawn in bands
+//   (gui/kit/painting_threads.hpp), since a fill as tall as the bar would start Qt's painting threads.
+// - The selected tab carries a bar in the focus ring's colour along its edge towards the page.
+// It also names controls for screen readers, lifts the length limit of every line edit it polishes
+// (gui/kit/text_limits.hpp), keeps Tab from stopping on scroll areas, and keeps the wheel from changing a picker,
+// spin box or tab bar that does not have focus (gui/kit/wheel_guard.hpp).
 QStyle* make_application_style();
 
 }  // namespace brimlet::gui

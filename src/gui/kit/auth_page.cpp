@@ -19,8 +19,8 @@ QString text_style(const auth_part::Text& text) {
     if (text.weak_box) sheet += QStringLiteral(" padding: 15px;");
     // In the shade that reads on what the text stands on, in the theme of the moment.
     if (text.color) {
-        const TextBackground behind{text.weak_box ? QPalette::AlternateBase : QPalette::Window, std::nullopt};
-        sheet += QStringLiteral(" color: %1;").arg(readable_color(*text.color, QApplication::palette(), behind).name());
+        const TextBackground behind{text.weak_box ? QPalette::AlternateBase : QPalette::Window};
+        sheet += QStringLiteral(" color: %1;").arg(readable_color(*text.color, QApplication::palette(), behind, text.size).name());
     }
     return sheet + QStringLiteral(" }");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,6 +54,18 @@ CodeEditor::CodeEditor(std::function<void(EditorAction)> send, QWidget* parent)
     connect(this, &QPlainTextEdit::textChanged, this, &CodeEditor::on_text_changed);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::on_cursor_moved);
     connect(this, &QPlainTextEdit::selectionChanged, this, &CodeEditor::on_cursor_moved);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        // The editor's own focusNextPrevChild refuses while Tab types; the widget's moves on.
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 QString CodeEditor::document_range(int position, int count) const {

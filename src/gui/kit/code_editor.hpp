@@ -35,6 +35,10 @@ public:
     // Whether colouring is off because of a line over long_line_limit.
     bool colouring_suspended() const { return long_lines_; }
 
+protected:
+    // Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the keyboard on to the next or previous control.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void on_contents_change(int position, int removed, int added);
     void on_text_changed();

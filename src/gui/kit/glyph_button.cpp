@@ -134,4 +134,11 @@ GlyphButton* glyph_button(GlyphName glyph, int size, QWidget* parent) {
     return new GlyphButton(glyph, QString(), size, size, parent);
 }
 
+GlyphButton* remove_row_button(const QString& tooltip, QWidget* parent) {
+    auto* button = glyph_button("x", 14, parent);
+    button->setToolTip(tooltip);
+    button->setFixedWidth(35);
+    return button;
+}
+
 }  // namespace brimlet::gui

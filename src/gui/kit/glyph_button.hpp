@@ -63,5 +63,7 @@ private:
 
 // A button showing a single glyph.
 GlyphButton* glyph_button(GlyphName glyph, int size, QWidget* parent = nullptr);
+// The x that removes a row of a table or form, 35 wide; the tooltip says what it removes.
+GlyphButton* remove_row_button(const QString& tooltip, QWidget* parent = nullptr);
 
 }  // namespace brimlet::gui

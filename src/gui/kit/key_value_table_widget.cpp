@@ -1,47 +1,14 @@
 #include "gui/kit/key_value_table_widget.hpp"
 #include "gui/kit/retire.hpp"
 
-#include <QGlyphRun>
 #include <QHBoxLayout>
-#include <QTextLayout>
+#include <QSignalBlocker>
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 
 namespace brimlet::gui {
-
-namespace {
-
-// Whether some installed font draws the text (Qt falls back through every family; glyph 0 means none had it).
-bool fonts_draw(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.isEmpty()) return false;
-    for (const QGlyphRun& run : runs) {
-        for (quint32 glyph : run.glyphIndexes()) {
-            if (glyph == 0) return false;
-        }
-    }
-    return true;
-}
-
-// The padlocks are emoji; a system without an emoji font would show an empty box, so the icon font's locks
-// stand in for them there.
-bool padlocks_drawable(const QFont& font) {
-    static const bool drawable = fonts_draw(QString::fromUcs4(U"\U0001F512\U0001F513"), font);
-    return drawable;
-}
-
-}  // namespace
-
-QString lock_button_text(const KeyValueRow& row, const QFont& font) {
-    if (padlocks_drawable(font)) return to_qt(key_value_lock_symbol(row));
-    return row.secret ? glyph_text("lock") : glyph_text("lock-open");
-}
 
 KeyValueTableWidget::KeyValueTableWidget(std::function<void(KeyValueMessage)> send, QWidget* parent)
     : QWidget(parent), send_(std::move(send)), lines_layout_(new QVBoxLayout()), add_(new QPushButton(this)) {
@@ -69,16 +36,14 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     line.key = new QLineEdit(line.widget);
     line.key->setPlaceholderText(QStringLiteral("Key"));
     line.value = new QLineEdit(line.widget);
-    line.lock = new QPushButton(line.widget);
-    line.remove = new QPushButton(QStringLiteral("X"), line.widget);
-    if (!padlocks_drawable(font())) line.lock->setFont(glyph_font(16));
+    // The icon font's padlocks and x, as the form tables draw theirs; the lock is a toggle, on while secret.
+    line.lock = glyph_button("lock-open", 16, line.widget);
+    line.lock->setCheckable(true);
+    line.remove = remove_row_button(QStringLiteral("Remove Row"), line.widget);
     line.key->setObjectName(QStringLiteral("keyInput"));
     line.value->setObjectName(QStringLiteral("valueInput"));
     line.lock->setObjectName(QStringLiteral("lockButton"));
     line.remove->setObjectName(QStringLiteral("removeButton"));
-    // The padlock and the X say nothing to a screen reader.
-    line.lock->setAccessibleName(QStringLiteral("Secret"));
-    line.remove->setAccessibleName(QStringLiteral("Remove Row"));
     // Inner padding 5 in all: Qt's own frame and margin give 4 of it.
     for (QLineEdit* edit : {line.key, line.value}) edit->setTextMargins(1, 1, 1, 1);
     for (QPushButton* button : {line.lock, line.remove}) button->setStyleSheet(default_button_style());
@@ -116,7 +81,14 @@ void KeyValueTableWidget::render(const KeyValueTable& table) {
         if (line.value->isReadOnly() != row.secret) line.value->setReadOnly(row.secret);
         const QString placeholder = row.secret ? shown : QStringLiteral("Value");
         if (line.value->placeholderText() != placeholder) line.value->setPlaceholderText(placeholder);
-        show_text(line.lock, lock_button_text(row, font()));
+        line.lock->set_content(key_value_lock_glyph(row), QString());
+        const QString tip = row.secret ? QStringLiteral("Unmark secret") : QStringLiteral("Mark as secret");
+        if (line.lock->toolTip() != tip) line.lock->setToolTip(tip);
+        if (line.lock->isChecked() != row.secret) {
+            QSignalBlocker quiet(line.lock);
+            line.lock->setChecked(row.secret);
+        }
+        show_button_style(line.lock, selected_or(row.secret, default_button_style()));
     }
     show_text(add_, to_qt(table.add_label));
 }

@@ -9,12 +9,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "gui/kit/glyph_button.hpp"
 #include "ui/views/common/key_value_table.hpp"
 
 namespace brimlet::gui {
-
-// The lock button's text: the padlock of the row, or the icon font's lock where no font draws the padlock.
-QString lock_button_text(const KeyValueRow& row, const QFont& font);
 
 // The lines of a key-value table (key, value, lock and remove) and the add button below them.
 class KeyValueTableWidget : public QWidget {
@@ -30,8 +28,8 @@ private:
         QWidget* widget = nullptr;
         QLineEdit* key = nullptr;
         QLineEdit* value = nullptr;
-        QPushButton* lock = nullptr;
-        QPushButton* remove = nullptr;
+        GlyphButton* lock = nullptr;
+        GlyphButton* remove = nullptr;
     };
     Line make_line(std::uint64_t id);
 

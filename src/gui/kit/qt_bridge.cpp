@@ -43,15 +43,22 @@ ViewColor view_color(const QColor& color) {
             static_cast<float>(color.alphaF())};
 }
 
-void show_text_color(QLabel* label, const QColor& wanted) {
-    if (label->palette().color(QPalette::WindowText) != wanted || label->palette().resolveMask() == 0) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, wanted);
-        label->setPalette(palette);
+// A label draws its text in the window-text colour, a button in the button-text one (a glyph button in both).
+void show_text_color(QWidget* widget, const QColor& wanted) {
+    const bool button = qobject_cast<QAbstractButton*>(widget) != nullptr;
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::WindowText) == wanted && (!button || palette.color(QPalette::ButtonText) == wanted) &&
+        palette.resolveMask() != 0) {
+        return;
     }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, wanted);
+        if (button) palette.setColor(group, QPalette::ButtonText, wanted);
+    }
+    widget->setPalette(palette);
 }
 
-TextBackground stored_background(const QLabel* label) {
+TextBackground stored_background(const QWidget* label) {
     TextBackground background;
     background.role = static_cast<QPalette::ColorRole>(label->property(background_role_property).toInt());
     const QVariant tint = label->property(background_tint_property);
@@ -61,15 +68,17 @@ TextBackground stored_background(const QLabel* label) {
 
 }  // namespace
 
-QColor readable_color(ViewColor named, const QColor& background) {
-    return qt_color(readable_on(named, view_color(background)));
+QColor readable_color(ViewColor named, const QColor& background, int pixel_size) {
+    ViewColor behind = view_color(background);
+    behind.a = 1.0f;
+    return qt_color(readable_on(named, behind, readable_contrast_for(pixel_size)));
 }
 
-QColor readable_color(ViewColor named, const QPalette& palette, TextBackground background) {
+QColor readable_color(ViewColor named, const QPalette& palette, TextBackground background, int pixel_size) {
     ViewColor behind = view_color(palette.color(QPalette::Active, background.role));
     behind.a = 1.0f;
     if (background.tint) behind = blend_over(*background.tint, behind);
-    return qt_color(readable_on(named, behind));
+    return qt_color(readable_on(named, behind, readable_contrast_for(pixel_size)));
 }
 
 void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color, TextBackground background) {
@@ -86,7 +95,7 @@ void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color, T
         keep(named_color_property, qt_color(*color));
         keep(background_role_property, static_cast<int>(background.role));
         keep(background_tint_property, background.tint ? QVariant(qt_color(*background.tint)) : QVariant());
-        show_text_color(label, readable_color(*color, QApplication::palette(), background));
+        show_text_color(label, readable_color(*color, QApplication::palette(), background, pixel_size));
     } else {
         keep(named_color_property, QVariant());
         // Back to the window's text colour, following the theme.
@@ -94,14 +103,20 @@ void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color, T
     }
 }
 
+void show_named_color(QAbstractButton* button, ViewColor color, TextBackground background) {
+    button->setProperty(named_color_property, qt_color(color));
+    button->setProperty(background_role_property, static_cast<int>(background.role));
+    show_text_color(button, readable_color(color, QApplication::palette(), background, button->font().pixelSize()));
+}
+
 void recolour_named_texts() {
     const QPalette palette = QApplication::palette();
     for (QWidget* widget : QApplication::allWidgets()) {
-        auto* label = qobject_cast<QLabel*>(widget);
-        if (label == nullptr) continue;
-        const QVariant named = label->property(named_color_property);
+        if (qobject_cast<QLabel*>(widget) == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr) continue;
+        const QVariant named = widget->property(named_color_property);
         if (!named.isValid()) continue;
-        show_text_color(label, readable_color(view_color(named.value<QColor>()), palette, stored_background(label)));
+        show_text_color(widget, readable_color(view_color(named.value<QColor>()), palette, stored_background(widget),
+                                               widget->font().pixelSize()));
     }
 }
 

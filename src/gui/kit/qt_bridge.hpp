@@ -32,19 +32,22 @@ void show_visible(QWidget* widget, bool visible);
 // (a warning box's amber at 15%).
 struct TextBackground {
     QPalette::ColorRole role = QPalette::Window;
-    std::optional<ViewColor> tint;
+    std::optional<ViewColor> tint = std::nullopt;
 };
-// The named colour as the theme shows it on that background: itself where it reads at 4.5:1, otherwise moved
-// just far enough from the background.
-QColor readable_color(ViewColor named, const QPalette& palette, TextBackground background = {});
-QColor readable_color(ViewColor named, const QColor& background);
+// The named colour as the theme shows a text of that pixel size in it on that background: itself where it reads
+// (readable_contrast_for: 4.5:1, more for small text), otherwise moved just far enough from the background.
+QColor readable_color(ViewColor named, const QPalette& palette, TextBackground background, int pixel_size);
+QColor readable_color(ViewColor named, const QColor& background, int pixel_size);
 
 // A label's pixel size and colour (absent: the palette's text colour), set only when they change. A named colour
 // is shown readable on its background in the theme of the moment, and again after a theme switch
 // (recolour_named_texts).
 void show_style(QLabel* label, int pixel_size, std::optional<ViewColor> color = std::nullopt,
                 TextBackground background = {});
-// Shows every label's named colour for the application's palette; the theme switch calls it.
+// A button's text in a named colour, readable on its face (or the given background) at its font's size, also after
+// a theme switch.
+void show_named_color(QAbstractButton* button, ViewColor color, TextBackground background = {QPalette::Button});
+// Shows every label's and button's named colour for the application's palette; the theme switch calls it.
 void recolour_named_texts();
 
 // Whether the lines on screen stand for `rows`, one by one (both carry the row's `id`); else they are rebuilt.

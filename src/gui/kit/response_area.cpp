@@ -1,4 +1,5 @@
 #include "gui/kit/response_area.hpp"
+#include "gui/kit/wrapped_label.hpp"
 #include "gui/kit/retire.hpp"
 
 #include <algorithm>
@@ -74,7 +75,9 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
     duration_ = make_label(QString(), 14, status_row);
     QLabel* separator = make_label(QStringLiteral(" | "), 14, status_row);
     size_ = make_label(QString(), 14, status_row);
-    notice_ = make_label(QString(), 11, status_row);
+    // A long notice (a failure's reason) wraps in the room the row leaves it rather than being cut off.
+    notice_ = new WrappedLabel(QString(), status_row);
+    show_style(notice_, 11);
     notice_->setObjectName(QStringLiteral("responseNotice"));
     notice_->hide();
     method_->setObjectName(QStringLiteral("responseMethod"));
@@ -84,9 +87,10 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
     size_->setObjectName(QStringLiteral("responseSize"));
     badge_->setStyleSheet(content_type_badge_style(QStringLiteral("QLabel")) +
                           QStringLiteral("QLabel { font-size: 10px; padding: 2px 6px; }"));
-    for (QLabel* label : {method_, status_, badge_, duration_, separator, size_, notice_}) {
+    for (QLabel* label : {method_, status_, badge_, duration_, separator, size_}) {
         row->addWidget(label, 0, Qt::AlignVCenter);
     }
+    row->addWidget(notice_, 1, Qt::AlignVCenter);
     const std::array<GlyphLabel, 4> initial = {GlyphLabel{"copy", " Copy"}, GlyphLabel{"download", " Save File"},
                                                GlyphLabel{"eye", "Show Image"}, GlyphLabel{"wrap-text", "Wrap OFF"}};
     const std::array<QString, 4> names = {QStringLiteral("copyResponseButton"), QStringLiteral("saveFileButton"),
@@ -100,7 +104,9 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
             if (action_messages_[i]) send_(*action_messages_[i]);
         });
     }
+    // The room left over goes to a shown notice, which wraps only when that is not enough.
     row->addStretch(1);
+    status_layout_ = row;
     column->addWidget(status_row);
 
     // Content by status.
@@ -129,6 +135,9 @@ ResponseArea::ResponseArea(std::function<void(ResponseAreaMessage)> send, Respon
     sending_row->addStretch(1);
     error_ = centred(QString(), 14, content_);
     error_->setObjectName(QStringLiteral("responseError"));
+    // Right under the status row: centred in the whole area it falls below the fold of a short window.
+    error_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    error_->setContentsMargins(10, 16, 10, 10);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     content_->addWidget(hint_page_);
     content_->addWidget(sending_);
@@ -238,6 +247,8 @@ void ResponseArea::render_status_row(const StatusRowModel& model) {
     show_text(method_, to_qt(model.method));
     show_style(method_, model.method_size, model.method_color);
     show_visible(notice_, model.notice.has_value());
+    const int rest = status_layout_->count() - 1;
+    if (status_layout_->stretch(rest) != (model.notice ? 0 : 1)) status_layout_->setStretch(rest, model.notice ? 0 : 1);
     if (model.notice) {
         show_text(notice_, to_qt(model.notice->text));
         show_style(notice_, 11, model.notice->color);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +66,7 @@ private:
     ResponseAreaParts parts_;
     QLabel* method_;
     QLabel* notice_;
+    QHBoxLayout* status_layout_ = nullptr;
     QLabel* status_;
     QLabel* badge_;
     QLabel* duration_;

@@ -47,11 +47,12 @@ QString secondary_box_style(const QString& selector) {
 
 namespace {
 
-// A disabled button of any style: no fill, a thin outline and text in the theme's dim grey (the palette's
-// visited-link colour, which the themes set to it), which still reads (4.5:1) but no longer looks pressable.
+// A disabled button of any style, as the application style draws the others (gui/kit/application_style.cpp): no
+// fill, a dashed outline and text in the theme's dim grey (the palette's visited-link colour, which the themes set
+// to it). The text still reads (4.5:1); the dashes are no enabled button's, so it no longer looks pressable.
 const QString disabled_look = QStringLiteral(
     "QPushButton:disabled { background-color: transparent; color: palette(link-visited); "
-    "border: 1px solid palette(link-visited); border-radius: 2px; }");
+    "border: 1px dashed palette(link-visited); border-radius: 0px; }");
 
 }  // namespace
 

@@ -26,7 +26,7 @@ QString secondary_box_style(const QString& selector);
 
 // Buttons: padding 5 above and below and 10 at the sides; the primary one on the highlight colour; the secondary
 // one marks the selected one of a group (an active filter, a toggle that is on). Disabled, each drops its fill and
-// shows a dim outline.
+// shows a dashed dim outline, as every other disabled button does.
 QString default_button_style();
 QString primary_button_style();
 QString secondary_button_style();

@@ -2,7 +2,9 @@
 #include "gui/kit/retire.hpp"
 
 #include <QGuiApplication>
+#include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include "gui/kit/elided_label.hpp"
@@ -79,9 +81,19 @@ WebSocketTab::WebSocketTab(SendWebSocket send, QWidget* parent) : QWidget(parent
     show_style(count_, 11, websocket_colors::count);
     build_log();
     QLayout* composers = build_composer_rows();
-    column(this, gap::regular,
+    // With every section open in a small window the tab needs more height than there is: then it scrolls, each
+    // row at its own height, instead of squeezing the rows; with room to spare the log takes it.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("websocketPage"));
+    log_area_->setMinimumHeight(120);
+    column(page, gap::regular,
            {settings, url_row, warning_, headers_box_, statistics_, search_row, count_, {log_area_, 1}, composers},
            margin::page);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    column(this, 0, {scroll});
     connect_inputs();
 }
 
@@ -140,14 +152,39 @@ QWidget* WebSocketTab::build_url_row() {
         widest = std::max(widest, connect_->sizeHint().width());
     }
     connect_->setMinimumWidth(widest);
-    state_ = new ElidedLabel(url_row);
+    state_ = new WrappedLabel(QString(), url_row);
     state_->setObjectName(QStringLiteral("connectionState"));
     show_style(state_, 13);
-    // One line of a fixed width whatever the state says, so that the connect button never moves under the
-    // pointer; a long failure or close reason ends in "…" and shows whole on hover.
+    // A fixed width whatever the state says, so that the connect button never moves under the pointer; a long
+    // failure or close reason wraps downwards, whole, beside the fields, which keep their places at the top.
     state_->setFixedWidth(kStateWidth);
-    row(url_row, gap::regular, {{url_, 1}, subprotocol_, connect_, state_});
+    state_->setMinimumHeight(connect_->sizeHint().height());
+    state_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* line = new QWidget(url_row);
+    row(line, gap::regular, {{url_, 1, Qt::AlignTop}, {subprotocol_, 0, Qt::AlignTop}, {connect_, 0, Qt::AlignTop}});
+    auto* sides = new QBoxLayout(QBoxLayout::LeftToRight, url_row);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->setSpacing(gap::regular);
+    sides->addWidget(line, 1, Qt::AlignTop);
+    sides->addWidget(state_, 0, Qt::AlignLeft | Qt::AlignTop);
+    url_row_ = url_row;
+    url_row->installEventFilter(this);
     return url_row;
+}
+
+bool WebSocketTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == url_row_ && event->type() == QEvent::Resize) fit_url_row();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebSocketTab::fit_url_row() {
+    // Beside while the URL keeps 200 pixels; the state line's width never follows its text, so Connect stands
+    // still either way.
+    constexpr int url_room = 200;
+    auto* sides = static_cast<QBoxLayout*>(url_row_->layout());
+    const int beside = url_room + subprotocol_->width() + connect_->minimumWidth() + kStateWidth + 3 * gap::regular;
+    const auto direction = url_row_->width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (sides->direction() != direction) sides->setDirection(direction);
 }
 
 void WebSocketTab::build_warning() {
@@ -212,6 +249,8 @@ void WebSocketTab::build_log() {
     empty_ = make_label(QString(), 14, log_area_);
     empty_->setObjectName(QStringLiteral("emptyLog"));
     empty_->setAlignment(Qt::AlignCenter);
+    // Beside both side panels the hint is wider than the log.
+    empty_->setWordWrap(true);
     log_area_->addWidget(log_);
     log_area_->addWidget(empty_);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "gui/kit/elided_label.hpp"
+#include "gui/kit/wrapped_label.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/websocket/ws_log_model.hpp"
 #include "ui/views/websocket_view.hpp"
@@ -42,6 +43,9 @@ private:
     void connect_inputs();
 
     void render_headers(const WebSocketView& view);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The state line beside Connect while the URL keeps room enough; under them in a narrow tab.
+    void fit_url_row();
 
     SendWebSocket send_;
     QPushButton* auto_reconnect_;
@@ -62,7 +66,8 @@ private:
     QLineEdit* url_;
     QLineEdit* subprotocol_;
     GlyphButton* connect_;
-    ElidedLabel* state_;
+    WrappedLabel* state_;
+    QWidget* url_row_;
     QWidget* warning_;
     QWidget* headers_box_;
     QVBoxLayout* header_lines_;

@@ -38,8 +38,9 @@ const WsLogDelegate::Metrics& WsLogDelegate::metrics(const QFont& base) const {
 QSize WsLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const LogRowText& text = text_of(index);
     const Metrics& sizes = metrics(option.font);
-    return {option.rect.width() > 0 ? option.rect.width() : 400,
-            static_cast<int>(text.body_lines.size()) * sizes.body_line + 2 + sizes.info_line + kSpacing};
+    // No width of its own: an entry is as wide as the list shows it and ends its lines in "…". A width taken
+    // from the list at layout time outgrows it once the vertical scroll bar comes, and adds a horizontal one.
+    return {0, static_cast<int>(text.body_lines.size()) * sizes.body_line + 2 + sizes.info_line + kSpacing};
 }
 
 int WsLogDelegate::body_left(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -62,12 +63,12 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QColor behind = option.palette.color(QPalette::Base);
 
     painter->setFont(body_font);
-    painter->setPen(readable_color(text.direction_color, behind));
+    painter->setPen(readable_color(text.direction_color, behind, body_font.pixelSize()));
     painter->drawText(QPoint(x, top + body_metrics.ascent()), text.direction);
     x += body_metrics.horizontalAdvance(text.direction) + kGap;
 
     painter->setFont(badge_font);
-    painter->setPen(readable_color(text.badge_color, behind));
+    painter->setPen(readable_color(text.badge_color, behind, badge_font.pixelSize()));
     painter->drawText(QPoint(x, top + body_metrics.ascent()), text.badge);
     x += QFontMetrics(badge_font).horizontalAdvance(text.badge) + kGap;
 
@@ -81,7 +82,7 @@ void WsLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
 
     painter->setFont(info_font);
-    painter->setPen(readable_color(websocket_colors::statistics, behind));
+    painter->setPen(readable_color(websocket_colors::statistics, behind, info_font.pixelSize()));
     painter->drawText(QPoint(area.left(), y + 2 + QFontMetrics(info_font).ascent()), text.info);
     painter->restore();
 }

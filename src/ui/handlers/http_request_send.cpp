@@ -37,6 +37,14 @@ void detect_json_body(RequestBody& body) {
     if (brackets && nlohmann::json::accept(text)) body.raw_body_type = RawBodyType::Json;
 }
 
+// A send that stops before it goes out: the toast says why, and so does the response area, where the earlier result
+// would otherwise still read as this send's.
+AppTask send_failed(AppState& state, AppServices& services, HttpRequestView& tab, std::string text) {
+    push_error_toast(state.toasts, text);
+    request_view_update(tab, http_request_message::SendFailed{std::move(text)}, services.platform.clipboard);
+    return {};
+}
+
 }  // namespace
 
 void substitute_variables(RequestDocument& document, const StoredPairs& variables) {
@@ -90,18 +98,12 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
 
     // A GraphQL or WebSocket history row opened here shows its URL and kind but is no HTTP request.
     if (is_other_kind_method(copy.method)) {
-        push_error_toast(state.toasts, fmt::format("{} requests cannot be sent from an HTTP tab", copy.method));
-        return {};
+        return send_failed(state, services, tab,
+                           fmt::format("{} requests cannot be sent from an HTTP tab", copy.method));
     }
     std::string url(trim_unicode_space(copy.url));
-    if (url.empty()) {
-        push_error_toast(state.toasts, "URL is required");
-        return {};
-    }
-    if (!is_absolute_url(url)) {
-        push_error_toast(state.toasts, fmt::format("Invalid URL: {}", url));
-        return {};
-    }
+    if (url.empty()) return send_failed(state, services, tab, "URL is required");
+    if (!is_absolute_url(url)) return send_failed(state, services, tab, fmt::format("Invalid URL: {}", url));
 
     detect_json_body(copy.body);
     // The scripts are all that is read of the copy after this; its body text moves into the request.
@@ -109,15 +111,15 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     const std::string post_response_text = std::move(copy.scripts.post_response_editor.text);
     auto request = build_http_request(std::move(copy), query_source);
     if (!request) {
-        push_error_toast(state.toasts, fmt::format("Failed to build request: {}", app_error_display(request.error())));
-        return {};
+        return send_failed(state, services, tab,
+                           fmt::format("Failed to build request: {}", app_error_display(request.error())));
     }
 
     // The actions are read from the editors as they stand, so what the Scripts page shows is what runs.
     auto scripts = parse_request_scripts(pre_request_text, post_response_text);
     if (!scripts) {
-        push_error_toast(state.toasts, fmt::format("Invalid scripts: {}", app_error_display(scripts.error())));
-        return {};
+        return send_failed(state, services, tab,
+                           fmt::format("Invalid scripts: {}", app_error_display(scripts.error())));
     }
 
     ScriptContext context = new_script_context();
@@ -126,8 +128,8 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     }
     if (!scripts->pre_request.empty()) {
         if (auto run = apply_pre_request_actions(scripts->pre_request, *request, context); !run) {
-            push_error_toast(state.toasts, fmt::format("Pre-request script error: {}", app_error_display(run.error())));
-            return {};
+            return send_failed(state, services, tab,
+                               fmt::format("Pre-request script error: {}", app_error_display(run.error())));
         }
         for (const auto& line : context.logs) push_info_toast(state.toasts, fmt::format("[Pre-request] {}", line));
     }

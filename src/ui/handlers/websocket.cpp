@@ -46,6 +46,7 @@ AppTask connect(AppState& state, AppServices& services) {
     logger(websocket_log_target)->info("Connecting to WebSocket: {}", view.url);
     // The session connects, reconnects and is recorded with these, whatever the fields hold later.
     view.session_request = websocket_connect_request(view);
+    view.session_open = true;
     return websocket_connect_task(state, services, *view.session_request);
 }
 
@@ -270,6 +271,7 @@ AppTask handle_websocket_connected(AppState& state, AppServices& services, std::
     WebSocketView& view = state.websocket_view;
     // A replaced connection's session is recorded before its ends go.
     AppTask row = services.websocket.commands ? record_websocket_session(state, services) : AppTask{};
+    view.session_open = true;
     stop_websocket_connection(services.websocket);
     install_websocket_connection(services.websocket, *connection);
     state.websocket_connection_generation = generation;

@@ -53,11 +53,15 @@ AppTask attempt_task(WsConnectRequest request, std::uint64_t generation, std::op
     }}, std::move(abort));
 }
 
-// The current session, when it logged an entry; the next session starts counting afresh.
+// The current session, when it logged an entry, or when one was started and the log is not empty; the next
+// session starts counting afresh.
 std::optional<WsSessionSnapshot> take_session(AppState& state) {
-    if (state.websocket_view.session_entries == 0) return std::nullopt;
+    WebSocketView& view = state.websocket_view;
+    const bool recorded = view.session_entries != 0 || (view.session_open && !view.message_log.empty());
+    view.session_open = false;
+    if (!recorded) return std::nullopt;
     WsSessionSnapshot snapshot = take_session_snapshot(state);
-    state.websocket_view.session_entries = 0;
+    view.session_entries = 0;
     return snapshot;
 }
 

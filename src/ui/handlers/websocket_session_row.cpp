@@ -8,6 +8,7 @@
 
 #include "protocols/websocket/ws_log_json.hpp"
 #include "util/ascii.hpp"
+#include "util/utf8.hpp"
 
 namespace brimlet {
 
@@ -58,6 +59,16 @@ std::string stored_header_value(std::string_view name, const std::string& value,
         if (auto scheme = bearer_scheme(value)) return std::string(*scheme) + " ";
     }
     return without_tokens(value, tokens);
+}
+
+// The entry as the row stores it: data past `share` bytes is cut at a whole character and says so.
+WsLogEntry session_entry(const WsLogEntry& entry, std::size_t share) {
+    if (entry.data.size() <= share) return entry;
+    const std::string_view data(entry.data);
+    const std::size_t kept = utf8_floor_boundary(data, share);
+    WsLogEntry cut{entry.direction, entry.message_type, std::string(data.substr(0, kept)), entry.timestamp};
+    cut.data += fmt::format("\n\n--- Message truncated ({} bytes total, showing first {} bytes) ---", data.size(), kept);
+    return cut;
 }
 
 }  // namespace
@@ -111,15 +122,20 @@ WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budge
     const std::size_t in_log =
         static_cast<std::size_t>(std::min<std::uint64_t>(view.session_entries, view.message_log.size()));
     // Walks back from the newest only as far as the budget reaches: a long session costs no more than a short one.
+    // A message too large for its share is cut, so that one large message leaves the others in the row.
+    const std::size_t share = ws_session_entry_share(budget);
     std::size_t taken = 0;
     std::size_t bytes = 0;
     while (taken < in_log) {
         const WsLogEntry& entry = view.message_log[view.message_log.size() - 1 - taken];
-        bytes += entry.data.size() + entry.direction.size() + entry.timestamp.size();
+        bytes += std::min(entry.data.size(), share) + entry.direction.size() + entry.timestamp.size();
         if (bytes > budget) break;
         ++taken;
     }
-    snapshot.entries.assign(view.message_log.end() - static_cast<std::ptrdiff_t>(taken), view.message_log.end());
+    snapshot.entries.reserve(taken);
+    for (auto it = view.message_log.end() - static_cast<std::ptrdiff_t>(taken); it != view.message_log.end(); ++it) {
+        snapshot.entries.push_back(session_entry(*it, share));
+    }
     snapshot.earlier = view.session_entries - taken;
     return snapshot;
 }

@@ -23,6 +23,10 @@ std::string websocket_session_request_json(const AppState& state);
 // A session row holds at most this many bytes of log; the newest entries are kept.
 inline constexpr std::size_t ws_session_log_budget = 1 << 20;
 
+// The most of one entry's data a row keeps: small enough that even fully escaped (six bytes a byte) it fits the
+// budget beside other entries.
+constexpr std::size_t ws_session_entry_share(std::size_t budget) { return budget / 8; }
+
 // A finished session as taken on the UI thread: cheap to take, its JSON made later, off that thread.
 struct WsSessionSnapshot {
     std::string url;
@@ -45,7 +49,8 @@ struct WsSessionRow {
     bool operator==(const WsSessionRow&) const = default;
 };
 
-// The session's newest entries whose data fits the budget (their JSON is at least as long as their data).
+// The session's newest entries whose data fits the budget (their JSON is at least as long as their data); an
+// entry's data longer than its share of the budget is cut, with a line that says so.
 WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget = ws_session_log_budget);
 
 // The row: the log as a JSON array of the newest entries whose JSON fits the budget; when entries were left out,

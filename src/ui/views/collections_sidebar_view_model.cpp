@@ -199,24 +199,40 @@ std::optional<CollectionMessage> sidebar_row_click(const SidebarRow& row) {
     }
 }
 
+std::optional<CollectionMessage> sidebar_row_rename(const SidebarRow& row) {
+    switch (row.kind) {
+        case SidebarRowKind::Collection: return collection_msg::StartRenameCollection{row.id};
+        case SidebarRowKind::Folder: return collection_msg::StartRenameFolder{row.id};
+        case SidebarRowKind::Request: return collection_msg::StartRenameRequest{row.id};
+        default: return std::nullopt;
+    }
+}
+
+std::optional<CollectionMessage> sidebar_row_ask_delete(const SidebarRow& row) {
+    switch (row.kind) {
+        case SidebarRowKind::Collection: return collection_msg::AskDeleteCollection{row.id};
+        case SidebarRowKind::Folder: return collection_msg::AskDeleteFolder{row.id};
+        case SidebarRowKind::Request: return collection_msg::AskDeleteRequest{row.id};
+        default: return std::nullopt;
+    }
+}
+
 std::vector<MenuItem> sidebar_row_menu(const SidebarRow& row) {
+    const MenuItem rename{"Rename", sidebar_row_rename(row)};
+    const MenuItem ask_delete{"Delete", sidebar_row_ask_delete(row)};
     switch (row.kind) {
         case SidebarRowKind::Collection:
-            return {{"New Folder", collection_msg::StartNewFolder{row.id, std::nullopt}},
-                    {"Rename", collection_msg::StartRenameCollection{row.id}},
-                    {"Export", collection_msg::ExportCollection{row.id}},
-                    {"Delete", collection_msg::AskDeleteCollection{row.id}}};
+            return {{"New Folder", collection_msg::StartNewFolder{row.id, std::nullopt}}, rename,
+                    {"Export", collection_msg::ExportCollection{row.id}}, ask_delete};
         case SidebarRowKind::Folder:
-            return {{"New Sub-folder", collection_msg::StartNewFolder{row.collection_id, row.id}},
-                    {"Rename", collection_msg::StartRenameFolder{row.id}},
-                    {"Delete", collection_msg::AskDeleteFolder{row.id}}};
+            return {{"New Sub-folder", collection_msg::StartNewFolder{row.collection_id, row.id}}, rename, ask_delete};
         case SidebarRowKind::Request:
             return {{"Move Up", collection_msg::MoveRequestUp{row.id}},
                     {"Move Down", collection_msg::MoveRequestDown{row.id}},
                     {"Move to Folder...", collection_msg::ShowMoveToFolder{row.id}},
                     {"", std::nullopt},
-                    {"Rename", collection_msg::StartRenameRequest{row.id}},
-                    {"Delete", collection_msg::AskDeleteRequest{row.id}}};
+                    rename,
+                    ask_delete};
         default: return {};
     }
 }

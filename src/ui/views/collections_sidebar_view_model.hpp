@@ -81,6 +81,9 @@ std::vector<RowButton> sidebar_row_buttons(const SidebarRow& row);
 
 // What a click on the row sends; none for inputs.
 std::optional<CollectionMessage> sidebar_row_click(const SidebarRow& row);
+// What the row's Rename and Delete send (its menu's items, F2 and the Delete key); none for inputs.
+std::optional<CollectionMessage> sidebar_row_rename(const SidebarRow& row);
+std::optional<CollectionMessage> sidebar_row_ask_delete(const SidebarRow& row);
 
 // One context-menu item; no message: the rule between groups.
 struct MenuItem {

@@ -39,6 +39,7 @@ HistoryRowModel history_row_model(const HistoryPanel& panel, const HistoryEntry&
     row.method = entry.method;
     row.method_color = method_badge_color(entry.method);
     row.url = cut_with_dots(entry.url, 40);
+    row.full_url = entry.url;
     if (entry.has_body) row.badges.push_back({"B", {0.3f, 0.7f, 0.9f}});
     if (entry.has_auth) row.badges.push_back({"A", {0.8f, 0.5f, 0.1f}});
     if (entry.has_multipart) row.badges.push_back({"M", {0.5f, 0.3f, 0.8f}});

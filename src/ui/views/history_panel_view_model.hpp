@@ -34,6 +34,7 @@ struct HistoryRowModel {
     std::string method;
     ViewColor method_color;
     std::string url;  // the first 40 characters, "..." after a longer one
+    std::string full_url;  // the whole URL, for the row's tooltip
     std::vector<HistoryBadge> badges;
     std::string status;  // " 200" or " ---"
     ViewColor status_color;

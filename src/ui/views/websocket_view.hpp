@@ -74,6 +74,9 @@ struct WebSocketView {
     // Entries logged in the current session (from the connection the user asked for through its automatic
     // reconnections): the session's row holds only these.
     std::uint64_t session_entries = 0;
+    // A session started (Connect) and not yet recorded: its end writes a row while the log holds anything, even
+    // when the session itself logged nothing.
+    bool session_open = false;
     // What the session connects and reconnects with, taken at Connect; its row records these settings.
     std::optional<WsConnectRequest> session_request;
     // The close frame the server ended the last connection with.

@@ -3,6 +3,8 @@
 // query so completed.
 #include <algorithm>
 
+#include <QApplication>
+
 #include "graphql_window.hpp"
 
 namespace brimlet::gui::graphql_tab {
@@ -49,14 +51,32 @@ TEST_F(Completion, TypedKeysShowTheSchemasNamesAndAClickAppliesOne) {
     EXPECT_EQ(view().query_editor.text, "query { country");
     EXPECT_TRUE(suggestion_buttons().empty());
 
-    // Typing goes on where the applied name ends.
-    QTest::keyClicks(editor, QStringLiteral("(code: \"JP\") { name } }"));
+    // Typing goes on where the applied name ends: the keyboard is still the editor's.
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("(code: \"JP\") { name } }"));
     test::settle_events();
     EXPECT_EQ(view().query_editor.text, "query { country(code: \"JP\") { name } }");
     ASSERT_TRUE(send_and_wait());
     ASSERT_TRUE(view().response);
     EXPECT_TRUE(view().response->errors.empty()) << response_text();
     EXPECT_NE(response_text().find("\"name\": \"Japan\""), std::string::npos) << response_text();
+}
+
+// Escape closes the suggestions and leaves the text as typed; the next key brings them back.
+TEST_F(Completion, EscapeClosesTheSuggestions) {
+    ASSERT_TRUE(choose_graphql_mode());
+    ASSERT_TRUE(test::type_into(in_tab<QLineEdit>("graphqlEndpointInput"), QString::fromStdString(peer->url())));
+    ASSERT_TRUE(introspect());
+    auto* editor = in_tab<CodeEditor>("graphqlQueryEditor");
+    ASSERT_TRUE(test::type_into(editor, QStringLiteral("query { cou")));
+    ASSERT_TRUE(test::wait_for([&] { return !suggestion_buttons().empty(); }));
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    test::press_key(editor, Qt::Key_Escape);
+    EXPECT_TRUE(suggestion_buttons().empty());
+    EXPECT_FALSE(in_tab<QWidget>("graphqlSuggestions")->isVisible());
+    EXPECT_EQ(view().query_editor.text, "query { cou");
+    QTest::keyClicks(editor, QStringLiteral("n"));
+    EXPECT_TRUE(test::wait_for([&] { return suggestion_texts() == std::vector<std::string>{"countries", "country"}; }));
 }
 
 }  // namespace

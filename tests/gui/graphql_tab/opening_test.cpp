@@ -1,6 +1,8 @@
 // Opening a saved GraphQL request or a GraphQL history entry on the real window while the tab holds an edited
 // query: the tab asks first, keeps everything when the user keeps editing, and on Replace shows the opened request
 // without the replaced one's response. A tab that holds what was last opened is replaced at once.
+#include <QApplication>
+
 #include "graphql_window.hpp"
 #include "gui/history_panel.hpp"
 #include "storage/collections.hpp"
@@ -104,6 +106,44 @@ TEST_F(Opening, AnEditedQueryIsReplacedOnlyOnceTheUserAgrees) {
     EXPECT_FALSE(question()->isVisible());
     EXPECT_EQ(query_on_screen(), QStringLiteral("{ from history }"));
     EXPECT_EQ(view().endpoint, "http://127.0.0.1:9/history");
+}
+
+// Answering the question leaves the keyboard in the query editor, never in the operation name, whose text the
+// next key would replace; Escape answers Keep Editing.
+TEST_F(Opening, TheAnswersLeaveTheKeyboardInTheQuery) {
+    edit_and_send(QStringLiteral("{ edited }"));
+    ASSERT_TRUE(test::type_into(in_tab<QLineEdit>("graphqlOperationInput"), QStringLiteral("Op")));
+    ASSERT_TRUE(open_collections());
+    auto* editor = in_tab<CodeEditor>("graphqlQueryEditor");
+    ASSERT_TRUE(test::click(editor));
+    test::press_key(editor, Qt::Key_End, Qt::ControlModifier);
+
+    ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Collection, collection));
+    ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Request, saved));
+    ASSERT_TRUE(question()->isVisible());
+    // The click left the keyboard in the sidebar; back in the query, Escape answers the question.
+    ASSERT_TRUE(test::click(editor));
+    test::press_key(editor, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    test::press_key(editor, Qt::Key_Escape);
+    EXPECT_FALSE(question()->isVisible());
+    EXPECT_FALSE(view().pending_open);
+    EXPECT_EQ(query_on_screen(), QStringLiteral("{ edited }"));
+
+    ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Request, saved));
+    ASSERT_TRUE(question()->isVisible());
+    ASSERT_TRUE(test::click(in_tab<QPushButton>("graphqlOpenKeepButton")));
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" x"));
+    test::settle_events();
+    EXPECT_EQ(view().query_editor.text, "{ edited } x");
+    EXPECT_EQ(view().operation_name, "Op");
+
+    ASSERT_TRUE(click_sidebar_row(SidebarRowKind::Request, saved));
+    ASSERT_TRUE(question()->isVisible());
+    ASSERT_TRUE(test::click(in_tab<QPushButton>("graphqlOpenReplaceButton")));
+    EXPECT_EQ(query_on_screen(), QStringLiteral("{ saved }"));
+    ASSERT_EQ(QApplication::focusWidget(), editor);
 }
 
 TEST_F(Opening, AHistoryEntryAsksTooAndReplacesOnAgreement) {

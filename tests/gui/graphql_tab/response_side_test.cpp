@@ -24,7 +24,7 @@ std::string answer_with_errors(std::size_t size) {
     for (std::size_t i = 0; body.size() < size; ++i) {
         body += fmt::format(R"({}{{"id":{},"name":"item {}"}})", i > 0 ? "," : "", i, i);
     }
-    return body + R"(]},"errors":[{"message":"Boom","locations":[{"line":1,"column":9}],"path":["items",0]}]})";
+    return body + R"(]},"errors":[{"message":"Boom","locations":[{"line":1,"column":9}],"path":["items",0],"extensions":{"code":"BAD_THING","retry":false}}]})";
 }
 
 // Longer than the engine keeps, the errors first as graphql-js writes them.
@@ -87,7 +87,7 @@ TEST_F(ResponseSide, TheErrorsOfALargeAnswerComeFirstAndCopyTakesTheWholeAnswer)
     // On screen: the error line at the top of the editor, scrolled to its start.
     CodeEditor* editor = response_editor();
     ASSERT_TRUE(editor && editor->isVisible());
-    EXPECT_EQ(editor->document()->firstBlock().text(), QStringLiteral("Error 1: Boom at line 1 col 9 (path: items.0)"));
+    EXPECT_EQ(editor->document()->firstBlock().text(), QStringLiteral(R"(Error 1: Boom at line 1 col 9 (path: items.0) (extensions: {"code":"BAD_THING","retry":false}))"));
     EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
     EXPECT_EQ(editor->cursorForPosition(QPoint(4, 4)).blockNumber(), 0);
     const std::string shown = response_text();
@@ -96,7 +96,8 @@ TEST_F(ResponseSide, TheErrorsOfALargeAnswerComeFirstAndCopyTakesTheWholeAnswer)
     // Copy: the whole answer, not the cut text.
     ASSERT_TRUE(test::click(in_tab<GlyphButton>("copyResponseButton")));
     const std::string copied = clipboard_text();
-    EXPECT_TRUE(copied.starts_with("Error 1: Boom at line 1 col 9 (path: items.0)\n\n{\n  \"items\": [\n"))
+    EXPECT_TRUE(copied.starts_with(R"(Error 1: Boom at line 1 col 9 (path: items.0) (extensions: {"code":"BAD_THING","retry":false}))"
+                                   "\n\n{\n  \"items\": [\n"))
         << copied.substr(0, 200);
     EXPECT_GT(copied.size(), shown.size());
     EXPECT_EQ(copied.find("Response truncated"), std::string::npos);

@@ -1,6 +1,7 @@
 // A GraphQL query to a server that takes the connection and never answers: Send turns into Cancel, which ends the
 // wait at once; left alone, the query ends after the tab's timeout with a line that says so. A refused connection
 // says that instead.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,9 @@ TEST_F(GraphQLSendFailures, CancelEndsAQueryThatGetsNoAnswer) {
     ASSERT_TRUE(click(send_button()));
     EXPECT_EQ(send_button()->label_text(), QStringLiteral(" Send"));
     EXPECT_EQ(shown("responseNotice"), QStringLiteral("Request cancelled"));
+    // A cancel is no success: the notice reads in the normal text colour.
+    EXPECT_EQ(in_tab<QLabel>("responseNotice")->palette().color(QPalette::WindowText).rgb(),
+              QApplication::palette().color(QPalette::WindowText).rgb());
     EXPECT_EQ(shown("responseHint"), QStringLiteral("Enter query and send request."));
     EXPECT_FALSE(host->state().graphql_view.send_abort);
     // Nothing of the cancelled query comes back later.

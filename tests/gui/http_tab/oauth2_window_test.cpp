@@ -147,8 +147,10 @@ struct OAuthWindow : ::testing::Test {
         const int at = sheet.indexOf(QStringLiteral("color: #"));
         return at < 0 ? QColor() : QColor(sheet.mid(at + 7, 7));
     }
+    // A red of any shade: the small status text shows the named red lightened until it reads on the dark theme.
     static bool reddish(const QColor& color) {
-        return color.red() > 2 * color.green() && color.red() > 2 * color.blue();
+        const int hue = color.hslHue();
+        return (hue <= 15 || hue >= 345) && color.hslSaturation() > 100;
     }
     static bool greenish(const QColor& color) { return color.green() > color.red() && color.green() > color.blue(); }
     QWidget* widget_or_null(const char* name) {

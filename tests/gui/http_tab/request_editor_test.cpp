@@ -269,12 +269,18 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     ASSERT_EQ(keys.size(), 2);
     EXPECT_EQ(text_of(values[1]), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
     EXPECT_TRUE(values[1]->isReadOnly());
-    // The closed padlock, or where no font has it the icon font's lock; either way a glyph that is drawn.
-    const auto locks = table->findChildren<QPushButton*>(QStringLiteral("lockButton"));
-    const bool emoji = locks[1]->text() == QString::fromUtf8("\U0001F512");
-    EXPECT_TRUE(emoji || locks[1]->text() == glyph_text("lock"));
-    EXPECT_EQ(locks[0]->text(), emoji ? QString::fromUtf8("\U0001F513") : glyph_text("lock-open"));
-    for (QPushButton* lock : locks) EXPECT_TRUE(drawn(lock->text(), lock->font()));
+    // The icon font's closed padlock on the secret row, its open one on the other, drawn as the form tables'
+    // x is; the secret one is on.
+    const auto locks = table->findChildren<GlyphButton*>(QStringLiteral("lockButton"));
+    EXPECT_EQ(locks[1]->glyph_text(), glyph_text("lock"));
+    EXPECT_EQ(locks[0]->glyph_text(), glyph_text("lock-open"));
+    EXPECT_TRUE(locks[1]->isChecked());
+    EXPECT_FALSE(locks[0]->isChecked());
+    for (GlyphButton* lock : locks) EXPECT_TRUE(drawn(lock->glyph_text(), glyph_font(16)));
+    const auto removes = table->findChildren<GlyphButton*>(QStringLiteral("removeButton"));
+    ASSERT_EQ(removes.size(), 2);
+    EXPECT_EQ(removes[0]->glyph_text(), glyph_text("x"));
+    EXPECT_EQ(removes[0]->toolTip(), "Remove Row");
     EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("addRowButton"))->text(), "Add Header");
 
     QTest::keyClicks(keys[0], "-X");

@@ -36,7 +36,7 @@ TEST_F(ResponseViewerTest, NewTabShowsTheHint) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseMethod")), "GET");
     // The method's green, in the shade that reads on the theme's window: as named, (0.2, 0.7, 0.3), on the dark one.
     const QColor method_colour = find<QLabel>(&viewer, "responseMethod")->palette().color(QPalette::WindowText);
-    EXPECT_EQ(method_colour.rgb(), readable_color(view_colors::green, QApplication::palette()).rgb());
+    EXPECT_EQ(method_colour.rgb(), readable_color(view_colors::green, QApplication::palette(), {}, find<QLabel>(&viewer, "responseMethod")->font().pixelSize()).rgb());
     if (theme_applied(true)) {
         EXPECT_EQ(method_colour.rgb(), QColor(51, 179, 77).rgb());
     }

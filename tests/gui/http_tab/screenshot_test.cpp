@@ -112,8 +112,9 @@ TEST(HttpTabScreenshots, ThemeSwitchReachesEveryLabel) {
         auto* label = find<QLabel>(&view, name);
         EXPECT_EQ(label->palette().color(QPalette::WindowText), text) << name;
     }
-    // Amber text on the pale amber box would be unreadable on white: a dark amber there.
-    EXPECT_EQ(warning->palette().color(QPalette::WindowText).rgb(), QColor(140, 102, 0).rgb());
+    // Amber text on the pale amber box would be unreadable on white: a dark amber there, dark enough for its
+    // 12 pixels.
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText).rgb(), QColor(122, 89, 0).rgb());
     auto* method = find<QComboBox>(&view, "methodPicker");
     EXPECT_EQ(method->palette().color(QPalette::PlaceholderText), text);
     EXPECT_EQ(method->palette().color(QPalette::Window), light_palette().color(QPalette::Window));

@@ -1,10 +1,14 @@
 // Sends through the window whose settings or input cannot be honoured: the request is not sent some other way,
 // the user reads what failed, and what reaches the loopback peers shows it.
+#include <functional>
 #include <mutex>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include <httplib.h>
@@ -320,6 +324,24 @@ TEST_F(SendFailures, AHeaderThatCannotBeSentIsNamed) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+// A redirect to a location that is no URL names it; only the first hop reached the server.
+TEST_F(SendFailures, ARedirectToNoUrlNamesTheLocation) {
+    Seen seen;
+    LoopbackHttpServer server;
+    server.server().Get("/hop", [&seen](const httplib::Request& request, httplib::Response& response) {
+        seen.add(request.target);
+        response.status = 302;
+        response.set_header("Location", "http://[::1/next");
+    });
+    server.server().set_keep_alive_max_count(1);
+    server.start();
+    start();
+    send_to(server.url("/hop"));
+    EXPECT_EQ(last_toast(), "Request failed: HTTP error: the redirect location is not a valid URL: http://[::1/next");
+    EXPECT_EQ(shown_error(), "Error: HTTP error: the redirect location is not a valid URL: http://[::1/next");
+    EXPECT_EQ(seen.all(), std::vector<std::string>{"/hop"});
+}
+
 // A response whose header line is beyond the limit says so.
 TEST_F(SendFailures, AResponseHeaderTooLargeIsSaidSo) {
     start();
@@ -363,6 +385,101 @@ TEST_F(SendFailures, AFailedAssertionReadsWithOnePrefix) {
     ASSERT_TRUE(wait_for([&] { return host->state().toasts.items.size() > toasts && send->label_text() == " Send"; }));
     EXPECT_EQ(last_toast(),
               "Request failed: Validation error: Post-response script error: Assertion failed: expected status 201, got 200");
+}
+
+// A send that stops before it goes out takes the earlier result off the response area and says why in its place.
+TEST_F(SendFailures, AFailureBeforeSendingReplacesTheEarlierResult) {
+    start();
+    host->window().resize(1024, 768);
+    CaptureServer server;
+    auto write_pre_request = [&](const QString& text) {
+        open_request_tab(QStringLiteral("Scripts"));
+        ASSERT_TRUE(click(in_tab<QPushButton>("preRequestButton")));
+        ASSERT_TRUE(text.isEmpty() ? type_into(in_tab<QPlainTextEdit>("preRequestEditor"), text)
+                                   : paste_into(in_tab<QPlainTextEdit>("preRequestEditor"), text));
+    };
+    auto body_mode = [&](const QString& mode) {
+        open_request_tab(QStringLiteral("Body"));
+        ASSERT_TRUE(choose(in_tab<QComboBox>("bodyModePicker"), mode));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        std::string error;  // the start of what the response area shows
+    };
+    const std::string url = server.url("/ok");
+    const Case cases[] = {
+        {"scripts", [&] { write_pre_request(QStringLiteral("[{")); }, [&] { write_pre_request(QString()); },
+         "Error: Invalid scripts: Parse error: Invalid script: "},
+        {"url", [&] { type_in("urlInput", "127.0.0.1/ok"); }, [&] { type_in("urlInput", url); },
+         "Error: Invalid URL: 127.0.0.1/ok"},
+        {"body file",
+         [&] {
+             body_mode(QStringLiteral("Binary File"));
+             type_in("binaryFilePath", "/nonexistent/gone.bin");
+         },
+         [&] { body_mode(QStringLiteral("Text")); }, "Error: HTTP error: IO error: Cannot read file /nonexistent/gone.bin"},
+        {"client",
+         [&] {
+             open_request_tab(QStringLiteral("Settings"));
+             type_in("clientCertInput", "/tmp/brimlet-client-cert.pem");
+         },
+         [&] {
+             open_request_tab(QStringLiteral("Settings"));
+             type_in("clientCertInput", "");
+         },
+         "Error: HTTP error: Client cert provided but no client key path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        type_in("urlInput", url);
+        ASSERT_TRUE(click(in_tab<gui::GlyphButton>("sendButton")));
+        ASSERT_TRUE(wait_for([&] { return in_tab<QLabel>("responseStatus")->text() == "  200  "; }));
+        const std::size_t before = server.requests().size();
+        c.spoil();
+        ASSERT_TRUE(click(in_tab<gui::GlyphButton>("sendButton")));
+        ASSERT_TRUE(wait_for([&] { return !shown_error().empty(); }, std::chrono::seconds(20))) << last_toast();
+        EXPECT_TRUE(shown_error().starts_with(c.error)) << shown_error();
+        // The toast says the same.
+        EXPECT_EQ("Error: " + last_toast().substr(last_toast().starts_with("Request failed: ") ? 16 : 0), shown_error());
+        EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Error);
+        // Nothing of the earlier 200 is left to read as this send's result.
+        EXPECT_EQ(in_tab<QLabel>("responseStatus")->text(), QString());
+        EXPECT_EQ(in_tab<QLabel>("responseSize")->text(), QStringLiteral("N/A"));
+        EXPECT_EQ(server.requests().size(), before);
+        c.mend();
+    }
+}
+
+// At 1024 x 768, with the plaintext-credentials warning above the editor, a failed send's error is on screen without
+// scrolling.
+TEST_F(SendFailures, TheErrorIsInViewBelowTheWarning) {
+    start();
+    host->window().resize(1024, 768);
+    settle_events();
+    std::string closed;
+    {
+        CaptureServer gone;
+        closed = gone.url("/x");
+    }
+    ASSERT_TRUE(paste_into(in_tab<QLineEdit>("urlInput"), QString::fromStdString("curl -u alice:secret " + closed)));
+    ASSERT_TRUE(wait_for([&] { return in_tab<QWidget>("plaintextWarning") && in_tab<QWidget>("plaintextWarning")->isVisible(); }));
+    ASSERT_TRUE(click(in_tab<gui::GlyphButton>("sendButton")));
+    ASSERT_TRUE(wait_for([&] { return !shown_error().empty(); }, std::chrono::seconds(20)));
+    settle_events();
+    EXPECT_TRUE(shown_error().starts_with("Error: HTTP error: ")) << shown_error();
+
+    auto* error = in_tab<QLabel>("responseError");
+    auto* scroll = in_tab<QScrollArea>("httpTabScroll");
+    ASSERT_TRUE(error && scroll);
+    const QRect text = error->fontMetrics().boundingRect(error->contentsRect(), int(error->alignment()) | Qt::TextWordWrap,
+                                                          error->text());
+    const QRect in_viewport(error->mapTo(scroll->viewport(), text.topLeft()), text.size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(in_viewport))
+        << "text at y " << in_viewport.top() << ".." << in_viewport.bottom() << ", viewport height "
+        << scroll->viewport()->height();
+    EXPECT_TRUE(save_screenshot(host->window(), "send_error_below_warning"));
 }
 
 }  // namespace

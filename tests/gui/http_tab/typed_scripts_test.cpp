@@ -124,7 +124,8 @@ TEST_F(TypedScripts, ScriptsThatDoNotReadSendNothing) {
         EXPECT_TRUE(toast_texts().back().starts_with("Invalid scripts: Parse error: Invalid script: "))
             << toast_texts().back();
         EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Error);
-        EXPECT_TRUE(std::holds_alternative<request_status::Idle>(tab().response_pane.status));
+        // The response area says it too: the send ended there.
+        EXPECT_EQ(shown<QLabel>("responseError")->text().toStdString(), "Error: " + toast_texts().back());
         EXPECT_EQ(shown<gui::GlyphButton>("sendButton")->label_text(), " Send");
     }
 

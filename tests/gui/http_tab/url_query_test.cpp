@@ -106,5 +106,35 @@ TEST_F(UrlAndParams, TheRequestLineIsTheBarAndTheRowsShown) {
     EXPECT_EQ(bar_target(), "/items?x=1");
 }
 
+// A typed query goes out as typed: a key without "=" stays bare, and characters a query may hold are not escaped.
+TEST_F(UrlAndParams, ATypedQueryGoesOutAsTyped) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"/u?flag", {"flag="}},
+        {"/u?to=http://x", {"to=http://x"}},
+        {"/u?flag&to=http://x/y?z=1&q=a+b&e=%2F", {"flag=", "to=http://x/y?z=1", "q=a b", "e=/"}},
+        {"/u?a=1&&b=2&", {"a=1", "b=2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(test::type_into(url_input(), QString::fromStdString(first.url(c.typed))));
+        EXPECT_EQ(shown_rows(), c.rows);
+        EXPECT_EQ(sent_to(first), c.typed);
+        EXPECT_EQ(url_input()->text().toStdString(), first.url(c.typed));
+    }
+
+    // An edit in the table rewrites its own piece; the pieces typed before stay as they were typed.
+    ASSERT_TRUE(test::type_into(url_input(), QString::fromStdString(first.url("/u?flag&to=http://x&page=1"))));
+    open_params();
+    auto lines = shown<QWidget>("paramsTable")->findChildren<QWidget*>(QStringLiteral("keyValueLine"));
+    ASSERT_GE(lines.size(), 3);
+    ASSERT_TRUE(test::type_into(lines[2]->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("2/3")));
+    EXPECT_EQ(url_input()->text().toStdString(), first.url("/u?flag&to=http://x&page=2%2F3"));
+    EXPECT_EQ(sent_to(first), "/u?flag&to=http://x&page=2%2F3");
+}
+
 }  // namespace
 }  // namespace brimlet

@@ -72,6 +72,59 @@ TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOne
     EXPECT_EQ(peer.values_after("CONNECTED ").size(), 3u);
 }
 
+// A server that accepts and drops at once logs nothing of its own; the chain of reconnections still ends in a row,
+// as the log holds the entries of the session before it.
+TEST_F(WebSocketRecord, AReconnectionChainWithoutEntriesStillRecordsARow) {
+    test::WsPeer peer;
+    ASSERT_TRUE(connect_to(peer.url("/echo")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
+    ASSERT_TRUE(send_text(QStringLiteral("before")));
+    ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() == 2; }));
+    ASSERT_TRUE(click(button("connectButton")));
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
+
+    ASSERT_TRUE(click(find<QPushButton>("autoReconnect")));
+    ASSERT_TRUE(test::type_into(field("reconnectDelay"), QStringLiteral("100")));
+    ASSERT_TRUE(test::type_into(field("maxAttempts"), QStringLiteral("2")));
+    ASSERT_TRUE(connect_to(peer.url("/drop")));
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 2; }, 15s)) << peer.output();
+    EXPECT_EQ(peer.values_after("CONNECTED /drop").size(), 3u) << peer.output();
+    const test::StoredRow row = rows()[1];
+    EXPECT_EQ(row.method, "WS");
+    EXPECT_EQ(row.url, peer.url("/drop"));
+    EXPECT_EQ(row.status, 0);
+    ASSERT_TRUE(row.response_data);
+    EXPECT_TRUE(nlohmann::json::parse(*row.response_data).is_array()) << *row.response_data;
+    EXPECT_EQ(view().message_log.size(), 2u);
+}
+
+// One message larger than a row holds is cut; the entries beside it stay whole.
+TEST_F(WebSocketRecord, ALargeMessageLeavesTheOtherEntriesInTheRow) {
+    test::WsPeer peer;
+    ASSERT_TRUE(connect_to(peer.url("/large-row")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
+    ASSERT_TRUE(send_text(QStringLiteral("small-three")));
+    ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() == 2; }));
+    ASSERT_TRUE(send_text(QStringLiteral("big:%1").arg(3 << 20)));
+    ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() == 4; }, 20s));
+    ASSERT_TRUE(click(button("connectButton")));
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
+
+    const auto entries = nlohmann::json::parse(*rows()[0].response_data);
+    ASSERT_EQ(entries.size(), 4u) << rows()[0].response_data->substr(0, 200);
+    EXPECT_EQ(entries[0]["data"], "small-three");
+    EXPECT_EQ(entries[1]["data"], "small-three");
+    EXPECT_EQ(entries[2]["data"], "big:3145728");
+    const std::string big = entries[3]["data"];
+    const std::size_t kept = big.find("\n\n--- Message truncated (3145728 bytes total, showing first ");
+    ASSERT_NE(kept, std::string::npos) << big.substr(0, 40) << "..." << big.substr(big.size() - std::min<std::size_t>(big.size(), 100));
+    EXPECT_GE(kept, std::size_t{64} << 10);
+    EXPECT_EQ(big.substr(0, kept), std::string(kept, 'y'));
+    EXPECT_EQ(big.substr(kept),
+              fmt::format("\n\n--- Message truncated (3145728 bytes total, showing first {} bytes) ---", kept));
+    EXPECT_LE(rows()[0].response_data->size(), ws_session_log_budget);
+}
+
 // A reconnection that succeeds clears "Retry n/m" while the connection is up.
 TEST_F(WebSocketRecord, TheRetryCountGoesOnceConnectedAgain) {
     test::WsPeer peer;

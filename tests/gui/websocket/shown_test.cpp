@@ -5,9 +5,10 @@
 #include <string>
 
 #include <QListView>
+#include <QScrollBar>
 #include <QToolTip>
 
-#include "gui/kit/elided_label.hpp"
+#include "gui/look.hpp"
 #include "gui/websocket/ws_log_model.hpp"
 #include "gui/websocket/tab_on_screen.hpp"
 #include "support/process.hpp"
@@ -35,7 +36,7 @@ TEST_F(WebSocketShown, TheConnectButtonStaysWhereItStandsWhateverTheStateSays) {
     test::WsPeer peer;
     test::RefusingLoopbackPort refusing;
     auto* connect = button("connectButton");
-    auto* state = find<gui::ElidedLabel>("connectionState");
+    auto* state = find<QLabel>("connectionState");
     ASSERT_TRUE(state);
     const QRect at_start = place(connect);
     const int line_height = state->height();
@@ -49,7 +50,7 @@ TEST_F(WebSocketShown, TheConnectButtonStaysWhereItStandsWhateverTheStateSays) {
     ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
     EXPECT_EQ(place(connect), at_start);
 
-    // The server's long close reason: on one line, cut with "…", whole on hover.
+    // The server's long close reason: whole, wrapped over more lines beside the fields, which stay where they are.
     const std::string reason =
         "the server is going down for maintenance and every client is asked to come back in an hour or two";
     ASSERT_TRUE(test::type_into(field("messageComposer"), QString::fromStdString("close:4001:" + reason)));
@@ -58,16 +59,16 @@ TEST_F(WebSocketShown, TheConnectButtonStaysWhereItStandsWhateverTheStateSays) {
     ASSERT_TRUE(state_reads(closed)) << state_line().toStdString();
     test::settle_events();
     EXPECT_EQ(place(connect), at_start);
-    EXPECT_EQ(state->height(), line_height);
-    EXPECT_TRUE(state->elided());
+    EXPECT_GT(state->height(), line_height);
+    EXPECT_TRUE(test::whole_text_shows(state)) << state->width() << "x" << state->height();
     EXPECT_LE(place(state).right(), window().width());
     EXPECT_TRUE(test::save_screenshot(window(), "websocket_long_close_reason"));
-    EXPECT_EQ(hover(state, state->rect().center()), closed);
-    // A short text is not cut and needs no tooltip.
+    // A short text takes one line again.
     ASSERT_TRUE(click(connect));
     ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
-    EXPECT_FALSE(state->elided());
-    EXPECT_EQ(hover(state, state->rect().center()), QString());
+    test::settle_events();
+    EXPECT_EQ(state->height(), line_height);
+    EXPECT_EQ(place(connect), at_start);
     ASSERT_TRUE(click(connect));
 }
 
@@ -85,6 +86,25 @@ TEST_F(WebSocketShown, BinaryEntriesAndTheStatisticsCountBytes) {
     ASSERT_TRUE(test::wait_for([&] { return view().messages_received == 1; }));
     const QString statistics = find<QLabel>("websocketStatistics")->text();
     EXPECT_TRUE(statistics.contains(QStringLiteral("Recv: 7 B (1)"))) << statistics.toStdString();
+    ASSERT_TRUE(click(button("connectButton")));
+}
+
+// Entries of several lines fill the log until it scrolls: it scrolls up and down only, never sideways.
+TEST_F(WebSocketShown, ALogThatScrollsHasNoHorizontalScrollBar) {
+    test::WsPeer peer;
+    ASSERT_TRUE(connect_to(peer.url("/binary-rows")));
+    ASSERT_TRUE(state_reads(QStringLiteral("Connected")));
+    auto* log = find<QListView>("websocketLog");
+    for (int sent = 0; sent < 40 && !log->verticalScrollBar()->isVisible(); ++sent) {
+        ASSERT_TRUE(test::type_into(field("hexComposer"), QStringLiteral("48 65 6c 6c 6f")));
+        ASSERT_TRUE(click(button("sendBinary")));
+        ASSERT_TRUE(test::wait_for([&] { return log->model()->rowCount() == 2 * (sent + 1); }));
+        test::settle_events();
+    }
+    ASSERT_TRUE(log->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(log->horizontalScrollBar()->isVisible());
+    const QRect last = log->visualRect(log->model()->index(log->model()->rowCount() - 1, 0));
+    EXPECT_LE(last.right(), log->viewport()->width());
     ASSERT_TRUE(click(button("connectButton")));
 }
 

@@ -92,7 +92,7 @@ struct GraphQLEndpoint {
     }
 };
 
-std::optional<GraphQLNotice> failed(std::string text) { return GraphQLNotice{std::move(text), true}; }
+std::optional<GraphQLNotice> failed(std::string text) { return GraphQLNotice{std::move(text), NoticeTone::Failure}; }
 
 struct GraphQLHandler : test::SendFixture {
     GraphQLEndpoint endpoint;
@@ -366,7 +366,7 @@ TEST_F(GraphQLHandler, SavingToHistoryKeepsTheTabsRequestAndLastResponse) {
     apply_results();
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
-    EXPECT_TRUE(view().notice->failure);
+    EXPECT_TRUE(view().notice->tone == NoticeTone::Failure);
     EXPECT_EQ(app.state.history_panel.entries.size(), 3u);  // not reloaded
 }
 
@@ -417,7 +417,7 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     graphql(graphql_msg::SaveToCollection{std::nullopt, 9999});
     ASSERT_TRUE(view().notice);
     EXPECT_TRUE(view().notice->text.starts_with("Failed to save: Database error: ")) << view().notice->text;
-    EXPECT_TRUE(view().notice->failure);
+    EXPECT_TRUE(view().notice->tone == NoticeTone::Failure);
     EXPECT_EQ(app.state.collections_sidebar.collections, sidebar_before);
 }
 

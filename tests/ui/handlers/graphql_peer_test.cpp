@@ -125,7 +125,8 @@ TEST_F(GraphQLAgainstGraphQLJs, ErrorsComeBackWithTheirDetails) {
     EXPECT_EQ(error.message, "Boom");
     EXPECT_EQ(error.extensions, json::parse<json::Value>(R"({"code":"BOOM"})").value());
     EXPECT_EQ(view().response_pane.response_editor.text,
-              "Error 1: Boom at line 2 col 3 (path: boom)\n\n{\n  \"boom\": null,\n  \"hello\": \"Hello, world!\"\n}");
+              "Error 1: Boom at line 2 col 3 (path: boom) (extensions: {\"code\":\"BOOM\"})\n\n{\n  \"boom\": null,\n"
+              "  \"hello\": \"Hello, world!\"\n}");
 
     send("{ nope }");
     EXPECT_FALSE(view().response->data);

@@ -44,16 +44,16 @@ TEST_F(SendHandler, AResponseLandsInTheTabAndInTheHistoryFile) {
     EXPECT_EQ(tab.response_pane.response_editor.text, "{\n  \"id\": 1,\n  \"title\": \"done\"\n}");
     EXPECT_TRUE(tab.abort_handle);  // kept until the next Send or Cancel
 
-    // The typed query went out once, rebuilt from the rows.
+    // The typed query went out once, as typed.
     auto seen = peer.requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].target, "/json?x=1&y=a%20b");
+    EXPECT_EQ(seen[0].target, "/json?x=1&y=a+b");
 
     ASSERT_EQ(history_rows(), 1);
     ASSERT_EQ(app.state.history_panel.entries.size(), 1u);
     const HistoryRecord row = stored(app.state.history_panel.entries[0]);
     EXPECT_EQ(row.method, "GET");
-    EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a%20b"));
+    EXPECT_EQ(row.url, peer.http.url("/json?x=1&y=a+b"));
     EXPECT_EQ(row.status, std::optional<std::uint16_t>(200));
     EXPECT_EQ(history_request(row).url, row.url);
     auto response = deserialize_http_response(row.response_data.value_or(""));
@@ -256,7 +256,7 @@ TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     EXPECT_EQ(seen[0].target, "/json?x=1");
 }
 
-TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
+TEST_F(SendHandler, UrlChecksStopTheSendAndSayWhyInTheResponseArea) {
     struct Case {
         std::string url;
         std::string toast;
@@ -269,7 +269,7 @@ TEST_F(SendHandler, UrlChecksStopTheSendAndLeaveTheTab) {
         app.state.tabs[0].document.url = c.url;
         EXPECT_FALSE(tab_message(0, http_msg::Send{}));
         EXPECT_EQ(toast_texts(), std::vector<std::string>{c.toast});
-        EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+        EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Error{"Error: " + c.toast}));
         EXPECT_FALSE(app.state.tabs[0].abort_handle);
     }
 }
@@ -323,7 +323,9 @@ TEST_F(SendHandler, PreRequestActionsRunWithTheEnvironment) {
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
     EXPECT_TRUE(app.state.toasts.items[0].text.starts_with("Pre-request script error: ")) << app.state.toasts.items[0].text;
-    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Done{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status,
+              RequestStatus(request_status::Error{"Error: " + app.state.toasts.items[0].text}));
+    EXPECT_FALSE(app.state.tabs[0].response_pane.response);
 }
 
 TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) {
@@ -335,7 +337,7 @@ TEST_F(SendHandler, TheScriptEditorsAreWhatRunsAndOnesThatDoNotReadSendNothing) 
     EXPECT_TRUE(toast_texts()[0].starts_with("Invalid scripts: Parse error: Invalid script: missing field `message`"))
         << toast_texts()[0];
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
-    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
+    EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Error{"Error: " + toast_texts()[0]}));
 
     // Mended, the post-response list runs on the response.
     app.state.toasts.items.clear();

@@ -54,6 +54,6 @@ std::string key_value_shown_value(const KeyValueRow& row) {
     return bullets;
 }
 
-std::string key_value_lock_symbol(const KeyValueRow& row) { return row.secret ? "\U0001F512" : "\U0001F513"; }
+GlyphName key_value_lock_glyph(const KeyValueRow& row) { return row.secret ? GlyphName("lock") : GlyphName("lock-open"); }
 
 }  // namespace brimlet

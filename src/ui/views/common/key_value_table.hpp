@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/views/common/glyph_name.hpp"
+
 namespace brimlet {
 
 struct KeyValueRow {
@@ -65,7 +67,7 @@ void key_value_table_update(KeyValueTable& table, KeyValueMessage message);
 
 // What a value input shows: the value, or eight bullets for a secret row whatever its value.
 std::string key_value_shown_value(const KeyValueRow& row);
-// U+1F512 for a secret row, U+1F513 otherwise.
-std::string key_value_lock_symbol(const KeyValueRow& row);
+// The icon font's closed padlock for a secret row, the open one otherwise.
+GlyphName key_value_lock_glyph(const KeyValueRow& row);
 
 }  // namespace brimlet

@@ -24,6 +24,15 @@ ViewColor mix(ViewColor from, ViewColor to, double amount) {
 
 }  // namespace
 
+double readable_contrast_for(int pixel_size) {
+    // By size, the ratio at which the strongest tenth of a word's drawn pixels (its strokes' cores) reaches 4.5:1
+    // for every word measured on the program's font: 4.5 over the least share of the colour that size keeps.
+    constexpr double by_size[] = {8.2, 7.8, 6.5, 6.0, 5.5, 5.2, 5.1};  // 9 to 15 pixels
+    if (pixel_size >= 16) return 5.0;
+    if (pixel_size <= 9) return by_size[0];
+    return by_size[pixel_size - 9];
+}
+
 double relative_luminance(ViewColor color) {
     return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
 }

@@ -161,6 +161,10 @@ struct ApplySuggestion {
     std::string text;
     bool operator==(const ApplySuggestion&) const = default;
 };
+// Escape while the suggestions show: they close until the next edit.
+struct DismissSuggestions {
+    bool operator==(const DismissSuggestions&) const = default;
+};
 struct HighlightThemeSelected {
     HighlightTheme theme = HighlightTheme::SolarizedDark;
     bool operator==(const HighlightThemeSelected&) const = default;
@@ -199,8 +203,8 @@ using GraphQLMessageVariant = std::variant<
     graphql_message::SchemaReceived, graphql_message::SchemaSearchChanged, graphql_message::SelectType,
     graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistoryRecorded,
     graphql_message::HistorySaved, graphql_message::SaveToCollection, graphql_message::CollectionSaved,
-    graphql_message::ToggleSaveMenu,
-    graphql_message::ApplySuggestion, graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
+    graphql_message::ToggleSaveMenu, graphql_message::ApplySuggestion, graphql_message::DismissSuggestions,
+    graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
     graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
     graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,
     graphql_message::NextMatch, graphql_message::PreviousMatch>;

@@ -118,6 +118,12 @@ std::string graphql_error_lines(const GraphQLResponse& response) {
         lines += fmt::format("Error {}: {}", i + 1, error.message);
         if (!error.locations.empty()) lines += fmt::format(" at {}", locations_text(error.locations));
         if (!error.path.empty()) lines += fmt::format(" (path: {})", path_text(error.path));
+        // What the server adds to say which error it is (a code, a class) is as much part of it as its message.
+        if (error.extensions) {
+            lines += " (extensions: ";
+            json::append_value(lines, *error.extensions, -1, 0);
+            lines += ')';
+        }
     }
     return lines;
 }

@@ -7,6 +7,19 @@
 
 namespace brimlet {
 
+namespace {
+
+std::optional<ViewColor> notice_color(NoticeTone tone) {
+    switch (tone) {
+        case NoticeTone::Success: return view_colors::green;
+        case NoticeTone::Failure: return view_colors::red;
+        case NoticeTone::Plain: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string_view graphql_request_tab_label(GraphQLRequestTab tab) {
     switch (tab) {
         case GraphQLRequestTab::Query: return "Query";
@@ -82,7 +95,7 @@ StatusRowModel graphql_status_row(const GraphQLView& view) {
     model.status_color = pane.response_status ? status_class_color(*pane.response_status) : view_colors::grey;
     model.duration = status_row_duration_text(pane.response_duration);
     model.size = status_row_size_text(pane.response_size);
-    if (view.notice) model.notice = LabelText{view.notice->text, view.notice->failure ? view_colors::red : view_colors::green};
+    if (view.notice) model.notice = NoticeText{view.notice->text, notice_color(view.notice->tone)};
     if (std::holds_alternative<request_status::Done>(pane.status)) {
         model.actions.push_back({{"copy", " Copy"}, http_msg::CopyResponse{}});
         model.actions.push_back(

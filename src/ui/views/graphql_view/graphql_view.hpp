@@ -24,9 +24,12 @@ namespace brimlet {
 
 // The one-line notice of the response's status row: how a save or a schema fetch went, why a field was not
 // inserted, a cancelled query.
+// A success shows in green, a failure in the error colour, a plain fact (a cancel) in the normal text colour.
+enum class NoticeTone : std::uint8_t { Success, Failure, Plain };
+
 struct GraphQLNotice {
     std::string text;
-    bool failure = false;  // shown in the error colour
+    NoticeTone tone = NoticeTone::Success;
     bool operator==(const GraphQLNotice&) const = default;
 };
 

@@ -71,7 +71,7 @@ void copy_body(GraphQLView& view, const Clipboard& clipboard) {
     update_pane(view, response_message::CopyResponseBody{}, clipboard);
 }
 
-GraphQLNotice failure_notice(std::string text) { return GraphQLNotice{std::move(text), true}; }
+GraphQLNotice failure_notice(std::string text) { return GraphQLNotice{std::move(text), NoticeTone::Failure}; }
 
 GraphQLNotice save_failed_notice(std::string_view reason) {
     return failure_notice(fmt::format("Failed to save: {}", reason));
@@ -198,6 +198,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 view.query_editor.cursor = view.query_editor.anchor = view.query_editor.text.size();
                 view.suggestions.clear();
             },
+            [&](graphql_msg::DismissSuggestions&) { view.suggestions.clear(); },
             [&](graphql_msg::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
             [&](graphql_msg::HighlightThemeSelected& msg) { view.highlight_theme = msg.theme; },
             [&](graphql_msg::Prettify&) { replace_query(view, prettify_query(view.query_editor.text)); },
@@ -208,7 +209,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 if (!std::holds_alternative<request_status::Sending>(view.response_pane.status)) return;
                 end_graphql_send(view);
                 view.response_pane.status = request_status::Idle{};
-                view.notice = GraphQLNotice{std::string(graphql_cancelled_notice)};
+                view.notice = GraphQLNotice{std::string(graphql_cancelled_notice), NoticeTone::Plain};
             },
             [&](graphql_msg::ConfirmOpen&) { answer_open_question(view, true); },
             [&](graphql_msg::CancelOpen&) { answer_open_question(view, false); },

@@ -54,6 +54,8 @@ void clear_response(GraphQLView& view) {
     cleared.response_tab = view.response_pane.response_tab;
     cleared.wrap_response = view.response_pane.wrap_response;
     view.response_pane = std::move(cleared);
+    // What the notice told concerned the request replaced.
+    view.notice.reset();
 }
 
 void replace_request(GraphQLView& view, const StoredGraphQLRequest& stored) {
@@ -84,6 +86,7 @@ void open_stored_graphql(GraphQLView& view, StoredGraphQLRequest stored) {
     fill_request(opened, stored);
     if (graphql_request_text(opened) == now) {
         view.kept_request = now;
+        view.notice.reset();
         return;
     }
     if (now != view.kept_request) {

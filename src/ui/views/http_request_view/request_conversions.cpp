@@ -13,6 +13,7 @@
 #include "util/ascii.hpp"
 #include "util/base64.hpp"
 #include "util/overloaded.hpp"
+#include "util/unicode_case.hpp"
 #include "util/url_encoding.hpp"
 #include "util/utf8.hpp"
 
@@ -121,9 +122,12 @@ Result<HttpRequest> build_request(const RequestDocument& document, UrlQuerySourc
     const RequestBody& body = document.body;
     HttpRequest request;
 
-    // Once the rows stand for the URL's query they alone decide it: a removed row is not sent again.
-    UrlParts url = split_url(document.url, query_source == UrlQuerySource::ParamRows);
-    url.append_query(query_from_rows(document.params.rows));
+    // Once the rows stand for the URL's query they alone decide it: a removed row is not sent again. The pieces they
+    // share with the typed query go out as typed.
+    const bool rows_are_query = query_source == UrlQuerySource::ParamRows;
+    UrlParts url = split_url(document.url, rows_are_query);
+    url.append_query(rows_are_query ? query_keeping_typed(typed_query(document.url), document.params.rows)
+                                    : query_from_rows(document.params.rows));
 
     for (const auto& row : document.headers.rows) {
         if (!row.key.empty()) request.headers.emplace_back(row.key, row.value);
@@ -185,7 +189,8 @@ Result<HttpRequest> build_http_request(RequestDocument&& document, UrlQuerySourc
 RequestDocument document_from_curl(CurlCommand command) {
     RequestDocument document = new_request_document();
     set_url_and_mirror_query(document, std::move(command.url));
-    document.method = std::move(command.method);
+    // "-X put" names PUT: the picker shows it and it goes out so, as a typed method would.
+    document.method = unicode_upper(command.method);
     if (command.body) document.body.body_editor = text_editor_with_text(std::move(*command.body));
     // Data from a file shows as curl wrote it until the file is read (pasted_body_file_read).
     if (command.body_file) document.body.body_editor = text_editor_with_text("@" + command.body_file->path);

@@ -35,12 +35,13 @@ void edit_response_text(ResponsePane& pane, EditorAction action) {
     apply_editor_action(pane.response_editor, std::move(action));
 }
 
+void show_error(ResponsePane& pane, std::string_view text) {
+    pane.status = request_status::Error{fmt::format("Error: {}", text)};
+    clear_response(pane);
+}
+
 void show_response(ResponsePane& pane, std::expected<HttpResponse, AppError> result) {
-    if (!result) {
-        pane.status = request_status::Error{fmt::format("Error: {}", app_error_display(result.error()))};
-        clear_response(pane);
-        return;
-    }
+    if (!result) return show_error(pane, app_error_display(result.error()));
     auto response = std::make_shared<const HttpResponse>(std::move(*result));
     ResponseDisplay display = prepare_response_display(*response);
     pane.response_status = response->status;
@@ -72,6 +73,11 @@ void response_pane_update(ResponsePane& pane, ResponsePaneMessage message, const
                        pane.show_image = false;
                    },
                    [&](response_msg::ResponseReceived& msg) { show_response(pane, std::move(msg.result)); },
+                   [&](response_msg::SendFailed& msg) {
+                       show_error(pane, msg.text);
+                       pane.response_image.reset();
+                       pane.show_image = false;
+                   },
                    [&](response_msg::RequestCancelled&) { pane.status = request_status::Idle{}; },
                    [&](response_msg::ResponseTabSelected& msg) { pane.response_tab = msg.tab; },
                    [&](response_msg::CopyResponse&) {

@@ -35,6 +35,11 @@ struct ResponseReceived {
         : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
     bool operator==(const ResponseReceived&) const = default;
 };
+// The send stopped before it went out: its reason takes the place of the earlier result, as a failed send's does.
+struct SendFailed {
+    std::string text;
+    bool operator==(const SendFailed&) const = default;
+};
 struct RequestCancelled {
     bool operator==(const RequestCancelled&) const = default;
 };
@@ -69,7 +74,7 @@ namespace response_msg = response_message;
 
 using ResponsePaneMessage =
     std::variant<response_message::RequestStarted, response_message::ResponseReceived,
-                 response_message::RequestCancelled, response_message::ResponseTabSelected,
+                 response_message::SendFailed, response_message::RequestCancelled, response_message::ResponseTabSelected,
                  response_message::CopyResponse, response_message::CopyResponseBody,
                  response_message::ResponseEditorAction, response_message::CopyResponseSelection,
                  response_message::ToggleWrap, response_message::ToggleImage>;

@@ -61,6 +61,13 @@ struct LabelText {
     bool operator==(const LabelText&) const = default;
 };
 
+// A notice in its colour; none is the normal text colour.
+struct NoticeText {
+    std::string text;
+    std::optional<ViewColor> color;
+    bool operator==(const NoticeText&) const = default;
+};
+
 struct StatusRowModel {
     std::string method;
     ViewColor method_color;
@@ -70,7 +77,7 @@ struct StatusRowModel {
     std::optional<std::string> badge;
     std::string duration;
     std::string size;
-    std::optional<LabelText> notice;      // a one-line notice after the size (size 11)
+    std::optional<NoticeText> notice;     // a one-line notice after the size (size 11)
     std::vector<ResponseAction> actions;  // Copy, Save File, the image toggle, the wrap toggle, when present
 };
 

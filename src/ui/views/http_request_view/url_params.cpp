@@ -1,5 +1,6 @@
 #include "ui/views/http_request_view/url_params.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/views/http_request_view/request_document.hpp"
@@ -42,15 +43,64 @@ std::string query_from_rows(const std::vector<KeyValueRow>& rows) {
     return query;
 }
 
+namespace {
+
+// Where the query lies in a URL text: from its "?" up to the fragment; an empty range at the fragment without one.
+struct QueryRange {
+    std::size_t start;
+    std::size_t end;
+};
+
+QueryRange query_range(std::string_view url) {
+    const std::size_t end = std::min(url.find('#'), url.size());
+    const std::size_t question = url.substr(0, end).find('?');
+    return {question == std::string_view::npos ? end : question, end};
+}
+
+}  // namespace
+
+std::string_view typed_query(std::string_view url) {
+    const QueryRange range = query_range(url);
+    return range.start == range.end ? std::string_view() : url.substr(range.start + 1, range.end - range.start - 1);
+}
+
+std::string query_keeping_typed(std::string_view typed_query, const std::vector<KeyValueRow>& rows) {
+    NameValuePairs keyed;
+    for (const auto& row : rows) {
+        if (!row.key.empty()) keyed.emplace_back(row.key, row.value);
+    }
+    if (!keyed.empty() && parse_form_urlencoded(typed_query) == keyed) return percent_encode_query_text(typed_query);
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0; start <= typed_query.size();) {
+        const std::size_t end = std::min(typed_query.find('&', start), typed_query.size());
+        if (end > start) pieces.push_back(typed_query.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<bool> used(pieces.size(), false);
+    std::string query;
+    for (const auto& pair : keyed) {
+        if (!query.empty()) query += '&';
+        std::size_t i = 0;
+        for (; i < pieces.size(); ++i) {
+            if (used[i]) continue;
+            const NameValuePairs said = parse_form_urlencoded(pieces[i]);
+            if (said.size() == 1 && said.front() == pair) break;
+        }
+        if (i < pieces.size()) {
+            used[i] = true;
+            query += percent_encode_query_text(pieces[i]);
+        } else {
+            query += percent_encode_component(pair.first) + "=" + percent_encode_component(pair.second);
+        }
+    }
+    return query;
+}
+
 void show_rows_query_in_url(RequestDocument& document) {
     if (!is_absolute_url(strip_url_blanks(document.url))) return;
-    // The query is what lies between the first "?" and the fragment.
-    const std::size_t hash = document.url.find('#');
-    const std::size_t head_end = hash == std::string::npos ? document.url.size() : hash;
-    const std::size_t question = document.url.substr(0, head_end).find('?');
-    const std::size_t query_start = question == std::string::npos ? head_end : question;
-    std::string query = query_from_rows(document.params.rows);
-    document.url.replace(query_start, head_end - query_start, query.empty() ? std::string() : "?" + query);
+    const QueryRange range = query_range(document.url);
+    std::string query = query_keeping_typed(typed_query(document.url), document.params.rows);
+    document.url.replace(range.start, range.end - range.start, query.empty() ? std::string() : "?" + query);
 }
 
 }  // namespace brimlet

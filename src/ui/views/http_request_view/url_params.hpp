@@ -26,6 +26,14 @@ void set_url_and_mirror_query(RequestDocument& document, std::string url);
 // The percent-encoded query of the rows that have a key, in row order; empty when none has.
 std::string query_from_rows(const std::vector<KeyValueRow>& rows);
 
+// The query of the rows that have a key, keeping the typed query's spelling: the whole typed query when the rows say
+// exactly its pairs, else each row that a typed piece says as it was typed (a key without "=", a ":" or "/" left
+// bare) and every other row percent-encoded. Bytes a query may not hold as typed are escaped either way.
+std::string query_keeping_typed(std::string_view typed_query, const std::vector<KeyValueRow>& rows);
+
+// The query of an absolute URL text as typed: between the first "?" and the fragment; empty without one.
+std::string_view typed_query(std::string_view url);
+
 // After the rows changed: an absolute URL's query becomes the rows' query (none when no row has a key), so the URL
 // field shows the query that is sent. Other texts (a URL that starts with a placeholder) stay as typed.
 void show_rows_query_in_url(RequestDocument& document);

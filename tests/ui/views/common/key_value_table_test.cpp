@@ -55,10 +55,10 @@ TEST(KeyValueTable, SecretRowsShowEightBulletsWhateverTheValue) {
     auto table = new_key_value_table("x");
     key_value_table_update(table, kv_msg::ValueChanged{0, "abc"});
     EXPECT_EQ(key_value_shown_value(table.rows[0]), "abc");
-    EXPECT_EQ(key_value_lock_symbol(table.rows[0]), "\U0001F513");
+    EXPECT_EQ(key_value_lock_glyph(table.rows[0]), "lock-open");
     key_value_table_update(table, kv_msg::ToggleSecret{0});
     EXPECT_EQ(key_value_shown_value(table.rows[0]), bullets);
-    EXPECT_EQ(key_value_lock_symbol(table.rows[0]), "\U0001F512");
+    EXPECT_EQ(key_value_lock_glyph(table.rows[0]), "lock");
     key_value_table_update(table, kv_msg::ValueChanged{0, ""});
     EXPECT_EQ(key_value_shown_value(table.rows[0]), bullets);
     key_value_table_update(table, kv_msg::ToggleSecret{0});

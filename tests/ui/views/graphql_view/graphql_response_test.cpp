@@ -29,7 +29,8 @@ TEST(GraphQLResponseReading, TakesDataAndErrorsAsTheyCome) {
     ASSERT_EQ(full.errors.size(), 1u);
     EXPECT_EQ(full.errors[0].path,
               (std::vector<GraphQLPathSegment>{path_segment::Key{"a"}, path_segment::Index{0}, path_segment::Key{"b"}}));
-    EXPECT_EQ(graphql_response_text(full), "Error 1: Boom at line 1 col 2, line 3 col 4 (path: a.0.b)");
+    EXPECT_EQ(graphql_response_text(full),
+              R"(Error 1: Boom at line 1 col 2, line 3 col 4 (path: a.0.b) (extensions: {"code":"BOOM"}))");
 
     GraphQLResponse both = read(R"({"data":{"x":1},"errors":[{"message":"one"},{"message":"two","path":[4294967295]}]})");
     EXPECT_EQ(graphql_response_text(both), "Error 1: one\nError 2: two (path: 4294967295)\n\n{\n  \"x\": 1\n}");

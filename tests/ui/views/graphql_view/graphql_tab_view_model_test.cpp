@@ -70,15 +70,15 @@ TEST(GraphQLTabViewModel, StatusRowOfAResponse) {
 TEST(GraphQLTabViewModel, ErrorsSendingAndTheNotice) {
     GraphQLView view = new_graphql_view();
     view.response_pane.status = request_status::Error{"Error: HTTP error: refused"};
-    view.notice = GraphQLNotice{"Schema fetch failed: boom", true};
+    view.notice = GraphQLNotice{"Schema fetch failed: boom", NoticeTone::Failure};
     const ResponseContentModel content = graphql_response_content(view);
     EXPECT_EQ(content.kind, ResponseContentKind::Error);
     EXPECT_EQ(content.text, "Error: HTTP error: refused");
     const StatusRowModel row = graphql_status_row(view);
     EXPECT_TRUE(row.actions.empty()) << "no copy without a shown response";
-    EXPECT_EQ(row.notice, (LabelText{"Schema fetch failed: boom", view_colors::red}));
+    EXPECT_EQ(row.notice, (NoticeText{"Schema fetch failed: boom", view_colors::red}));
     view.notice = GraphQLNotice{"Saved to history"};
-    EXPECT_EQ(graphql_status_row(view).notice, (LabelText{"Saved to history", view_colors::green}));
+    EXPECT_EQ(graphql_status_row(view).notice, (NoticeText{"Saved to history", view_colors::green}));
     view.response_pane.status = request_status::Sending{};
     EXPECT_EQ(graphql_response_content(view).text, "Sending request...");
 }

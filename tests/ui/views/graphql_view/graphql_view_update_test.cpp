@@ -157,7 +157,7 @@ TEST_F(ViewUpdate, CancelEndsTheRunningQueryAndItsAnswerIsNeverShown) {
     EXPECT_TRUE(abort.is_aborted());
     EXPECT_FALSE(view.send_abort);
     EXPECT_EQ(view.response_pane.status, RequestStatus(request_status::Idle{}));
-    EXPECT_EQ(view.notice, (GraphQLNotice{"Request cancelled"}));
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Request cancelled", NoticeTone::Plain}));
 
     // The answer of the cancelled send, already on its way.
     apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"late":true}})")});
@@ -207,7 +207,7 @@ TEST_F(ViewUpdate, SchemaFetchesKeepTheLatestAndAFailureKeepsTheSchema) {
     apply(graphql_msg::SchemaReceived{3, std::unexpected(parse_error("Failed to parse introspection response: x"))});
     EXPECT_FALSE(view.schema_loading);
     EXPECT_EQ(view.notice,
-              (GraphQLNotice{"Schema fetch failed: Parse error: Failed to parse introspection response: x", true}));
+              (GraphQLNotice{"Schema fetch failed: Parse error: Failed to parse introspection response: x", NoticeTone::Failure}));
     ASSERT_TRUE(view.schema);
     EXPECT_EQ(view.schema->types.size(), 2u);
     EXPECT_EQ(view.selected_type, std::optional<std::string>("Country"));
@@ -266,7 +266,7 @@ TEST_F(ViewUpdate, AnInsertedFieldBelongsToTheSelectedTypeAndNeedsAPlaceOfThatTy
     apply(graphql_msg::InsertField{"name", {}, "String!"});
     EXPECT_EQ(view.query_editor.text, "{\n  countries {\n    code\n    name\n  }\n}");
     EXPECT_EQ(view.notice,
-              (GraphQLNotice{"No selection of type City in the query to put name in", true}));
+              (GraphQLNotice{"No selection of type City in the query to put name in", NoticeTone::Failure}));
 
     apply(graphql_msg::SelectType{"Query"});
     apply(graphql_msg::InsertField{"country", {{"code", "ID!"}}, "Country"});
@@ -357,13 +357,13 @@ TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
     apply(graphql_msg::HistorySaved{Result<void>{}});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to history"}));
     apply(graphql_msg::HistorySaved{std::unexpected(database_error("disk I/O error"))});
-    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: Database error: disk I/O error", true}));
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: Database error: disk I/O error", NoticeTone::Failure}));
     apply(graphql_msg::CollectionSaved{std::string("My API")});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection My API"}));
     apply(graphql_msg::CollectionSaved{std::string()});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection"}));
     apply(graphql_msg::CollectionSaved{std::unexpected(std::string("the selected folder no longer exists"))});
-    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: the selected folder no longer exists", true}));
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: the selected folder no longer exists", NoticeTone::Failure}));
 }
 
 TEST(GraphQLSchemaModel, KindsLabelsAndTypeOrder) {

@@ -63,7 +63,7 @@ TEST(BuildHttpRequest, ParameterRowsArePercentEncodedIntoTheQuery) {
 
 TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     HttpRequestView tab = tab_with_url("https://h.test/items?a=1&b=x+y#top");
-    EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=x%20y#top");
+    EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=x+y#top");
 
     // Rows are the editable form of the query: an edit is sent, and the URL field shows it.
     request_view_update(tab, http_msg::ParamsTable{key_value_message::ValueChanged{0, "2"}});
