@@ -50,6 +50,7 @@ struct HttpRequest {
     bool operator==(const HttpRequest&) const = default;
 };
 
+// How a response's body is held: Text, or the bytes of a binary body, which its JSON form writes as Base64.
 enum class BodyEncoding : std::uint8_t { Text, Base64 };
 
 struct HttpResponse {
@@ -57,13 +58,20 @@ struct HttpResponse {
     HttpMethod method;
     std::uint16_t status = 0;
     HeaderList headers;
-    std::string body;
+    std::string body;  // the text, or the raw bytes with Base64 (put into Base64 only where it is written as text)
     BodyEncoding body_encoding = BodyEncoding::Text;
     Duration duration;
     std::uint64_t size = 0;  // body bytes before any cut
     std::vector<std::string> redirect_chain;
     bool operator==(const HttpResponse&) const = default;
 };
+
+// The body as the response's JSON form holds it: the text itself, or the Base64 text of a binary body's bytes.
+std::string response_body_text(const HttpResponse& response);
+
+// At least the first `characters` characters of response_body_text (all of it when shorter): a large binary body
+// is not put into Base64 whole for a start that is shown.
+std::string response_body_text_start(const HttpResponse& response, std::size_t characters);
 
 // The pairs named content-type in any ASCII case, in list order.
 HeaderList content_type_headers(const HeaderList& headers);

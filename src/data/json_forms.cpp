@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "data/json_records.hpp"
+#include "util/base64.hpp"
 
 namespace brimlet {
 
@@ -48,6 +49,17 @@ Expected<void> Record<Duration>::finish(Duration& duration) {
     }
     duration.secs += carry;
     duration.nanos %= nanos_per_sec;
+    return {};
+}
+
+Expected<void> Record<HttpResponse>::finish(HttpResponse& response) {
+    if (response.body_encoding != BodyEncoding::Base64) return {};
+    if (auto bytes = base64_decode(response.body)) {
+        response.body = std::move(*bytes);
+    } else {
+        // Text that is no Base64 cannot stand for bytes: it stays as stored, readable as text.
+        response.body_encoding = BodyEncoding::Text;
+    }
     return {};
 }
 

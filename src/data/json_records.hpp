@@ -235,6 +235,15 @@ struct Record<HttpRequest> {
         member("body_file", &HttpRequest::body_file, defaulted, omit_when_empty));
 };
 
+// A response's body as text: the bytes of a binary body go out as their Base64 text, which finish turns back.
+struct ResponseBodyText {
+    template <class S>
+    static Expected<std::string> read(S& source) {
+        return Codec<std::string>::read(source);
+    }
+    static nlohmann::ordered_json write_of(const HttpResponse& response) { return response_body_text(response); }
+};
+
 // The array form holds all nine values; body_encoding may be left out of the object form only.
 template <>
 struct Record<HttpResponse> {
@@ -242,10 +251,11 @@ struct Record<HttpResponse> {
     static constexpr auto members = std::make_tuple(
         member("url", &HttpResponse::url), member("method", &HttpResponse::method),
         member("status", &HttpResponse::status), member("headers", &HttpResponse::headers),
-        member("body", &HttpResponse::body),
+        member<ResponseBodyText>("body", &HttpResponse::body),
         member("body_encoding", &HttpResponse::body_encoding, defaulted_in_object),
         member<DurationMillis>("duration", &HttpResponse::duration), member("size", &HttpResponse::size),
         member("redirect_chain", &HttpResponse::redirect_chain));
+    static Expected<void> finish(HttpResponse& response);
 };
 
 }  // namespace brimlet::json

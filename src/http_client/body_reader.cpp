@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "util/base64.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -67,7 +66,7 @@ void BodyReader::feed(std::string_view bytes) {
 
 BodyContent BodyReader::finish() {
     if (auto* binary = std::get_if<Binary>(&state_)) {
-        return {base64_encode(binary->kept), BodyEncoding::Base64, binary->total};
+        return {std::move(binary->kept), BodyEncoding::Base64, binary->total};
     }
     auto& text = std::get<Text>(state_);
     text.decoder.finish(text.text);

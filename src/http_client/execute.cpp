@@ -287,7 +287,7 @@ std::expected<HttpResponse, RequestFailure> failed(AppError error, std::optional
     return std::unexpected(RequestFailure{std::move(error), std::move(unread_body)});
 }
 
-std::expected<HttpResponse, RequestFailure> run_attempts(const HttpClient& client, HttpRequest& request,
+std::expected<HttpResponse, RequestFailure> run_attempts(const HttpClient& client, const HttpRequest& request,
                                                          const runtime::AbortHandle& abort) {
     Call call{*client.core,
               request,
@@ -323,7 +323,7 @@ std::expected<HttpResponse, RequestFailure> run_attempts(const HttpClient& clien
 
 }  // namespace
 
-std::expected<HttpResponse, RequestFailure> run_request(const HttpClient& client, HttpRequest request,
+std::expected<HttpResponse, RequestFailure> run_request(const HttpClient& client, const HttpRequest& request,
                                                         const runtime::AbortHandle& abort) {
     if (!client.core) return failed(http_error("builder error"));
     try {
@@ -334,8 +334,9 @@ std::expected<HttpResponse, RequestFailure> run_request(const HttpClient& client
     }
 }
 
-Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request, const runtime::AbortHandle& abort) {
-    auto response = run_request(client, std::move(request), abort);
+Result<HttpResponse> execute_request(const HttpClient& client, const HttpRequest& request,
+                                     const runtime::AbortHandle& abort) {
+    auto response = run_request(client, request, abort);
     if (!response) return fail(std::move(response.error().error));
     return std::move(*response);
 }

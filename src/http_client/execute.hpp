@@ -15,7 +15,7 @@ namespace brimlet {
 // client follows none), credentials dropped on hops to another origin, Digest answered, the final body
 // read. Blocking; run it on a worker. When `abort` is aborted, every wait ends promptly and the call returns
 // HttpError "Request cancelled", which the caller drops.
-Result<HttpResponse> execute_request(const HttpClient& client, HttpRequest request,
+Result<HttpResponse> execute_request(const HttpClient& client, const HttpRequest& request,
                                      const runtime::AbortHandle& abort = {});
 
 // How a request that got no usable response ended: the error execute_request returns, and, when the last attempt
@@ -26,7 +26,7 @@ struct RequestFailure {
 };
 
 // execute_request for callers that report an unreadable body apart from a failed send.
-std::expected<HttpResponse, RequestFailure> run_request(const HttpClient& client, HttpRequest request,
+std::expected<HttpResponse, RequestFailure> run_request(const HttpClient& client, const HttpRequest& request,
                                                         const runtime::AbortHandle& abort = {});
 
 }  // namespace brimlet

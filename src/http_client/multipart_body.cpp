@@ -90,7 +90,8 @@ Result<MultipartBody> build_multipart_body(const std::vector<MultipartField>& fi
                 [&](const multipart_value::Text& value) -> std::optional<AppError> {
                     text += fmt::format("Content-Disposition: form-data; name=\"{}\"\r\n\r\n",
                                         disposition_value(field.name));
-                    text += value.text;
+                    body.add_text(std::exchange(text, {}));
+                    body.add_borrowed_text(value.text);
                     return std::nullopt;
                 },
                 [&](const multipart_value::File& file) -> std::optional<AppError> {

@@ -24,7 +24,8 @@ std::string multipart_file_name(std::string_view path);
 std::string multipart_file_type(const multipart_value::File& file);
 
 // A multipart/form-data body (RFC 7578) with a fresh boundary. Files are opened now and read while the body is
-// sent; each File part carries its type. A file that cannot be opened gives the IO error that names it.
+// sent; each File part carries its type. A file that cannot be opened gives the IO error that names it. The texts of
+// the fields are sent from where they are: `fields` must outlive the body.
 Result<MultipartBody> build_multipart_body(const std::vector<MultipartField>& fields);
 
 }  // namespace brimlet::http

@@ -27,7 +27,13 @@ UploadStream::~UploadStream() {
 void UploadStream::add_text(std::string text) {
     if (text.empty()) return;
     size_ += text.size();
-    pieces_.push_back(Piece{std::move(text), -1, {}, 0});
+    pieces_.push_back(Piece{std::move(text), {}, -1, {}, 0});
+}
+
+void UploadStream::add_borrowed_text(std::string_view text) {
+    if (text.empty()) return;
+    size_ += text.size();
+    pieces_.push_back(Piece{{}, text, -1, {}, 0});
 }
 
 Result<void> UploadStream::add_file(const std::string& path) {
@@ -37,7 +43,7 @@ Result<void> UploadStream::add_file(const std::string& path) {
     struct stat info {};
     ::fstat(fd, &info);
     const auto file_size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    pieces_.push_back(Piece{{}, fd, path, file_size});
+    pieces_.push_back(Piece{{}, {}, fd, path, file_size});
     size_ += file_size;
     return {};
 }
@@ -46,7 +52,7 @@ Result<std::size_t> UploadStream::read(char* buffer, std::size_t capacity) {
     std::size_t filled = 0;
     while (filled < capacity && piece_ < pieces_.size()) {
         const Piece& piece = pieces_[piece_];
-        const std::uint64_t piece_size = piece.fd >= 0 ? piece.size : piece.text.size();
+        const std::uint64_t piece_size = piece.fd >= 0 ? piece.size : piece.bytes().size();
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity - filled, piece_size - offset_));
         if (wanted == 0) {
             ++piece_;
@@ -54,7 +60,7 @@ Result<std::size_t> UploadStream::read(char* buffer, std::size_t capacity) {
             continue;
         }
         if (piece.fd < 0) {
-            std::memcpy(buffer + filled, piece.text.data() + offset_, wanted);
+            std::memcpy(buffer + filled, piece.bytes().data() + offset_, wanted);
             filled += wanted;
             offset_ += wanted;
             continue;
@@ -80,7 +86,7 @@ bool UploadStream::seek(std::uint64_t offset) {
     offset_ = 0;
     for (; piece_ < pieces_.size(); ++piece_) {
         const Piece& piece = pieces_[piece_];
-        const std::uint64_t piece_size = piece.fd >= 0 ? piece.size : piece.text.size();
+        const std::uint64_t piece_size = piece.fd >= 0 ? piece.size : piece.bytes().size();
         if (offset < piece_size) break;
         offset -= piece_size;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/result.hpp"
@@ -23,6 +24,8 @@ public:
     ~UploadStream();
 
     void add_text(std::string text);
+    // A text that outlives the stream (a request's own), sent from where it is instead of from a copy.
+    void add_borrowed_text(std::string_view text);
     // Opens the file and takes its size now; a file that cannot be opened, or a folder, gives an IO error
     // that names the path ("Cannot read file {path}: {reason}").
     Result<void> add_file(const std::string& path);
@@ -37,10 +40,12 @@ public:
 
 private:
     struct Piece {
-        std::string text;  // a text piece
-        int fd = -1;       // a file piece
+        std::string text;           // a text piece
+        std::string_view borrowed;  // a text piece held elsewhere
+        int fd = -1;                // a file piece
         std::string path;
         std::uint64_t size = 0;
+        std::string_view bytes() const { return borrowed.empty() ? std::string_view(text) : borrowed; }
     };
     std::vector<Piece> pieces_;
     std::uint64_t size_ = 0;

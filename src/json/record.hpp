@@ -244,7 +244,12 @@ struct Codec<T> {
         detail::for_each_while(Record<T>::members, [&](const auto& m) {
             using M = std::remove_cvref_t<decltype(m)>;
             if (m.omit_when_empty && detail::is_empty_value(value.*(m.pointer))) return true;
-            out[std::string(m.name)] = M::codec::write(value.*(m.pointer));
+            // A codec with write_of writes its member from the whole record: its form depends on another member.
+            if constexpr (requires { M::codec::write_of(value); }) {
+                out[std::string(m.name)] = M::codec::write_of(value);
+            } else {
+                out[std::string(m.name)] = M::codec::write(value.*(m.pointer));
+            }
             return true;
         });
         return out;

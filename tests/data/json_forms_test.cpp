@@ -76,7 +76,7 @@ HttpResponse full_response() {
     response.method = HttpMethod{HttpMethodKind::POST, {}};
     response.status = 201;
     response.headers = {{"content-type", "application/octet-stream"}};
-    response.body = "AAEC";
+    response.body = std::string("\0\1\2", 3);
     response.body_encoding = BodyEncoding::Base64;
     response.duration = Duration::from_millis(1234);
     response.size = 3;
@@ -308,6 +308,21 @@ TEST(JsonForms, ResponseReadingEdgeCases) {
     auto array = deserialize_http_response(R"(["u","GET",200,[],"","Base64",5,0,["r"]])");
     ASSERT_TRUE(array) << error_of(array);
     EXPECT_EQ(array->redirect_chain, std::vector<std::string>{"r"});
+}
+
+TEST(JsonForms, ResponseBytesAreReadFromTheirBase64Text) {
+    auto bytes = deserialize_http_response(
+        R"({"url":"u","method":"GET","status":200,"headers":[],"body":"AAEC","body_encoding":"Base64","duration":0,"size":3,"redirect_chain":[]})");
+    ASSERT_TRUE(bytes) << error_of(bytes);
+    EXPECT_EQ(bytes->body, std::string("\0\1\2", 3));
+    EXPECT_EQ(bytes->body_encoding, BodyEncoding::Base64);
+
+    // A stored text that is no Base64 stays as it was, as text.
+    auto text = deserialize_http_response(
+        R"({"url":"u","method":"GET","status":200,"headers":[],"body":"not base64!","body_encoding":"Base64","duration":0,"size":3,"redirect_chain":[]})");
+    ASSERT_TRUE(text) << error_of(text);
+    EXPECT_EQ(text->body, "not base64!");
+    EXPECT_EQ(text->body_encoding, BodyEncoding::Text);
 }
 
 struct ShortArray {

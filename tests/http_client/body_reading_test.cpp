@@ -114,15 +114,16 @@ TEST(ReadResponseBody, ChunkBoundariesDoNotChangeTheText) {
     }
 }
 
-TEST(ReadResponseBody, BinaryBodiesBecomeBase64) {
+TEST(ReadResponseBody, BinaryBodiesKeepTheirBytes) {
     EXPECT_EQ(base64_encode(""), "");
     EXPECT_EQ(base64_encode("f"), "Zg==");
     EXPECT_EQ(base64_encode("fo"), "Zm8=");
     EXPECT_EQ(base64_encode("foo"), "Zm9v");
     EXPECT_EQ(base64_encode("\xFB\xFF"), "+/8=");
 
+    // The bytes stay as they came; only the response's JSON form writes them as Base64.
     BodyContent svg = read_response_body(with_content_type("image/svg+xml"), "<svg/>");
-    EXPECT_EQ(svg.body, "PHN2Zy8+");
+    EXPECT_EQ(svg.body, "<svg/>");
     EXPECT_EQ(svg.body_encoding, BodyEncoding::Base64);
     EXPECT_EQ(svg.size, 6u);
 }
@@ -134,8 +135,8 @@ TEST(ReadResponseBody, BinaryBodyBeyondTheCapKeepsItsFirst10MiB) {
     for (std::size_t at = 0; at < bytes.size(); at += 65536) reader.feed(std::string_view(bytes).substr(at, 65536));
     BodyContent content = reader.finish();
     EXPECT_EQ(content.size, 20971520u);
-    EXPECT_EQ(content.body.size(), 13981016u);
-    EXPECT_EQ(content.body, base64_encode(std::string_view(bytes).substr(0, kCap)));
+    EXPECT_EQ(content.body, std::string_view(bytes).substr(0, kCap));
+    EXPECT_EQ(base64_encode(content.body).size(), 13981016u);
     EXPECT_EQ(content.body.find("truncated"), std::string::npos);
 }
 

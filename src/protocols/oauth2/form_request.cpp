@@ -13,13 +13,15 @@ Result<FormAnswer> post_form(const HttpClient& client, std::string_view url, con
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.body = form_urlencoded_serialize(form);
     // The engine's own retries and redirects stay at their defaults: none of the first, followed for the second.
-    auto response = run_request(client, std::move(request), abort);
+    auto response = run_request(client, request, abort);
     if (!response && response.error().unread_body) {
         return fail(oauth2_error(fmt::format("Failed to read response body: {}", *response.error().unread_body)));
     }
     if (!response) {
         return fail(oauth2_error(fmt::format(fmt::runtime(send_failure), app_error_display(response.error().error))));
     }
+    // A binary answer reads as its Base64 text, as the response's JSON form holds it.
+    if (response->body_encoding == BodyEncoding::Base64) response->body = response_body_text(*response);
     return FormAnswer{response->status, std::move(response->body)};
 }
 

@@ -67,6 +67,13 @@ Result<void> run_post_response_actions(const std::vector<ScriptAction>& actions,
                                        ScriptContext& context) {
     using namespace script_action;
     auto substituted = [&](std::string_view text) { return substitute_variables(context.variables, text); };
+    // Actions read a binary body as its Base64 text, made once when an action first asks for it.
+    std::optional<std::string> encoded_body;
+    auto body_text = [&]() -> std::string_view {
+        if (response.body_encoding == BodyEncoding::Text) return response.body;
+        if (!encoded_body) encoded_body = response_body_text(response);
+        return *encoded_body;
+    };
     // Returns the failure message of a failed assertion.
     auto run = [&](const ScriptAction& action) -> std::optional<std::string> {
         return std::visit(
@@ -101,14 +108,14 @@ Result<void> run_post_response_actions(const std::vector<ScriptAction>& actions,
                 [&](const AssertBody& a) -> std::optional<std::string> {
                     if (a.equals) {
                         auto expected = substituted(*a.equals);
-                        if (response.body != expected) {
+                        if (body_text() != expected) {
                             return fmt::format("Assertion failed: body expected '{}', got '{}'", expected,
-                                               body_excerpt(response.body));
+                                               body_excerpt(body_text()));
                         }
                     }
                     if (a.contains) {
                         auto part = substituted(*a.contains);
-                        if (response.body.find(part) == std::string::npos) {
+                        if (body_text().find(part) == std::string_view::npos) {
                             return fmt::format("Assertion failed: body should contain '{}'", part);
                         }
                     }
@@ -116,7 +123,7 @@ Result<void> run_post_response_actions(const std::vector<ScriptAction>& actions,
                 },
                 [&](const ExtractJson& a) -> std::optional<std::string> {
                     auto path = substituted(a.path);
-                    auto body = json::parse<nlohmann::json>(response.body);
+                    auto body = json::parse<nlohmann::json>(body_text());
                     if (!body) return std::nullopt;  // not JSON: nothing to extract, not a failure
                     if (const nlohmann::json* found = lookup_json_path(*body, path)) {
                         context.variables[a.variable] = extracted_text(*found);

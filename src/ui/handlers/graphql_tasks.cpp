@@ -27,6 +27,8 @@ std::string truncated_text(const HttpResponse& response) {
 }  // namespace
 
 GraphQLResult graphql_result(HttpResponse response) {
+    // A binary answer reads as its Base64 text, as the response's JSON form holds it.
+    if (response.body_encoding == BodyEncoding::Base64) response.body = response_body_text(response);
     GraphQLResult result;
     if (cut_at_limit(response)) {
         result.response =
@@ -51,6 +53,7 @@ Result<SchemaInfo> introspection_result(const HttpResponse& response) {
     if (cut_at_limit(response)) {
         return fail(parse_error(fmt::format("Failed to parse introspection response: {}", truncated_text(response))));
     }
+    if (response.body_encoding == BodyEncoding::Base64) return read_introspection_reply(response_body_text(response));
     return read_introspection_reply(response.body);
 }
 

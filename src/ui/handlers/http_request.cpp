@@ -20,15 +20,15 @@ namespace {
 
 // Records the exchange off the UI thread (its JSON made there too): the response shows first, and the history
 // panel lists it once it is stored.
-AppTask record_history(AppServices& services, const HttpResponse& response,
-                       const std::optional<std::string>& request_json) {
-    if (!services.history_recorder.queue) return {};
-    auto recorded = std::make_shared<const HttpResponse>(response);
+AppTask record_history(AppServices& services, std::shared_ptr<const HttpResponse> recorded,
+                       std::shared_ptr<const std::string> request_json) {
+    if (!services.history_recorder.queue || !recorded) return {};
     return record_history_task(
         services.history_recorder,
-        [recorded, request_json] {
+        [recorded, request_json = std::move(request_json)] {
             return NewHistoryRow{http_method_to_string(recorded->method), recorded->url, recorded->status,
-                                 static_cast<std::int64_t>(recorded->duration.whole_millis()), request_json,
+                                 static_cast<std::int64_t>(recorded->duration.whole_millis()),
+                                 request_json ? std::optional(*request_json) : std::nullopt,
                                  serialize_http_response(*recorded)};
         },
         [](HistoryRecording recording) { return Message(history_message::HistoryRecorded{std::move(recording)}); });
@@ -39,22 +39,23 @@ AppTask response_received(AppState& state, AppServices& services, std::size_t in
     // The answer of a cancelled send that was already on its way when Cancel came.
     if (message.send && message.send->is_aborted()) return {};
     HttpRequestView& tab = state.tabs[index];
-    AppTask recording;
     if (!message.result) {
         push_error_toast(state.toasts, fmt::format("Request failed: {}", app_error_display(message.result.error())));
-    } else {
-        const HttpResponse& response = *message.result;
-        // The request recorded is the one this response answers, whatever was sent from the tab since.
-        recording = record_history(services, response, message.request_json);
-        std::uint64_t millis = response.duration.whole_millis();
-        if (response.status < 400) {
-            push_success_toast(state.toasts, fmt::format("{} {} - {}ms", response.status, response.url, millis));
-        } else {
-            push_warning_toast(state.toasts, fmt::format("{} {}", response.status, response.url));
-        }
+        request_view_update(tab, std::move(message), services.platform.clipboard);
+        return {};
     }
+    const HttpResponse& response = *message.result;
+    std::uint64_t millis = response.duration.whole_millis();
+    if (response.status < 400) {
+        push_success_toast(state.toasts, fmt::format("{} {} - {}ms", response.status, response.url, millis));
+    } else {
+        push_warning_toast(state.toasts, fmt::format("{} {}", response.status, response.url));
+    }
+    // The request recorded is the one this response answers, whatever was sent from the tab since; the response
+    // is the one the pane now shows, shared rather than copied.
+    std::shared_ptr<const std::string> request_json = std::move(message.request_json);
     request_view_update(tab, std::move(message), services.platform.clipboard);
-    return recording;
+    return record_history(services, tab.response_pane.response, std::move(request_json));
 }
 
 void cancel(AppState& state, AppServices& services, std::size_t index) {

@@ -55,10 +55,10 @@ void substitute_variables(RequestDocument& document, const StoredPairs& variable
     substitute_auth(document.auth, variables);
 }
 
-std::optional<std::string> history_request_json(const HttpRequest& request) {
-    // Only an auth has a stored form of its own; any other request is written as it is sent.
-    if (!request.auth) return serialize_http_request(request);
-    HttpRequest stored = request;
+namespace {
+
+// The JSON of a request whose auth is replaced by its stored form.
+std::optional<std::string> stored_auth_request_json(HttpRequest& stored) {
     if (const auto* oauth2 = std::get_if<auth::OAuth2>(&*stored.auth); oauth2 && !oauth2->config.access_token.empty()) {
         const std::string sent = "Bearer " + oauth2->config.access_token;
         for (auto& [name, value] : stored.headers) {
@@ -72,6 +72,19 @@ std::optional<std::string> history_request_json(const HttpRequest& request) {
     if (!storage_auth) return std::nullopt;
     stored.auth = std::move(*storage_auth);
     return serialize_http_request(stored);
+}
+
+}  // namespace
+
+std::optional<std::string> history_request_json(HttpRequest& request) {
+    // Only an auth has a stored form of its own; any other request is written as it is sent.
+    if (!request.auth) return serialize_http_request(request);
+    // The stored form borrows the body for the write instead of copying it.
+    HttpRequest stored{request.method, request.url,  request.headers, std::move(request.body), request.config,
+                       request.multipart_fields, request.auth, request.body_file};
+    std::optional<std::string> json = stored_auth_request_json(stored);
+    request.body = std::move(stored.body);
+    return json;
 }
 
 AppTask send_http_request(AppState& state, AppServices& services, std::size_t index) {
@@ -93,14 +106,17 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     if (!is_absolute_url(url)) return send_failed(state, services, tab, fmt::format("Invalid URL: {}", url));
 
     detect_json_body(copy.body);
-    auto request = build_http_request(copy, query_source);
+    // The scripts are all that is read of the copy after this; its body text moves into the request.
+    const std::string pre_request_text = std::move(copy.scripts.pre_request_editor.text);
+    const std::string post_response_text = std::move(copy.scripts.post_response_editor.text);
+    auto request = build_http_request(std::move(copy), query_source);
     if (!request) {
         return send_failed(state, services, tab,
                            fmt::format("Failed to build request: {}", app_error_display(request.error())));
     }
 
     // The actions are read from the editors as they stand, so what the Scripts page shows is what runs.
-    auto scripts = parse_request_scripts(copy.scripts.pre_request_editor.text, copy.scripts.post_response_editor.text);
+    auto scripts = parse_request_scripts(pre_request_text, post_response_text);
     if (!scripts) {
         return send_failed(state, services, tab,
                            fmt::format("Invalid scripts: {}", app_error_display(scripts.error())));
@@ -118,7 +134,8 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
         for (const auto& line : context.logs) push_info_toast(state.toasts, fmt::format("[Pre-request] {}", line));
     }
 
-    std::optional<std::string> request_json = history_request_json(*request);
+    std::shared_ptr<const std::string> request_json;
+    if (auto json = history_request_json(*request)) request_json = std::make_shared<const std::string>(std::move(*json));
     request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
 
     // Settings that cannot make a client fail the send as a failed request does: no other client honours them.

@@ -25,6 +25,7 @@ void substitute_variables(RequestDocument& document, const StoredPairs& variable
 
 // The JSON of the request kept with its history row: the auth in its stored form, and an Authorization header
 // built from the OAuth 2.0 access token kept with the token emptied ("Bearer "). None when it cannot be written.
-std::optional<std::string> history_request_json(const HttpRequest& request);
+// The request is left as it was (its body is lent to the write).
+std::optional<std::string> history_request_json(HttpRequest& request);
 
 }  // namespace brimlet

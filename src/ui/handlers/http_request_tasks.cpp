@@ -8,7 +8,6 @@
 #include "data/header_lookup.hpp"
 #include "http_client/file_bytes.hpp"
 #include "ui/message.hpp"
-#include "util/base64.hpp"
 #include "util/file_writer.hpp"
 #include "util/url_encoding.hpp"
 
@@ -88,13 +87,7 @@ std::string saved_response_extension(const HttpResponse& response) {
     return extension_for(type ? *type : "application/octet-stream");
 }
 
-std::string saved_response_bytes(const HttpResponse& response) {
-    if (response.body_encoding == BodyEncoding::Base64) return base64_decode(response.body).value_or(std::string());
-    return response.body;
-}
-
-AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, std::uint64_t tab) {
-    auto shared = response ? std::make_shared<const HttpResponse>(std::move(*response)) : nullptr;
+AppTask save_response_task(FileDialogs dialogs, std::shared_ptr<const HttpResponse> shared, std::uint64_t tab) {
     return {[dialogs = std::move(dialogs), shared, tab](runtime::TaskEnv<Message> env) {
         if (!shared) return env.complete(saved(tab, std::unexpected(std::string("No response"))));
         auto answer = [env, tab, shared](std::optional<std::string> path) {
@@ -102,7 +95,7 @@ AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> resp
             // The runtime may be shutting down by the time the user answers.
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, tab, shared, path = std::move(*path)] {
-                env.complete(saved(tab, write_whole_file(path, saved_response_bytes(*shared), FileAccess::Usual)));
+                env.complete(saved(tab, write_whole_file(path, shared->body, FileAccess::Usual)));
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);

@@ -50,12 +50,10 @@ AppTask read_pasted_body_file_task(std::uint64_t tab_id, CurlBodyFile file);
 // The extension of a saved response: from its first content-type header ("application/octet-stream" without
 // one), "bin" when nothing matches.
 std::string saved_response_extension(const HttpResponse& response);
-// The bytes of a saved response: a Base64 body decoded (an undecodable one gives none), else the text.
-std::string saved_response_bytes(const HttpResponse& response);
 
-// The save dialog proposing "response.{}", then the write on the runtime (a file written over keeps its mode, and
-// stays whole when the write fails); yields ResponseSaved with the path or the error text ("No response",
-// "Cancelled", "Write error: ...").
-AppTask save_response_task(FileDialogs dialogs, std::optional<HttpResponse> response, std::uint64_t tab_id);
+// The save dialog proposing "response.{}", then the write of the body's bytes on the runtime (a file written over
+// keeps its mode, and stays whole when the write fails); yields ResponseSaved with the path or the error text
+// ("No response", "Cancelled", "Write error: ...").
+AppTask save_response_task(FileDialogs dialogs, std::shared_ptr<const HttpResponse> response, std::uint64_t tab_id);
 
 }  // namespace brimlet

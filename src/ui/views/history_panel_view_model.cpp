@@ -66,7 +66,8 @@ HistoryDetailsModel history_details_model(const HistoryRecord& record) {
     details.kind = HistoryDetailsKind::Response;
     for (const auto& [name, value] : response->headers) details.headers.emplace_back(name + ":", value);
     details.body_label = fmt::format("Body ({} bytes)", response->size);
-    details.body = cut_with_dots(response->body, 2000);
+    // The body as stored: a binary body's Base64 text, of which only the start shows.
+    details.body = cut_with_dots(response_body_text_start(*response, 2000), 2000);
     return details;
 }
 

@@ -60,7 +60,7 @@ struct BodyJourney : HostFixture {
             return received;
         }, std::chrono::seconds(20)));
         // The answer on screen too: until then the button is Cancel.
-        EXPECT_TRUE(wait_for([&] { return host->state().tabs[0].response_pane.response.has_value(); }));
+        EXPECT_TRUE(wait_for([&] { return host->state().tabs[0].response_pane.response != nullptr; }));
         std::lock_guard lock(mutex);
         return {content_type, body};
     }

@@ -41,7 +41,7 @@ struct FileBodies : HostFixture {
         const std::size_t before = server.requests().size();
         EXPECT_TRUE(click(find<QWidget>("sendButton")));
         EXPECT_TRUE(wait_for([&] { return server.requests().size() > before; }, std::chrono::seconds(20)));
-        EXPECT_TRUE(wait_for([&] { return tab().response_pane.response.has_value(); }));
+        EXPECT_TRUE(wait_for([&] { return tab().response_pane.response != nullptr; }));
         return server.requests().size() > before ? server.requests().back() : CapturedRequest{};
     }
     std::vector<std::string> toast_texts() {

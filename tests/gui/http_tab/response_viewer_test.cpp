@@ -89,7 +89,9 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
     tabs->setCurrentIndex(2);
     EXPECT_EQ(sent.last<http_msg::ResponseTabSelected>()->tab, ResponseTab::Timeline);
     tab.response_pane.response_tab = ResponseTab::Headers;
-    tab.response_pane.response->redirect_chain = {"http://127.0.0.1:8080/old"};
+    HttpResponse redirected = *tab.response_pane.response;
+    redirected.redirect_chain = {"http://127.0.0.1:8080/old"};
+    tab.response_pane.response = std::make_shared<const HttpResponse>(redirected);
     viewer.render(tab);
     auto* headers = find<QStackedWidget>(&viewer, "responseHeaders");
     QStringList header_texts;

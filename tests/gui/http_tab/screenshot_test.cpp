@@ -130,8 +130,10 @@ TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
     HttpRequestView base = tab_with_json_response();
     base.document.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"Accept", "application/json", 1, false}};
     base.document.headers.next_id = 2;
-    base.response_pane.response->redirect_chain = {"http://127.0.0.1:8080/old", "http://127.0.0.1:8080/older"};
-    base.response_pane.response->duration = Duration::from_millis(1500);
+    HttpResponse redirected = *base.response_pane.response;
+    redirected.redirect_chain = {"http://127.0.0.1:8080/old", "http://127.0.0.1:8080/older"};
+    redirected.duration = Duration::from_millis(1500);
+    base.response_pane.response = std::make_shared<const HttpResponse>(redirected);
     base.document.scripts.pre_request_editor = text_editor_with_text("[\n  {\"action\": \"log\", \"message\": \"hi\"}\n]");
     base.document.request_config.tls.verify_ssl = false;
     OAuth2Config config = default_oauth2_config();

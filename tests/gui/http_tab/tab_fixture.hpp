@@ -112,7 +112,7 @@ inline HttpRequestView tab_with_json_response() {
     response.body = R"({"completed":false,"id":1,"title":"delectus aut autem","userId":1})";
     response.duration = Duration::from_millis(42);
     response.size = 83;
-    tab.response_pane.response = response;
+    tab.response_pane.response = std::make_shared<const HttpResponse>(response);
     tab.response_pane.response_status = 200;
     tab.response_pane.response_duration = response.duration;
     tab.response_pane.response_size = response.size;
@@ -145,7 +145,9 @@ inline const char* const svg_picture =
 inline HttpRequestView tab_with_preview(const std::string& content_type, std::string bytes) {
     HttpRequestView tab = tab_with_json_response();
     tab.response_pane.response_content_type = content_type;
-    tab.response_pane.response->headers = {{"Content-Type", content_type}};
+    HttpResponse response = *tab.response_pane.response;
+    response.headers = {{"Content-Type", content_type}};
+    tab.response_pane.response = std::make_shared<const HttpResponse>(response);
     tab.response_pane.response_image = ImageBytes{std::make_shared<const std::string>(std::move(bytes))};
     tab.response_pane.show_image = true;
     tab.response_pane.response_editor = text_editor_with_text("[Image: 100 bytes, base64 decoded for preview]");

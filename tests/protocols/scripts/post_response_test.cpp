@@ -76,6 +76,16 @@ TEST(PostResponse, Assertions) {
               "Assertion failed: header 'X' not found");
 }
 
+TEST(PostResponse, ABinaryBodyReadsAsItsBase64Text) {
+    HttpResponse bytes = response_with(200, std::string("\x89PNG\0", 5), {{"Content-Type", "image/png"}});
+    bytes.body_encoding = BodyEncoding::Base64;
+    auto context = new_script_context();
+    EXPECT_EQ(run_failure({AssertBody{"iVBORwA=", std::nullopt}, AssertBody{std::nullopt, "iVBORwA="}}, bytes, context),
+              "");
+    EXPECT_EQ(run_failure({AssertBody{std::nullopt, "PNG"}}, bytes, context),
+              "Assertion failed: body expected 'PNG', got 'iVBORwA='");
+}
+
 TEST(PostResponse, BodyExcerptEndsAtACharacterBoundary) {
     std::string body = std::string(99, 'a') + "é" + std::string(50, 'z');  // "é" spans bytes 99 and 100
     EXPECT_EQ(body_excerpt(body), std::string(99, 'a'));

@@ -486,10 +486,14 @@ TEST(HistoryRequestJson, EmptiesOnlyTheHeaderBuiltFromTheToken) {
     request.url = "https://h.test/";
     request.headers = {{"authorization", "Bearer tok"}, {"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}};
     request.auth = auth::OAuth2{config};
+    request.body = "payload";
     auto json = history_request_json(request);
     ASSERT_TRUE(json);
     auto stored = deserialize_http_request(*json);
     ASSERT_TRUE(stored);
+    // The body is written, and the request that goes out keeps it.
+    EXPECT_EQ(stored->body, std::optional<std::string>("payload"));
+    EXPECT_EQ(request.body, std::optional<std::string>("payload"));
     EXPECT_EQ(stored->headers,
               (HeaderList{{"authorization", "Bearer "}, {"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}}));
     const OAuth2Config& kept = std::get<auth::OAuth2>(*stored->auth).config;

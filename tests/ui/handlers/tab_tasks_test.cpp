@@ -57,13 +57,6 @@ TEST(SavedResponse, ExtensionsFollowTheContentType) {
     EXPECT_EQ(saved_response_extension(two), "png");
 }
 
-TEST(SavedResponse, BytesAreTheDecodedBase64OrTheText) {
-    EXPECT_EQ(saved_response_bytes(response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64)),
-              std::string("\x89PNG\r\n\x1a\n"));
-    EXPECT_EQ(saved_response_bytes(response_with("image/png", "not base64!", BodyEncoding::Base64)), "");
-    EXPECT_EQ(saved_response_bytes(response_with("text/plain", "caf\xC3\xA9")), "caf\xC3\xA9");
-}
-
 struct TabTasks : test::SendFixture {
     std::vector<std::string> suggested;
     std::optional<std::string> answer_with;
@@ -82,9 +75,10 @@ struct TabTasks : test::SendFixture {
     }
 };
 
-TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
+TEST_F(TabTasks, SavingWritesTheBodyBytesAndToasts) {
     fake_dialogs();
-    app.state.tabs[0].response_pane.response = response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64);
+    app.state.tabs[0].response_pane.response =
+        std::make_shared<const HttpResponse>(response_with("image/png", "\x89PNG\r\n\x1a\n", BodyEncoding::Base64));
     answer_with = (temp.path / "picked.png").string();
     ASSERT_TRUE(tab_message(0, http_msg::SaveResponse{}));
     apply_results();
@@ -112,7 +106,7 @@ TEST_F(TabTasks, SavingWritesTheDecodedBodyAndToasts) {
 }
 
 TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
-    app.state.tabs[0].response_pane.response = response_with("text/plain", "x");
+    app.state.tabs[0].response_pane.response = std::make_shared<const HttpResponse>(response_with("text/plain", "x"));
     tab_message(0, http_msg::SaveResponse{});
     apply_results();
     tab_message(0, http_msg::BrowseMultipartFile{0});
@@ -144,7 +138,7 @@ TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
     app.services.platform.file_dialogs.open_file = [&](std::vector<FileFilter>,
                                                        DialogAnswer answer) { pending.push_back(std::move(answer)); };
     dispatch(shell_message::NewTab{});
-    app.state.tabs[1].response_pane.response = response_with("text/plain", "body");
+    app.state.tabs[1].response_pane.response = std::make_shared<const HttpResponse>(response_with("text/plain", "body"));
     tab_message(1, http_msg::SaveResponse{});
     tab_message(1, http_msg::MultipartKindSelected{0, MultipartKind::File});
     tab_message(1, http_msg::BrowseMultipartFile{0});

@@ -3,6 +3,7 @@
 #include "data/json_forms.hpp"
 #include "ui/views/history_panel.hpp"
 #include "ui/views/history_panel_view_model.hpp"
+#include "util/base64.hpp"
 
 namespace brimlet {
 namespace {
@@ -174,6 +175,17 @@ TEST(HistoryPanelModel, DetailsShowTheStoredResponseOrItsRawText) {
     EXPECT_EQ(details.body_label, "Body (2500 bytes)");
     const std::string body_kept(2000, 'b');
     EXPECT_EQ(details.body, body_kept + "...");
+
+    // Bytes show as the Base64 text they are stored as, cut alike.
+    for (const std::size_t count : {1500u, 1501u, 3000u}) {
+        HttpResponse bytes = response;
+        bytes.body = std::string(count, '\xFB');
+        bytes.body_encoding = BodyEncoding::Base64;
+        record.response_data = serialize_http_response(bytes);
+        std::string shown = base64_encode(bytes.body);
+        if (shown.size() > 2000) shown.replace(2000, std::string::npos, "...");
+        EXPECT_EQ(history_details_model(record).body, shown) << count;
+    }
 
     response.headers = {{"Content-Type", "text/plain"}};
     record.response_data = serialize_http_response(response);

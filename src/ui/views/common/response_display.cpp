@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "util/base64.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -30,34 +29,38 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
     return text.substr(0, pos);
 }
 
-ResponseDisplay uncut_response_display(const HttpResponse& response) {
+// The display of the response; its text is at least the first `characters` characters of the whole.
+ResponseDisplay uncut_response_display(const HttpResponse& response, std::size_t characters) {
     ResponseDisplay display;
     HeaderList content_types = content_type_headers(response.headers);
     display.content_type = content_types.empty() ? unknown_content_type() : content_types.front().second;
 
-    display.text = response.body;
-    if (display.content_type.find("application/json") != std::string::npos && response.body.size() < json_pretty_print_limit) {
-        if (auto pretty = pretty_json(response.body)) display.text = std::move(*pretty);
-    } else if (display.content_type.find("image/") != std::string::npos && response.body_encoding == BodyEncoding::Base64) {
-        if (auto bytes = base64_decode(response.body)) {
-            display.image_bytes = std::make_shared<const std::string>(std::move(*bytes));
-            display.text = fmt::format("[Image: {} bytes, base64 decoded for preview]", response.body.size());
-        }
+    const bool binary = response.body_encoding == BodyEncoding::Base64;
+    if (display.content_type.find("image/") != std::string::npos && binary) {
+        display.image = true;
+        display.text = fmt::format("[Image: {} bytes, base64 decoded for preview]", response.body.size());
+        return display;
     }
-
+    display.text = response_body_text_start(response, characters);
+    if (!binary && display.content_type.find("application/json") != std::string::npos &&
+        response.body.size() < json_pretty_print_limit) {
+        if (auto pretty = pretty_json(response.body)) display.text = std::move(*pretty);
+    }
     return display;
 }
 
 }  // namespace
 
 ResponseDisplay prepare_response_display(const HttpResponse& response) {
-    ResponseDisplay display = uncut_response_display(response);
+    ResponseDisplay display = uncut_response_display(response, display_text_limit);
     display.cut = display.text.size() > display_text_limit;
     display.text = cut_display_text(std::move(display.text), response.size);
     return display;
 }
 
-std::string whole_response_text(const HttpResponse& response) { return uncut_response_display(response).text; }
+std::string whole_response_text(const HttpResponse& response) {
+    return uncut_response_display(response, std::string::npos).text;
+}
 
 std::string cut_display_text(std::string text, std::uint64_t total_bytes) {
     if (text.size() <= display_text_limit) return text;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +12,7 @@ namespace brimlet {
 struct ResponseDisplay {
     std::string content_type;                          // "unknown" without a content-type header
     std::string text;                                  // pretty JSON, the body, or the image notice; cut when long
-    std::shared_ptr<const std::string> image_bytes;    // decoded image for the preview, when there is one
+    bool image = false;                                // the body's bytes are a picture to preview
     bool cut = false;                                  // `text` is only the start of what the response reads as
 };
 

@@ -53,7 +53,7 @@ void show_result(GraphQLView& view, std::expected<GraphQLResult, AppError> resul
     // The Headers tab lists the headers of the response; the body is the only rendering of data and errors.
     HttpResponse headers_only;
     headers_only.headers = view.response_headers;
-    pane.response = std::move(headers_only);
+    pane.response = std::make_shared<const HttpResponse>(std::move(headers_only));
     GraphQLDisplayText shown = graphql_display_text(answer.response, answer.unread_body, answer.size);
     pane.response_editor = text_editor_with_text(std::move(shown.text));
     pane.response_text_cut = shown.cut;

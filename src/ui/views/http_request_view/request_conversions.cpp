@@ -113,7 +113,12 @@ Result<HttpRequest> build_http_request(const RequestDocument& document) {
     return build_http_request(document, url_query_source(document.url));
 }
 
-Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuerySource query_source) {
+namespace {
+
+// The request of the document; a text body is taken from `movable_text` when given (the document's own text, which
+// its caller no longer needs), else copied.
+Result<HttpRequest> build_request(const RequestDocument& document, UrlQuerySource query_source,
+                                  std::string* movable_text) {
     const RequestBody& body = document.body;
     HttpRequest request;
 
@@ -132,7 +137,11 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
     switch (body.body_mode) {
         case BodyMode::Text:
             if (!is_blank(body.body_editor.text)) {
-                request.body = body.body_editor.text;
+                if (movable_text) {
+                    request.body = std::move(*movable_text);
+                } else {
+                    request.body = body.body_editor.text;
+                }
                 add_content_type(request.headers, raw_content_type(body.raw_body_type));
             }
             break;
@@ -165,6 +174,16 @@ Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuery
     request.config = document.request_config;
     request.auth = document.auth;
     return request;
+}
+
+}  // namespace
+
+Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuerySource query_source) {
+    return build_request(document, query_source, nullptr);
+}
+
+Result<HttpRequest> build_http_request(RequestDocument&& document, UrlQuerySource query_source) {
+    return build_request(document, query_source, &document.body.body_editor.text);
 }
 
 RequestDocument document_from_curl(CurlCommand command) {

@@ -37,6 +37,8 @@ Result<HttpRequest> build_http_request(const RequestDocument& document);
 
 // The same with the query source decided by the caller; a send decides on the URL before its variables are put in.
 Result<HttpRequest> build_http_request(const RequestDocument& document, UrlQuerySource query_source);
+// The same for a document that is no longer needed: its body text moves into the request.
+Result<HttpRequest> build_http_request(RequestDocument&& document, UrlQuerySource query_source);
 
 // The request a pasted curl command describes, on a new document: method, URL (whose query fills the parameter
 // rows), headers, the body or the multipart fields, basic credentials, and verification off for an insecure one.

@@ -42,15 +42,16 @@ void show_error(ResponsePane& pane, std::string_view text) {
 
 void show_response(ResponsePane& pane, std::expected<HttpResponse, AppError> result) {
     if (!result) return show_error(pane, app_error_display(result.error()));
-    HttpResponse& response = *result;
-    ResponseDisplay display = prepare_response_display(response);
-    pane.response_status = response.status;
-    pane.response_duration = response.duration;
-    pane.response_size = response.size;
+    auto response = std::make_shared<const HttpResponse>(std::move(*result));
+    ResponseDisplay display = prepare_response_display(*response);
+    pane.response_status = response->status;
+    pane.response_duration = response->duration;
+    pane.response_size = response->size;
     pane.response_content_type = std::move(display.content_type);
-    // The preview belongs to this response only; a response without one leaves none behind.
-    if (display.image_bytes) {
-        pane.response_image = ImageBytes{std::move(display.image_bytes)};
+    // The preview belongs to this response only; a response without one leaves none behind. It shows the body's
+    // own bytes.
+    if (display.image) {
+        pane.response_image = ImageBytes{std::shared_ptr<const std::string>(response, &response->body)};
         pane.show_image = true;
     } else {
         pane.response_image.reset();

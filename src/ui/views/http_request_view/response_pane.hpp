@@ -28,7 +28,7 @@ struct ImageBytes {
 // how it is shown.
 struct ResponsePane {
     RequestStatus status = request_status::Idle{};
-    std::optional<HttpResponse> response;
+    std::shared_ptr<const HttpResponse> response;  // shared with its history recording, a save and the preview
     TextEditorContent response_editor;  // the prepared text shown
     bool response_text_cut = false;     // that text is only the start of the response, until the user edits it
     ResponseTab response_tab = ResponseTab::Body;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,15 +21,16 @@ namespace response_message {
 struct RequestStarted {
     bool operator==(const RequestStarted&) const = default;
 };
-// Carries the history copy of the request it answers, so overlapping sends each record their own request, and
-// the handle of its send: once that is aborted the answer is dropped, also when it was already on its way.
+// Carries the history copy of the request it answers, so overlapping sends each record their own request (shared,
+// not copied, on its way to the history), and the handle of its send: once that is aborted the answer is dropped,
+// also when it was already on its way.
 struct ResponseReceived {
     std::expected<HttpResponse, AppError> result;
-    std::optional<std::string> request_json;
+    std::shared_ptr<const std::string> request_json;
     std::optional<runtime::AbortHandle> send;
 
     ResponseReceived(std::expected<HttpResponse, AppError> result,
-                     std::optional<std::string> request_json = std::nullopt,
+                     std::shared_ptr<const std::string> request_json = nullptr,
                      std::optional<runtime::AbortHandle> send = std::nullopt)
         : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
     bool operator==(const ResponseReceived&) const = default;

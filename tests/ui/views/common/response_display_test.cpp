@@ -2,6 +2,7 @@
 
 #include "ui/views/common/response_display.hpp"
 #include "ui/views/common/response_search.hpp"
+#include "util/base64.hpp"
 
 namespace brimlet {
 namespace {
@@ -36,11 +37,15 @@ TEST(ResponseDisplay, ContentTypeAndImages) {
     EXPECT_EQ(prepare_response_display(response_with("", "x")).content_type, "unknown");
     ResponseDisplay svg = prepare_response_display(response_with("image/svg+xml", "<svg/>"));
     EXPECT_EQ(svg.text, "<svg/>");
-    EXPECT_FALSE(svg.image_bytes);
-    ResponseDisplay png = prepare_response_display(response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64));
-    EXPECT_EQ(png.text, "[Image: 12 bytes, base64 decoded for preview]");
-    ASSERT_TRUE(png.image_bytes);
-    EXPECT_EQ(png.image_bytes->substr(1, 3), "PNG");
+    EXPECT_FALSE(svg.image);
+    // The notice counts the picture's bytes.
+    ResponseDisplay png = prepare_response_display(response_with("image/png", "\x89PNG\r\n\x1a\n", BodyEncoding::Base64));
+    EXPECT_EQ(png.text, "[Image: 8 bytes, base64 decoded for preview]");
+    EXPECT_TRUE(png.image);
+    // Other bytes show as their Base64 text.
+    ResponseDisplay zip = prepare_response_display(response_with("application/zip", "PK\x03\x04", BodyEncoding::Base64));
+    EXPECT_EQ(zip.text, "UEsDBA==");
+    EXPECT_FALSE(zip.image);
 }
 
 TEST(ResponseDisplay, LongTextsAreCutWithANotice) {
@@ -54,6 +59,15 @@ TEST(ResponseDisplay, LongTextsAreCutWithANotice) {
     HttpResponse wide = response_with("text/plain", before_cut + "\u00e9\u00e9" + std::string(10, 'b'));
     std::string shown = prepare_response_display(wide).text;
     EXPECT_EQ(shown.substr(0, 200'001), before_cut + "\u00e9");
+}
+
+TEST(ResponseDisplay, LongBinaryBodiesShowTheStartOfTheirBase64Text) {
+    const HttpResponse bytes = response_with("application/octet-stream", std::string(200'000, '\xFB'), BodyEncoding::Base64);
+    const std::string whole = base64_encode(bytes.body);
+    ResponseDisplay display = prepare_response_display(bytes);
+    EXPECT_TRUE(display.cut);
+    EXPECT_EQ(display.text, whole.substr(0, 200'000) + "\n\n--- Response truncated (200000 bytes total) ---");
+    EXPECT_EQ(whole_response_text(bytes), whole);
 }
 
 TEST(ResponseSearch, OverlappingCaseInsensitiveMatches) {

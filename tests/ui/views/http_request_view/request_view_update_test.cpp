@@ -16,7 +16,7 @@ struct RequestViewUpdate : testing::Test {
 
     void update(HttpRequestMessage message) { request_view_update(tab, std::move(message), clipboard); }
     void receive(HttpResponse response) {
-        update(http_msg::ResponseReceived{std::move(response), std::nullopt, std::nullopt});
+        update(http_msg::ResponseReceived{std::move(response), nullptr, std::nullopt});
     }
 };
 
@@ -241,12 +241,12 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     EXPECT_EQ(tab.response_pane.response_status, std::optional<std::uint16_t>(200));
     EXPECT_EQ(tab.response_pane.response_duration, std::optional<Duration>(Duration{0, 12'000'000}));
 
-    // A PNG with a Base64 body: the preview, and the notice with the length of the Base64 text.
-    receive(response_with("image/png", "iVBORw0KGgo=", BodyEncoding::Base64));
+    // A PNG: the preview of its bytes, and the notice with their count.
+    receive(response_with("image/png", "\x89PNG\r\n\x1a\n", BodyEncoding::Base64));
     ASSERT_TRUE(tab.response_pane.response_image);
     EXPECT_EQ(*tab.response_pane.response_image->bytes, std::string("\x89PNG\r\n\x1a\n"));
     EXPECT_TRUE(tab.response_pane.show_image);
-    EXPECT_EQ(tab.response_pane.response_editor.text, "[Image: 12 bytes, base64 decoded for preview]");
+    EXPECT_EQ(tab.response_pane.response_editor.text, "[Image: 8 bytes, base64 decoded for preview]");
     // An SVG with a text body shows its text.
     receive(response_with("image/svg+xml", "<svg/>"));
     EXPECT_EQ(tab.response_pane.response_editor.text, "<svg/>");
@@ -262,7 +262,7 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     EXPECT_FALSE(tab.response_pane.show_image);
     EXPECT_EQ(tab.response_pane.search.search_text, "kept");
 
-    update(http_msg::ResponseReceived{std::unexpected(http_error("connection refused")), std::nullopt, std::nullopt});
+    update(http_msg::ResponseReceived{std::unexpected(http_error("connection refused")), nullptr, std::nullopt});
     ASSERT_TRUE(std::holds_alternative<request_status::Error>(tab.response_pane.status));
     EXPECT_EQ(std::get<request_status::Error>(tab.response_pane.status).text,
               "Error: " + app_error_display(http_error("connection refused")));

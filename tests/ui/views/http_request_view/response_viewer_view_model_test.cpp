@@ -20,7 +20,7 @@ HttpRequestView done_tab(std::string content_type) {
     response.headers = {{"Content-Type", "application/json"}, {"X-Id", "7"}};
     response.duration = Duration::from_millis(42);
     response.size = 10;
-    tab.response_pane.response = response;
+    tab.response_pane.response = std::make_shared<const HttpResponse>(response);
     return tab;
 }
 
@@ -221,7 +221,9 @@ TEST(ResponseViewerViewModel, HeadersAndTimeline) {
     EXPECT_FALSE(timeline.redirect_title);
     EXPECT_TRUE(timeline.redirect_lines.empty());
 
-    tab.response_pane.response->redirect_chain = {"https://a.example/1", "https://b.example/2"};
+    HttpResponse redirected = *tab.response_pane.response;
+    redirected.redirect_chain = {"https://a.example/1", "https://b.example/2"};
+    tab.response_pane.response = std::make_shared<const HttpResponse>(redirected);
     timeline = *timeline_model(tab.response_pane);
     EXPECT_EQ(timeline.redirect_title, "Redirect Chain (2 hops):");
     EXPECT_EQ(timeline.redirect_lines,
