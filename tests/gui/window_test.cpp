@@ -217,7 +217,9 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
 
     // The failure's icon stands out from its toast (3:1, as any icon that means something) in both themes.
     for (int theme = 0; theme < 2; ++theme) {
-        if (theme == 1) ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        if (theme == 1) {
+            ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        }
         host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
         test::settle_events();
         gui::ToastWidget* failure = layer->toasts().back();
