@@ -91,9 +91,10 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     const auto rule = [&]() -> LayoutItem { return make_rule(Qt::Horizontal, 10, content); };
     const auto left = [](QWidget* widget) -> LayoutItem { return row(nullptr, gap::loose, {widget, stretch()}); };
     const auto keychain_info = [&]() -> LayoutItem {
-        QLabel* info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
-        show_style(info, 12, view_colors::grey);
-        return info;
+        keychain_info_ = make_wrapped_label(to_qt(keychain_info_text), 12, content);
+        keychain_info_->setObjectName(QStringLiteral("keychainInfo"));
+        show_style(keychain_info_, 12, view_colors::grey);
+        return keychain_info_;
     };
     add_items(column, {
                           heading(QStringLiteral("Request Settings"), 18),
@@ -156,8 +157,11 @@ SettingsPage::SettingsPage(SettingsPageActions actions, QWidget* parent)
     connect(reset_, &QPushButton::clicked, this, [this] { send_(m::ResetSettings{}); });
 }
 
-void SettingsPage::render(const RequestConfig& config, HighlightTheme theme) {
-    const SettingsModel model = settings_model(config, theme);
+void SettingsPage::render(const RequestConfig& config, HighlightTheme theme, bool keyring_missing) {
+    const SettingsModel model = settings_model(config, theme, keyring_missing);
+    show_text(keychain_info_, to_qt(model.keychain_info));
+    // Without a keyring the line is a warning.
+    show_style(keychain_info_, 12, keyring_missing ? view_colors::amber : view_colors::grey);
     show_text(timeout_, to_qt(model.timeout));
     show_text(follow_redirects_, to_qt(model.follow_redirects_label));
     // A toggle that is on looks selected (the payload is what a press asks for: the opposite).
