@@ -89,6 +89,18 @@ struct SidebarOnScreen : test::HostFixture {
         return lines;
     }
     const CollectionsSidebar& state() { return host->state().collections_sidebar; }
+    // The panel open with the collections Payments and Users, typed in, and Payments opened and selected.
+    std::pair<std::int32_t, std::int32_t> payments_and_users() {
+        open_panel();
+        for (const char* name : {"Payments", "Users"}) {
+            QTest::keyClicks(find<QLineEdit>("newCollectionInput"), name);
+            QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
+            settle();
+        }
+        const std::int32_t payments = state().collections[0].id;
+        click_row(row(SidebarRowKind::Collection, payments));
+        return {payments, state().collections[1].id};
+    }
     std::int32_t folder_id(const std::string& name) {
         for (const auto& folder : state().folders) {
             if (folder.name == name) return folder.id;
@@ -211,15 +223,7 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
 }
 
 TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
-    open_panel();
-    for (const char* name : {"Payments", "Users"}) {
-        QTest::keyClicks(find<QLineEdit>("newCollectionInput"), name);
-        QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
-        settle();
-    }
-    const std::int32_t payments = state().collections[0].id;
-    const std::int32_t users = state().collections[1].id;
-    click_row(row(SidebarRowKind::Collection, payments));
+    const auto [payments, users] = payments_and_users();
     menu_item(row(SidebarRowKind::Collection, payments), QStringLiteral("New Folder"));
     type_and_confirm(QStringLiteral("Invoices"));
     const std::int32_t invoices = folder_id("Invoices");
@@ -257,15 +261,7 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
 
 // The collection that Save Request goes to stands out from the rows around it in both themes, and its name reads.
 TEST_F(SidebarOnScreen, TheSelectedCollectionStandsOutInBothThemes) {
-    open_panel();
-    for (const char* name : {"Payments", "Users"}) {
-        QTest::keyClicks(find<QLineEdit>("newCollectionInput"), name);
-        QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
-        settle();
-    }
-    const std::int32_t payments = state().collections[0].id;
-    const std::int32_t users = state().collections[1].id;
-    click_row(row(SidebarRowKind::Collection, payments));
+    const auto [payments, users] = payments_and_users();
     QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
     settle();
     ASSERT_EQ(state().requests.size(), 1u);
