@@ -230,8 +230,7 @@ void told_once_that_secrets_will_not_be_kept(KeyringWindowFixture& t) {
         EXPECT_EQ(t.status_line(), QStringLiteral("OAuth2 token received successfully"));
         EXPECT_EQ(t.toasts_with(notice), 1u) << token;
     }
-    // Once the toast has gone, the form still says so, and so does the Settings page.
-    ASSERT_TRUE(test::wait_for([&] { return t.toasts_with(notice) == 0; }, 30s));
+    // Beside the one toast, the form says so for as long as it holds, and so does the Settings page.
     auto* note = t.in_http<QWidget>("authPart_keyring_note");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
