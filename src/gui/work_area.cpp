@@ -97,7 +97,7 @@ void WorkArea::render(const AppState& state) {
     }
     // Only the page on screen is brought up to date; a page is rendered again before it is shown.
     if (!views_.empty()) {
-        views_[model.shown_tab]->render(state.tabs[model.shown_tab]);
+        views_[model.shown_tab]->render(state.tabs[model.shown_tab], state.keyring_missing);
         pages_->setCurrentWidget(views_[model.shown_tab]);
     }
     // A tab just opened is where the user types next, and so is the first tab at start-up: its URL takes the

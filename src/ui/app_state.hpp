@@ -58,6 +58,8 @@ struct AppState {
     bool history_unrecorded = false;
     // Whether the user was told, this run, that secrets cannot be kept in a keyring here.
     bool unstored_secrets_notice_shown = false;
+    // Whether a write or read found no keyring on this system: the forms then say that secrets are not kept.
+    bool keyring_missing = false;
 };
 
 // The id for a tab about to open; never given twice.

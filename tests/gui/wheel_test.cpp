@@ -119,14 +119,21 @@ TEST_F(Wheel, OverTheHttpTabItScrollsTheTabInsteadOfChangingAControl) {
     send_for_a_response();
     open_page("requestTabs", QStringLiteral("Authorization"));
     ASSERT_TRUE(test::choose(shown<QComboBox>("authKindPicker"), QStringLiteral("OAuth 2.0")));
-    scroll->setValue(0);
     auto* response_tabs = shown<QTabBar>("responseTabs");
+    // The form is as tall as it needs: the response tabs come after it.
+    for (QWidget* up = response_tabs->parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area && area->verticalScrollBar() == scroll) area->ensureWidgetVisible(response_tabs, 0, 0);
+    }
+    const int before_wheel = scroll->value();
+    ASSERT_LT(before_wheel, scroll->maximum());
     test::wheel(response_tabs, -1);
     EXPECT_EQ(response_tabs->tabText(response_tabs->currentIndex()), QStringLiteral("Body"));
     EXPECT_EQ(host->state().tabs[0].response_pane.response_tab, ResponseTab::Body);
-    EXPECT_GT(scroll->value(), 0) << "the tab did not scroll";
+    EXPECT_GT(scroll->value(), before_wheel) << "the tab did not scroll";
 
     // Given the keyboard, a picker takes the wheel.
+    scroll->setValue(0);
     auto* method = shown<QComboBox>("methodPicker");
     method->setFocus(Qt::TabFocusReason);
     settle();

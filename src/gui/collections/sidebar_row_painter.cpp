@@ -6,6 +6,7 @@
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
+#include "ui/views/common/view_contrast.hpp"
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
 
 namespace brimlet::gui {
@@ -43,7 +44,29 @@ int draw_part(QPainter* painter, const QRect& row, int x, int limit, const QStri
     return x + width + spacing;
 }
 
+bool light_theme(const QPalette& palette) { return palette.color(QPalette::Window).lightness() > 128; }
+
+// Requests have their own dark row in the dark theme, and a pale one in the light theme, where a dark bar among
+// light rows would read as selected.
+QColor request_row_background(const QPalette& palette) {
+    return light_theme(palette) ? palette.color(QPalette::AlternateBase)
+                                : qt_color(sidebar_colors::request_row_background);
+}
+
 }  // namespace
+
+QColor sidebar_selection_background(const QPalette& palette) {
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const auto stands_out = [&](const QColor& color) {
+        for (const QColor& neighbour : {palette.color(QPalette::Button), request_row_background(palette)}) {
+            if (contrast_ratio(view_color(color), view_color(neighbour)) < 3.0) return false;
+        }
+        return true;
+    };
+    if (stands_out(highlight)) return highlight;
+    // The dark theme's highlight is as dark as its rows: the lighter accent of its links stands out instead.
+    return palette.color(QPalette::Link);
+}
 
 std::vector<QRect> sidebar_button_rects(const QRect& row, const std::vector<RowButton>& buttons) {
     std::vector<QRect> rects(buttons.size());
@@ -74,20 +97,23 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QPalette& palette = option.palette;
     const bool hovered = option.state & QStyle::State_MouseOver;
 
-    // Collections and folders look like the default button; requests have their own dark row in the dark theme,
-    // and a pale one in the light theme, where a dark bar among light rows would read as selected.
-    const bool light_theme = palette.color(QPalette::Window).lightness() > 128;
+    // Collections and folders look like the default button; requests have rows of their own.
     const bool request = row->kind == SidebarRowKind::Request;
-    QColor background = !request       ? palette.color(QPalette::Button)
-                        : light_theme ? palette.color(QPalette::AlternateBase)
-                                      : qt_color(sidebar_colors::request_row_background);
-    // Request rows look the same in every state.
+    QColor background = request ? request_row_background(palette) : palette.color(QPalette::Button);
+    // Request rows look the same in every state but selected.
     if (hovered && row->kind != SidebarRowKind::Request) background = background.lighter(125);
+    if (row->selected) background = sidebar_selection_background(palette);
     painter->setPen(Qt::NoPen);
     painter->setBrush(background);
     painter->drawRoundedRect(rect, 3, 3);
 
-    const QColor text = request && !light_theme ? palette.color(QPalette::BrightText) : palette.color(QPalette::ButtonText);
+    QColor text = request && !light_theme(palette) ? palette.color(QPalette::BrightText) : palette.color(QPalette::ButtonText);
+    // On the selection, black or white, whichever reads.
+    if (row->selected) {
+        const ViewColor behind = view_color(background);
+        text = contrast_ratio(ViewColor{1, 1, 1}, behind) >= contrast_ratio(ViewColor{0, 0, 0}, behind) ? Qt::white
+                                                                                                        : Qt::black;
+    }
     // Named colours are shown as the row's background lets them be read.
     const auto shown = [&](ViewColor named, int pixel_size) { return readable_color(named, background, pixel_size); };
     const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
@@ -124,9 +150,11 @@ void SidebarRowPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->drawRoundedRect(rects[i], 2, 2);
         }
         painter->setFont(button_font(button));
+        // A collection's or folder's buttons keep their own face, and the text colour of that face.
+        const QColor plain = request ? text : palette.color(QPalette::ButtonText);
         painter->setPen(button.color ? readable_color(*button.color, request ? background : palette.color(QPalette::Button),
                                                       button.size)
-                                     : text);
+                                     : plain);
         painter->drawText(rects[i], Qt::AlignCenter, button_text(button));
     }
     // The keyboard's row: ringed whole, or on its "Delete?" while that is asked, which Enter then presses.

@@ -12,6 +12,9 @@ namespace brimlet::gui {
 
 inline constexpr int sidebar_row_height = 26;
 
+// The selected row's background: 3:1 against every other kind of row, in either theme.
+QColor sidebar_selection_background(const QPalette& palette);
+
 // Where each small button of a row sits, right-aligned in the row; painting and clicking share it.
 std::vector<QRect> sidebar_button_rects(const QRect& row, const std::vector<RowButton>& buttons);
 

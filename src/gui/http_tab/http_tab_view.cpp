@@ -44,7 +44,7 @@ void HttpTabView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && warning_ != nullptr) colour_plaintext_warning(warning_, palette());
 }
 
-void HttpTabView::render(const HttpRequestView& tab) {
+void HttpTabView::render(const HttpRequestView& tab, bool keyring_missing) {
     url_bar_->render(tab.document, tab.response_pane.status);
     const bool warn = shows_plaintext_credentials_warning(tab.document.url, tab.document.auth);
     if (warn && warning_ == nullptr) {
@@ -54,7 +54,7 @@ void HttpTabView::render(const HttpRequestView& tab) {
         column->insertWidget(column->indexOf(url_bar_) + 1, warning_);
     }
     if (warning_ != nullptr) show_visible(warning_, warn);
-    editor_->render(tab);
+    editor_->render(tab, keyring_missing);
     response_->render(tab.response_pane, tab.document.method, tab.highlight_theme);
     if (tab.show_code && code_ == nullptr) {
         code_rule_ = make_rule(Qt::Vertical, 1, this);

@@ -21,7 +21,8 @@ class HttpTabView : public QWidget {
     Q_OBJECT
 public:
     explicit HttpTabView(SendMessage send, QWidget* parent = nullptr);
-    void render(const HttpRequestView& tab);
+    // keyring_missing: this system keeps no secrets, which the OAuth 2.0 form and the Settings page say.
+    void render(const HttpRequestView& tab, bool keyring_missing = false);
     void focus_url() { url_bar_->focus_url(); }
 
     UrlBar* url_bar() const { return url_bar_; }

@@ -24,13 +24,14 @@ class RequestEditor : public QWidget {
     Q_OBJECT
 public:
     explicit RequestEditor(SendMessage send, QWidget* parent = nullptr);
-    void render(const HttpRequestView& tab);
+    void render(const HttpRequestView& tab, bool keyring_missing);
     QTabBar* tab_bar() const { return tabs_; }
     // Null until the Body sub-tab has been shown.
     BodyPage* body_page() const { return body_; }
 
 private:
     QWidget* page_for(RequestTab tab);
+    void fit_height();
     QWidget* build_page(RequestTab tab);
 
     SendMessage send_;

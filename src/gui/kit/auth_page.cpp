@@ -1,11 +1,17 @@
 #include "gui/kit/auth_page.hpp"
 
-#include <QApplication>
+#include <algorithm>
 
-#include "gui/kit/layout.hpp"
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
+
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/retire.hpp"
 #include "gui/kit/styles.hpp"
+#include "gui/kit/wrapped_label.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet::gui {
@@ -25,17 +31,31 @@ QString text_style(const auth_part::Text& text) {
     return sheet + QStringLiteral(" }");
 }
 
+// A field's label above its input, 4 pixels apart.
+QVBoxLayout* labelled_column(QWidget* owner) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    return column;
+}
+
 QLabel* field_label(QWidget* owner) {
     QLabel* label = make_label(QString(), 12, owner);
     label->setObjectName(QStringLiteral("authFieldLabel"));
     return label;
 }
 
+QHBoxLayout* bare_row(QWidget* owner, int spacing) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
 }  // namespace
 
 AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
-    : QScrollArea(parent), send_(std::move(edit)), act_(std::move(act)), kind_(new QComboBox()),
-      form_(column(nullptr, gap::loose)) {
+    : QScrollArea(parent), send_(std::move(edit)), act_(std::move(act)), kind_(new QComboBox()), form_(new QVBoxLayout()) {
     setObjectName(QStringLiteral("authTab"));
     QVBoxLayout* column = scroll_page_column(this);
     QWidget* content = column->parentWidget();
@@ -44,6 +64,8 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     kind_->setAccessibleName(QStringLiteral("Authentication Type"));
     for (std::string_view label : auth_kind_labels) kind_->addItem(to_qt(label));
     column->addWidget(kind_, 0, Qt::AlignLeft);
+    form_->setContentsMargins(0, 0, 0, 0);
+    form_->setSpacing(10);
     column->addLayout(form_);
     column->addStretch(1);
 
@@ -52,125 +74,144 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     });
 }
 
-// One row or column per kind of part, bare: the form's column spaces the parts.
-AuthPage::PartWidgets AuthPage::make_part(std::size_t index, const AuthPart& part) {
+const AuthPart* AuthPage::part_named(const std::string& key) const {
+    auto found = std::ranges::find(parts_, key, &AuthPart::key);
+    return found == parts_.end() ? nullptr : &*found;
+}
+
+AuthPage::PartWidgets AuthPage::make_part(const AuthPart& part) {
     PartWidgets widgets;
     auto* root = new QWidget();
     root->setObjectName(QStringLiteral("authPart_") + to_qt(part.key));
     widgets.root = root;
-    std::visit(overloaded{
-                   [&](const auth_part::Text&) {
-                       widgets.label = new QLabel(root);
-                       widgets.label->setTextFormat(Qt::PlainText);
-                       row(root, gap::none, {{widgets.label, 0, Qt::AlignLeft}, stretch()});
-                   },
-                   [&](const auth_part::Input&) {
-                       widgets.field_label = field_label(root);
-                       widgets.input = make_input(index, part, root);
-                       widgets.field_label->setBuddy(widgets.input);
-                       column(root, gap::tight, {widgets.field_label, widgets.input});
-                   },
-                   [&](const auth_part::LocationPicker&) { make_location_row(widgets); },
-                   [&](const auth_part::GrantTypeRow&) { make_grant_type_row(widgets); },
-                   [&](const auth_part::PkceRow&) {
-                       QLabel* title = make_label(QStringLiteral("PKCE:"), 14, root);
-                       widgets.button = new QPushButton(root);
-                       widgets.button->setObjectName(QStringLiteral("pkceButton"));
-                       widgets.button->setStyleSheet(default_button_style());
-                       on_click(index, widgets.button);
-                       row(root, gap::loose,
-                           {{title, 0, Qt::AlignVCenter}, {widgets.button, 0, Qt::AlignVCenter}, stretch()});
-                   },
-                   [&](const auth_part::Action& action) {
-                       widgets.glyph_button = new GlyphButton(action.content, action.glyph_size, 14, root);
-                       widgets.glyph_button->setObjectName(QStringLiteral("authAction_") + to_qt(part.key));
-                       on_click(index, widgets.glyph_button);
-                       row(root, gap::none, {{widgets.glyph_button, 0, Qt::AlignLeft}, stretch()});
-                   },
-                   [&](const auth_part::Rule&) { row(root, gap::none, {make_rule(Qt::Horizontal, 10, root)}); },
-                   [&](const auth_part::TokenRow& token) { make_token_row(index, part, token, widgets); },
-               },
-               part.content);
-    return widgets;
-}
-
-QLineEdit* AuthPage::make_input(std::size_t index, const AuthPart& part, QWidget* owner) {
-    auto* input = new QLineEdit(owner);
-    input->setObjectName(QStringLiteral("authInput_") + to_qt(part.key));
-    connect(input, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-        if (index >= parts_.size()) return;
-        const AuthPart& current = parts_[index];
-        const auth_part::Input* field = std::get_if<auth_part::Input>(&current.content);
-        if (const auto* token = std::get_if<auth_part::TokenRow>(&current.content)) field = &token->input;
-        if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
-    });
-    return input;
-}
-
-// A button of the part at `index` does what that part asks for now.
-void AuthPage::on_click(std::size_t index, QPushButton* button) {
-    connect(button, &QPushButton::clicked, this, [this, index] {
-        if (index >= parts_.size()) return;
-        std::visit(overloaded{
-                       [&](const auth_part::Action& action) { act_(action.message); },
-                       [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
-                       [&](const auth_part::PkceRow& pkce) {
-                           send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
+    auto make_input = [&](QWidget* owner) {
+        auto* input = new QLineEdit(owner);
+        input->setObjectName(QStringLiteral("authInput_") + to_qt(part.key));
+        connect(input, &QLineEdit::textEdited, this, [this, key = part.key](const QString& text) {
+            const AuthPart* current = part_named(key);
+            if (!current) return;
+            const auth_part::Input* field = std::get_if<auth_part::Input>(&current->content);
+            if (const auto* token = std::get_if<auth_part::TokenRow>(&current->content)) field = &token->input;
+            if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
+        });
+        return input;
+    };
+    auto on_click = [this, key = part.key](QPushButton* button) {
+        connect(button, &QPushButton::clicked, this, [this, key] {
+            const AuthPart* current = part_named(key);
+            if (!current) return;
+            std::visit(overloaded{
+                           [&](const auth_part::Action& action) { act_(action.message); },
+                           [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
+                           [&](const auth_part::PkceRow& pkce) {
+                               send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
+                           },
+                           [](const auto&) {},
                        },
-                       [](const auto&) {},
-                   },
-                   parts_[index].content);
-    });
-}
+                       current->content);
+        });
+    };
 
-void AuthPage::make_location_row(PartWidgets& widgets) {
-    QWidget* root = widgets.root;
-    auto* label = field_label(root);
-    label->setText(QStringLiteral("Location:"));
-    widgets.combo = new QComboBox(root);
-    label->setBuddy(widgets.combo);
-    widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
-    widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
-    for (ApiKeyLocation location : all_api_key_locations) {
-        widgets.combo->addItem(to_qt(api_key_location_label(location)));
-    }
-    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-        if (auto choice = choice_at(all_api_key_locations, i)) {
-            send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
-        }
-    });
-    row(root, gap::loose, {{label, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignLeft}, stretch()});
-}
-
-void AuthPage::make_grant_type_row(PartWidgets& widgets) {
-    QWidget* root = widgets.root;
-    QLabel* title = make_label(QStringLiteral("OAuth 2.0"), 16, root);
-    widgets.combo = new QComboBox(root);
-    widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
-    widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
-    for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
-    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-        if (auto choice = choice_at(all_grant_types, i)) {
-            send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
-        }
-    });
-    row(root, gap::loose, {{title, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignVCenter}, stretch()});
-}
-
-// A token's label above it, with a button beside it that copies it.
-void AuthPage::make_token_row(std::size_t index, const AuthPart& part, const auth_part::TokenRow& token,
-                              PartWidgets& widgets) {
-    QWidget* root = widgets.root;
-    widgets.field_label = field_label(root);
-    widgets.input = make_input(index, part, root);
-    widgets.field_label->setBuddy(widgets.input);
-    widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, root);
-    widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(part.key));
-    widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(token.input.placeholder));
-    on_click(index, widgets.glyph_button);
-    column(root, gap::tight,
-           {widgets.field_label, row(nullptr, gap::tight, {{widgets.input, 1, Qt::AlignVCenter},
-                                                           {widgets.glyph_button, 0, Qt::AlignVCenter}})});
+    std::visit(
+        overloaded{
+            [&](const auth_part::Text& text) {
+                auto* row = bare_row(root, 0);
+                if (text.weak_box) {
+                    widgets.label = new QLabel(root);
+                    widgets.label->setTextFormat(Qt::PlainText);
+                    row->addWidget(widgets.label, 0, Qt::AlignLeft);
+                    row->addStretch(1);
+                } else {
+                    // A long status (a failure's whole text) wraps within the form instead of widening it.
+                    widgets.label = new WrappedLabel(QString(), root);
+                    widgets.label->setTextFormat(Qt::PlainText);
+                    row->addWidget(widgets.label, 1);
+                }
+            },
+            [&](const auth_part::Input&) {
+                auto* column = labelled_column(root);
+                widgets.field_label = field_label(root);
+                widgets.input = make_input(root);
+                widgets.field_label->setBuddy(widgets.input);
+                column->addWidget(widgets.field_label);
+                column->addWidget(widgets.input);
+            },
+            [&](const auth_part::LocationPicker&) {
+                auto* row = bare_row(root, 10);
+                auto* label = field_label(root);
+                label->setText(QStringLiteral("Location:"));
+                row->addWidget(label, 0, Qt::AlignVCenter);
+                widgets.combo = new QComboBox(root);
+                label->setBuddy(widgets.combo);
+                widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
+                widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
+                for (ApiKeyLocation location : all_api_key_locations) {
+                    widgets.combo->addItem(to_qt(api_key_location_label(location)));
+                }
+                connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
+                    if (auto choice = choice_at(all_api_key_locations, i)) {
+                        send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
+                    }
+                });
+                row->addWidget(widgets.combo, 0, Qt::AlignLeft);
+                row->addStretch(1);
+            },
+            [&](const auth_part::GrantTypeRow&) {
+                auto* row = bare_row(root, 10);
+                row->addWidget(make_label(QStringLiteral("OAuth 2.0"), 16, root), 0, Qt::AlignVCenter);
+                widgets.combo = new QComboBox(root);
+                widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
+                widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
+                for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
+                connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
+                    if (auto choice = choice_at(all_grant_types, i)) {
+                        send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
+                    }
+                });
+                row->addWidget(widgets.combo, 0, Qt::AlignVCenter);
+                row->addStretch(1);
+            },
+            [&](const auth_part::PkceRow&) {
+                auto* row = bare_row(root, 10);
+                row->addWidget(make_label(QStringLiteral("PKCE:"), 14, root), 0, Qt::AlignVCenter);
+                widgets.button = new QPushButton(root);
+                widgets.button->setObjectName(QStringLiteral("pkceButton"));
+                widgets.button->setStyleSheet(default_button_style());
+                on_click(widgets.button);
+                row->addWidget(widgets.button, 0, Qt::AlignVCenter);
+                row->addStretch(1);
+            },
+            [&](const auth_part::Action& action) {
+                auto* row = bare_row(root, 0);
+                widgets.glyph_button = new GlyphButton(action.content, action.glyph_size, 14, root);
+                widgets.glyph_button->setObjectName(QStringLiteral("authAction_") + to_qt(part.key));
+                on_click(widgets.glyph_button);
+                row->addWidget(widgets.glyph_button, 0, Qt::AlignLeft);
+                row->addStretch(1);
+            },
+            [&](const auth_part::Rule&) {
+                auto* row = bare_row(root, 0);
+                row->addWidget(make_rule(Qt::Horizontal, 10, root));
+            },
+            [&](const auth_part::TokenRow&) {
+                auto* column = labelled_column(root);
+                widgets.field_label = field_label(root);
+                column->addWidget(widgets.field_label);
+                auto* row = new QHBoxLayout();
+                row->setSpacing(4);
+                column->addLayout(row);
+                widgets.input = make_input(root);
+                widgets.field_label->setBuddy(widgets.input);
+                widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, root);
+                widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(part.key));
+                widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(std::get<auth_part::TokenRow>(part.content).input.placeholder));
+                on_click(widgets.glyph_button);
+                row->addWidget(widgets.input, 1, Qt::AlignVCenter);
+                row->addWidget(widgets.glyph_button, 0, Qt::AlignVCenter);
+            },
+        },
+        part.content);
+    return widgets;
 }
 
 void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
@@ -199,7 +240,15 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
                        show_text(widgets.button, pkce.enabled ? QStringLiteral("ON") : QStringLiteral("OFF"));
                        show_button_style(widgets.button, selected_or(pkce.enabled, default_button_style()));
                    },
-                   [&](const auth_part::Action& action) { widgets.glyph_button->show_content(action.content); },
+                   [&](const auth_part::Action& action) {
+                       widgets.glyph_button->show_content(action.content);
+                       // A button that goes off while it has the keyboard hands it to the page, which does not
+                       // scroll, rather than to the next control.
+                       if (!action.enabled && widgets.glyph_button->hasFocus()) setFocus(Qt::OtherFocusReason);
+                       if (widgets.glyph_button->isEnabled() != action.enabled) {
+                           widgets.glyph_button->setEnabled(action.enabled);
+                       }
+                   },
                    [](const auth_part::Rule&) {},
                    [&](const auth_part::TokenRow& token) { show_input(token.input); },
                },
@@ -208,39 +257,116 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
 
 void AuthPage::render(const Auth& auth) { render(auth_form_model(auth)); }
 
+namespace {
+
+// Takes every item out of a layout, leaving its widgets where they are.
+void empty_layout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) delete item;
+}
+
+bool same_shape(const AuthPart& a, const AuthPart& b) {
+    return a.key == b.key && a.content.index() == b.content.index() && a.in_device_box == b.in_device_box;
+}
+
+}  // namespace
+
+void AuthPage::rebuild(const std::vector<AuthPart>& previous) {
+    const int scrolled = verticalScrollBar()->value();
+    std::vector<PartWidgets> kept(previous.size());
+    for (std::size_t i = 0; i < previous.size() && i < widgets_.size(); ++i) kept[i] = widgets_[i];
+    std::vector<PartWidgets> next;
+    next.reserve(parts_.size());
+    for (const AuthPart& part : parts_) {
+        auto same = std::ranges::find_if(previous, [&](const AuthPart& old) { return same_shape(old, part); });
+        const auto at = static_cast<std::size_t>(same - previous.begin());
+        if (same != previous.end() && kept[at].root) {
+            next.push_back(std::exchange(kept[at], {}));
+        } else {
+            next.push_back(make_part(part));
+        }
+    }
+    // A part that goes while it has the keyboard hands it to the page, not to the next field down (which would
+    // scroll the page there).
+    QWidget* focused = QApplication::focusWidget();
+    for (PartWidgets& gone : kept) {
+        if (!gone.root) continue;
+        if (focused && gone.root->isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
+        retire_widget(gone.root);
+    }
+    empty_layout(form_);
+    if (device_box_) empty_layout(device_box_->layout());
+    const bool device_parts = std::ranges::any_of(parts_, &AuthPart::in_device_box);
+    if (!device_parts) {
+        retire_widget(device_box_);
+        device_box_ = nullptr;
+    }
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (!parts_[i].in_device_box) {
+            form_->addWidget(next[i].root);
+            continue;
+        }
+        // The device code's parts sit in a column of their own, closer together than the form's parts.
+        if (!device_box_) {
+            device_box_ = new QWidget();
+            device_box_->setObjectName(QStringLiteral("deviceBox"));
+            auto* column = new QVBoxLayout(device_box_);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(8);
+        }
+        if (form_->indexOf(device_box_) < 0) form_->addWidget(device_box_);
+        device_box_->layout()->addWidget(next[i].root);
+    }
+    widgets_ = std::move(next);
+    refit_scroll_area(form_->parentWidget());
+    verticalScrollBar()->setValue(scrolled);
+}
+
 void AuthPage::render(AuthFormModel model) {
     show_index(kind_, static_cast<int>(model.kind_index));
 
-    std::vector<std::string> keys;
-    keys.reserve(model.parts.size());
-    for (const AuthPart& part : model.parts) keys.push_back(part.key);
-    // The keys name a part within one kind; a kind change always rebuilds.
-    keys.push_back(std::to_string(model.kind_index));
-    parts_ = std::move(model.parts);
-    if (keys != keys_) {
-        for (PartWidgets& widgets : widgets_) retire_widget(widgets.root);
-        widgets_.clear();
-        retire_widget(device_box_);
-        device_box_ = nullptr;
-        for (std::size_t i = 0; i < parts_.size(); ++i) {
-            widgets_.push_back(make_part(i, parts_[i]));
-            if (!parts_[i].in_device_box) {
-                form_->addWidget(widgets_.back().root);
-                continue;
-            }
-            // The device code's parts sit in a column of their own, closer together than the form's parts.
-            if (!device_box_) {
-                device_box_ = new QWidget();
-                device_box_->setObjectName(QStringLiteral("deviceBox"));
-                column(device_box_, gap::regular);
-                form_->addWidget(device_box_);
-            }
-            device_box_->layout()->addWidget(widgets_.back().root);
-        }
-        keys_ = std::move(keys);
-        refit_scroll_area(form_->parentWidget());
+    std::vector<AuthPart> previous = std::exchange(parts_, std::move(model.parts));
+    const bool reshaped = !std::ranges::equal(previous, parts_, same_shape);
+    if (reshaped) rebuild(previous);
+    QWidget* reveal = nullptr;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const auto* text = std::get_if<auth_part::Text>(&parts_[i].content);
+        if (text && text->reveal && widgets_[i].label->text() != to_qt(text->text)) reveal = widgets_[i].root;
+        show_part(widgets_[i], parts_[i]);
     }
-    for (std::size_t i = 0; i < parts_.size(); ++i) show_part(widgets_[i], parts_[i]);
+    tell_whole_height();
+    // A new outcome is brought into view, by this page or by the area the page stands in, once both have their
+    // new sizes.
+    if (reveal) {
+        QTimer::singleShot(0, reveal, [reveal] {
+            if (!reveal->isVisible()) return;
+            for (QWidget* up = reveal->parentWidget(); up; up = up->parentWidget()) {
+                auto* area = qobject_cast<QScrollArea*>(up);
+                if (!area || !area->widget()) continue;
+                if (QLayout* layout = area->widget()->layout()) layout->activate();
+                QEvent relayout(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(area, &relayout);
+                area->ensureWidgetVisible(reveal, 0, 10);
+            }
+        });
+    }
+}
+
+int AuthPage::whole_height() const {
+    QLayout* layout = widget()->layout();
+    const int width = viewport()->width();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+}
+
+void AuthPage::tell_whole_height() {
+    const int height = whole_height();
+    if (height == told_height_) return;
+    told_height_ = height;
+    Q_EMIT whole_height_changed();
+}
+
+void AuthPage::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    tell_whole_height();
 }
 
 }  // namespace brimlet::gui

@@ -16,8 +16,9 @@
 
 namespace brimlet::gui {
 
-// The Authorization page: the kind picker and the form of the current kind. The form's widgets are rebuilt
-// only when its parts change (another kind, grant type or device state), so typing keeps its focus.
+// The Authorization page: the kind picker and the form of the current kind. A part keeps its widgets while the
+// form shows it, whatever comes and goes around it, so the keyboard stays where it was and the page keeps its
+// scroll position.
 class AuthPage : public QScrollArea {
     Q_OBJECT
 public:
@@ -27,8 +28,17 @@ public:
     void render(const Auth& auth);
     // The same with the form decided by the caller (a tab that draws some kinds its own way).
     void render(AuthFormModel model);
+    // The height that shows the whole form at the page's width, for a container that gives it the room it needs.
+    int whole_height() const;
+
+Q_SIGNALS:
+    void whole_height_changed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void tell_whole_height();
     struct PartWidgets {
         QWidget* root = nullptr;
         QLabel* label = nullptr;
@@ -38,22 +48,19 @@ private:
         QPushButton* button = nullptr;
         GlyphButton* glyph_button = nullptr;
     };
-    PartWidgets make_part(std::size_t index, const AuthPart& part);
-    QLineEdit* make_input(std::size_t index, const AuthPart& part, QWidget* owner);
-    void on_click(std::size_t index, QPushButton* button);
-    void make_location_row(PartWidgets& widgets);
-    void make_grant_type_row(PartWidgets& widgets);
-    void make_token_row(std::size_t index, const AuthPart& part, const auth_part::TokenRow& token, PartWidgets& widgets);
+    PartWidgets make_part(const AuthPart& part);
     void show_part(PartWidgets& widgets, const AuthPart& part);
+    const AuthPart* part_named(const std::string& key) const;
+    void rebuild(const std::vector<AuthPart>& previous);
 
     EditAuth send_;
     AuthActions act_;
     QComboBox* kind_;
     QVBoxLayout* form_;
-    std::vector<std::string> keys_;
     std::vector<AuthPart> parts_;  // the parts last shown; buttons read their messages from here
     std::vector<PartWidgets> widgets_;
     QWidget* device_box_ = nullptr;
+    int told_height_ = -1;
 };
 
 }  // namespace brimlet::gui

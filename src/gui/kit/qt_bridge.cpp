@@ -30,6 +30,11 @@ void show_visible(QWidget* widget, bool visible) {
     if (widget->isHidden() == visible) widget->setVisible(visible);
 }
 
+ViewColor view_color(const QColor& color) {
+    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()), static_cast<float>(color.blueF()),
+            static_cast<float>(color.alphaF())};
+}
+
 // A font and a palette colour rather than a style sheet: a style sheet puts the label under the style-sheet
 // style, which is paid again at every polish, size hint and paint.
 namespace {
@@ -38,11 +43,6 @@ namespace {
 constexpr const char* named_color_property = "brimletNamedColor";
 constexpr const char* background_role_property = "brimletBackgroundRole";
 constexpr const char* background_tint_property = "brimletBackgroundTint";
-
-ViewColor view_color(const QColor& color) {
-    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()), static_cast<float>(color.blueF()),
-            static_cast<float>(color.alphaF())};
-}
 
 // A label draws its text in the window-text colour, a button in the button-text one (a glyph button in both).
 void show_text_color(QWidget* widget, const QColor& wanted) {

@@ -22,6 +22,7 @@
 namespace brimlet::gui {
 
 std::string from_qt(const QString& text);
+ViewColor view_color(const QColor& color);
 // "rgba(...)" for style sheets.
 QString css_color(ViewColor color);
 

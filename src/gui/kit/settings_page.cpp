@@ -137,14 +137,15 @@ void SettingsPage::add_network_sections(QVBoxLayout* column, QWidget* content) {
 
 // Appearance, Security, then the reset at the foot.
 void SettingsPage::add_closing_sections(QVBoxLayout* column, QWidget* content) {
-    QLabel* keychain_info = make_wrapped_label(to_qt(keychain_info_text), 12, content);
-    show_style(keychain_info, 12, view_colors::grey);
+    keychain_info_ = make_wrapped_label(to_qt(keychain_info_text), 12, content);
+    keychain_info_->setObjectName(QStringLiteral("keychainInfo"));
+    show_style(keychain_info_, 12, view_colors::grey);
     add_items(column, {
                           heading(QStringLiteral("Appearance"), 16, content),
                           labelled_row(QStringLiteral("Highlight Theme:"), theme_, content),
                           rule(content),
                           heading(QStringLiteral("Security"), 16, content),
-                          keychain_info,
+                          keychain_info_,
                           left(clear_keychain_),
                           rule(content),
                           left(reset_),
@@ -186,8 +187,11 @@ void SettingsPage::connect_controls() {
     connect(reset_, &QPushButton::clicked, this, [this] { send_(settings_msg::ResetSettings{}); });
 }
 
-void SettingsPage::render(const RequestConfig& config, HighlightTheme theme) {
-    const SettingsModel model = settings_model(config, theme);
+void SettingsPage::render(const RequestConfig& config, HighlightTheme theme, bool keyring_missing) {
+    const SettingsModel model = settings_model(config, theme, keyring_missing);
+    show_text(keychain_info_, to_qt(model.keychain_info));
+    // Without a keyring the line is a warning.
+    show_style(keychain_info_, 12, keyring_missing ? view_colors::amber : view_colors::grey);
     show_text(timeout_, to_qt(model.timeout));
     show_text(follow_redirects_, to_qt(model.follow_redirects_label));
     // A toggle that is on looks selected (the payload is what a press asks for: the opposite).

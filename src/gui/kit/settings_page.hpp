@@ -28,7 +28,7 @@ class SettingsPage : public QScrollArea {
     Q_OBJECT
 public:
     explicit SettingsPage(SettingsPageActions actions, QWidget* parent = nullptr);
-    void render(const RequestConfig& config, HighlightTheme theme);
+    void render(const RequestConfig& config, HighlightTheme theme, bool keyring_missing = false);
 
 private:
     void make_controls(QWidget* content);
@@ -54,6 +54,7 @@ private:
     QLineEdit* client_cert_;
     QLineEdit* client_key_;
     QComboBox* theme_;
+    QLabel* keychain_info_ = nullptr;
     GlyphButton* clear_keychain_;
     GlyphButton* reset_;
     bool follow_redirects_payload_ = false;

@@ -30,6 +30,7 @@ AppTask clear_keychain(AppServices& services) {
 }
 
 void keychain_cleared(AppState& state, const shell_message::KeychainCleared& cleared) {
+    state.keyring_missing = cleared.no_keyring;
     if (cleared.no_keyring) {
         push_warning_toast(state.toasts, "No keyring is available on this system: no secrets were cleared");
     } else {

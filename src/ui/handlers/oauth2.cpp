@@ -61,7 +61,9 @@ void store_tokens(AppState& state, const SecretStore& store, const Target& targe
     if (!stored) {
         logger(log_target)->warn("Failed to store OAuth2 tokens in keyring: {}", app_error_display(stored.error()));
         notice_unstored_secret(state, stored.error());
+        return;
     }
+    state.keyring_missing = false;
 }
 
 // A failure where the user looks: the toast, and the tab's status line in the error colour.
@@ -72,6 +74,9 @@ void show_failure(AppState& state, OAuth2Config& config, std::string text, Toast
 
 AppTask start_authorization(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
+    HttpRequestView& tab = *target.tab;
+    // One browser flow at a time: a second would open a second listener and a second sign-in.
+    if (tab.authorization_wait && !tab.authorization_wait->is_aborted()) return {};
     std::optional<PkcePair> pkce;
     // The implicit grant runs as the authorization-code flow, always with PKCE, as its form says.
     if (config.pkce_enabled || config.grant_type == GrantType::Implicit) pkce = generate_pkce_pair();
@@ -86,11 +91,8 @@ AppTask start_authorization(AppState& state, AppServices& services, const Target
     }
     std::optional<std::string> verifier = config.pkce_verifier;
     config.status = oauth2_status::AwaitingAuthorization{};
-    // Every flow that waits is linked to one handle, which the form's Cancel aborts.
-    HttpRequestView& tab = *target.tab;
-    if (!tab.authorization_wait || tab.authorization_wait->is_aborted()) {
-        tab.authorization_wait = runtime::new_abort_handle();
-    }
+    // The waiting flow is linked to a handle, which the form's Cancel aborts.
+    tab.authorization_wait = runtime::new_abort_handle();
     AuthorizationRequest request{config.auth_url, config.client_id, config.scopes, std::move(flow_state),
                                  std::move(pkce)};
     return tab_task(tab, abortable_task(authorization_code_task(tab.id, std::move(request), std::move(verifier),
@@ -109,8 +111,9 @@ void cancel_authorization(AppState& state, const Target& target) {
 
 AppTask authorization_result(AppState& state, AppServices& services, std::uint64_t tab_id,
                              oauth2_msg::OAuth2AuthorizationResult message) {
+    // The wait is over, also when the tab has meanwhile switched to another kind of authentication.
+    if (auto index = tab_index_of(state, tab_id)) state.tabs[*index].authorization_wait.reset();
     auto target = find_target(state, tab_id);
-    if (target) target->tab->authorization_wait.reset();
     // A failure is shown even when its tab has gone; on the tab's status line too while it is there.
     auto failed = [&](std::string text, ToastKind kind) {
         if (target) return show_failure(state, *target->config, std::move(text), kind);
@@ -161,6 +164,12 @@ void token_received(AppState& state, AppServices& services, std::uint64_t tab_id
 AppTask get_token(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     std::uint64_t tab_id = target.tab->id;
+    // The client can always get a fresh token on its own, so a refresh token left by another grant is not used.
+    if (config.grant_type == GrantType::ClientCredentials) {
+        config.status = oauth2_status::Loading{};
+        return tab_task(*target.tab, client_credentials_task(tab_id, services.http_client, config.token_url,
+                                                             config.client_id, config.client_secret, config.scopes));
+    }
     if (!config.device_code.empty()) {
         return tab_task(*target.tab, poll_device_token_task(tab_id, services.http_client, config.token_url,
                                                             config.device_code, config.client_id,
@@ -171,11 +180,6 @@ AppTask get_token(AppState& state, AppServices& services, const Target& target) 
         return tab_task(*target.tab, refresh_token_task(tab_id, services.http_client, config.token_url,
                                                         config.refresh_token, config.client_id,
                                                         config.client_secret));
-    }
-    if (config.grant_type == GrantType::ClientCredentials) {
-        config.status = oauth2_status::Loading{};
-        return tab_task(*target.tab, client_credentials_task(tab_id, services.http_client, config.token_url,
-                                                             config.client_id, config.client_secret, config.scopes));
     }
     show_failure(state, config, "No refresh token available. Get a new token first.", ToastKind::Warning);
     return {};

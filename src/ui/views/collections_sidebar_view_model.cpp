@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
+#include "util/overloaded.hpp"
 
 namespace brimlet {
 
@@ -107,6 +108,19 @@ struct TreeBuilder {
     }
 };
 
+// The row of the sidebar's selection, shown selected.
+void mark_selected_row(const CollectionsSidebar& sidebar, std::vector<SidebarRow>& rows) {
+    if (!sidebar.selection) return;
+    const auto [kind, id] = std::visit(
+        overloaded{
+            [](const sidebar_selection::Collection& s) { return std::pair{SidebarRowKind::Collection, s.id}; },
+            [](const sidebar_selection::Folder& s) { return std::pair{SidebarRowKind::Folder, s.id}; },
+            [](const sidebar_selection::Request& s) { return std::pair{SidebarRowKind::Request, s.id}; },
+        },
+        *sidebar.selection);
+    for (SidebarRow& row : rows) row.selected = row.kind == kind && row.id == id;
+}
+
 std::vector<MoveDialogEntry> move_dialog_entries(const CollectionsSidebar& sidebar, std::int32_t request_id) {
     std::vector<MoveDialogEntry> entries;
     entries.push_back({"", "corner-down-left", " Root (no folder)", {request_id, std::nullopt}});
@@ -159,6 +173,7 @@ SidebarModel collections_sidebar_model(const CollectionsSidebar& sidebar) {
     }
     TreeBuilder builder(sidebar, model.rows);
     for (const CollectionRecord& collection : sidebar.collections) builder.collection(collection);
+    mark_selected_row(sidebar, model.rows);
     return model;
 }
 

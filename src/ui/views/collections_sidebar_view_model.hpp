@@ -36,6 +36,7 @@ struct SidebarRow {
     std::string method{};  // requests: the stored method text
     bool open = false;   // collections and folders
     bool deleting = false;  // the "Delete?" confirmation shows
+    bool selected = false;  // where Save Request puts the tab's request
     bool operator==(const SidebarRow&) const = default;
 };
 

@@ -14,6 +14,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "gui/gui_fixture.hpp"
+#include "gui/look.hpp"
 #include "gui/main_window.hpp"
 #include "gui/real_input.hpp"
 #include "storage/collections.hpp"
@@ -88,6 +89,18 @@ struct SidebarOnScreen : test::HostFixture {
         return lines;
     }
     const CollectionsSidebar& state() { return host->state().collections_sidebar; }
+    // The panel open with the collections Payments and Users, typed in, and Payments opened and selected.
+    std::pair<std::int32_t, std::int32_t> payments_and_users() {
+        open_panel();
+        for (const char* name : {"Payments", "Users"}) {
+            QTest::keyClicks(find<QLineEdit>("newCollectionInput"), name);
+            QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
+            settle();
+        }
+        const std::int32_t payments = state().collections[0].id;
+        click_row(row(SidebarRowKind::Collection, payments));
+        return {payments, state().collections[1].id};
+    }
     std::int32_t folder_id(const std::string& name) {
         for (const auto& folder : state().folders) {
             if (folder.name == name) return folder.id;
@@ -210,15 +223,7 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
 }
 
 TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
-    open_panel();
-    for (const char* name : {"Payments", "Users"}) {
-        QTest::keyClicks(find<QLineEdit>("newCollectionInput"), name);
-        QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
-        settle();
-    }
-    const std::int32_t payments = state().collections[0].id;
-    const std::int32_t users = state().collections[1].id;
-    click_row(row(SidebarRowKind::Collection, payments));
+    const auto [payments, users] = payments_and_users();
     menu_item(row(SidebarRowKind::Collection, payments), QStringLiteral("New Folder"));
     type_and_confirm(QStringLiteral("Invoices"));
     const std::int32_t invoices = folder_id("Invoices");
@@ -251,6 +256,39 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
         ASSERT_TRUE(menu->grab().save(
             QString::fromStdString((folder / (dark ? "collections_menu_dark.png" : "collections_menu_light.png")).string())));
         menu->close();
+    }
+}
+
+// The collection that Save Request goes to stands out from the rows around it in both themes, and its name reads.
+TEST_F(SidebarOnScreen, TheSelectedCollectionStandsOutInBothThemes) {
+    const auto [payments, users] = payments_and_users();
+    QTest::mouseClick(find<QPushButton>("saveRequestButton"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(state().requests.size(), 1u);
+    click_row(row(SidebarRowKind::Collection, users));
+    // The keyboard leaves the list, so that only the selection marks the row.
+    find<QWidget>("urlInput")->setFocus();
+    settle();
+    for (bool dark : {true, false}) {
+        if (host->state().dark_mode != dark) ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        settle();
+        QWidget* viewport = panel->tree()->viewport();
+        const QImage picture = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto fill_of = [&](int at) {
+            // The row's fill, left of its buttons and right of its text.
+            const QRect rect = panel->row_rect(at);
+            return test::dominant_color(picture, rect.adjusted(rect.width() / 2, 3, -rect.width() / 4, -3));
+        };
+        const QColor selected = fill_of(row(SidebarRowKind::Collection, users));
+        for (int neighbour : {row(SidebarRowKind::Collection, payments),
+                              row(SidebarRowKind::Request, state().requests[0].id)}) {
+            EXPECT_GE(test::contrast_of(selected, fill_of(neighbour)), 3.0)
+                << (dark ? "dark " : "light ") << selected.name().toStdString() << " beside "
+                << fill_of(neighbour).name().toStdString();
+        }
+        const QRect name = panel->row_rect(row(SidebarRowKind::Collection, users)).adjusted(30, 2, -120, -2);
+        EXPECT_GE(test::text_contrast(picture, name, selected), 4.5) << (dark ? "dark" : "light");
+        save_screenshot(dark ? "collections_selected_dark" : "collections_selected_light");
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     ASSERT_TRUE(test::choose(grant, 1));
     EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
 
-    // Client credentials: " Get Token" asks the token URL for a token with the scopes (or refreshes).
+    // Client credentials: " Get Token" asks the token URL for a token with the scopes.
     config.grant_type = GrantType::ClientCredentials;
     config.access_token = "acc";
     config.status = oauth2_status::Error{"denied"};

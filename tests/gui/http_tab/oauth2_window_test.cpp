@@ -10,11 +10,13 @@
 
 #include <QComboBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
 #include "gui/app_host.hpp"
 #include "gui/qt_platform.hpp"
+#include "gui/look.hpp"
 #include "gui/real_input.hpp"
 #include "gui/toast_layer.hpp"
 #include "http_client/raw_response_server.hpp"
@@ -216,7 +218,7 @@ struct OAuthWindow : ::testing::Test {
     }
 };
 
-TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
+TEST_F(OAuthWindow, AuthorizationCodeThenSendThenClientCredentials) {
     choose_oauth2("Authorization Code");
     type("authInput_client_id", "native-app");
     type("authInput_auth_url", provider.url("/auth"));
@@ -237,12 +239,124 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendAndRefresh) {
 
     EXPECT_EQ(send_to_userinfo(), 200);
 
-    // Refresh: the " Get Token" button, with the refresh token the flow brought.
+    // Client Credentials gets a token of its own, with the form's secret and scopes, although the code flow left a
+    // refresh token in the form.
     choose_grant("Client Credentials");
     EXPECT_EQ(config().access_token, first);
+    ASSERT_FALSE(config().refresh_token.empty());
+    type("authInput_client_id", "service-app");
+    type("authInput_client_secret", test::OidcPeer::service_secret);
+    type("authInput_scopes", "api:read");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
-    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty() && config().access_token != first; }));
-    EXPECT_EQ(send_to_userinfo(), 200);
+    auto granted = provider.process.wait_for_line("GRANT client_credentials", 10s);
+    ASSERT_TRUE(granted) << provider.process.output();
+    ASSERT_TRUE(wait_until([&] { return config().access_token != first; })) << status_line().toStdString();
+    EXPECT_NE(granted->find("scope=api:read token=" + config().access_token), std::string::npos) << *granted;
+    EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully"));
+}
+
+// While the browser flow waits, Get Authorization stays where the user pressed it and is off: a second press
+// starts no second flow. Cancel shows below it.
+TEST_F(OAuthWindow, AWaitingFlowCannotBeStartedTwice) {
+    host->window().resize(1024, 768);
+    browser = Browser::Ignore;
+    fill_code_flow("native-app");
+    auto* get = widget<GlyphButton>("authAction_get_authorization");
+    const QPoint pressed_at = get->mapTo(&host->window(), get->rect().center());
+    ASSERT_TRUE(test::click(get));
+    ASSERT_TRUE(wait_until([&] { return status_line() == QStringLiteral("Awaiting authorization..."); }, 5s));
+    test::settle_events();
+    EXPECT_EQ(get->mapTo(&host->window(), get->rect().center()), pressed_at);
+    EXPECT_FALSE(get->isEnabled());
+    auto* cancel = widget<GlyphButton>("authAction_cancel_authorization");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_GT(cancel->mapTo(&host->window(), QPoint()).y(), pressed_at.y());
+    // The user presses again where the button is.
+    QTest::mouseClick(get, Qt::LeftButton);
+    test::settle_events();
+    {
+        std::lock_guard lock(browser_mutex);
+        EXPECT_EQ(opened.size(), 1u);
+    }
+    ASSERT_TRUE(test::click(cancel));
+    EXPECT_TRUE(wait_until([&] { return get->isEnabled(); }, 2s));
+    ASSERT_TRUE(test::click(get));
+    EXPECT_TRUE(wait_until([&] {
+        std::lock_guard lock(browser_mutex);
+        return opened.size() == 2;
+    }, 5s));
+}
+
+// Choosing a grant type, or stopping the polling, leaves the form where it was and the keyboard on the control
+// the user used: what the user then types into the fields where they saw them goes where it should.
+TEST_F(OAuthWindow, TheFormStaysPutWhenItsPartsChange) {
+    host->window().resize(1024, 768);
+    choose_oauth2("Authorization Code");
+    auto* area = widget<QScrollArea>("authTab");
+    // Part way down the tab, as the user works through the form.
+    ASSERT_TRUE(test::wheel(area->viewport(), -1));
+    auto at_in_window = [&](const char* name) {
+        auto* input = widget<QWidget>(name);
+        return input->mapTo(&host->window(), input->rect().center());
+    };
+    const QPoint client_id = at_in_window("authInput_client_id");
+    const QPoint client_secret = at_in_window("authInput_client_secret");
+    choose_grant("Client Credentials");
+    EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>("grantTypePicker"));
+    EXPECT_EQ(at_in_window("authInput_client_secret"), client_secret);
+    // Clicks where the two fields were, and typing.
+    for (auto [point, text] : {std::pair{client_id, "service-app"}, {client_secret, test::OidcPeer::service_secret}}) {
+        QWidget* under = host->window().childAt(point);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&host->window(), point));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        test::settle_events();
+    }
+    type("authInput_token_url", provider.url("/token"));
+    type("authInput_scopes", "api:read");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    auto granted = provider.process.wait_for_line("GRANT client_credentials", 10s);
+    ASSERT_TRUE(granted) << provider.process.output() << " status: " << status_line().toStdString();
+
+    // Stopping the device flow's polling: the button keeps the keyboard and its place.
+    browser = Browser::Ignore;
+    start_device_flow("native-app");
+    ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
+    auto* polling = widget<GlyphButton>("authAction_polling");
+    for (int i = 0; i < 20 && !test::wholly_visible(polling); ++i) ASSERT_TRUE(test::wheel(area->viewport(), -1));
+    ASSERT_TRUE(test::wholly_visible(polling));
+    const QPoint polling_at = polling->mapTo(&host->window(), QPoint());
+    ASSERT_TRUE(test::click(polling));
+    EXPECT_FALSE(config().auto_polling);
+    EXPECT_EQ(QApplication::focusWidget(), polling)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(polling->mapTo(&host->window(), QPoint()), polling_at);
+}
+
+// The page has the height the tab gives it; a long failure wraps within the form (no sideways scrolling, the copy
+// buttons stay in view) and is scrolled into view, also in the smallest window.
+TEST_F(OAuthWindow, ALongStatusWrapsAndComesIntoView) {
+    host->window().resize(1024, 768);
+    choose_oauth2("Client Credentials");
+    auto* area = widget<QScrollArea>("authTab");
+    test::settle_events();
+    EXPECT_GE(area->viewport()->height(), area->widget()->minimumSizeHint().height()) << area->viewport()->height();
+
+    host->window().resize(800, 600);
+    test::RefusingLoopbackPort dead;
+    type("authInput_client_id", "service-app");
+    type("authInput_token_url", fmt::format("http://127.0.0.1:{}/oauth2/v2.0/token", dead.port()));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(wait_until([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s))
+        << status_line().toStdString();
+    auto* label = widget<QWidget>("authPart_status")->findChild<QLabel*>();
+    EXPECT_TRUE(wait_until([&] { return bool(test::whole_text_shows(label)); }, 2s)) << test::whole_text_shows(label);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    for (const char* copy : {"authCopy_access_token", "authCopy_refresh_token"}) {
+        auto* button = widget<QWidget>(copy);
+        EXPECT_LE(button->mapTo(area->viewport(), QPoint(button->width(), 0)).x(), area->viewport()->width()) << copy;
+    }
+    screenshots("oauth2_long_status");
 }
 
 TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
@@ -310,7 +424,7 @@ TEST_F(OAuthWindow, TheStatusLineShowsTheLatestOutcome) {
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     ASSERT_TRUE(wait_until([&] {
         return status_line().startsWith(
-            "Error: OAuth2 token exchange failed: OAuth2 error: Failed to send refresh token request: ");
+            "Error: OAuth2 token exchange failed: OAuth2 error: Failed to send token request: ");
     }, 10s)) << status_line().toStdString();
     EXPECT_TRUE(reddish(status_color())) << status_color().name().toStdString();
     EXPECT_TRUE(toasts_shown().contains(status_line().mid(7)));
@@ -419,7 +533,7 @@ TEST_F(OAuthWindow, CancelEndsAWaitingFlowAndClosesItsListener) {
     EXPECT_TRUE(wait_until([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
 }
 
-// A token endpoint whose answer breaks off inside its body: the refresh says the body could not be read.
+// A token endpoint whose answer breaks off inside its body: the token request says the body could not be read.
 TEST_F(OAuthWindow, ABodyThatBreaksOffIsReportedAsUnreadable) {
     test::RawResponseServer endpoint(
         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
@@ -427,7 +541,6 @@ TEST_F(OAuthWindow, ABodyThatBreaksOffIsReportedAsUnreadable) {
     choose_oauth2("Client Credentials");
     type("authInput_client_id", "native-app");
     type("authInput_token_url", endpoint.url("/token"));
-    type("authInput_refresh_token", "a-refresh-token");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     const QString expected = QStringLiteral(
         "OAuth2 token exchange failed: OAuth2 error: Failed to read response body: request or response body error: "

@@ -116,7 +116,7 @@ TEST_F(UnlockedKeyring, ASavedRequestsSecretsComeBackFromTheKeyring) {
     type("authInput_client_secret", "s3cret-typed");
     type("authInput_access_token", "at-typed");
     type("authInput_refresh_token", "rt-typed");
-    // A refresh at a token URL where nothing answers leaves a status on the tab.
+    // A token request to a URL where nothing answers leaves a status on the tab.
     test::RefusingLoopbackPort dead;
     type("authInput_token_url", fmt::format("http://127.0.0.1:{}/token", dead.port()));
     ASSERT_TRUE(test::click(in_http<gui::GlyphButton>("authAction_get_token")));
@@ -153,6 +153,9 @@ TEST_F(UnlockedKeyring, ASavedRequestsSecretsComeBackFromTheKeyring) {
     EXPECT_EQ(status_line(), QString());
 
     clear_keychain();
+    EXPECT_EQ(in_http<QLabel>("keychainInfo")->text(),
+              QStringLiteral("Stored secrets (OAuth2 client secrets and tokens) are kept in the OS keychain."));
+    EXPECT_EQ(in_http<QWidget>("authPart_keyring_note"), nullptr);
     ASSERT_TRUE(test::wait_for([&] { return !test::secret_tool_lookup(prefix + "client_secret"); }, 10s));
     EXPECT_EQ(test::secret_tool_lookup(prefix + "access_token"), std::nullopt);
     EXPECT_EQ(test::secret_tool_lookup(prefix + "refresh_token"), std::nullopt);
@@ -227,6 +230,17 @@ void told_once_that_secrets_will_not_be_kept(KeyringWindowFixture& t) {
         EXPECT_EQ(t.status_line(), QStringLiteral("OAuth2 token received successfully"));
         EXPECT_EQ(t.toasts_with(notice), 1u) << token;
     }
+    // Beside the one toast, the form says so for as long as it holds, and so does the Settings page.
+    auto* note = t.in_http<QWidget>("authPart_keyring_note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->findChild<QLabel*>()->text().toStdString(), notice);
+    EXPECT_EQ(t.status_line(), QStringLiteral("OAuth2 token received successfully"));
+    t.request_page(QStringLiteral("Settings"));
+    auto* info = t.in_http<QLabel>("keychainInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->text().contains(QStringLiteral("are kept in the OS keychain"))) << info->text().toStdString();
+    EXPECT_TRUE(info->text().startsWith(QStringLiteral("No keyring is available"))) << info->text().toStdString();
 
     t.clear_keychain();
     EXPECT_TRUE(test::wait_for(

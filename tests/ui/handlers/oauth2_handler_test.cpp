@@ -39,6 +39,11 @@ TEST_F(OAuth2Handler, StartingWithPkceStoresTheVerifier) {
     EXPECT_EQ(config().pkce_verifier->size(), 128u);
     EXPECT_EQ(secrets.entries().at("oauth2:0_my-app:pkce_verifier"), *config().pkce_verifier);
 
+    // While that flow waits, a second start does nothing; once it has ended, a new one starts.
+    const std::optional<std::string> first = config().pkce_verifier;
+    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
+    EXPECT_EQ(config().pkce_verifier, first);
+    app.state.tabs[0].authorization_wait->abort();
     config().pkce_enabled = false;
     EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     EXPECT_EQ(config().pkce_verifier, std::nullopt);
@@ -97,9 +102,10 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
     EXPECT_EQ(last_toast(), "Authorization cancelled");
 }
 
-// Client Credentials asks for a token of its own when no refresh token is held; Implicit always uses PKCE.
+// Client Credentials asks for a token of its own, also when a refresh token is held; Implicit always uses PKCE.
 TEST_F(OAuth2Handler, ClientCredentialsAndImplicitHaveRequestsOfTheirOwn) {
     config().grant_type = GrantType::ClientCredentials;
+    config().refresh_token = "left-by-the-code-flow";
     EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
     EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
     EXPECT_TRUE(app.state.toasts.items.empty());

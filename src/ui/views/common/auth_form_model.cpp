@@ -74,8 +74,9 @@ struct FormBuilder {
     void scopes(const OAuth2Config& config) {
         input("scopes", AuthTextField::Scopes, "Scopes (space-separated)", config.scopes, false, "Scopes");
     }
-    void action(std::string key, GlyphLabel content, AuthAction message, int glyph_size = 14) {
-        parts.push_back({std::move(key), auth_part::Action{std::move(content), std::move(message), glyph_size}});
+    void action(std::string key, GlyphLabel content, AuthAction message, int glyph_size = 14, bool enabled = true) {
+        parts.push_back(
+            {std::move(key), auth_part::Action{std::move(content), std::move(message), glyph_size, enabled}});
     }
 };
 
@@ -96,16 +97,16 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
             form.scopes(config);
             if (!implicit) form.parts.push_back({"pkce", auth_part::PkceRow{config.pkce_enabled}});
-            form.action("get_authorization", {"key", " Get Authorization"}, auth_action::GetAuthorization{});
-            // While the browser flow waits for its callback, it can be ended here.
-            if (std::holds_alternative<oauth2_status::AwaitingAuthorization>(config.status)) {
+            // While the browser flow waits for its callback, it can be ended here, and no second one starts.
+            const bool waiting = std::holds_alternative<oauth2_status::AwaitingAuthorization>(config.status);
+            form.action("get_authorization", {"key", " Get Authorization"}, auth_action::GetAuthorization{}, 14, !waiting);
+            if (waiting) {
                 form.action("cancel_authorization", {"x", " Cancel"}, auth_action::CancelAuthorization{});
             }
             break;
         }
         case GrantType::ClientCredentials:
-            // " Get Token" refreshes when a refresh token is held, else asks the token URL for a client-credentials
-            // token with the scopes.
+            // " Get Token" asks the token URL for a client-credentials token with the scopes.
             form.input("token_url", AuthTextField::TokenUrl, "Token URL", config.token_url);
             form.scopes(config);
             form.action("get_token", {"key", " Get Token"}, auth_action::GetToken{});
@@ -144,12 +145,18 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
                                                                 config.refresh_token, true, "Refresh Token"},
                                                                auth_action::CopyRefreshToken{config.refresh_token}}});
     std::string status = oauth2_status_text(config.status);
-    if (!status.empty()) form.text("status", std::move(status), 12, oauth2_status_color(config.status));
+    if (!status.empty()) {
+        form.text("status", std::move(status), 12, oauth2_status_color(config.status));
+        // An outcome is brought into view; while a flow runs, the button the user pressed stays where it was.
+        std::get<auth_part::Text>(form.parts.back().content).reveal =
+            std::holds_alternative<oauth2_status::Success>(config.status) ||
+            std::holds_alternative<oauth2_status::Error>(config.status);
+    }
 }
 
 }  // namespace
 
-AuthFormModel auth_form_model(const Auth& auth) {
+AuthFormModel auth_form_model(const Auth& auth, bool keyring_missing) {
     FormBuilder form;
     std::visit(overloaded{
                    [&](const auth::None&) { form.text("none", "No authentication required.", 14); },
@@ -170,7 +177,10 @@ AuthFormModel auth_form_model(const Auth& auth) {
                        form.input("digest_user", AuthTextField::DigestUser, "Username", digest.user);
                        form.input("digest_pass", AuthTextField::DigestPass, "Password", digest.pass, true);
                    },
-                   [&](const auth::OAuth2& oauth) { oauth2_form(form, oauth.config); },
+                   [&](const auth::OAuth2& oauth) {
+                       oauth2_form(form, oauth.config);
+                       if (keyring_missing) form.text("keyring_note", std::string(no_keyring_note), 12, view_colors::amber);
+                   },
                },
                auth);
     return {auth_kind_index(auth), std::move(form.parts)};

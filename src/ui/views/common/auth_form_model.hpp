@@ -62,6 +62,7 @@ struct Text {
     int size = 14;
     std::optional<ViewColor> color;
     bool weak_box = false;  // the device user code sits in a box
+    bool reveal = false;    // scrolled into view when its text changes (a flow's outcome)
 };
 struct Input {
     AuthTextField field;
@@ -83,6 +84,7 @@ struct Action {
     GlyphLabel content;
     AuthAction message;
     int glyph_size = 14;
+    bool enabled = true;
 };
 struct Rule {};
 struct TokenRow {  // a masked token input and a copy button carrying the token
@@ -106,7 +108,12 @@ struct AuthFormModel {
     std::vector<AuthPart> parts;
 };
 
-AuthFormModel auth_form_model(const Auth& auth);
+// Shown while secrets cannot be kept, as a toast once and in the OAuth 2.0 form for as long as it holds.
+inline constexpr std::string_view no_keyring_note =
+    "No keyring is available: secrets cannot be stored on this system and will not be kept after the program closes";
+
+// With keyring_missing the OAuth 2.0 form ends in a lasting note that its secrets will not be kept.
+AuthFormModel auth_form_model(const Auth& auth, bool keyring_missing = false);
 
 // The OAuth 2.0 status line's colour; Idle has no line.
 std::optional<ViewColor> oauth2_status_color(const OAuth2Status& status);

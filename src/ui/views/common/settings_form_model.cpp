@@ -4,7 +4,7 @@
 
 namespace brimlet {
 
-SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme) {
+SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme, bool keyring_missing) {
     SettingsModel model;
     model.timeout = std::to_string(config.timeout.secs);
     const bool no_follow = std::holds_alternative<redirect_policy::NoFollow>(config.redirect_policy);
@@ -28,6 +28,7 @@ SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme) 
     model.client_cert_path = config.tls.client_cert_path.value_or("");
     model.client_key_path = config.tls.client_key_path.value_or("");
     model.theme_index = static_cast<std::size_t>(theme);
+    model.keychain_info = keyring_missing ? keychain_missing_info_text : keychain_info_text;
     return model;
 }
 

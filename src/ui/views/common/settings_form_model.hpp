@@ -28,14 +28,19 @@ struct SettingsModel {
     std::string client_cert_path;
     std::string client_key_path;
     std::size_t theme_index = 0;
+    std::string_view keychain_info;  // where stored secrets go, or that they cannot be kept
 };
 
-SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme);
+SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme, bool keyring_missing = false);
 
 inline constexpr std::string_view proxy_url_placeholder = "Proxy URL (e.g. http://proxy.example.com:8080)";
 inline constexpr std::string_view insecure_warning_text = " SSL verification disabled. Requests may be intercepted.";
 // Only OAuth 2.0 secrets go to the credential store, so the line names only those.
 inline constexpr std::string_view keychain_info_text =
     "Stored secrets (OAuth2 client secrets and tokens) are kept in the OS keychain.";
+// The same line when this system has no keyring to keep them in.
+inline constexpr std::string_view keychain_missing_info_text =
+    "No keyring is available: secrets (OAuth2 client secrets and tokens) cannot be stored on this system and will "
+    "not be kept after the program closes.";
 
 }  // namespace brimlet
