@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 
+#include "gui/kit/confirm_guard.hpp"
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "ui/message.hpp"
@@ -84,6 +85,7 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     confirm_delete->setFont(small);
     // Red, in the shade that reads on the button in the theme of the moment.
     show_named_color(confirm_delete, view_colors::red);
+    (new ConfirmGuard(QStringLiteral("deleteEnvironmentGuard"), this))->guard(confirm_delete);
     auto* cancel_delete = glyph_button("x", 14, confirm_);
     cancel_delete->setToolTip(QStringLiteral("Cancel"));
     cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "gui/flow_layout.hpp"
+#include "gui/kit/confirm_guard.hpp"
 #include "gui/kit/focus_ring.hpp"
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/layout.hpp"
@@ -132,8 +133,9 @@ QVariant HistoryRowsModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-HistoryRowDelegate::HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, QObject* parent)
-    : QStyledItemDelegate(parent), send_(std::move(send)), rows_(rows) {}
+HistoryRowDelegate::HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, ConfirmGuard* confirm,
+                                       QObject* parent)
+    : QStyledItemDelegate(parent), send_(std::move(send)), rows_(rows), confirm_(confirm) {}
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Two lines of text (see history_row_texts) within the button's padding. As wide as the list, however narrow:
@@ -236,6 +238,10 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 bool HistoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        confirm_->pressed();
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonRelease) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
@@ -245,6 +251,10 @@ bool HistoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
     const std::vector<HistoryRowPart> parts = history_row_parts(option.rect.adjusted(0, 1, 0, -1), *row, option.font);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i].rect.contains(at)) continue;
+        // The second click of the double-click that asked is no answer.
+        if (std::holds_alternative<history_msg::ConfirmDeleteHistoryEntry>(parts[i].message) && !confirm_->press_answered()) {
+            return true;
+        }
         // The keyboard goes on from the part clicked.
         focused_part_ = static_cast<int>(i);
         send_(message::History{parts[i].message});
@@ -294,9 +304,11 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
       list_(new QListView(this)),
       body_(make_split_line(Qt::Vertical, 9, this)),
       rows_(new HistoryRowsModel(this)),
+      row_delete_guard_(new ConfirmGuard(QStringLiteral("historyRowDeleteGuard"), this)),
       // A row clicked with the keyboard in the list leaves it there.
       delegate_(new HistoryRowDelegate(
-          [this](Message message) { keeping_keyboard(list_, [&] { send_(std::move(message)); }); }, rows_, this)) {
+          [this](Message message) { keeping_keyboard(list_, [&] { send_(std::move(message)); }); }, rows_,
+          row_delete_guard_, this)) {
     setObjectName(QStringLiteral("historyPanel"));
     clear_->setObjectName(QStringLiteral("historyClearButton"));
     confirm_clear_->setObjectName(QStringLiteral("historyConfirmClear"));
@@ -333,6 +345,8 @@ HistoryPanelView::HistoryPanelView(Emit send, QWidget* parent)
     connect(export_, &QPushButton::clicked, this, [this] { send_history(history_msg::ExportHistory{}); });
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_history(history_msg::HistorySearchChanged{from_qt(text)}); });
+    // Escape empties the search, as in the sidebar's input.
+    search_->installEventFilter(this);
 }
 
 // A narrow panel continues the header on a second line rather than laying its buttons over the title.
@@ -347,6 +361,7 @@ QWidget* HistoryPanelView::build_header() {
     clear_yes->setObjectName(QStringLiteral("historyConfirmClearButton"));
     clear_yes->setFont(sized(clear_yes->font(), 11));
     clear_yes->setStyleSheet(default_button_style());
+    (new ConfirmGuard(QStringLiteral("historyClearGuard"), this))->guard(clear_yes);
     auto* clear_cancel = glyph_button("x", 10, confirm_clear_);
     clear_cancel->setToolTip(QStringLiteral("Cancel"));
     clear_cancel->setObjectName(QStringLiteral("historyCancelClearButton"));
@@ -448,6 +463,10 @@ void HistoryPanelView::send_history(HistoryMessage message) { send_(message::His
 
 void HistoryPanelView::render(const HistoryPanel& panel) {
     const HistoryPanelModel model = history_panel_model(panel);
+    if (panel.deleting_entry != asked_row_) {
+        asked_row_ = panel.deleting_entry;
+        if (asked_row_) row_delete_guard_->asked();
+    }
     show_visible(clear_, !model.confirm_clear);
     show_visible(confirm_clear_, model.confirm_clear);
     clear_->setEnabled(model.actions_enabled);
@@ -473,6 +492,13 @@ void HistoryPanelView::render(const HistoryPanel& panel) {
 }
 
 bool HistoryPanelView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !search_->text().isEmpty()) {
+            send_history(history_msg::HistorySearchChanged{});
+            return true;
+        }
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress && list_key(static_cast<QKeyEvent*>(event))) return true;
     if (watched == list_ && event->type() == QEvent::FocusIn && !list_->currentIndex().isValid() &&
         rows_->rowCount() > 0) {

@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include "gui/kit/confirm_guard.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/history_panel.hpp"
@@ -73,7 +74,7 @@ private:
 class HistoryRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, QObject* parent = nullptr);
+    HistoryRowDelegate(Emit send, const HistoryRowsModel* rows, ConfirmGuard* confirm, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -87,6 +88,7 @@ public:
 private:
     Emit send_;
     const HistoryRowsModel* rows_;
+    ConfirmGuard* confirm_;
     int focused_part_ = 0;
 };
 
@@ -142,6 +144,8 @@ private:
     QSplitter* body_;
     bool split_moved_ = false;  // once the user moves the line, it stays where they left it
     HistoryRowsModel* rows_;
+    ConfirmGuard* row_delete_guard_;
+    std::optional<std::int32_t> asked_row_;  // the row whose "Yes" the guard was last asked for
     HistoryRowDelegate* delegate_;
     std::optional<HistoryDetailsModel> shown_details_;
 };

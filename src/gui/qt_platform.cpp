@@ -1,12 +1,15 @@
 #include "gui/qt_platform.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QThread>
 
 #include "gui/kit/qt_bridge.hpp"
@@ -36,9 +39,14 @@ QStringList name_filters(const std::vector<FileFilter>& filters) {
 
 namespace {
 
+// The folder of the last file chosen in this run; empty until then. Used on the UI thread only.
+using LastFolder = std::shared_ptr<QString>;
+
 void open_dialog(QFileDialog::AcceptMode mode, const std::vector<FileFilter>& filters, const QString& suggested_name,
-                 DialogAnswer answer) {
-    auto* dialog = new QFileDialog(QApplication::activeWindow());
+                 const LastFolder& last_folder, DialogAnswer answer) {
+    // Not the program's working folder, which means nothing to a user: the folder used last, else home.
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), QString(),
+                                   last_folder->isEmpty() ? QDir::homePath() : *last_folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -58,9 +66,10 @@ void open_dialog(QFileDialog::AcceptMode mode, const std::vector<FileFilter>& fi
     if (!suggested_name.isEmpty()) dialog->selectFile(suggested_name);
     // Exactly one answer, whether a file is chosen or the dialog is closed another way.
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer, answered](const QString& path) {
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer, answered, last_folder](const QString& path) {
         if (*answered) return;
         *answered = true;
+        *last_folder = QFileInfo(path).absolutePath();
         answer(from_qt(path));
     });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [answer, answered](int) {
@@ -85,15 +94,17 @@ Platform qt_platform() {
             on_ui_thread(std::move(write));
         }
     };
-    platform.file_dialogs.open_file = [](std::vector<FileFilter> filters, DialogAnswer answer) {
-        on_ui_thread([filters = std::move(filters), answer = std::move(answer)]() mutable {
-            open_dialog(QFileDialog::AcceptOpen, filters, QString(), std::move(answer));
+    auto last_folder = std::make_shared<QString>();
+    platform.file_dialogs.open_file = [last_folder](std::vector<FileFilter> filters, DialogAnswer answer) {
+        on_ui_thread([filters = std::move(filters), last_folder, answer = std::move(answer)]() mutable {
+            open_dialog(QFileDialog::AcceptOpen, filters, QString(), last_folder, std::move(answer));
         });
     };
-    platform.file_dialogs.save_file = [](std::vector<FileFilter> filters, std::string suggested_name,
-                                         DialogAnswer answer) {
-        on_ui_thread([filters = std::move(filters), name = to_qt(suggested_name), answer = std::move(answer)]() mutable {
-            open_dialog(QFileDialog::AcceptSave, filters, name, std::move(answer));
+    platform.file_dialogs.save_file = [last_folder](std::vector<FileFilter> filters, std::string suggested_name,
+                                                    DialogAnswer answer) {
+        on_ui_thread([filters = std::move(filters), name = to_qt(suggested_name), last_folder,
+                      answer = std::move(answer)]() mutable {
+            open_dialog(QFileDialog::AcceptSave, filters, name, last_folder, std::move(answer));
         });
     };
     // The core has checked the URL (http or https only); the desktop opens it without any shell.

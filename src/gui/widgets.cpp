@@ -18,6 +18,8 @@ void show_text(QLineEdit* edit, const QString& text) {
     edit->setText(text);
 }
 
+QString label_text(std::string_view text) { return to_qt(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 void show_text(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }

@@ -19,6 +19,8 @@ namespace brimlet::gui {
 using Emit = std::function<void(Message)>;
 
 QString to_qt(std::string_view text);
+// A user's text as a tab title or button label: its "&" shown as itself, never as the next letter's shortcut mark.
+QString label_text(std::string_view text);
 QColor qt_color(ViewColor color);
 
 // The choice at a picker's or tab bar's index, in the order its items were added; none outside the list.

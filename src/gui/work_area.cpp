@@ -71,7 +71,7 @@ void WorkArea::render(const AppState& state) {
     while (tab_bar_->count() > static_cast<int>(model.tab_labels.size())) tab_bar_->removeTab(tab_bar_->count() - 1);
     while (tab_bar_->count() < static_cast<int>(model.tab_labels.size())) tab_bar_->addTab(QString());
     for (std::size_t i = 0; i < model.tab_labels.size(); ++i) {
-        const QString label = to_qt(model.tab_labels[i]);
+        const QString label = label_text(model.tab_labels[i]);
         if (tab_bar_->tabText(static_cast<int>(i)) != label) tab_bar_->setTabText(static_cast<int>(i), label);
     }
     tab_bar_->setCurrentIndex(static_cast<int>(model.shown_tab));

@@ -91,4 +91,6 @@ void create_private_file(const std::filesystem::path& file) {
     if (fd >= 0) ::close(fd);
 }
 
+bool folder_writable(const std::filesystem::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
 }  // namespace brimlet

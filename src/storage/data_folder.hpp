@@ -18,6 +18,9 @@ Result<void> create_data_folder(const std::filesystem::path& folder);
 // later use of the file.
 void keep_file_private(const std::filesystem::path& file);
 
+// Whether this process may create files in the folder (not on a read-only disk, not barred by its permissions).
+bool folder_writable(const std::filesystem::path& folder);
+
 // Creates the file empty for its owner only (0600) unless it exists; SQLite takes an empty file as an empty
 // database and gives its log files the database file's permissions.
 void create_private_file(const std::filesystem::path& file);

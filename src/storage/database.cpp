@@ -39,7 +39,12 @@ std::unexpected<DatabaseFileFailure> file_failure(DatabaseFileProblem problem, c
 FileResult open_database_file(const std::filesystem::path& data_folder) {
     const std::filesystem::path file = data_folder / database_file_name;
     const std::string path = file.string();
-    auto unusable = [&](AppError error) { return file_failure(DatabaseFileProblem::Unusable, file, std::move(error)); };
+    auto unusable = [&](AppError error) {
+        // SQLite's words for a folder it cannot write in ("unable to open database file") do not say so.
+        const auto problem =
+            folder_writable(data_folder) ? DatabaseFileProblem::Unusable : DatabaseFileProblem::ReadOnlyFolder;
+        return file_failure(problem, file, std::move(error));
+    };
     if (!is_valid_utf8(path) || path.find('\0') != std::string::npos) {
         return unusable(storage_detail::engine_error_text("path is not valid UTF-8 text: " + path));
     }

@@ -24,9 +24,10 @@ struct Database {
 
 // Why the database file is not in use.
 enum class DatabaseFileProblem : std::uint8_t {
-    Unusable,     // the folder or the file could not be made, opened, set up or read
-    NewerSchema,  // marked by a newer program, whose schema this one does not know; left as it is
-    InUse,        // another running program holds the data folder
+    Unusable,        // the folder or the file could not be made, opened, set up or read
+    NewerSchema,     // marked by a newer program, whose schema this one does not know; left as it is
+    InUse,           // another running program holds the data folder
+    ReadOnlyFolder,  // as Unusable, in a data folder this process cannot write to
 };
 
 struct DatabaseFileFailure {

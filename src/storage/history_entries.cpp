@@ -89,15 +89,23 @@ Result<std::vector<HistoryEntry>> search_history_entries(Database& db, const std
         "(url LIKE ?1 OR method LIKE ?1 OR request_data LIKE ?1 OR response_data LIKE ?1 "
         "OR brimlet_lower_contains(url, ?9) OR brimlet_lower_contains(method, ?9) "
         "OR brimlet_lower_contains(request_data, ?9) OR brimlet_lower_contains(response_data, ?9))";
+    // SQLite refuses LIKE patterns beyond its limit (a long pasted text): such a text is looked for as it is. The
+    // numbers of the parameters stay those above (?9 being the largest, ?1 may go unused).
+    constexpr std::string_view long_text_clause =
+        "(brimlet_lower_contains(url, ?9) OR brimlet_lower_contains(method, ?9) "
+        "OR brimlet_lower_contains(request_data, ?9) OR brimlet_lower_contains(response_data, ?9))";
     const std::string text_pattern = "%" + search_text + "%";
+    const bool pattern_fits = text_pattern.size() <= static_cast<std::size_t>(sqlite3_limit(
+                                                         db.connection.getHandle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
+    const std::string text_condition(pattern_fits ? text_clause : long_text_clause);
     const std::string method_pattern = "%" + method_filter + "%";
     std::string sql(entry_columns);
     std::vector<std::string> patterns;
     if (!search_text.empty() && !method_filter.empty()) {
-        sql += "WHERE " + std::string(text_clause) + " AND method LIKE ?2 ORDER BY id DESC LIMIT ?3";
+        sql += "WHERE " + text_condition + " AND method LIKE ?2 ORDER BY id DESC LIMIT ?3";
         patterns = {text_pattern, method_pattern};
     } else if (!search_text.empty()) {
-        sql += "WHERE " + std::string(text_clause) + " ORDER BY id DESC LIMIT ?2";
+        sql += "WHERE " + text_condition + " ORDER BY id DESC LIMIT ?2";
         patterns = {text_pattern};
     } else if (!method_filter.empty()) {
         sql += "WHERE method LIKE ?1 ORDER BY id DESC LIMIT ?2";

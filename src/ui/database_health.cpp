@@ -1,5 +1,7 @@
 #include "ui/database_health.hpp"
 
+#include <filesystem>
+
 #include <sqlite3.h>
 
 #include <fmt/format.h>
@@ -26,6 +28,11 @@ DatabaseWarning database_fallback_warning(const DatabaseFileFailure& failure) {
         case DatabaseFileProblem::NewerSchema:
             return {fmt::format("{} was made by a newer version of Brimlet Client and is left as it is. {}",
                                 named("The database", failure.place), session_unkept),
+                    true};
+        case DatabaseFileProblem::ReadOnlyFolder:
+            return {fmt::format("{} could not be opened (the data folder {} cannot be written). {}",
+                                named("The database", failure.place),
+                                std::filesystem::path(failure.place).parent_path().string(), session_unkept),
                     true};
         case DatabaseFileProblem::Unusable:
             break;

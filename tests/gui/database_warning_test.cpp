@@ -106,7 +106,7 @@ struct DatabaseWarningWindow : test::HostFixture {
 struct StartCase {
     const char* name;
     std::function<std::shared_ptr<void>(DatabaseWarningWindow&)> prepare;
-    const char* says;  // the part of the warning after the database's place
+    const char* says;  // the part of the warning after the database's place; {folder} stands for the data folder
 };
 
 struct StartWarning : DatabaseWarningWindow, ::testing::WithParamInterface<StartCase> {};
@@ -128,7 +128,9 @@ TEST_P(StartWarning, SaysWhatFailedAndLeavesTheFileAsItWas) {
 
     ASSERT_NO_FATAL_FAILURE(start_program());
     EXPECT_TRUE(warning().starts_with("The database " + file().string() + " ")) << warning();
-    EXPECT_NE(warning().find(c.says), std::string::npos) << warning();
+    std::string says = c.says;
+    if (auto at = says.find("{folder}"); at != std::string::npos) says.replace(at, 8, folder().string());
+    EXPECT_NE(warning().find(says), std::string::npos) << warning();
     EXPECT_TRUE(warning().ends_with("Nothing you change in this session will be kept.")) << warning();
     // Above everything else, across the window.
     if (auto* box = find<QWidget>("databaseWarning")) {
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       if (!mount->mounted) return nullptr;
                       return mount;
                   },
-                  " could not be opened (Database error: Failed to set pragmas: unable to open database file)"}),
+                  " could not be opened (the data folder {folder} cannot be written)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another program holds the write lock of a file this program can read (as a tool in the middle of a change does):

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "gui/gui_fixture.hpp"
+#include "gui/confirm_input.hpp"
 #include "gui/real_input.hpp"
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
@@ -68,6 +69,7 @@ TEST_F(EnvironmentJourney, CreateFillSelectUseAndDelete) {
     ASSERT_TRUE(choose(find<QComboBox>("editedEnvironmentPickList"), QStringLiteral("local")));
     ASSERT_TRUE(click(find<QWidget>("deleteEnvironmentButton")));
     ASSERT_TRUE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
+    ASSERT_TRUE(test::wait_until_armed(&host->window(), "deleteEnvironmentGuard"));
     ASSERT_TRUE(click(find<QWidget>("confirmDeleteButton")));
     EXPECT_TRUE(wait_for([&] { return !entries("editedEnvironmentPickList").contains(QStringLiteral("local")); }));
     ASSERT_TRUE(click(find<QWidget>("closeEnvironmentManagerButton")));

@@ -179,5 +179,36 @@ TEST_F(EnvironmentManagerWindow, ItsToastsShowAboveIt) {
     }
 }
 
+// A name another environment has, given to a new one or to a renamed one, is refused in words the user reads;
+// the database keeps the names it had.
+TEST_F(EnvironmentManagerWindow, ANameTakenIsSaidToBeTaken) {
+    start_with_env_file(1);
+    const auto stored_names = [&] {
+        SQLite::Database db((folder.path / database_file_name).string(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT name FROM environments ORDER BY id");
+        std::vector<std::string> names;
+        while (query.executeStep()) names.push_back(query.getColumn(0).getString());
+        return names;
+    };
+    const auto last_toast = [&] {
+        const auto& items = host->state().toasts.items;
+        return items.empty() ? std::string() : items.back().text;
+    };
+    ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
+    ASSERT_TRUE(type_into(find<QLineEdit>("newEnvironmentNameInput"), QStringLiteral("dev")));
+    ASSERT_TRUE(click(find<QPushButton>("createEnvironmentButton")));
+    EXPECT_EQ(last_toast(), "Error creating environment: an environment named \"dev\" already exists");
+    EXPECT_EQ(stored_names(), std::vector<std::string>{"dev"});
+
+    ASSERT_TRUE(type_into(find<QLineEdit>("newEnvironmentNameInput"), QStringLiteral("prod")));
+    ASSERT_TRUE(click(find<QPushButton>("createEnvironmentButton")));
+    ASSERT_EQ(stored_names(), (std::vector<std::string>{"dev", "prod"}));
+    ASSERT_TRUE(choose(find<QComboBox>("editedEnvironmentPickList"), QStringLiteral("prod")));
+    ASSERT_TRUE(type_into(find<QLineEdit>("environmentNameInput"), QStringLiteral("dev")));
+    ASSERT_TRUE(click(find<QPushButton>("saveEnvironmentButton")));
+    EXPECT_EQ(last_toast(), "Error saving environment: an environment named \"dev\" already exists");
+    EXPECT_EQ(stored_names(), (std::vector<std::string>{"dev", "prod"}));
+}
+
 }  // namespace
 }  // namespace brimlet::test

@@ -9,6 +9,7 @@
 #include "data/json_forms.hpp"
 #include "gui/history_panel.hpp"
 #include "gui/theme.hpp"
+#include "confirm_input.hpp"
 #include "gui_fixture.hpp"
 
 namespace brimlet {
@@ -97,6 +98,7 @@ TEST_F(HistoryPanelWidget, ControlsSendTheirMessages) {
     click_row(0, &gui::HistoryRowGeometry::open);
     click_row(0, &gui::HistoryRowGeometry::details);
     click_row(0, &gui::HistoryRowGeometry::ask_delete);
+    ASSERT_TRUE(test::wait_until_armed(view.get(), "historyRowDeleteGuard"));
     click_row(2, &gui::HistoryRowGeometry::confirm_delete);
     click_row(2, &gui::HistoryRowGeometry::cancel_delete);
     const std::vector<Message> expected = {

@@ -144,6 +144,33 @@ TEST_F(HistoryWindow, SearchFindsOtherCasesOfEveryAlphabet) {
     EXPECT_EQ(shown_urls(), (std::vector<std::string>{"https://h/\xce\xa3\xce\x9f\xce\xa6"}));
 }
 
+// A pasted text beyond what SQLite takes as a LIKE pattern is still looked for, without an error; Escape empties
+// the search and every entry shows again.
+TEST_F(HistoryWindow, ALongPastedSearchFindsItsEntryAndEscapeClearsIt) {
+    const std::string long_text(100'000, 'q');
+    BootedApp app = test::boot_in_memory(secrets.store);
+    ASSERT_TRUE(insert_history(app.services.db, "POST", "https://h/long", 200, 12,
+                               "{\"body\":\"" + long_text + "\"}", std::nullopt));
+    start_with({{"GET", "https://h/a"}, {"GET", "https://h/b"}}, std::move(app));
+    ASSERT_EQ(shown_urls().size(), 3u);
+
+    auto* search = find<QLineEdit>("historySearch");
+    ASSERT_TRUE(test::paste_into(search, QString::fromStdString(long_text)));
+    ASSERT_EQ(host->state().history_panel.search_query.size(), long_text.size());
+    EXPECT_EQ(shown_urls(), std::vector<std::string>{"https://h/long"});
+    ASSERT_TRUE(test::paste_into(search, QString::fromStdString(long_text + "x")));
+    EXPECT_TRUE(shown_urls().empty());
+    EXPECT_TRUE(no_results().startsWith(QStringLiteral("No results for \"qqq")));
+    EXPECT_TRUE(test::save_screenshot(host->window(), "history_long_search"));
+    for (const auto& toast : host->state().toasts.items) EXPECT_EQ(toast.text.find("Failed"), std::string::npos) << toast.text;
+
+    test::press_key(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(host->state().history_panel.search_query.empty());
+    EXPECT_EQ(shown_urls().size(), 3u);
+    EXPECT_TRUE(search->hasFocus());
+}
+
 // The file type chosen in the save dialog decides the format; a name typed without an extension gets the type's.
 TEST_F(HistoryWindow, ExportTakesTheFormatOfTheChosenFileType) {
     test::TempDir folder;

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -58,6 +59,25 @@ TEST_F(HostFixture, IconsComeFromTheLucideFontByGlyphName) {
     // Only the glyphs the program names are embedded: this one is in the full font, never on screen.
     EXPECT_EQ(gui::icon_code_point("a-arrow-down"), 0u);
     EXPECT_FALSE(metrics.inFontUcs4(0xE58A));
+}
+
+// A URL with "&" titles its tab with the "&" itself: no letter after it becomes underlined or a shortcut.
+TEST_F(HostFixture, AnAmpersandInATabTitleIsShownAsItIs) {
+    start();
+    auto* tabs = find<QTabBar>("tabBar");
+    ASSERT_TRUE(test::type_into(shown<QLineEdit>("urlInput"), QStringLiteral("{{tok}}&v=")));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    ASSERT_TRUE(bar != nullptr && bar->childCount() >= 1);
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name), QStringLiteral("GET {{tok}}&v="));
+    EXPECT_TRUE(test::save_screenshot(*tabs, "tab_title_ampersand"));
+
+    // With another tab in front, Alt+V (the shortcut "&v" would make) leaves it in front.
+    ASSERT_TRUE(test::click(find<QPushButton>("newTabButton")));
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(host->window().windowHandle(), Qt::Key_V, Qt::AltModifier);
+    test::settle_events();
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(host->state().active_tab, 1u);
 }
 
 TEST_F(HostFixture, TabsOpenSwitchAndClose) {

@@ -17,21 +17,14 @@ EnvironmentRecord env(std::string name, StoredPairs variables, std::optional<std
     return EnvironmentRecord{1, std::move(name), std::move(variables), std::move(endpoint), {}};
 }
 
-// Values that only read back as themselves when quoted, with every quoting form's reason among them.
-const StoredPairs tricky_values = {
-    {"PLAIN", "value"},
-    {"EQUALS", "a=b=c"},
-    {"HASH", "pass#word"},
-    {"DOUBLE", "say \"hi\""},
-    {"SINGLE", "it's"},
-    {"BOTH", "it's \"both\""},
-    {"SPACES", "  padded  "},
-    {"BREAK", "line one\nline two"},
-    {"BREAK_AND_SINGLE", "it's\nnext"},
-    {"BACKSLASH", "C:\\path\\n"},
-    {"EMPTY", ""},
-    {"URL", "https://api.example.com/v1?x=1&y=2"},
+// Values that read back as themselves, and values that would not (blanks at the ends, line breaks).
+const StoredPairs plain_values = {
+    {"PLAIN", "value"},          {"EQUALS", "a=b=c"},      {"DOUBLE", "say \"hi\""}, {"SINGLE", "it's"},
+    {"BOTH", "it's \"both\""},   {"EMPTY", ""},            {"URL", "https://api.example.com/v1?x=1&y=2"},
+    {"QUOTED", "\"quoted\""},    {"BACKSLASH", "C:\\path\\n"}, {"HASH", "pass#word"},
 };
+const std::vector<std::string> values_that_do_not_read_back = {"  padded  ", " x", "x\t", "line one\nline two",
+                                                               "a\rb", "\n"};
 
 TEST(EnvFile, TextHasTheCommentTheBaseUrlAndOneLinePerVariable) {
     EXPECT_EQ(env_file_text(env("dev", {{"A", "1"}, {"B", "two words"}}, "https://h")),
@@ -41,9 +34,9 @@ TEST(EnvFile, TextHasTheCommentTheBaseUrlAndOneLinePerVariable) {
     EXPECT_EQ(env_file_text(env("s", {{"SECRET", "x"}})), "# Environment: s\n\nSECRET=x\n");
 }
 
-TEST(EnvFile, ValuesThatNeedItAreQuoted) {
-    EXPECT_EQ(env_file_text(env("e", {{"H", "a#b"}, {"S", " x"}, {"Q", "it's"}, {"N", "a\nb"}})),
-              "# Environment: e\n\nH='a#b'\nS=' x'\nQ=\"it's\"\nN='a\nb'\n");
+TEST(EnvFile, ValuesAreWrittenAsTheyAre) {
+    EXPECT_EQ(env_file_text(env("e", {{"H", "a#b"}, {"Q", "\"it's\""}, {"E", "x=y"}})),
+              "# Environment: e\n\nH=a#b\nQ=\"it's\"\nE=x=y\n");
 }
 
 TEST(EnvFile, ReadingFollowsTheFileLineByLine) {
@@ -55,50 +48,23 @@ TEST(EnvFile, ReadingFollowsTheFileLineByLine) {
     EXPECT_TRUE(parse_env_text("A=\xff\xfe\n").empty());
 }
 
-TEST(EnvFile, QuotesAndEscapesAreUndone) {
-    EXPECT_EQ(parse_env_text("A=\"quoted\"\nB='single'\nC=`tick`\nD=\"a\\nb\\\"c\\\\d\"\nE=\"x\" # note\n"),
-              (Pairs{{"A", "quoted"}, {"B", "single"}, {"C", "tick"}, {"D", "a\nb\"c\\d"}, {"E", "x"}}));
-    // Not closed, or followed by more than a comment: the value stays as written.
-    EXPECT_EQ(parse_env_text("A=\"open\nB=2\n"), (Pairs{{"A", "\"open"}, {"B", "2"}}));
-    EXPECT_EQ(parse_env_text("A=\"x\" y\n"), (Pairs{{"A", "\"x\" y"}}));
-    // A quoted value may span lines.
-    EXPECT_EQ(parse_env_text("A='one\n two'\nB=3\n"), (Pairs{{"A", "one\n two"}, {"B", "3"}}));
+TEST(EnvFile, QuotesStayPartOfTheValue) {
+    EXPECT_EQ(parse_env_text("Q=\"quoted\"\nB='single'\nC=`tick`\nD=\"a\\nb\"\nE=\"x\" # note\n"),
+              (Pairs{{"Q", "\"quoted\""}, {"B", "'single'"}, {"C", "`tick`"}, {"D", "\"a\\nb\""},
+                     {"E", "\"x\" # note"}}));
+    // A quote opened on one line ends nothing: the next line is a line of its own.
+    EXPECT_EQ(parse_env_text("A=\"open\nB=2\"\n"), (Pairs{{"A", "\"open"}, {"B", "2\""}}));
 }
 
-// A quote that never closes, or closes only after many lines, is looked for once through the lines after it:
-// 80,000 lines after an open quote took 4.6 s when each line looked through all of them again.
-TEST(EnvFile, OpenQuotesAreReadInLinearTime) {
-    std::string unterminated = "A=\"";
-    std::string late_close = "A='";
-    std::string escapes = "A=\"";
-    for (int i = 0; i < 80'000; ++i) {
-        unterminated += "\nline";
-        late_close += "\nline";
-        escapes += "\n\\\"";
-    }
-    late_close += "'\nB=2";
-    escapes += "\"\nB=2";
-    EXPECT_EQ(parse_env_text(unterminated), (Pairs{{"A", "\""}}));
-    const Pairs late = parse_env_text(late_close);
-    ASSERT_EQ(late.size(), 2u);
-    EXPECT_EQ(late[0].second.size(), 80'000u * 5);
-    EXPECT_EQ(late[1], (std::pair<std::string, std::string>{"B", "2"}));
-    const Pairs escaped = parse_env_text(escapes);
-    ASSERT_EQ(escaped.size(), 2u);
-    EXPECT_EQ(escaped[0].second.size(), 80'000u * 2);
-    // A line that ends in a backslash escapes the line break after it, also when the value goes on later.
-    EXPECT_EQ(parse_env_text("A=\"x\\\n\"\nB=2\n"), (Pairs{{"A", "x\\\n"}, {"B", "2"}}));
-}
-
-TEST(EnvFile, EveryValueReadsBackAsWritten) {
-    const EnvironmentRecord environment = env("round", tricky_values, "https://h/base");
+TEST(EnvFile, EveryValueReadsBackAsWrittenOrIsKnownNotTo) {
+    const EnvironmentRecord environment = env("round", plain_values, "https://h/base");
     Pairs expected{{"BASE_URL", "https://h/base"}};
-    for (const auto& pair : tricky_values) expected.push_back(pair);
+    for (const auto& pair : plain_values) {
+        EXPECT_TRUE(env_value_reads_back(pair.second)) << pair.second;
+        expected.push_back(pair);
+    }
     EXPECT_EQ(parse_env_text(env_file_text(environment)), expected);
-
-    // The rarest form: a carriage return, or all three quote characters, in one value.
-    const StoredPairs rare = {{"CR", "a\rb"}, {"ALL", "'\"`\\n"}};
-    EXPECT_EQ(parse_env_text(env_file_text(env("rare", rare))), (Pairs(rare.begin(), rare.end())));
+    for (const std::string& value : values_that_do_not_read_back) EXPECT_FALSE(env_value_reads_back(value)) << value;
 }
 
 // Written by an editor that starts its files with a byte-order mark: the first key is the key, not the mark.
@@ -129,12 +95,18 @@ TEST(EnvFile, KeysThatWouldNotReadBackAreKnown) {
     EXPECT_EQ(parse_env_text(env_file_text(env("dev\nX=1", {{"A", "1"}}))), (Pairs{{"A", "1"}}));
 }
 
-TEST(EnvFile, DotenvReadsOurFileToTheSamePairs) {
+// Values without quotes at their start and without "#" read alike in dotenv, which takes those as its own syntax.
+TEST(EnvFile, DotenvReadsOurPlainValuesToTheSamePairs) {
+    StoredPairs shared;
+    for (const auto& pair : plain_values) {
+        if (pair.second.find_first_of("#\"'`") == std::string::npos) shared.push_back(pair);
+    }
+    ASSERT_GE(shared.size(), 5u);
     test::TempDir folder;
     const auto path = folder.path / "round.env";
     {
         std::ofstream out(path, std::ios::binary);
-        out << env_file_text(env("round", tricky_values));
+        out << env_file_text(env("round", shared));
     }
     const std::string peers = std::string(BRIMLET_TEST_SOURCE_DIR) + "/peers";
     const std::string script =
@@ -146,7 +118,7 @@ TEST(EnvFile, DotenvReadsOurFileToTheSamePairs) {
     auto parsed = nlohmann::json::parse(run.output);
     std::map<std::string, std::string> read;
     for (const auto& [key, value] : parsed.items()) read[key] = value.get<std::string>();
-    std::map<std::string, std::string> expected(tricky_values.begin(), tricky_values.end());
+    std::map<std::string, std::string> expected(shared.begin(), shared.end());
     EXPECT_EQ(read, expected);
 }
 

@@ -424,6 +424,9 @@ TEST_P(ReadOnlyDataFolder, KeepsItsDatabaseFileUnchangedAndMemoryIsUsed) {
         if (opened.is_file) return 1;
         auto errors = log.texts(spdlog::level::err);
         if (errors.size() != 1 || errors[0].rfind("Failed to initialize database: Database error: ", 0) != 0) return 2;
+        // Told as what it is: the folder cannot be written.
+        if (!opened.failure || opened.failure->problem != DatabaseFileProblem::ReadOnlyFolder) return 3;
+        if (opened.failure->place != (folder / "tovrelund.db").string()) return 4;
         return 0;
     });
     EXPECT_EQ(code, 0);

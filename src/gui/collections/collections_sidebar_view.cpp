@@ -53,7 +53,8 @@ CollectionsSidebarView::CollectionsSidebarView(Emit send, QWidget* parent)
       empty_(make_label(QStringLiteral("No collections yet."), 12, this)),
       tree_(new QListView(this)),
       rows_(new SidebarRowsModel(this)),
-      painter_(new SidebarRowPainter(rows_, this)) {
+      painter_(new SidebarRowPainter(rows_, this)),
+      delete_guard_(new ConfirmGuard(QStringLiteral("sidebarDeleteGuard"), this)) {
     setObjectName(QStringLiteral("collectionsSidebar"));
     QWidget* header = build_header();
     build_import_status();
@@ -170,6 +171,14 @@ void CollectionsSidebarView::render(const CollectionsSidebar& sidebar) {
     render_move_dialog(model.move_dialog);
     show_visible(empty_, model.rows.empty());
     show_visible(tree_, !model.rows.empty());
+    std::optional<std::pair<SidebarRowKind, std::int32_t>> asked;
+    for (const SidebarRow& row : model.rows) {
+        if (row.deleting) asked = std::pair(row.kind, row.id);
+    }
+    if (asked != asked_row_) {
+        asked_row_ = asked;
+        if (asked) delete_guard_->asked();
+    }
     rows_->set_rows(std::move(model.rows));
 }
 
@@ -347,7 +356,10 @@ void CollectionsSidebarView::click_at(const QPoint& point) {
     const std::vector<RowButton> buttons = sidebar_row_buttons(*row);
     const auto rects = sidebar_button_rects(tree_->visualRect(index).adjusted(0, 1, 0, -1), buttons);
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (rects[i].contains(point)) return emit_collection(buttons[i].message);
+        if (!rects[i].contains(point)) continue;
+        // "Delete?" comes first; the second click of the double-click that asked is no answer.
+        if (row->deleting && i == 0 && !delete_guard_->press_answered()) return;
+        return emit_collection(buttons[i].message);
     }
     if (auto message = sidebar_row_click(*row)) keeping_keyboard(tree_, [&] { emit_collection(std::move(*message)); });
 }
@@ -391,7 +403,9 @@ bool CollectionsSidebarView::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == tree_->viewport()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            delete_guard_->pressed();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
                 click_at(mouse->position().toPoint());

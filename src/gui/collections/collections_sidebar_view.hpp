@@ -13,6 +13,7 @@
 
 #include "gui/collections/sidebar_row_painter.hpp"
 #include "gui/collections/sidebar_rows_model.hpp"
+#include "gui/kit/confirm_guard.hpp"
 #include "gui/kit/glyph_button.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/collections_sidebar.hpp"
@@ -72,6 +73,8 @@ private:
     QListView* tree_;
     SidebarRowsModel* rows_;
     SidebarRowPainter* painter_;
+    ConfirmGuard* delete_guard_;
+    std::optional<std::pair<SidebarRowKind, std::int32_t>> asked_row_;  // the row whose "Delete?" was last asked
 };
 
 }  // namespace brimlet::gui

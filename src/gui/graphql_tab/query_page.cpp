@@ -58,7 +58,7 @@ void QueryPage::render(const GraphQLView& view) {
     retire_layout_items(suggestion_rows_);
     int wanted = 0;
     for (const std::string& suggestion : view.suggestions) {
-        auto* button = new QPushButton(to_qt(suggestion));
+        auto* button = new QPushButton(label_text(suggestion));
         button->setObjectName(QStringLiteral("suggestionButton"));
         button->setFlat(true);
         // The editor keeps the keyboard: typing goes on after the applied name.

@@ -43,11 +43,25 @@ Result<void> reload_environments(AppState& state, AppServices& services) {
     return {};
 }
 
+// Why a write failed, in words: the database's unique-name refusal names a constraint, not the clash.
+std::string write_failure(AppServices& services, const AppError& error, const std::string& name,
+                          std::optional<std::int32_t> written_id) {
+    auto stored = list_environments(services.db);
+    const bool taken = stored && std::ranges::any_of(*stored, [&](const EnvironmentRecord& other) {
+        return other.name == name && other.id != written_id;
+    });
+    if (taken) return fmt::format("an environment named \"{}\" already exists", name);
+    return app_error_display(error);
+}
+
 void create_environment(AppState& state, AppServices& services) {
     EnvironmentEditor& editor = state.environment_editor;
     auto created = insert_environment(services.db, editor.new_environment_name);
-    if (!created) return report(state, fmt::format("Error creating environment: {}",
-                                                   app_error_display(created.error())));
+    if (!created) {
+        return report(state, fmt::format("Error creating environment: {}",
+                                         write_failure(services, created.error(), editor.new_environment_name,
+                                                       std::nullopt)));
+    }
     if (auto reloaded = reload_environments(state, services); !reloaded) {
         return report(state, fmt::format("Error creating environment: {}", app_error_display(reloaded.error())));
     }
@@ -64,7 +78,10 @@ void save_environment(AppState& state, AppServices& services) {
     const EnvironmentRecord& edited = *editor.edited_environment;
     auto saved = update_environment(services.db, edited.id, edited.name, edited.variables, edited.default_endpoint,
                                     edited.secret_keys);
-    if (!saved) return report(state, fmt::format("Error saving environment: {}", app_error_display(saved.error())));
+    if (!saved) {
+        return report(state, fmt::format("Error saving environment: {}",
+                                         write_failure(services, saved.error(), edited.name, edited.id)));
+    }
     if (services.db.connection.getChanges() == 0) {
         return report(state, fmt::format("Error saving environment: no environment with id {}", edited.id));
     }
@@ -96,6 +113,15 @@ AppTask export_env_file(AppState& state, AppServices& services) {
             report(state, fmt::format("Cannot export .env: the key \"{}\" would not read back as written", key));
             return {};
         }
+        // Written as it is, a value with a line break would end its line early (and could start another variable).
+        if (!env_value_reads_back(value)) {
+            report(state, fmt::format("Cannot export .env: the value of \"{}\" would not read back as written", key));
+            return {};
+        }
+    }
+    if (edited->default_endpoint && !env_value_reads_back(*edited->default_endpoint)) {
+        report(state, "Cannot export .env: the value of \"BASE_URL\" would not read back as written");
+        return {};
     }
     return save_env_file_task(services.platform.file_dialogs, edited->name, env_file_text(*edited));
 }

@@ -23,7 +23,7 @@ struct FileFilter {
 // from their start and do any file I/O on the runtime afterwards. Unset, every dialog counts as cancelled.
 // No filter means any file.
 struct FileDialogs {
-    // An open dialog without title or start folder.
+    // An open dialog without title; the platform picks where it starts (the last folder used, else home).
     std::function<void(std::vector<FileFilter> filters, DialogAnswer answer)> open_file;
     // A save dialog without title that proposes `suggested_name` (empty: none).
     std::function<void(std::vector<FileFilter> filters, std::string suggested_name, DialogAnswer answer)> save_file;

@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "gui/confirm_input.hpp"
 #include "gui/gui_fixture.hpp"
 #include "gui/look.hpp"
 #include "gui/main_window.hpp"
@@ -157,6 +158,7 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
     const std::int32_t second = state().requests[1].id;
 
     // Rename with the pencil button.
+    ASSERT_TRUE(test::wait_until_armed(panel, "sidebarDeleteGuard"));
     click_button(row(SidebarRowKind::Request, first), 0);
     ASSERT_EQ(state().renaming_request, first);
     type_and_confirm(QStringLiteral("List admins"));
@@ -189,6 +191,7 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
                   .front()
                   .text,
               "Delete?");
+    ASSERT_TRUE(test::wait_until_armed(panel, "sidebarDeleteGuard"));
     click_button(row(SidebarRowKind::Request, first), 0);
     EXPECT_EQ(shown(), (std::vector<std::string>{"My API", "  Users", "    Admins",
                                                  "    POST POST https://api.test/admins/2"}));
@@ -211,12 +214,15 @@ TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
 
     // Deleting through the menus asks first, on the row.
     menu_item(row(SidebarRowKind::Request, second), QStringLiteral("Delete"));
+    ASSERT_TRUE(test::wait_until_armed(panel, "sidebarDeleteGuard"));
     click_button(row(SidebarRowKind::Request, second), 0);
     EXPECT_EQ(shown(), (std::vector<std::string>{"Our API", "  Users", "    Owners"}));
     menu_item(row(SidebarRowKind::Folder, admins), QStringLiteral("Delete"));
+    ASSERT_TRUE(test::wait_until_armed(panel, "sidebarDeleteGuard"));
     click_button(row(SidebarRowKind::Folder, admins), 0);
     EXPECT_EQ(shown(), (std::vector<std::string>{"Our API", "  Users"}));
     menu_item(row(SidebarRowKind::Collection, collection), QStringLiteral("Delete"));
+    ASSERT_TRUE(test::wait_until_armed(panel, "sidebarDeleteGuard"));
     click_button(row(SidebarRowKind::Collection, collection), 0);
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(find<QLabel>("noCollectionsLabel")->isVisible());

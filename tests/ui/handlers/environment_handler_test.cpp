@@ -174,7 +174,8 @@ TEST_F(EnvironmentHandler, LoadingMergesTheFileAndRejectsOtherBytes) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].value, "2");
     EXPECT_EQ(rows[1].key, "B");
-    EXPECT_EQ(rows[1].value, "x y");
+    // Quotes are part of the value.
+    EXPECT_EQ(rows[1].value, "\"x y\"");
     EXPECT_TRUE(filters_seen[0].empty());
 
     dialog_path = (temp.path / "bad.env").string();

@@ -200,8 +200,12 @@ std::optional<PostmanBody> body_to_postman(const RequestBody& body) {
                 }
             }
             return out;
-        // The collection format of this program writes no file bodies.
-        case BodyMode::Binary: return std::nullopt;
+        // The file's path, as the import reads it back; a file not chosen yet leaves nothing to write.
+        case BodyMode::Binary:
+            if (body.binary_file.empty()) return std::nullopt;
+            out.mode = "file";
+            out.file = PostmanFileBody{body.binary_file, std::nullopt};
+            return out;
     }
     return std::nullopt;
 }
