@@ -276,7 +276,9 @@ TEST_F(SidebarOnScreen, TheSelectedCollectionStandsOutInBothThemes) {
     find<QWidget>("urlInput")->setFocus();
     settle();
     for (bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        if (host->state().dark_mode != dark) {
+            ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        }
         settle();
         QWidget* viewport = panel->tree()->viewport();
         const QImage picture = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
