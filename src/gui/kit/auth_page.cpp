@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/retire.hpp"
 #include "gui/kit/styles.hpp"
@@ -31,25 +32,10 @@ QString text_style(const auth_part::Text& text) {
     return sheet + QStringLiteral(" }");
 }
 
-// A field's label above its input, 4 pixels apart.
-QVBoxLayout* labelled_column(QWidget* owner) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    return column;
-}
-
 QLabel* field_label(QWidget* owner) {
     QLabel* label = make_label(QString(), 12, owner);
     label->setObjectName(QStringLiteral("authFieldLabel"));
     return label;
-}
-
-QHBoxLayout* bare_row(QWidget* owner, int spacing) {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
 }
 
 }  // namespace
@@ -64,8 +50,8 @@ AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
     kind_->setAccessibleName(QStringLiteral("Authentication Type"));
     for (std::string_view label : auth_kind_labels) kind_->addItem(to_qt(label));
     column->addWidget(kind_, 0, Qt::AlignLeft);
-    form_->setContentsMargins(0, 0, 0, 0);
-    form_->setSpacing(10);
+    form_->setContentsMargins(margin::none);
+    form_->setSpacing(gap::loose);
     column->addLayout(form_);
     column->addStretch(1);
 
@@ -79,138 +65,130 @@ const AuthPart* AuthPage::part_named(const std::string& key) const {
     return found == parts_.end() ? nullptr : &*found;
 }
 
+QLineEdit* AuthPage::make_input(const std::string& key, QWidget* owner) {
+    auto* input = new QLineEdit(owner);
+    input->setObjectName(QStringLiteral("authInput_") + to_qt(key));
+    connect(input, &QLineEdit::textEdited, this, [this, key](const QString& text) {
+        const AuthPart* current = part_named(key);
+        if (!current) return;
+        const auth_part::Input* field = std::get_if<auth_part::Input>(&current->content);
+        if (const auto* token = std::get_if<auth_part::TokenRow>(&current->content)) field = &token->input;
+        if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
+    });
+    return input;
+}
+
+// The button reads what it does from the part as last shown, so a part that keeps its widgets keeps working.
+void AuthPage::act_on_click(QPushButton* button, const std::string& key) {
+    connect(button, &QPushButton::clicked, this, [this, key] {
+        const AuthPart* current = part_named(key);
+        if (!current) return;
+        std::visit(overloaded{
+                       [&](const auth_part::Action& action) { act_(action.message); },
+                       [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
+                       [&](const auth_part::PkceRow& pkce) {
+                           send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
+                       },
+                       [](const auto&) {},
+                   },
+                   current->content);
+    });
+}
+
+void AuthPage::make_text(PartWidgets& widgets, const auth_part::Text& text) {
+    if (text.weak_box) {
+        widgets.label = new QLabel(widgets.root);
+        widgets.label->setTextFormat(Qt::PlainText);
+        row(widgets.root, gap::none, {{widgets.label, 0, Qt::AlignLeft}, stretch()});
+        return;
+    }
+    // A long status (a failure's whole text) wraps within the form instead of widening it.
+    widgets.label = new WrappedLabel(QString(), widgets.root);
+    widgets.label->setTextFormat(Qt::PlainText);
+    row(widgets.root, gap::none, {{widgets.label, 1}});
+}
+
+void AuthPage::make_input_part(PartWidgets& widgets, const std::string& key) {
+    widgets.field_label = field_label(widgets.root);
+    widgets.input = make_input(key, widgets.root);
+    widgets.field_label->setBuddy(widgets.input);
+    column(widgets.root, gap::tight, {widgets.field_label, widgets.input});
+}
+
+void AuthPage::make_location_picker(PartWidgets& widgets) {
+    auto* label = field_label(widgets.root);
+    label->setText(QStringLiteral("Location:"));
+    widgets.combo = new QComboBox(widgets.root);
+    label->setBuddy(widgets.combo);
+    widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
+    widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
+    for (ApiKeyLocation location : all_api_key_locations) widgets.combo->addItem(to_qt(api_key_location_label(location)));
+    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
+        if (auto choice = choice_at(all_api_key_locations, i)) {
+            send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
+        }
+    });
+    row(widgets.root, gap::loose, {{label, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignLeft}, stretch()});
+}
+
+void AuthPage::make_grant_type_row(PartWidgets& widgets) {
+    QLabel* title = make_label(QStringLiteral("OAuth 2.0"), 16, widgets.root);
+    widgets.combo = new QComboBox(widgets.root);
+    widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
+    widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
+    for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
+    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
+        if (auto choice = choice_at(all_grant_types, i)) {
+            send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
+        }
+    });
+    row(widgets.root, gap::loose, {{title, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignVCenter}, stretch()});
+}
+
+void AuthPage::make_pkce_row(PartWidgets& widgets, const std::string& key) {
+    QLabel* title = make_label(QStringLiteral("PKCE:"), 14, widgets.root);
+    widgets.button = new QPushButton(widgets.root);
+    widgets.button->setObjectName(QStringLiteral("pkceButton"));
+    widgets.button->setStyleSheet(default_button_style());
+    act_on_click(widgets.button, key);
+    row(widgets.root, gap::loose, {{title, 0, Qt::AlignVCenter}, {widgets.button, 0, Qt::AlignVCenter}, stretch()});
+}
+
+void AuthPage::make_action(PartWidgets& widgets, const std::string& key, const auth_part::Action& action) {
+    widgets.glyph_button = new GlyphButton(action.content, action.glyph_size, 14, widgets.root);
+    widgets.glyph_button->setObjectName(QStringLiteral("authAction_") + to_qt(key));
+    act_on_click(widgets.glyph_button, key);
+    row(widgets.root, gap::none, {{widgets.glyph_button, 0, Qt::AlignLeft}, stretch()});
+}
+
+void AuthPage::make_token_row(PartWidgets& widgets, const std::string& key, const auth_part::TokenRow& token) {
+    widgets.field_label = field_label(widgets.root);
+    widgets.input = make_input(key, widgets.root);
+    widgets.field_label->setBuddy(widgets.input);
+    widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, widgets.root);
+    widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(key));
+    widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(token.input.placeholder));
+    act_on_click(widgets.glyph_button, key);
+    QHBoxLayout* input_row = row(nullptr, gap::tight,
+                                 {{widgets.input, 1, Qt::AlignVCenter}, {widgets.glyph_button, 0, Qt::AlignVCenter}});
+    column(widgets.root, gap::tight, {widgets.field_label, input_row});
+}
+
 AuthPage::PartWidgets AuthPage::make_part(const AuthPart& part) {
     PartWidgets widgets;
-    auto* root = new QWidget();
-    root->setObjectName(QStringLiteral("authPart_") + to_qt(part.key));
-    widgets.root = root;
-    auto make_input = [&](QWidget* owner) {
-        auto* input = new QLineEdit(owner);
-        input->setObjectName(QStringLiteral("authInput_") + to_qt(part.key));
-        connect(input, &QLineEdit::textEdited, this, [this, key = part.key](const QString& text) {
-            const AuthPart* current = part_named(key);
-            if (!current) return;
-            const auth_part::Input* field = std::get_if<auth_part::Input>(&current->content);
-            if (const auto* token = std::get_if<auth_part::TokenRow>(&current->content)) field = &token->input;
-            if (field) send_(auth_msg::AuthFieldChanged{auth_text_edit(field->field, from_qt(text))});
-        });
-        return input;
-    };
-    auto on_click = [this, key = part.key](QPushButton* button) {
-        connect(button, &QPushButton::clicked, this, [this, key] {
-            const AuthPart* current = part_named(key);
-            if (!current) return;
-            std::visit(overloaded{
-                           [&](const auth_part::Action& action) { act_(action.message); },
-                           [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
-                           [&](const auth_part::PkceRow& pkce) {
-                               send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
-                           },
-                           [](const auto&) {},
-                       },
-                       current->content);
-        });
-    };
-
-    std::visit(
-        overloaded{
-            [&](const auth_part::Text& text) {
-                auto* row = bare_row(root, 0);
-                if (text.weak_box) {
-                    widgets.label = new QLabel(root);
-                    widgets.label->setTextFormat(Qt::PlainText);
-                    row->addWidget(widgets.label, 0, Qt::AlignLeft);
-                    row->addStretch(1);
-                } else {
-                    // A long status (a failure's whole text) wraps within the form instead of widening it.
-                    widgets.label = new WrappedLabel(QString(), root);
-                    widgets.label->setTextFormat(Qt::PlainText);
-                    row->addWidget(widgets.label, 1);
-                }
-            },
-            [&](const auth_part::Input&) {
-                auto* column = labelled_column(root);
-                widgets.field_label = field_label(root);
-                widgets.input = make_input(root);
-                widgets.field_label->setBuddy(widgets.input);
-                column->addWidget(widgets.field_label);
-                column->addWidget(widgets.input);
-            },
-            [&](const auth_part::LocationPicker&) {
-                auto* row = bare_row(root, 10);
-                auto* label = field_label(root);
-                label->setText(QStringLiteral("Location:"));
-                row->addWidget(label, 0, Qt::AlignVCenter);
-                widgets.combo = new QComboBox(root);
-                label->setBuddy(widgets.combo);
-                widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
-                widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
-                for (ApiKeyLocation location : all_api_key_locations) {
-                    widgets.combo->addItem(to_qt(api_key_location_label(location)));
-                }
-                connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-                    if (auto choice = choice_at(all_api_key_locations, i)) {
-                        send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
-                    }
-                });
-                row->addWidget(widgets.combo, 0, Qt::AlignLeft);
-                row->addStretch(1);
-            },
-            [&](const auth_part::GrantTypeRow&) {
-                auto* row = bare_row(root, 10);
-                row->addWidget(make_label(QStringLiteral("OAuth 2.0"), 16, root), 0, Qt::AlignVCenter);
-                widgets.combo = new QComboBox(root);
-                widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
-                widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
-                for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
-                connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-                    if (auto choice = choice_at(all_grant_types, i)) {
-                        send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
-                    }
-                });
-                row->addWidget(widgets.combo, 0, Qt::AlignVCenter);
-                row->addStretch(1);
-            },
-            [&](const auth_part::PkceRow&) {
-                auto* row = bare_row(root, 10);
-                row->addWidget(make_label(QStringLiteral("PKCE:"), 14, root), 0, Qt::AlignVCenter);
-                widgets.button = new QPushButton(root);
-                widgets.button->setObjectName(QStringLiteral("pkceButton"));
-                widgets.button->setStyleSheet(default_button_style());
-                on_click(widgets.button);
-                row->addWidget(widgets.button, 0, Qt::AlignVCenter);
-                row->addStretch(1);
-            },
-            [&](const auth_part::Action& action) {
-                auto* row = bare_row(root, 0);
-                widgets.glyph_button = new GlyphButton(action.content, action.glyph_size, 14, root);
-                widgets.glyph_button->setObjectName(QStringLiteral("authAction_") + to_qt(part.key));
-                on_click(widgets.glyph_button);
-                row->addWidget(widgets.glyph_button, 0, Qt::AlignLeft);
-                row->addStretch(1);
-            },
-            [&](const auth_part::Rule&) {
-                auto* row = bare_row(root, 0);
-                row->addWidget(make_rule(Qt::Horizontal, 10, root));
-            },
-            [&](const auth_part::TokenRow&) {
-                auto* column = labelled_column(root);
-                widgets.field_label = field_label(root);
-                column->addWidget(widgets.field_label);
-                auto* row = new QHBoxLayout();
-                row->setSpacing(4);
-                column->addLayout(row);
-                widgets.input = make_input(root);
-                widgets.field_label->setBuddy(widgets.input);
-                widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, root);
-                widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(part.key));
-                widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(std::get<auth_part::TokenRow>(part.content).input.placeholder));
-                on_click(widgets.glyph_button);
-                row->addWidget(widgets.input, 1, Qt::AlignVCenter);
-                row->addWidget(widgets.glyph_button, 0, Qt::AlignVCenter);
-            },
-        },
-        part.content);
+    widgets.root = new QWidget();
+    widgets.root->setObjectName(QStringLiteral("authPart_") + to_qt(part.key));
+    std::visit(overloaded{
+                   [&](const auth_part::Text& text) { make_text(widgets, text); },
+                   [&](const auth_part::Input&) { make_input_part(widgets, part.key); },
+                   [&](const auth_part::LocationPicker&) { make_location_picker(widgets); },
+                   [&](const auth_part::GrantTypeRow&) { make_grant_type_row(widgets); },
+                   [&](const auth_part::PkceRow&) { make_pkce_row(widgets, part.key); },
+                   [&](const auth_part::Action& action) { make_action(widgets, part.key, action); },
+                   [&](const auth_part::Rule&) { row(widgets.root, gap::none, {make_rule(Qt::Horizontal, 10, widgets.root)}); },
+                   [&](const auth_part::TokenRow& token) { make_token_row(widgets, part.key, token); },
+               },
+               part.content);
     return widgets;
 }
 
@@ -309,9 +287,7 @@ void AuthPage::rebuild(const std::vector<AuthPart>& previous) {
         if (!device_box_) {
             device_box_ = new QWidget();
             device_box_->setObjectName(QStringLiteral("deviceBox"));
-            auto* column = new QVBoxLayout(device_box_);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(8);
+            column(device_box_, gap::regular);
         }
         if (form_->indexOf(device_box_) < 0) form_->addWidget(device_box_);
         device_box_->layout()->addWidget(next[i].root);

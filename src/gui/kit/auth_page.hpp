@@ -48,7 +48,17 @@ private:
         QPushButton* button = nullptr;
         GlyphButton* glyph_button = nullptr;
     };
+    // One builder per kind of part.
     PartWidgets make_part(const AuthPart& part);
+    QLineEdit* make_input(const std::string& key, QWidget* owner);
+    void act_on_click(QPushButton* button, const std::string& key);
+    void make_text(PartWidgets& widgets, const auth_part::Text& text);
+    void make_input_part(PartWidgets& widgets, const std::string& key);
+    void make_location_picker(PartWidgets& widgets);
+    void make_grant_type_row(PartWidgets& widgets);
+    void make_pkce_row(PartWidgets& widgets, const std::string& key);
+    void make_action(PartWidgets& widgets, const std::string& key, const auth_part::Action& action);
+    void make_token_row(PartWidgets& widgets, const std::string& key, const auth_part::TokenRow& token);
     void show_part(PartWidgets& widgets, const AuthPart& part);
     const AuthPart* part_named(const std::string& key) const;
     void rebuild(const std::vector<AuthPart>& previous);
