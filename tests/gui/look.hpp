@@ -281,4 +281,31 @@ inline ::testing::AssertionResult whole_text_shows(QLabel* label) {
     return ::testing::AssertionSuccess();
 }
 
+// What a picture of a widget shows in a theme: mostly the theme's own ground (dark or light), and every label with
+// text that lies in the picture has its text drawn there, standing out from what it stands on.
+inline ::testing::AssertionResult shows_in_theme(QWidget& widget, bool dark) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return ::testing::AssertionFailure() << "nothing was drawn";
+    const int ground = dominant_color(image, image.rect()).lightness();
+    if (dark ? ground >= 80 : ground <= 180) {
+        return ::testing::AssertionFailure() << "the ground reads " << ground << " in the " << (dark ? "dark" : "light")
+                                             << " theme";
+    }
+    int labels = 0;
+    for (QLabel* label : widget.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&widget) || label->text().trimmed().isEmpty() || label->textFormat() == Qt::RichText) {
+            continue;
+        }
+        const QRect shown = visible_rect(label, &widget).intersected(label->contentsRect().translated(label->mapTo(&widget, QPoint())));
+        if (shown.width() < 4 || shown.height() < 4) continue;
+        ++labels;
+        const double contrast = text_contrast(image, shown, dominant_color(image, shown));
+        if (contrast < 1.5) {
+            return ::testing::AssertionFailure() << describe(label) << " shows no text (contrast " << contrast << ")";
+        }
+    }
+    if (labels == 0) return ::testing::AssertionFailure() << "no label shows";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace brimlet::test

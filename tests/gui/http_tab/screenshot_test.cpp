@@ -4,9 +4,12 @@
 #include <fmt/format.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 
 #include "gui/gui_fixture.hpp"
+#include "gui/look.hpp"
 #include "tab_fixture.hpp"
 
 namespace brimlet::gui::http_tab {
@@ -36,6 +39,9 @@ TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
         view.show();
         QCoreApplication::processEvents();
         ASSERT_TRUE(save_screenshot(view, dark ? "http_tab_dark" : "http_tab_light"));
+        EXPECT_TRUE(test::shows_in_theme(view, dark));
+        EXPECT_TRUE(find<QWidget>(&view, "searchBar")->isVisible());
+        EXPECT_EQ(find<QLabel>(&view, "matchCounter")->text(), "1/2");
 
         tab.show_code = true;
         tab.snippet_editor = text_editor_with_text(
@@ -44,6 +50,11 @@ TEST(HttpTabScreenshots, JsonResponseInBothThemes) {
         view.render(tab);
         QCoreApplication::processEvents();
         ASSERT_TRUE(save_screenshot(view, dark ? "http_tab_code_dark" : "http_tab_code_light"));
+        EXPECT_TRUE(test::shows_in_theme(view, dark));
+        auto* snippet = find<QPlainTextEdit>(&view, "snippetEditor");
+        ASSERT_NE(snippet, nullptr);
+        EXPECT_TRUE(snippet->isVisible());
+        EXPECT_TRUE(snippet->toPlainText().startsWith("curl -X POST")) << snippet->toPlainText().toStdString();
         tab.show_code = false;
     }
 }
@@ -85,6 +96,7 @@ TEST(HttpTabScreenshots, RequestPages) {
                                                                  : nullptr;
             if (area) shown = view.findChild<QScrollArea*>(QString::fromLatin1(area))->widget();
             ASSERT_TRUE(save_screenshot(*shown, fmt::format("http_tab_{}_{}", name, dark ? "dark" : "light")));
+            EXPECT_TRUE(test::shows_in_theme(*shown, dark)) << name;
         }
     }
     apply_theme(true);
@@ -170,6 +182,7 @@ TEST(HttpTabScreenshots, OtherPagesAndStatesInBothThemes) {
             view.render(tab);
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
             ASSERT_TRUE(save_screenshot(view, fmt::format("http_tab_{}_{}", shot.name, dark ? "dark" : "light")));
+            EXPECT_TRUE(test::shows_in_theme(view, dark)) << shot.name;
         }
     }
     apply_theme(true);
@@ -193,6 +206,11 @@ TEST(HttpTabScreenshots, ImagePreviewsInBothThemes) {
             view.render(tab);
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
             ASSERT_TRUE(save_screenshot(view, fmt::format("http_tab_image_{}_{}", name, dark ? "dark" : "light")));
+            EXPECT_TRUE(test::shows_in_theme(view, dark)) << name;
+            // A picture that decodes shows; bytes that do not say so instead.
+            const bool broken = std::string_view(name) == "broken";
+            EXPECT_EQ(find<QWidget>(&view, "responseImage")->isVisible(), !broken) << name;
+            EXPECT_EQ(find<QWidget>(&view, "noImageText")->isVisible(), broken) << name;
         }
     }
     apply_theme(true);
