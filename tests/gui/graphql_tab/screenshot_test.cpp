@@ -38,6 +38,7 @@ GraphQLView answered_view() {
 void shoot(const GraphQLView& view, const std::string& name, const char* subject) {
     for (bool dark : {true, false}) {
         apply_theme(dark);
+        ASSERT_TRUE(brimlet::test::run_queued_work());  // the restyling of the switch, before the view is made
         Sent sent;
         GraphQLTabView tab(sent.sender());
         tab.resize(1024, 768);

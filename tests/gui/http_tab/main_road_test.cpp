@@ -52,6 +52,7 @@ struct MainRoad : ::testing::Test {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
     test::LoopbackHttpServer server;
     std::atomic<bool> release_slow{false};
+    std::atomic<bool> slow_entered{false};
     std::atomic<bool> slow_answered{false};
     std::unique_ptr<AppHost> host;
 
@@ -65,6 +66,7 @@ struct MainRoad : ::testing::Test {
         });
         // Answers after at most five seconds, or as soon as the test lets it go.
         server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            slow_entered = true;
             (void)test::wait_until([this] { return release_slow.load(); }, 5s);
             slow_answered = true;
             response.set_content("{}", "application/json");
@@ -197,6 +199,7 @@ TEST_F(MainRoad, CancelDuringASlowResponse) {
     ASSERT_TRUE(test::click(send));
     ASSERT_TRUE(test::wait_for([&] { return send->label_text() == " Cancel"; }));
     EXPECT_EQ(widget<QLabel>("sendingText")->text(), "Sending request...");
+    ASSERT_TRUE(test::wait_for([&] { return slow_entered.load(); })) << "the request never reached the server";
     ASSERT_TRUE(test::click(send));
     ASSERT_TRUE(test::wait_for([&] { return send->label_text() == " Send"; }));
     EXPECT_EQ(widget<QLabel>("responseHint")->text(), "Enter URL and send request.");
