@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
-
+#include <ostream>
+#include <tuple>
 
 #include "codegen/code_snippet.hpp"
 #include "http_client/client.hpp"
@@ -203,37 +205,64 @@ std::vector<std::string> command_for(Tool tool, const std::string& file) {
     return {};
 }
 
-void run_table(Tool tool, SnippetLanguage language, const std::string& program) {
-    if (!test::program_available(program) || (tool == Tool::Curl && !test::program_available("curl"))) {
-        GTEST_SKIP() << program << " missing";
+// The rows of the table, in its order, as the test names show them.
+constexpr const char* row_names[] = {"TextBodyWithShellAndLanguageSyntax", "GetWithABody", "Head", "CustomMethod",
+                                     "JsonWithNumbersAndEscapes", "JsonWithAnExponent", "Multipart",
+                                     "MultipartFileWithANameOfItsOwn"};
+
+struct ToolRun {
+    Tool tool;
+    SnippetLanguage language;
+    const char* program;
+    const char* name;
+};
+
+void PrintTo(const ToolRun& run, std::ostream* out) { *out << run.name; }
+
+const ToolRun tool_runs[] = {{Tool::Curl, SnippetLanguage::Curl, "bash", "Curl"},
+                             {Tool::Python, SnippetLanguage::Python, "python3", "Python"},
+                             {Tool::Node, SnippetLanguage::JavaScript, "node", "Node"}};
+
+// One row of the table run through one tool, so that the rows spread over the cores.
+class SnippetDelivery : public ::testing::TestWithParam<std::tuple<ToolRun, std::size_t>> {};
+
+TEST_P(SnippetDelivery, SendsTheRequest) {
+    const auto& [run, row] = GetParam();
+    if (!test::program_available(run.program) || (run.tool == Tool::Curl && !test::program_available("curl"))) {
+        GTEST_SKIP() << run.program << " missing";
     }
-    if (tool == Tool::Python && test::run_process({"python3", "-c", "import requests"}).exit_code != 0) {
+    if (run.tool == Tool::Python && test::run_process({"python3", "-c", "import requests"}).exit_code != 0) {
         GTEST_SKIP() << "python3 has no requests module";
     }
     test::TempDir dir;
     test::CaptureServer server;
     auto program_client = build_http_client(request_config_default());
     ASSERT_TRUE(program_client);
-    for (const Delivery& delivery : hostile_requests(server, dir)) {
-        // The program's own sending first: the reference for what the snippet must deliver.
-        ASSERT_TRUE(execute_request(*program_client, delivery.request)) << delivery.name;
-        std::vector<test::CapturedRequest> requests = server.requests();
-        const test::CapturedRequest sent = requests.back();
-        const std::size_t before = requests.size();
+    const std::vector<Delivery> table = hostile_requests(server, dir);
+    ASSERT_EQ(table.size(), std::size(row_names));
+    const Delivery& delivery = table.at(row);
+    // The program's own sending first: the reference for what the snippet must deliver.
+    ASSERT_TRUE(execute_request(*program_client, delivery.request)) << delivery.name;
+    std::vector<test::CapturedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const test::CapturedRequest sent = requests.back();
 
-        std::string snippet = generate_code_snippet(delivery.request, language);
-        std::string file = write_file(dir, "snippet", snippet);
-        test::ProcessResult result = test::run_process(command_for(tool, file));
-        EXPECT_EQ(result.exit_code, 0) << delivery.name << "\n" << snippet << "\n" << result.output;
-        requests = server.requests();
-        ASSERT_EQ(requests.size(), before + 1) << delivery.name << "\n" << snippet << "\n" << result.output;
-        expect_delivered(delivery, tool, requests.back(), sent, snippet);
-    }
+    std::string snippet = generate_code_snippet(delivery.request, run.language);
+    std::string file = write_file(dir, "snippet", snippet);
+    test::ProcessResult result = test::run_process(command_for(run.tool, file));
+    EXPECT_EQ(result.exit_code, 0) << delivery.name << "\n" << snippet << "\n" << result.output;
+    requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u) << delivery.name << "\n" << snippet << "\n" << result.output;
+    expect_delivered(delivery, run.tool, requests.back(), sent, snippet);
 }
 
-TEST(SnippetDelivery, CurlSendsEachRequest) { run_table(Tool::Curl, SnippetLanguage::Curl, "bash"); }
-TEST(SnippetDelivery, PythonSendsEachRequest) { run_table(Tool::Python, SnippetLanguage::Python, "python3"); }
-TEST(SnippetDelivery, NodeSendsEachRequest) { run_table(Tool::Node, SnippetLanguage::JavaScript, "node"); }
+INSTANTIATE_TEST_SUITE_P(Rows, SnippetDelivery,
+                         ::testing::Combine(::testing::ValuesIn(tool_runs),
+                                            ::testing::Range<std::size_t>(0, std::size(row_names))),
+                         [](const ::testing::TestParamInfo<SnippetDelivery::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    row_names[std::get<1>(info.param)];
+                         });
 
 }  // namespace
 }  // namespace brimlet

@@ -15,6 +15,7 @@
 #include "gui/theme.hpp"
 #include "storage/database.hpp"
 #include "support/fake_secret_store.hpp"
+#include "support/qt_wait.hpp"
 #include "ui/app_fixture.hpp"
 #include "ui/message.hpp"
 

@@ -11,6 +11,7 @@
 #include "gui/theme.hpp"
 #include "confirm_input.hpp"
 #include "gui_fixture.hpp"
+#include "look.hpp"
 
 namespace brimlet {
 namespace {
@@ -139,13 +140,14 @@ TEST_F(HistoryPanelWidget, ScreenshotsInBothThemes) {
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         gui::apply_theme(dark);
-        QTest::qWait(50);
+        ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn
         view->render(panel);
-        QTest::qWait(20);
+        ASSERT_TRUE(test::run_queued_work());
         const QImage image = view->grab().toImage();
         const auto file = folder / (dark ? "history_panel_dark.png" : "history_panel_light.png");
         ASSERT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
+        EXPECT_TRUE(test::shows_in_theme(*view, dark));
     }
     gui::apply_theme(true);
 }
@@ -153,7 +155,7 @@ TEST_F(HistoryPanelWidget, ScreenshotsInBothThemes) {
 TEST_F(HistoryPanelWidget, NarrowPanelKeepsHeaderButtonsOffTheTitle) {
     view->resize(256, 600);
     view->render(sample_panel());
-    QTest::qWait(20);
+    ASSERT_TRUE(test::run_queued_work());
     QLabel* title = nullptr;
     for (auto* label : view->findChildren<QLabel*>())
         if (label->text() == "History") title = label;

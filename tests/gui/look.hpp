@@ -281,4 +281,42 @@ inline ::testing::AssertionResult whole_text_shows(QLabel* label) {
     return ::testing::AssertionSuccess();
 }
 
+// What a picture of a widget shows in a theme: the theme's window colour (dark or light) on a good part of it, and
+// every label with text that lies in the picture has its text drawn there, standing out from what it stands on.
+// Labels under `skip` are left out.
+inline ::testing::AssertionResult shows_in_theme(QWidget& widget, bool dark, const std::vector<const QWidget*>& skip = {}) {
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return ::testing::AssertionFailure() << "nothing was drawn";
+    const QColor window = widget.palette().color(QPalette::Window);
+    if (dark ? window.lightness() >= 80 : window.lightness() <= 180) {
+        return ::testing::AssertionFailure() << "the window colour reads " << window.lightness() << " in the "
+                                             << (dark ? "dark" : "light") << " theme";
+    }
+    long on_ground = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) on_ground += contrast_of(image.pixelColor(x, y), window) < 1.1 ? 1 : 0;
+    }
+    const double share = static_cast<double>(on_ground) / (static_cast<double>(image.width()) * image.height());
+    if (share < 0.1) return ::testing::AssertionFailure() << "the window colour covers " << share << " of the picture";
+    int labels = 0;
+    for (QLabel* label : widget.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&widget) || label->text().trimmed().isEmpty() || label->textFormat() == Qt::RichText) {
+            continue;
+        }
+        if (std::ranges::any_of(skip, [&](const QWidget* s) { return s == label || s->isAncestorOf(label); })) continue;
+        const QRect shown = visible_rect(label, &widget).intersected(label->contentsRect().translated(label->mapTo(&widget, QPoint())));
+        if (shown.width() < 4 || shown.height() < 4) continue;
+        ++labels;
+        const double contrast = strongest_contrast(image, shown, dominant_color(image, shown));
+        if (contrast < 1.5) {
+            return ::testing::AssertionFailure() << describe(label) << " shows no text (contrast " << contrast << " at "
+                                                 << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                 << shown.height() << " on " << dominant_color(image, shown).name().toStdString()
+                                                 << ")";
+        }
+    }
+    if (labels == 0) return ::testing::AssertionFailure() << "no label shows";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace brimlet::test

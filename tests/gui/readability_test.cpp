@@ -124,7 +124,7 @@ struct Readability : test::HostFixture {
     void switch_theme_to(bool dark) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
         // The styled widgets are polished again on a later turn of the loop.
-        QTest::qWait(50);
+        ASSERT_TRUE(test::run_queued_work());
         test::settle_events();
     }
     QWidget* window() { return &host->window(); }
@@ -373,7 +373,7 @@ TEST_F(Readability, ThemeSwitchMatchesAFreshStart) {
         start(std::move(app));
         host->dispatch(shell_message::SetMode{mode});
         switch_theme_to(end_dark);
-        QTest::qWait(50);
+        EXPECT_TRUE(test::run_queued_work());
         test::settle_events();
         QImage image = window()->grab().toImage();
         host.reset();
@@ -589,8 +589,8 @@ TEST_F(Readability, GraphQLTopBarBesideBothPanels) {
     app.state.show_collections = true;
     start(std::move(app));
     host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+    ASSERT_TRUE(test::run_queued_work());
     test::settle_events();
-    QTest::qWait(20);
     for (const char* name : {"graphqlSendButton", "graphqlIntrospectButton", "graphqlPrettifyButton", "graphqlSaveButton"}) {
         auto* button = find<QPushButton>(name);
         EXPECT_GE(button->width(), button->sizeHint().width()) << name;

@@ -23,18 +23,9 @@
 
 #include <gtest/gtest.h>
 
-namespace brimlet::test {
+#include "support/qt_wait.hpp"
 
-// Runs the event loop until the condition holds or the limit passes; says whether it held.
-inline bool wait_for(const std::function<bool()>& condition,
-                     std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return condition();
-        QTest::qWait(5);
-    }
-    return true;
-}
+namespace brimlet::test {
 
 // Lets posted events, queued messages and deferred deletions run.
 inline void settle_events() {
@@ -49,8 +40,7 @@ inline ::testing::AssertionResult click(QWidget* widget, Qt::MouseButton button 
                                         Qt::KeyboardModifiers modifiers = {}, QPoint at = QPoint(-1, -1)) {
     if (widget == nullptr) return ::testing::AssertionFailure() << "no widget to click";
     // A control just added to a shown layout appears on the next turn of the event loop.
-    if (!widget->isVisible()) wait_for([&] { return widget->isVisible(); }, std::chrono::milliseconds(500));
-    if (!widget->isVisible()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
+    if (!wait_for([&] { return widget->isVisible(); }, std::chrono::milliseconds(500))) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
     if (!widget->isEnabled()) return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is disabled";
     QTest::mouseClick(widget, button, modifiers, at.x() < 0 ? widget->rect().center() : at);
     settle_events();
@@ -226,7 +216,7 @@ inline ::testing::AssertionResult choose_menu_item(const QString& text) {
 // The file dialog that opened, once it has (waiting at most two seconds); null when none did.
 inline QFileDialog* wait_for_file_dialog() {
     QFileDialog* dialog = nullptr;
-    wait_for(
+    const bool opened = wait_for(
         [&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
@@ -234,7 +224,7 @@ inline QFileDialog* wait_for_file_dialog() {
             return dialog != nullptr;
         },
         std::chrono::milliseconds(2000));
-    return dialog;
+    return opened ? dialog : nullptr;
 }
 
 // The texts of the open context menu's entries.

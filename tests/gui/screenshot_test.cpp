@@ -1,6 +1,8 @@
 #include <filesystem>
 
 #include "gui_fixture.hpp"
+#include "look.hpp"
+#include "real_input.hpp"
 
 namespace brimlet {
 namespace {
@@ -28,7 +30,7 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
-        QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
+        ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn of the loop
         const QImage image = host->window().grab().toImage();
         EXPECT_EQ(image.size(), QSize(1024, 768));
         const auto file = folder / (dark ? "main_window_dark.png" : "main_window_light.png");
@@ -48,11 +50,13 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     host->dispatch(message::Environment{environment_message::SelectEditedEnvironment{1}});
     host->dispatch(message::Environment{environment_message::EnvironmentVariables{key_value_message::ToggleSecret{1}}});
     host->dispatch(shell_message::ToggleTheme{});
-    QTest::qWait(50);
+    ASSERT_TRUE(test::run_queued_work());
     ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_dark.png").string())));
+    EXPECT_TRUE(test::shows_in_theme(host->window(), true));
     host->dispatch(shell_message::ToggleTheme{});
-    QTest::qWait(50);
+    ASSERT_TRUE(test::run_queued_work());
     ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_light.png").string())));
+    EXPECT_TRUE(test::shows_in_theme(host->window(), false));
 }
 
 }  // namespace

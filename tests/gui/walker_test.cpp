@@ -198,8 +198,10 @@ struct Walker : HostFixture {
                 },
                 [find, combo_name, text]() -> ::testing::AssertionResult {
                     // Entries loaded by a task at start may still be on their way.
-                    wait_for([&] { return find() != nullptr && find()->findText(text) >= 0; },
-                             std::chrono::milliseconds(2000));
+                    if (!wait_for([&] { return find() != nullptr && find()->findText(text) >= 0; },
+                                  std::chrono::milliseconds(2000))) {
+                        return ::testing::AssertionFailure() << combo_name << " never offered " << text.toStdString();
+                    }
                     QComboBox* combo = find();
                     if (combo == nullptr) return ::testing::AssertionFailure() << combo_name << " is not on screen";
                     return choose(combo, text);

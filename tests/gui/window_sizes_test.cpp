@@ -66,7 +66,7 @@ struct WindowSizes : test::HostFixture {
     }
     static void settle_layout() {
         test::settle_events();
-        QTest::qWait(20);
+        ASSERT_TRUE(test::run_queued_work());
         test::settle_events();
     }
     QWidget* window() { return &host->window(); }

@@ -261,11 +261,11 @@ TEST_F(HostFixture, LongToastsUseTheirWidthAndShowEveryLine) {
                                   "created_at - 12ms";
     // A short toast first: its box is kept and shows a later, longer toast.
     host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
-    QTest::qWait(20);
+    ASSERT_TRUE(test::run_queued_work());
     test::settle_events();
     for (int i = 0; i < 4; ++i) host->dispatch(shell_message::ShowStatus{long_text});
     host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
-    QTest::qWait(20);
+    ASSERT_TRUE(test::run_queued_work());
     test::settle_events();
     const auto& toasts = host->window().toast_layer()->toasts();
     ASSERT_EQ(toasts.size(), 5u);

@@ -1,6 +1,7 @@
 // Attempts, retries with back-off, time limits, statuses, and what may go on the wire.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include <httplib.h>
@@ -9,6 +10,7 @@
 #include "raw_response_server.hpp"
 #include "support/capture_server.hpp"
 #include "support/captured_log.hpp"
+#include "support/held_answer.hpp"
 #include "support/http_server.hpp"
 #include "support/process.hpp"
 #include "util/ascii.hpp"
@@ -99,9 +101,10 @@ TEST(ExecuteRequest, RetriesWithLinearBackoff) {
 
 TEST(ExecuteRequest, ASecondAttemptThatSucceedsIsReturned) {
     test::LoopbackHttpServer server;
-    int hits = 0;
-    server.server().Get("/flaky", [&](const httplib::Request&, httplib::Response& response) {
-        if (++hits == 1) std::this_thread::sleep_for(1500ms);  // the first attempt runs out of time
+    test::HeldAnswer first_answer;
+    std::atomic<int> hits = 0;
+    server.server().Get("/flaky", [&, hold = first_answer.hold()](const httplib::Request&, httplib::Response& response) {
+        if (++hits == 1) hold();  // the first attempt runs out of time
         response.set_content("second", "text/plain");
     });
     server.server().Get("/hop", [](const httplib::Request&, httplib::Response& response) {
@@ -125,17 +128,18 @@ TEST(ExecuteRequest, ASecondAttemptThatSucceedsIsReturned) {
 
 TEST(ExecuteRequest, TimeLimitCoversTheBodyToo) {
     test::LoopbackHttpServer server;
-    server.server().Get("/slow-head", [](const httplib::Request&, httplib::Response& response) {
-        std::this_thread::sleep_for(800ms);
+    test::HeldAnswer late;  // let go once the client has given up
+    server.server().Get("/slow-head", [hold = late.hold()](const httplib::Request&, httplib::Response& response) {
+        hold();
         response.set_content("late", "text/plain");
     });
-    server.server().Get("/slow-body", [](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+    server.server().Get("/slow-body", [hold = late.hold()](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/plain", [hold](std::size_t offset, httplib::DataSink& sink) {
             if (offset == 0) {
                 sink.write("first part", 10);
                 return true;
             }
-            std::this_thread::sleep_for(800ms);
+            hold();
             sink.done();
             return true;
         });

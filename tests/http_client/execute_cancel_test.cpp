@@ -3,21 +3,28 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
 #include <httplib.h>
 
 #include "engine_fixture.hpp"
+#include "support/captured_log.hpp"
+#include "support/held_answer.hpp"
 #include "support/http_server.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet {
 namespace {
@@ -27,13 +34,14 @@ using test::error_text;
 using test::make_request;
 using namespace std::chrono_literals;
 
-// Runs the request on another thread, aborts it after `delay`, and returns how long the call took to
-// come back after the abort.
-std::pair<std::string, std::chrono::milliseconds> cancel_after(const HttpRequest& request, std::chrono::milliseconds delay) {
+// Runs the request on another thread, aborts it once it has reached the wait `reached` tells of, and returns how
+// long the call took to come back after the abort.
+std::pair<std::string, std::chrono::milliseconds> cancel_once(const HttpRequest& request,
+                                                              const std::function<bool()>& reached) {
     auto abort = runtime::new_abort_handle();
     auto client = default_client();
     auto call = std::async(std::launch::async, [&] { return execute_request(client, request, abort); });
-    std::this_thread::sleep_for(delay);
+    EXPECT_TRUE(test::wait_until(reached)) << "the call never reached the wait";
     auto cancelled_at = std::chrono::steady_clock::now();
     abort.abort();
     auto result = call.get();
@@ -44,17 +52,36 @@ std::pair<std::string, std::chrono::milliseconds> cancel_after(const HttpRequest
 // A TCP port that accepts connections (the kernel completes them) but never reads or answers.
 struct SilentListener {
     int fd = -1;
+    int taken = -1;  // the connection taken off the queue, never read
     std::uint16_t port = 0;
     SilentListener() {
         fd = test::listen_on_loopback(port);
     }
-    ~SilentListener() { ::close(fd); }
+    ~SilentListener() {
+        forget();
+        ::close(fd);
+    }
+    // Bytes the client has sent on its connection so far (none while it has not connected).
+    int unread() {
+        if (pollfd waiting{fd, POLLIN, 0}; taken < 0 && ::poll(&waiting, 1, 0) == 1) taken = ::accept(fd, nullptr, nullptr);
+        int bytes = 0;
+        if (taken >= 0) ::ioctl(taken, FIONREAD, &bytes);
+        return bytes;
+    }
+    void forget() {
+        if (taken >= 0) ::close(taken);
+        taken = -1;
+    }
 };
 
 TEST(Cancel, EndsTheBackoffSleep) {
     auto request = make_request("GET", "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/");
     request.config.retry = {3, 20000};
-    auto [error, after] = cancel_after(request, 300ms);
+    test::CapturedLog log(test::kEngineLog);
+    auto [error, after] = cancel_once(request, [&] {
+        return std::ranges::any_of(log.texts(spdlog::level::info),
+                                   [](const std::string& text) { return text.starts_with("Retry attempt 1/3"); });
+    });
     EXPECT_EQ(error, "HTTP error: Request cancelled");
     EXPECT_LT(after, 2000ms);
 }
@@ -62,19 +89,21 @@ TEST(Cancel, EndsTheBackoffSleep) {
 TEST(Cancel, EndsATlsHandshakeThatNeverCompletes) {
     SilentListener listener;
     auto request = make_request("GET", "https://127.0.0.1:" + std::to_string(listener.port) + "/");
-    auto [error, after] = cancel_after(request, 300ms);
+    // The client's hello is out; the answer never comes.
+    auto [error, after] = cancel_once(request, [&] { return listener.unread() > 0; });
     EXPECT_EQ(error, "HTTP error: Request cancelled");
     EXPECT_LT(after, 2000ms);
 }
 
 TEST(Cancel, EndsAWaitForTheResponse) {
     test::LoopbackHttpServer server;
-    server.server().Get("/stall", [](const httplib::Request&, httplib::Response& response) {
-        std::this_thread::sleep_for(1500ms);
+    test::HeldAnswer stalled;
+    server.server().Get("/stall", [hold = stalled.hold()](const httplib::Request&, httplib::Response& response) {
+        hold();
         response.set_content("late", "text/plain");
     });
     server.start();
-    auto [error, after] = cancel_after(make_request("GET", server.url("/stall")), 300ms);
+    auto [error, after] = cancel_once(make_request("GET", server.url("/stall")), [&] { return stalled.holding() == 1; });
     EXPECT_EQ(error, "HTTP error: Request cancelled");
     EXPECT_LT(after, 1000ms);
 }
@@ -93,9 +122,11 @@ TEST(Cancel, EndsAnUploadInTheMiddle) {
     auto form = make_request("POST", url);
     form.multipart_fields = {{"f", multipart_value::File{big.string(), std::nullopt}}};
     for (const HttpRequest& request : {file_body, form}) {
-        auto [error, after] = cancel_after(request, 300ms);
+        // Part of the body is out and the rest waits for room in the full buffers.
+        auto [error, after] = cancel_once(request, [&] { return listener.unread() >= (64 << 10); });
         EXPECT_EQ(error, "HTTP error: Request cancelled");
         EXPECT_LT(after, 1000ms);
+        listener.forget();
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
+#include "support/strand_drained.hpp"
 #include "support/ui_queue.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet::runtime {
 namespace {
@@ -115,8 +117,7 @@ TEST(Channel, AbortEndsAnAsyncReceiveWait) {
         handle.abort();
         ASSERT_EQ(end.wait_for(10s), std::future_status::ready);
         // The receiver goes with the finished task: the sender then sees the channel closed.
-        for (int i = 0; i < 1000 && !sender.is_closed(); ++i) std::this_thread::sleep_for(5ms);
-        EXPECT_TRUE(sender.is_closed());
+        EXPECT_TRUE(test::wait_until([&] { return sender.is_closed(); }));
     }
     EXPECT_TRUE(ui.drain().empty());
 }
@@ -152,13 +153,16 @@ TEST(RuntimeShutdown, ReleasesCoroutinesStillParkedOnTheirOwnChannels) {
         std::promise<void> parked;
         std::promise<void> both_parked;
         // Started without a task handle, so that nothing aborts them on the way out.
-        asio::co_spawn(make_strand(runtime), wait_forever(std::move(receiver), FrameGone{gone}, &parked), asio::detached);
-        asio::co_spawn(make_strand(runtime),
-                       wait_for_both(std::move(first), std::move(second), FrameGone{both_gone}, &both_parked),
+        const Strand one = make_strand(runtime);
+        const Strand both = make_strand(runtime);
+        asio::co_spawn(one, wait_forever(std::move(receiver), FrameGone{gone}, &parked), asio::detached);
+        asio::co_spawn(both, wait_for_both(std::move(first), std::move(second), FrameGone{both_gone}, &both_parked),
                        asio::detached);
         ASSERT_EQ(parked.get_future().wait_for(10s), std::future_status::ready);
         ASSERT_EQ(both_parked.get_future().wait_for(10s), std::future_status::ready);
-        std::this_thread::sleep_for(20ms);  // into the wait
+        // Into the wait: each coroutine has parked and left its strand.
+        ASSERT_TRUE(test::strand_drained(one));
+        ASSERT_TRUE(test::strand_drained(both));
     }
     EXPECT_TRUE(*gone);
     EXPECT_TRUE(*both_gone);
@@ -177,13 +181,13 @@ TEST(RuntimeShutdown, ASenderOutlivesTheRuntimeOfAWaitItOnceWoke) {
     {
         Runtime runtime({.io_threads = 2, .blocking_threads = 1});
         std::promise<void> parked;
-        asio::co_spawn(make_strand(runtime),
-                       wait_for_both(std::move(first), std::move(second), FrameGone{gone}, &parked), asio::detached);
+        const Strand strand = make_strand(runtime);
+        asio::co_spawn(strand, wait_for_both(std::move(first), std::move(second), FrameGone{gone}, &parked),
+                       asio::detached);
         ASSERT_EQ(parked.get_future().wait_for(10s), std::future_status::ready);
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(test::strand_drained(strand));  // parked in the wait
         first_sender.send(1);  // wakes the wait; the coroutine ends
-        for (int i = 0; i < 1000 && !*gone; ++i) std::this_thread::sleep_for(5ms);
-        ASSERT_TRUE(*gone);
+        ASSERT_TRUE(test::wait_until([&] { return gone->load(); }));
     }
     EXPECT_FALSE(second_sender.send(2));  // the receiver went with the frame; the sender goes after the runtime
 }

@@ -9,16 +9,16 @@
 
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
+#include "support/strand_drained.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet::runtime {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool finishes(const AbortHandle& handle, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!handle.is_finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
-    return handle.is_finished();
+bool finishes(const AbortHandle& handle) {
+    return test::wait_until([&] { return handle.is_finished(); });
 }
 
 // Read-modify-write without a lock between yields: only tasks that never run at the same time keep the count.
@@ -77,13 +77,10 @@ Awaitable<void> watch_two(Receiver<int> first, Receiver<std::monostate> second, 
     }
 }
 
-std::optional<int> next_within(Receiver<int>& receiver, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (auto item = receiver.try_recv()) return item;
-        std::this_thread::sleep_for(1ms);
-    }
-    return std::nullopt;
+std::optional<int> next_within(Receiver<int>& receiver) {
+    std::optional<int> item;
+    if (!test::wait_until([&] { return (item = receiver.try_recv()).has_value(); })) return std::nullopt;
+    return item;
 }
 
 TEST(Strand, WaitingOnTwoChannelsWakesForEitherWithoutTakingAnything) {
@@ -92,10 +89,10 @@ TEST(Strand, WaitingOnTwoChannelsWakesForEitherWithoutTakingAnything) {
     auto [second_tx, second_rx] = make_channel<std::monostate>();
     auto [report_tx, report_rx] = make_channel<int>();
     first_tx.send(1);  // ready before the wait starts
-    auto handle =
-        spawn_on_strand(runtime, make_strand(runtime), watch_two(std::move(first_rx), std::move(second_rx), report_tx));
+    const Strand strand = make_strand(runtime);
+    auto handle = spawn_on_strand(runtime, strand, watch_two(std::move(first_rx), std::move(second_rx), report_tx));
     EXPECT_EQ(next_within(report_rx), 0);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(test::strand_drained(strand));  // the watcher is back in its wait
     EXPECT_FALSE(report_rx.try_recv());  // nothing queued: it waits
     first_tx.send(2);
     EXPECT_EQ(next_within(report_rx), 0);
@@ -109,9 +106,9 @@ TEST(Strand, AbortEndsAWaitOnTwoChannels) {
     auto [first_tx, first_rx] = make_channel<int>();
     auto [second_tx, second_rx] = make_channel<std::monostate>();
     auto [report_tx, report_rx] = make_channel<int>();
-    auto handle =
-        spawn_on_strand(runtime, make_strand(runtime), watch_two(std::move(first_rx), std::move(second_rx), report_tx));
-    std::this_thread::sleep_for(20ms);
+    const Strand strand = make_strand(runtime);
+    auto handle = spawn_on_strand(runtime, strand, watch_two(std::move(first_rx), std::move(second_rx), report_tx));
+    ASSERT_TRUE(test::strand_drained(strand));  // the watcher waits on both channels
     handle.abort();
     EXPECT_TRUE(finishes(handle));
     EXPECT_TRUE(first_tx.is_closed());  // the receivers went with the task

@@ -9,6 +9,7 @@
 #include "runtime/channel.hpp"
 #include "runtime/stream.hpp"
 #include "support/ui_queue.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet::runtime {
 namespace {
@@ -40,14 +41,6 @@ Subscription<Tick> ticker(std::string identity, std::shared_ptr<StreamProbe> pro
     });
 }
 
-bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
 TEST(Subscriptions, KeepRunningAcrossUpdatesAndStopWhenTheyVanish) {
     test::UiQueue<Tick> ui;
     Runtime runtime({.io_threads = 2, .blocking_threads = 1});
@@ -61,22 +54,21 @@ TEST(Subscriptions, KeepRunningAcrossUpdatesAndStopWhenTheyVanish) {
         update_subscriptions<Tick>(manager, runtime, {ticker("events", events), ticker("poll:abc:0", poll)},
                                    ui.sink());
     }
-    ASSERT_TRUE(eventually([&] { return events->starts == 1; }));
+    ASSERT_TRUE(test::wait_until([&] { return events->starts == 1; }));
     EXPECT_EQ(poll->starts, 1);
     EXPECT_EQ(poll->ends, 0);
     EXPECT_EQ(manager.running.size(), 2u);
 
     // The poll's identity changes: the old stream stops, a new one starts; the other keeps running.
     update_subscriptions<Tick>(manager, runtime, {ticker("events", events), ticker("poll:def:0", poll)}, ui.sink());
-    ASSERT_TRUE(eventually([&] { return poll->starts == 2 && poll->ends == 1; }));
+    ASSERT_TRUE(test::wait_until([&] { return poll->starts == 2 && poll->ends == 1; }));
     EXPECT_EQ(events->starts, 1);
     EXPECT_EQ(events->ends, 0);
 
     update_subscriptions<Tick>(manager, runtime, {}, ui.sink());
     EXPECT_TRUE(manager.running.empty());
-    ASSERT_TRUE(eventually([&] { return poll->ends == 2 && events->ends == 1; }));
-    ui.drain();  // ticks queued before the stop are dropped too
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(test::wait_until([&] { return poll->ends == 2 && events->ends == 1; }));
+    // Both streams have ended, so nothing comes later; ticks queued before the stop are dropped too.
     EXPECT_TRUE(ui.drain().empty());
 }
 

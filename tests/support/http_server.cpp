@@ -1,4 +1,5 @@
 #include "support/http_server.hpp"
+#include "support/wait_until.hpp"
 
 #include <chrono>
 #include <stdexcept>
@@ -27,10 +28,8 @@ void LoopbackHttpServer::start() {
     if (port <= 0) throw std::runtime_error("cannot bind a loopback port");
     port_ = static_cast<std::uint16_t>(port);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server_->is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("server did not start");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!wait_until([this] { return server_->is_running(); }, std::chrono::seconds(5))) {
+        throw std::runtime_error("server did not start");
     }
 }
 

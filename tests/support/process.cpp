@@ -1,4 +1,5 @@
 #include "support/process.hpp"
+#include "support/wait_until.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -163,7 +164,7 @@ void Process::stop() {
     State& state = *state_;
     if (state.pid > 0 && !reap(state, false)) {
         ::kill(state.pid, SIGTERM);
-        for (int i = 0; i < 100 && !reap(state, false); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        (void)wait_until([&] { return reap(state, false); }, std::chrono::seconds(1));
         if (!state.exit_code) {
             ::kill(state.pid, SIGKILL);
             reap(state, true);
@@ -299,16 +300,15 @@ int connect_to_loopback(std::uint16_t port) {
     return fd;
 }
 
+bool loopback_port_accepts(std::uint16_t port) {
+    const int fd = connect_to_loopback(port);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool wait_for_loopback_port(std::uint16_t port, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-        if (const int fd = connect_to_loopback(port); fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return wait_until([port] { return loopback_port_accepts(port); }, limit);
 }
 
 }  // namespace brimlet::test

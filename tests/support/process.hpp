@@ -92,6 +92,9 @@ int listen_on_loopback(std::uint16_t& port);
 // A socket connected to 127.0.0.1:port, or -1 when nothing accepts there.
 int connect_to_loopback(std::uint16_t port);
 
+// Whether something accepts a connection at 127.0.0.1:port now.
+bool loopback_port_accepts(std::uint16_t port);
+
 // Tries to connect to 127.0.0.1:port until it succeeds or the time is up.
 bool wait_for_loopback_port(std::uint16_t port, std::chrono::milliseconds limit);
 

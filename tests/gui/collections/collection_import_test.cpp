@@ -18,6 +18,7 @@
 #include "gui/main_window.hpp"
 #include "gui/real_input.hpp"
 #include "support/capture_server.hpp"
+#include "support/open_files.hpp"
 #include "support/temp_dir.hpp"
 #include "util/ascii.hpp"
 #include "ui/app_fixture.hpp"
@@ -61,11 +62,17 @@ TEST_F(ImportOnScreen, TheWindowGoesOnWhileAnImportRunsAndCancelStoresNothing) {
     open_panel();
     chosen = write_file("pair.json", pair_collection);
     // Another connection holds the database's write lock, so the import's rows wait for it.
-    SQLite::Database other((data.path / database_file_name).string(), SQLite::OPEN_READWRITE, 5000);
+    const auto file = data.path / database_file_name;
+    SQLite::Database other(file.string(), SQLite::OPEN_READWRITE, 5000);
     other.exec("BEGIN IMMEDIATE");
+    const std::size_t connections = test::open_handles(file);
 
     ASSERT_TRUE(test::click(find<QPushButton>("importPostmanButton")));
     ASSERT_TRUE(test::wait_for([&] { return status_shown(); }));
+    // The import's worker has opened its own connection and waits there for the lock.
+    ASSERT_TRUE(test::wait_for([&] { return test::open_handles(file) > connections; }));
+    ASSERT_TRUE(host->state().collections_sidebar.running_import);
+    const runtime::CommitGate gate = host->state().collections_sidebar.running_import->gate;
     EXPECT_EQ(find<QLabel>("importStatusText")->text(), QStringLiteral("Importing Postman collection..."));
     EXPECT_FALSE(find<QPushButton>("importPostmanButton")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("importOpenApiButton")->isEnabled());
@@ -81,8 +88,10 @@ TEST_F(ImportOnScreen, TheWindowGoesOnWhileAnImportRunsAndCancelStoresNothing) {
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"Import cancelled"});
 
     other.exec("COMMIT");
-    // The import's worker finds the cancel before its commit and rolls back; its outcome never shows.
-    test::wait_for([] { return false; }, std::chrono::milliseconds(300));
+    // The import's worker finds the cancel before its commit and rolls back; its outcome never shows. Once the
+    // worker is done, this test holds the import's gate alone.
+    ASSERT_TRUE(test::wait_for([&] { return gate.state.use_count() == 1; })) << "the import's worker never ended";
+    ASSERT_TRUE(test::run_queued_work());
     SQLite::Statement stored(other, "SELECT COUNT(*) FROM collections");
     ASSERT_TRUE(stored.executeStep());
     EXPECT_EQ(stored.getColumn(0).getInt64(), 0);

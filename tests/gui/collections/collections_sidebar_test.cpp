@@ -250,14 +250,16 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
 
     for (bool dark : {true, false}) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
-        QTest::qWait(50);
+        ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn
         save_screenshot(dark ? "collections_sidebar_dark" : "collections_sidebar_light");
         const auto window_file = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots" /
                                  (dark ? "collections_window_dark.png" : "collections_window_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(window_file.string())));
+        EXPECT_TRUE(test::shows_in_theme(*panel, dark));
+        EXPECT_TRUE(test::shows_in_theme(host->window(), dark));
         std::unique_ptr<QMenu> menu(panel->build_row_menu(row(SidebarRowKind::Request, state().requests[0].id)));
         menu->popup(panel->mapToGlobal(QPoint(20, 200)));
-        QTest::qWait(20);
+        ASSERT_TRUE(test::wait_for([&] { return menu->isVisible(); }));
         const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
         ASSERT_TRUE(menu->grab().save(
             QString::fromStdString((folder / (dark ? "collections_menu_dark.png" : "collections_menu_light.png")).string())));

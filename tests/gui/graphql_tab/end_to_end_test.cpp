@@ -83,7 +83,7 @@ TEST_F(GraphQLOnScreen, FetchTheSchemaSearchItInsertAFieldAndTheServerAcceptsThe
         if (host->state().dark_mode != dark) {
             ASSERT_TRUE(click(find<QPushButton>("themeButton")));
         }
-        QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
+        ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn of the loop
         ASSERT_TRUE(test::save_screenshot(host->window(), dark ? "graphql_window_dark" : "graphql_window_light"));
     }
 }

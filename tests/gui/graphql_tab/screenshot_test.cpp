@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 
 #include "graphql_fixture.hpp"
+#include "gui/look.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 
@@ -32,9 +33,12 @@ GraphQLView answered_view() {
     return view;
 }
 
-void shoot(const GraphQLView& view, const std::string& name) {
+// Writes the tab in both themes, for a look by eye, and checks what each picture shows: the theme's ground, every
+// label's text, and the part the shot is about (`subject`, by name) on screen within the tab.
+void shoot(const GraphQLView& view, const std::string& name, const char* subject) {
     for (bool dark : {true, false}) {
         apply_theme(dark);
+        ASSERT_TRUE(brimlet::test::run_queued_work());  // the restyling of the switch, before the view is made
         Sent sent;
         GraphQLTabView tab(sent.sender());
         tab.resize(1024, 768);
@@ -44,6 +48,11 @@ void shoot(const GraphQLView& view, const std::string& name) {
         tab.render(view);
         QCoreApplication::processEvents();
         ASSERT_TRUE(save_screenshot(tab, name + (dark ? "_dark" : "_light")));
+        EXPECT_TRUE(brimlet::test::shows_in_theme(tab, dark)) << name;
+        auto* shown = tab.findChild<QWidget*>(QString::fromLatin1(subject));
+        ASSERT_NE(shown, nullptr) << subject;
+        EXPECT_TRUE(shown->isVisible()) << name << ": " << subject;
+        EXPECT_FALSE(brimlet::test::visible_rect(shown, &tab).isEmpty()) << name << ": " << subject;
     }
 }
 
@@ -51,7 +60,8 @@ TEST(GraphQLScreenshots, QueryWithSuggestionsAndAResponse) {
     application();
     GraphQLView view = answered_view();
     view.save_menu_open = true;
-    shoot(view, "graphql_tab_query");
+    shoot(view, "graphql_tab_query", "graphqlSaveMenu");
+    shoot(view, "graphql_tab_query", "graphqlSuggestions");
 }
 
 TEST(GraphQLScreenshots, SchemaExplorerWithATypeAndTheResponseHeaders) {
@@ -60,12 +70,12 @@ TEST(GraphQLScreenshots, SchemaExplorerWithATypeAndTheResponseHeaders) {
     view.request_tab = GraphQLRequestTab::Schema;
     view.selected_type = "Query";
     view.response_pane.response_tab = ResponseTab::Headers;
-    shoot(view, "graphql_tab_schema");
+    shoot(view, "graphql_tab_schema", "schemaDetails");
     view.selected_type.reset();
     view.schema_search = "coun";
-    shoot(view, "graphql_tab_schema_search");
+    shoot(view, "graphql_tab_schema_search", "schemaTypeList");
     view.schema.reset();
-    shoot(view, "graphql_tab_schema_empty");
+    shoot(view, "graphql_tab_schema_empty", "schemaEmpty");
 }
 
 TEST(GraphQLScreenshots, OtherRequestPages) {
@@ -75,15 +85,15 @@ TEST(GraphQLScreenshots, OtherRequestPages) {
     view.auth = auth::Basic{"ada", "secret"};
     view.request_tab = GraphQLRequestTab::Authorization;
     view.validation = validate_graphql_query("{ countries {");
-    shoot(view, "graphql_tab_auth");
+    shoot(view, "graphql_tab_auth", "graphqlAuthPage");
     view.request_tab = GraphQLRequestTab::Variables;
     view.variables_editor = text_editor_with_text("{\n  \"code\": \"NO\",\n  \"first\": 10\n}");
     view.response_pane.status = request_status::Error{"Error: HTTP error: Connection refused"};
-    shoot(view, "graphql_tab_variables");
+    shoot(view, "graphql_tab_variables", "graphqlVariablesEditor");
     view.request_tab = GraphQLRequestTab::Headers;
     view.headers.rows = {{"Authorization", "Bearer abc", 0, true}, {"X-Request-Id", "42", 1, false}};
     view.response_pane.status = request_status::Sending{};
-    shoot(view, "graphql_tab_headers");
+    shoot(view, "graphql_tab_headers", "graphqlHeadersTable");
 }
 
 }  // namespace

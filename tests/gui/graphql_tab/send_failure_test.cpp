@@ -56,8 +56,8 @@ TEST_F(GraphQLSendFailures, CancelEndsAQueryThatGetsNoAnswer) {
               QApplication::palette().color(QPalette::WindowText).rgb());
     EXPECT_EQ(shown("responseHint"), QStringLiteral("Enter query and send request."));
     EXPECT_FALSE(host->state().graphql_view.send_abort);
-    // Nothing of the cancelled query comes back later.
-    QTest::qWait(300);
+    // Nothing of the cancelled query comes back: what the cancel left queued has run, and the peer never answers.
+    ASSERT_TRUE(test::run_queued_work());
     EXPECT_EQ(host->state().graphql_view.response_pane.status, RequestStatus(request_status::Idle{}));
     EXPECT_TRUE(test::save_screenshot(host->window(), "graphql_cancelled"));
 }

@@ -21,6 +21,7 @@
 #include "support/fake_secret_store.hpp"
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wait_until.hpp"
 #include "gui/real_input.hpp"
 #include "tab_fixture.hpp"
 #include "ui/message.hpp"
@@ -51,6 +52,8 @@ struct MainRoad : ::testing::Test {
     test::FakeSecretStore secrets = test::make_fake_secret_store();
     test::LoopbackHttpServer server;
     std::atomic<bool> release_slow{false};
+    std::atomic<bool> slow_entered{false};
+    std::atomic<bool> slow_answered{false};
     std::unique_ptr<AppHost> host;
 
     void SetUp() override {
@@ -63,7 +66,9 @@ struct MainRoad : ::testing::Test {
         });
         // Answers after at most five seconds, or as soon as the test lets it go.
         server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            for (int i = 0; i < 250 && !release_slow; ++i) std::this_thread::sleep_for(20ms);
+            slow_entered = true;
+            (void)test::wait_until([this] { return release_slow.load(); }, 5s);
+            slow_answered = true;
             response.set_content("{}", "application/json");
         });
         server.server().Get("/large", [](const httplib::Request&, httplib::Response& response) {
@@ -95,15 +100,6 @@ struct MainRoad : ::testing::Test {
         return find<W>(&host->window(), name);
     }
 
-    // Processes events until the condition holds or ten seconds have passed.
-    bool wait_until(const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000; ++i) {
-            if (condition()) return true;
-            QTest::qWait(10);
-        }
-        return condition();
-    }
-
     void type_url(const std::string& url) {
         QLineEdit* input = widget<QLineEdit>("urlInput");
         input->setFocus();
@@ -132,7 +128,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     type_url(url);
     EXPECT_EQ(host->state().tabs[0].document.url, url);
     ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
-    ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
+    ASSERT_TRUE(test::wait_for([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
 
     EXPECT_EQ(widget<QLabel>("responseMethod")->text(), "GET");
     EXPECT_EQ(widget<QLabel>("contentTypeBadge")->text(), "JSON");
@@ -142,12 +138,12 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     EXPECT_EQ(widget<GlyphButton>("sendButton")->label_text(), " Send");
     EXPECT_EQ(toast_texts().back().rfind(fmt::format("200 {} - ", url), 0), 0u);
     // Recorded off the UI thread, once the response is on screen.
-    EXPECT_TRUE(wait_until([&] { return !history_rows().empty(); }));
+    EXPECT_TRUE(test::wait_for([&] { return !history_rows().empty(); }));
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
 
     // Search: Ctrl+F opens the bar, the typed text is counted in the shown body.
     QTest::keyClick(host->window().windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(wait_until([&] { return widget<QWidget>("searchBar")->isVisible(); }));
+    ASSERT_TRUE(test::wait_for([&] { return widget<QWidget>("searchBar")->isVisible(); }));
     QLineEdit* search = widget<QLineEdit>("searchInput");
     search->setFocus();
     QTest::keyClicks(search, "ID");
@@ -160,7 +156,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
-        QTest::qWait(50);  // the restyling after a theme switch runs on a later turn of the loop
+        ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn of the loop
         const auto file = folder / (dark ? "main_road_json_dark.png" : "main_road_json_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
@@ -174,7 +170,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
 TEST_F(MainRoad, CopyTakesTheWholeOfALargeResponse) {
     type_url(server.url("/large"));
     ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
-    ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
+    ASSERT_TRUE(test::wait_for([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
     auto* editor = widget<CodeEditor>("responseEditor");
     const std::string shown = editor->toPlainText().toStdString();
     ASSERT_TRUE(shown.ends_with(fmt::format("--- Response truncated ({} bytes total) ---", large_body().size())));
@@ -192,7 +188,7 @@ TEST_F(MainRoad, CopyTakesTheWholeOfALargeResponse) {
     ASSERT_TRUE(test::click(editor->viewport()));
     QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_X);
-    ASSERT_TRUE(wait_until([&] { return host->state().tabs[0].response_pane.response_editor.text.starts_with("xline 0"); }));
+    ASSERT_TRUE(test::wait_for([&] { return host->state().tabs[0].response_pane.response_editor.text.starts_with("xline 0"); }));
     ASSERT_TRUE(test::click(widget<GlyphButton>("copyResponseButton")));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().toStdString() == "x" + shown);
 }
@@ -201,10 +197,11 @@ TEST_F(MainRoad, CancelDuringASlowResponse) {
     type_url(server.url("/slow"));
     auto* send = widget<GlyphButton>("sendButton");
     ASSERT_TRUE(test::click(send));
-    ASSERT_TRUE(wait_until([&] { return send->label_text() == " Cancel"; }));
+    ASSERT_TRUE(test::wait_for([&] { return send->label_text() == " Cancel"; }));
     EXPECT_EQ(widget<QLabel>("sendingText")->text(), "Sending request...");
+    ASSERT_TRUE(test::wait_for([&] { return slow_entered.load(); })) << "the request never reached the server";
     ASSERT_TRUE(test::click(send));
-    ASSERT_TRUE(wait_until([&] { return send->label_text() == " Send"; }));
+    ASSERT_TRUE(test::wait_for([&] { return send->label_text() == " Send"; }));
     EXPECT_EQ(widget<QLabel>("responseHint")->text(), "Enter URL and send request.");
     EXPECT_TRUE(widget<QLabel>("responseHint")->isVisible());
     const auto toasts = toast_texts();
@@ -212,7 +209,8 @@ TEST_F(MainRoad, CancelDuringASlowResponse) {
 
     // The slow answer, let go now, is neither shown nor recorded.
     release_slow = true;
-    QTest::qWait(300);
+    ASSERT_TRUE(test::wait_for([&] { return slow_answered.load(); }));
+    ASSERT_TRUE(test::run_queued_work());
     EXPECT_TRUE(history_rows().empty());
     EXPECT_TRUE(widget<QLabel>("responseHint")->isVisible());
 }
@@ -228,14 +226,15 @@ TEST_F(MainRoad, EnterInTheUrlFieldSendsOnce) {
     const std::string url = server.url("/todos/1");
     type_url(url);
     QTest::keyClick(host->window().windowHandle(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(wait_until([&] { return !history_rows().empty(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(test::wait_for([&] { return !history_rows().empty(); }));
+    // A second send would be dispatched by now, with whatever the key queued.
+    ASSERT_TRUE(test::run_queued_work());
     EXPECT_EQ(sends, 1);
     EXPECT_EQ(history_rows().size(), 1u);
 
     QTest::keyClick(host->window().windowHandle(), Qt::Key_Return);
-    ASSERT_TRUE(wait_until([&] { return history_rows().size() == 2; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(test::wait_for([&] { return history_rows().size() == 2; }));
+    ASSERT_TRUE(test::run_queued_work());
     EXPECT_EQ(sends, 2);
 }
 
@@ -266,9 +265,9 @@ TEST_F(MainRoad, PastedCurlCommandBecomesTheRequest) {
     EXPECT_EQ(values[1]->text(), "7");
 
     ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
-    ASSERT_TRUE(wait_until([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
+    ASSERT_TRUE(test::wait_for([&] { return widget<QLabel>("responseStatus")->text() == "  200  "; }));
     EXPECT_EQ(widget<CodeEditor>("responseEditor")->toPlainText(), "{\n  \"a\": 1\n}");
-    EXPECT_TRUE(wait_until([&] { return !history_rows().empty(); }));
+    EXPECT_TRUE(test::wait_for([&] { return !history_rows().empty(); }));
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, int>>{{url, 200}}));
 }
 

@@ -99,14 +99,8 @@ struct OAuthWindow : ::testing::Test {
     }
     const OAuth2Config& config() const { return std::get<auth::OAuth2>(host->state().tabs[0].document.auth).config; }
 
-    bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (condition()) return true;
-            QTest::qWait(20);
-        }
-        return condition();
-    }
+    // A round trip through the provider and a browser may take a while on a loaded machine.
+    static constexpr std::chrono::milliseconds provider_limit = 30s;
     void type(const char* name, const std::string& text) {
         ASSERT_TRUE(test::type_into(widget<QLineEdit>(name), QString::fromStdString(text))) << name;
     }
@@ -184,7 +178,7 @@ struct OAuthWindow : ::testing::Test {
         browser = Browser::Ignore;
         fill_code_flow("native-app");
         EXPECT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
-        EXPECT_TRUE(wait_until([&] { return status_line() == QStringLiteral("Awaiting authorization..."); }, 5s));
+        EXPECT_TRUE(test::wait_for([&] { return status_line() == QStringLiteral("Awaiting authorization..."); }, 5s));
         std::lock_guard lock(browser_mutex);
         if (opened.empty()) return 0;
         const std::string& url = opened.back();
@@ -196,7 +190,7 @@ struct OAuthWindow : ::testing::Test {
         type("urlInput", provider.url("/me"));
         const std::size_t before = host->state().history_panel.entries.size();
         EXPECT_TRUE(test::click(widget<GlyphButton>("sendButton")));
-        EXPECT_TRUE(wait_until([&] { return host->state().history_panel.entries.size() > before; }, 10s));
+        EXPECT_TRUE(test::wait_for([&] { return host->state().history_panel.entries.size() > before; }, 10s));
         const auto& response = host->state().tabs[0].response_pane.response;
         if (response && response->status != 200) ADD_FAILURE() << response->body;
         return response ? response->status : 0;
@@ -208,7 +202,7 @@ struct OAuthWindow : ::testing::Test {
             if (host->state().dark_mode != dark) {
                 ASSERT_TRUE(test::click(host->window().findChild<QPushButton*>("themeButton")));
             }
-            QTest::qWait(50);
+            ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn
             const auto file = folder / fmt::format("{}_{}.png", name, dark ? "dark" : "light");
             // The whole Authorization page, as the user scrolls through it.
             auto* area = widget<QScrollArea>("authTab");
@@ -225,13 +219,13 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendThenClientCredentials) {
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
     ASSERT_TRUE(test::click(widget<QPushButton>("pkceButton")));
-    QTest::qWait(20);
-    EXPECT_EQ(widget<QPushButton>("pkceButton")->text(), "ON");
+    EXPECT_TRUE(test::wait_for([&] { return widget<QPushButton>("pkceButton")->text() == "ON"; }))
+        << widget<QPushButton>("pkceButton")->text().toStdString();
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
 
-    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); })) << browser_output.size();
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, provider_limit)) << browser_output.size();
     const std::string first = config().access_token;
-    EXPECT_TRUE(wait_until([&] { return widget<QLineEdit>("authInput_access_token")->text().toStdString() == first; }));
+    EXPECT_TRUE(test::wait_for([&] { return widget<QLineEdit>("authInput_access_token")->text().toStdString() == first; }, provider_limit));
     EXPECT_EQ(widget<QLineEdit>("authInput_access_token")->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(config().refresh_token.empty());
     EXPECT_EQ(host->state().toasts.items.back().text, "OAuth2 token received successfully");
@@ -250,7 +244,7 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendThenClientCredentials) {
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     auto granted = provider.process.wait_for_line("GRANT client_credentials", 10s);
     ASSERT_TRUE(granted) << provider.process.output();
-    ASSERT_TRUE(wait_until([&] { return config().access_token != first; })) << status_line().toStdString();
+    ASSERT_TRUE(test::wait_for([&] { return config().access_token != first; }, provider_limit)) << status_line().toStdString();
     EXPECT_NE(granted->find("scope=api:read token=" + config().access_token), std::string::npos) << *granted;
     EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully"));
 }
@@ -264,7 +258,7 @@ TEST_F(OAuthWindow, AWaitingFlowCannotBeStartedTwice) {
     auto* get = widget<GlyphButton>("authAction_get_authorization");
     const QPoint pressed_at = get->mapTo(&host->window(), get->rect().center());
     ASSERT_TRUE(test::click(get));
-    ASSERT_TRUE(wait_until([&] { return status_line() == QStringLiteral("Awaiting authorization..."); }, 5s));
+    ASSERT_TRUE(test::wait_for([&] { return status_line() == QStringLiteral("Awaiting authorization..."); }, 5s));
     test::settle_events();
     EXPECT_EQ(get->mapTo(&host->window(), get->rect().center()), pressed_at);
     EXPECT_FALSE(get->isEnabled());
@@ -279,9 +273,9 @@ TEST_F(OAuthWindow, AWaitingFlowCannotBeStartedTwice) {
         EXPECT_EQ(opened.size(), 1u);
     }
     ASSERT_TRUE(test::click(cancel));
-    EXPECT_TRUE(wait_until([&] { return get->isEnabled(); }, 2s));
+    EXPECT_TRUE(test::wait_for([&] { return get->isEnabled(); }, 2s));
     ASSERT_TRUE(test::click(get));
-    EXPECT_TRUE(wait_until([&] {
+    EXPECT_TRUE(test::wait_for([&] {
         std::lock_guard lock(browser_mutex);
         return opened.size() == 2;
     }, 5s));
@@ -321,7 +315,7 @@ TEST_F(OAuthWindow, TheFormStaysPutWhenItsPartsChange) {
     // Stopping the device flow's polling: the button keeps the keyboard and its place.
     browser = Browser::Ignore;
     start_device_flow("native-app");
-    ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
+    ASSERT_TRUE(test::wait_for([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }, provider_limit));
     auto* polling = widget<GlyphButton>("authAction_polling");
     for (int i = 0; i < 20 && !test::wholly_visible(polling); ++i) ASSERT_TRUE(test::wheel(area->viewport(), -1));
     ASSERT_TRUE(test::wholly_visible(polling));
@@ -347,10 +341,10 @@ TEST_F(OAuthWindow, ALongStatusWrapsAndComesIntoView) {
     type("authInput_client_id", "service-app");
     type("authInput_token_url", fmt::format("http://127.0.0.1:{}/oauth2/v2.0/token", dead.port()));
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
-    ASSERT_TRUE(wait_until([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s))
+    ASSERT_TRUE(test::wait_for([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s))
         << status_line().toStdString();
     auto* label = widget<QWidget>("authPart_status")->findChild<QLabel*>();
-    EXPECT_TRUE(wait_until([&] { return bool(test::whole_text_shows(label)); }, 2s)) << test::whole_text_shows(label);
+    EXPECT_TRUE(test::wait_for([&] { return bool(test::whole_text_shows(label)); }, 2s)) << test::whole_text_shows(label);
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
     for (const char* copy : {"authCopy_access_token", "authCopy_refresh_token"}) {
         auto* button = widget<QWidget>(copy);
@@ -361,41 +355,41 @@ TEST_F(OAuthWindow, ALongStatusWrapsAndComesIntoView) {
 
 TEST_F(OAuthWindow, DeviceFlowPollsUntilTheTokenArrives) {
     start_device_flow("native-app");
-    ASSERT_TRUE(wait_until([&] { return host->state().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }));
+    ASSERT_TRUE(test::wait_for([&] { return host->state().tabs[0].document.auth.index() == 5 && !config().user_code.empty(); }, provider_limit));
     EXPECT_EQ(status_line(), QStringLiteral("Awaiting authorization..."));
-    ASSERT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }));
+    ASSERT_TRUE(test::wait_for([&] { return host->window().findChild<QWidget*>("deviceBox") != nullptr; }, provider_limit));
     EXPECT_EQ(widget<QWidget>("authPart_polling_text")->findChild<QLabel*>()->text(), "Polling...");
     screenshots("oauth2_device_code");
 
     // The provider's interval is 5 seconds; the first automatic poll after the sign-in brings the token.
-    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); }, 25s));
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, 25s));
     EXPECT_TRUE(config().device_code.empty());
     EXPECT_FALSE(config().auto_polling);
-    EXPECT_TRUE(wait_until([&] { return host->window().findChild<QWidget*>("deviceBox") == nullptr; }));
+    EXPECT_TRUE(test::wait_for([&] { return host->window().findChild<QWidget*>("deviceBox") == nullptr; }, provider_limit));
     EXPECT_EQ(status_line(), QStringLiteral("Device token received successfully"));
     EXPECT_EQ(send_to_userinfo(), 200);
 }
 
 TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
     start_device_flow("no-such-client");
-    ASSERT_TRUE(wait_until([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s)) << status_line().toStdString();
+    ASSERT_TRUE(test::wait_for([&] { return status_line().startsWith(QStringLiteral("Error: ")); }, 10s)) << status_line().toStdString();
     const QString bad_client = status_line().mid(7);
     EXPECT_TRUE(bad_client.startsWith(QStringLiteral(
         "Device authorization failed: OAuth2 error: Device authorization failed: invalid_client - ")))
         << bad_client.toStdString();
-    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(bad_client); })) << toasts_shown().join("|").toStdString();
+    EXPECT_TRUE(test::wait_for([&] { return toasts_shown().contains(bad_client); }, provider_limit)) << toasts_shown().join("|").toStdString();
     EXPECT_TRUE(config().device_code.empty());
 
     // The user denies the device in the browser: the next poll ends the flow.
     browser = Browser::Deny;
     type("authInput_client_id", "native-app");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
-    ASSERT_TRUE(wait_until([&] { return !config().user_code.empty(); }));
-    ASSERT_TRUE(wait_until([&] { return status_line().contains(QStringLiteral("access_denied")); }, 25s))
+    ASSERT_TRUE(test::wait_for([&] { return !config().user_code.empty(); }, provider_limit));
+    ASSERT_TRUE(test::wait_for([&] { return status_line().contains(QStringLiteral("access_denied")); }, 25s))
         << status_line().toStdString();
     const QString denied = status_line().mid(7);
     EXPECT_EQ(denied, QStringLiteral("Device token error: access_denied"));
-    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(denied); })) << toasts_shown().join("|").toStdString();
+    EXPECT_TRUE(test::wait_for([&] { return toasts_shown().contains(denied); }, provider_limit)) << toasts_shown().join("|").toStdString();
     EXPECT_FALSE(config().auto_polling);
     screenshots("oauth2_device_denied");
 
@@ -403,9 +397,9 @@ TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
     browser = Browser::Ignore;
     type("authInput_client_id", "short-device");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_start_device")));
-    ASSERT_TRUE(wait_until([&] { return status_line().contains(QStringLiteral("expired_token")); }, 25s))
+    ASSERT_TRUE(test::wait_for([&] { return status_line().contains(QStringLiteral("expired_token")); }, 25s))
         << status_line().toStdString();
-    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(status_line().mid(7)); }));
+    EXPECT_TRUE(test::wait_for([&] { return toasts_shown().contains(status_line().mid(7)); }, provider_limit));
     EXPECT_FALSE(config().auto_polling);
 }
 
@@ -414,7 +408,7 @@ TEST_F(OAuthWindow, DeviceFlowFailuresShowInTheTabAndAsToasts) {
 TEST_F(OAuthWindow, TheStatusLineShowsTheLatestOutcome) {
     fill_code_flow("native-app");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
-    ASSERT_TRUE(wait_until([&] { return status_line() == QStringLiteral("OAuth2 token received successfully"); }))
+    ASSERT_TRUE(test::wait_for([&] { return status_line() == QStringLiteral("OAuth2 token received successfully"); }, provider_limit))
         << status_line().toStdString();
     EXPECT_TRUE(greenish(status_color())) << status_color().name().toStdString();
 
@@ -422,7 +416,7 @@ TEST_F(OAuthWindow, TheStatusLineShowsTheLatestOutcome) {
     choose_grant("Client Credentials");
     type("authInput_token_url", fmt::format("http://127.0.0.1:{}/token", dead.port()));
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(test::wait_for([&] {
         return status_line().startsWith(
             "Error: OAuth2 token exchange failed: OAuth2 error: Failed to send token request: ");
     }, 10s)) << status_line().toStdString();
@@ -433,19 +427,19 @@ TEST_F(OAuthWindow, TheStatusLineShowsTheLatestOutcome) {
     choose_grant("Authorization Code");
     type("authInput_token_url", provider.url("/token"));
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(test::wait_for([&] {
         return status_line().startsWith("Error: Authorization failed: OAuth2 error: access_denied");
-    })) << status_line().toStdString();
+    }, provider_limit)) << status_line().toStdString();
     EXPECT_TRUE(reddish(status_color()));
 
     browser = Browser::SignIn;
     type("authInput_client_id", "confidential-app");
     type("authInput_client_secret", "not-the-secret");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(test::wait_for([&] {
         return status_line() == QStringLiteral("Error: OAuth2 token exchange failed: OAuth2 error: Token request "
                                                "failed: invalid_client - client authentication failed");
-    })) << status_line().toStdString();
+    }, provider_limit)) << status_line().toStdString();
     EXPECT_TRUE(reddish(status_color()));
     screenshots("oauth2_status_failure");
 }
@@ -460,7 +454,7 @@ TEST_F(OAuthWindow, ClientCredentialsGetATokenThatTheRequestSends) {
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "api:read api:write");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
-    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); }, 10s)) << status_line().toStdString();
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, 10s)) << status_line().toStdString();
     const std::string token = config().access_token;
     auto granted = provider.process.wait_for_line("GRANT client_credentials", 10s);
     ASSERT_TRUE(granted) << provider.process.output();
@@ -469,7 +463,7 @@ TEST_F(OAuthWindow, ClientCredentialsGetATokenThatTheRequestSends) {
 
     type("urlInput", api.url("/data"));
     ASSERT_TRUE(test::click(widget<GlyphButton>("sendButton")));
-    ASSERT_TRUE(wait_until([&] { return !api.requests().empty(); }, 10s));
+    ASSERT_TRUE(test::wait_for([&] { return !api.requests().empty(); }, 10s));
     std::string authorization;
     const std::vector<test::CapturedRequest> received = api.requests();
     for (const auto& [name, value] : received.front().headers) {
@@ -492,7 +486,7 @@ TEST_F(OAuthWindow, ImplicitRunsTheCodeFlowWithPkceAndSaysSo) {
     type("authInput_token_url", provider.url("/token"));
     type("authInput_scopes", "openid");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
-    ASSERT_TRUE(wait_until([&] { return !config().access_token.empty(); })) << status_line().toStdString();
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, provider_limit)) << status_line().toStdString();
     std::lock_guard lock(browser_mutex);
     ASSERT_FALSE(opened.empty());
     EXPECT_NE(opened.front().find("response_type=code&"), std::string::npos);
@@ -510,14 +504,14 @@ TEST_F(OAuthWindow, ACallbackWithAnotherStateIsRefusedAtOnce) {
     test::RawConnection forged(port);
     forged.send_text(test::request_line("/callback?code=stolen&state=0123456789abcdef0123456789abcdef"));
     EXPECT_TRUE(forged.read_all().starts_with("HTTP/1.1 400 Bad Request"));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(test::wait_for([&] {
         return status_line() == QStringLiteral("Error: Authorization failed: OAuth2 error: State mismatch: the "
                                                "callback did not carry the state this authorization sent, so it was "
                                                "refused");
     }, 10s)) << status_line().toStdString();
     EXPECT_TRUE(reddish(status_color()));
     EXPECT_TRUE(config().access_token.empty());
-    EXPECT_TRUE(wait_until([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
+    EXPECT_TRUE(test::wait_for([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
 }
 
 // While the browser flow waits it shows so, with a Cancel that ends the wait and closes the listener.
@@ -529,8 +523,8 @@ TEST_F(OAuthWindow, CancelEndsAWaitingFlowAndClosesItsListener) {
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_cancel_authorization")));
     EXPECT_EQ(status_line(), QStringLiteral("Error: Authorization cancelled"));
     EXPECT_TRUE(toasts_shown().contains(QStringLiteral("Authorization cancelled")));
-    EXPECT_TRUE(wait_until([&] { return !test::RawConnection(port).connected(); }, 5s));
-    EXPECT_TRUE(wait_until([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
+    EXPECT_TRUE(test::wait_for([&] { return !test::RawConnection(port).connected(); }, 5s));
+    EXPECT_TRUE(test::wait_for([&] { return widget_or_null("authAction_cancel_authorization") == nullptr; }, 2s));
 }
 
 // A token endpoint whose answer breaks off inside its body: the token request says the body could not be read.
@@ -545,7 +539,7 @@ TEST_F(OAuthWindow, ABodyThatBreaksOffIsReportedAsUnreadable) {
     const QString expected = QStringLiteral(
         "OAuth2 token exchange failed: OAuth2 error: Failed to read response body: request or response body error: "
         "the connection closed before the whole body arrived");
-    EXPECT_TRUE(wait_until([&] { return toasts_shown().contains(expected); }, 10s)) << toasts_shown().join("|").toStdString();
+    EXPECT_TRUE(test::wait_for([&] { return toasts_shown().contains(expected); }, 10s)) << toasts_shown().join("|").toStdString();
 }
 
 }  // namespace

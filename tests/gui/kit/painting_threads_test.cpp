@@ -13,6 +13,8 @@
 
 #include "gui/kit/painting_threads.hpp"
 #include "gui/gui_fixture.hpp"
+#include "support/qt_wait.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet::gui {
 namespace {
@@ -45,12 +47,14 @@ std::map<std::string, PooledThread> pooled_threads() {
 // Once every pooled thread waits again: a thread that has just finished a piece of work counts its switch when it
 // waits, shortly after the painter that handed the work out has gone on.
 std::map<std::string, PooledThread> settled_pooled_threads() {
-    auto threads = pooled_threads();
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (std::ranges::all_of(threads, [](const auto& entry) { return entry.second.asleep; })) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        threads = pooled_threads();
-    }
+    std::map<std::string, PooledThread> threads;
+    // A thread that never waits again within the bound is counted as it stands.
+    (void)test::wait_until(
+        [&] {
+            threads = pooled_threads();
+            return std::ranges::all_of(threads, [](const auto& entry) { return entry.second.asleep; });
+        },
+        std::chrono::seconds(1));
     return threads;
 }
 
@@ -93,12 +97,27 @@ using FirstWindow = HostFixture;
 
 // The first window's tall fills (the logo's gradient, full-height scroll bars) are made in bands on the UI thread:
 // showing it starts none of Qt's painting threads, at the smallest supported size and at a large one.
+// Counts the paint events of top-level windows.
+struct WindowPaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            ++count;
+        }
+        return false;
+    }
+};
+
 TEST_F(FirstWindow, IsPaintedWithoutStartingPaintingThreads) {
+    WindowPaints paints;
+    QCoreApplication::instance()->installEventFilter(&paints);
     EXPECT_FALSE(gui::paint_used_pooled_threads([&] {
         start();
         host->window().resize(1024, 768);
-        QTest::qWait(50);
+        EXPECT_TRUE(wait_for([&] { return paints.count > 0; })) << "the window was never painted";
+        EXPECT_TRUE(run_queued_work());
     }));
+    QCoreApplication::instance()->removeEventFilter(&paints);
     EXPECT_FALSE(gui::paint_used_pooled_threads([&] {
         host->window().resize(1600, 1200);
         host->window().repaint();

@@ -21,17 +21,6 @@ struct WebSocketSession : test::HostFixture {
 
     const WebSocketView& view() { return host->state().websocket_view; }
 
-    // Runs the event loop until `done` holds; false when `limit` passed first.
-    template <class Pred>
-    bool wait_until(Pred done, std::chrono::milliseconds limit = 10s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
-        return true;
-    }
     bool connected() { return std::holds_alternative<connection_state::Connected>(view().connection_state); }
     bool disconnected() { return std::holds_alternative<connection_state::Disconnected>(view().connection_state); }
 
@@ -39,7 +28,7 @@ struct WebSocketSession : test::HostFixture {
         host->dispatch(ws_msg::UrlChanged{peer.url("/chat")});
         host->dispatch(ws_msg::PingIntervalChanged{"0"});
         host->dispatch(ws_msg::Connect{});
-        ASSERT_TRUE(wait_until([&] { return connected(); }));
+        ASSERT_TRUE(test::wait_for([&] { return connected(); }));
     }
     std::vector<HistoryRecord> rows() {
         auto listed = list_history(host->services().db);
@@ -52,16 +41,16 @@ TEST_F(WebSocketSession, SendsReceivesAndRecordsTheSessionTheServerCloses) {
     connect();
     host->dispatch(ws_msg::SendText{"hello"});
     host->dispatch(ws_msg::SendBinary{"de ad be ef"});
-    ASSERT_TRUE(wait_until([&] { return view().messages_received >= 2 && view().messages_sent >= 2; }));
+    ASSERT_TRUE(test::wait_for([&] { return view().messages_received >= 2 && view().messages_sent >= 2; }));
     EXPECT_EQ(view().bytes_received, 9u);  // payloads: 5 text bytes and 4 binary bytes
     EXPECT_EQ(view().bytes_sent, 9u);
     host->dispatch(ws_msg::SendText{"close:4001:going away"});
-    ASSERT_TRUE(wait_until([&] { return disconnected(); }));
+    ASSERT_TRUE(test::wait_for([&] { return disconnected(); }));
     ASSERT_TRUE(peer.wait_for_line("CLOSE 4001"));
     EXPECT_FALSE(host->services().websocket.events);
 
     // The row is made off the UI thread and written when it comes back.
-    ASSERT_TRUE(wait_until([&] { return rows().size() == 1; }));
+    ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     auto history = rows();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].method, "WS");
@@ -83,17 +72,17 @@ TEST_F(WebSocketSession, ReconnectsAutomaticallyAfterTheServerCloses) {
     connect();
     const auto first = host->state().websocket_connection_generation;
     host->dispatch(ws_msg::SendText{"close:1001:restart"});
-    ASSERT_TRUE(wait_until([&] { return host->state().websocket_connection_generation != first && connected(); }));
+    ASSERT_TRUE(test::wait_for([&] { return host->state().websocket_connection_generation != first && connected(); }));
     // Counted until the new connection has stayed up a while.
     EXPECT_EQ(view().reconnect_attempts, 1u);
     // The new connection's events arrive through its own subscription.
     host->dispatch(ws_msg::SendText{"again"});
-    ASSERT_TRUE(wait_until([&] { return !view().message_log.empty() && view().message_log.back().data == "again" &&
+    ASSERT_TRUE(test::wait_for([&] { return !view().message_log.empty() && view().message_log.back().data == "again" &&
                                         view().message_log.back().direction == "<"; }));
     host->dispatch(ws_msg::Disconnect{});
     ASSERT_TRUE(peer.wait_for_line("CLOSE 1000"));
     // One session from the connection asked for through its reconnection, recorded once the user ends it.
-    EXPECT_TRUE(wait_until([&] { return rows().size() == 1; })) << rows().size();
+    EXPECT_TRUE(test::wait_for([&] { return rows().size() == 1; })) << rows().size();
     EXPECT_NE(rows()[0].response_data->find("close:1001:restart"), std::string::npos);
     EXPECT_NE(rows()[0].response_data->find("\"again\""), std::string::npos);
 }
@@ -104,13 +93,15 @@ TEST_F(WebSocketSession, DisconnectWhileConnectingGivesTheAttemptUp) {
     host->dispatch(ws_msg::Connect{});
     host->dispatch(ws_msg::Disconnect{});  // before the attempt's result can arrive
     EXPECT_TRUE(disconnected());
-    // Whatever the attempt had reached, nothing is installed and the peer keeps no session open.
-    QTest::qWait(300);
+    // Whatever the attempt had reached, nothing is installed and the peer keeps no session open. An attempt given
+    // up before it reached the peer leaves no trace to wait for, so this waits a short while for one that did.
+    const bool reached = test::wait_for([&] { return peer.output().find("CONNECTED /late") != std::string::npos; },
+                                        std::chrono::milliseconds(300));
     EXPECT_TRUE(disconnected());
     EXPECT_FALSE(host->services().websocket.commands);
     EXPECT_TRUE(rows().empty());
-    if (peer.output().find("CONNECTED /late") != std::string::npos) {
-        EXPECT_TRUE(wait_until([&] { return peer.output().find("CLOSE ") != std::string::npos; })) << peer.output();
+    if (reached) {
+        EXPECT_TRUE(test::wait_for([&] { return peer.output().find("CLOSE ") != std::string::npos; })) << peer.output();
     }
 }
 
@@ -135,7 +126,7 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
     host->dispatch(ws_msg::SendBinary{"48 65 6c 6c 6f"});
     host->dispatch(ws_msg::SendPing{});
     host->dispatch(ws_msg::SendText{"ping:abc"});
-    ASSERT_TRUE(wait_until([&] { return view().message_log.size() >= 9; }));
+    ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() >= 9; }));
     host->dispatch(ws_msg::ComposerChanged{"next message"});
     auto* log = find<QListView>("websocketLog");
     ASSERT_TRUE(log);
@@ -148,7 +139,7 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
         if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
-        QTest::qWait(50);
+        ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn
         const auto file = folder / (dark ? "websocket_tab_dark.png" : "websocket_tab_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
     }

@@ -2,6 +2,7 @@
 
 #include "protocols/oauth2/callback_listener.hpp"
 #include "flow_fixture.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet {
 namespace {
@@ -178,8 +179,7 @@ TEST(AuthorizationFlow, AbortingStopsTheListener) {
     FlowRun flow(state);
     flow.abort.abort();
     ASSERT_TRUE(flow.done_within(2s));
-    for (int i = 0; i < 50 && RawConnection(flow.port).connected(); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(RawConnection(flow.port).connected());
+    EXPECT_TRUE(test::wait_until([&] { return !RawConnection(flow.port).connected(); }));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(WsConnect, EachAttemptSendsAFreshKey) {
     test::RawWsServer raw(std::string{});
     ASSERT_TRUE(connect_now(shared_runtime(), ws_request(raw.url())));
     ASSERT_TRUE(connect_now(shared_runtime(), ws_request(raw.url())));
-    ASSERT_TRUE(test::eventually([&] { return raw.requests().size() == 2; }));
+    ASSERT_TRUE(test::wait_until([&] { return raw.requests().size() == 2; }));
     const auto requests = raw.requests();
     const auto first = test::RawWsServer::field(requests[0], "Sec-WebSocket-Key");
     EXPECT_EQ(first.size(), 24u);  // 16 bytes in Base64
@@ -107,7 +107,7 @@ TEST(WsConnect, AValueBeyondAsciiFailsBeforeTheRequestGoesOut) {
     request.headers = {{"X-Name", "caf\xc3\xa9"}};
     EXPECT_EQ(error_text(connect_now(shared_runtime(), request)),
               "WebSocket error: WebSocket connection failed: UTF-8 encoding error");
-    ASSERT_TRUE(test::eventually([&] { return raw.requests().size() == 1; }));
+    ASSERT_TRUE(test::wait_until([&] { return raw.requests().size() == 1; }));
     EXPECT_EQ(raw.requests()[0], "");
 }
 
@@ -182,12 +182,16 @@ TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
             co_return connection ? 1 : 0;
         }),
         ui.sink());
-    std::this_thread::sleep_for(100ms);
+    // The handshake is out and the attempt waits for an answer that never comes.
+    ASSERT_TRUE(test::wait_until([&] { return silent.requests().size() == 1; }));
     handle.abort();
     ASSERT_EQ(ended_future.wait_for(5s), std::future_status::ready);
-    std::this_thread::sleep_for(500ms);  // past the time limit of the abandoned attempt
+    // A second attempt with the same time limit, started later, runs out after the abandoned one's limit passed.
+    EXPECT_EQ(error_text(connect_now(shared_runtime(), ws_request(silent.url(), {.connect_timeout_ms = 400,
+                                                                                 .ping_interval_ms = 0, .tls = {}}))),
+              "WebSocket error: Connection timed out after 400ms");
     EXPECT_TRUE(ui.drain().empty());
-    EXPECT_TRUE(test::eventually([&] { return silent.requests().size() == 1; }));
+    EXPECT_EQ(silent.requests().size(), 2u);
 }
 
 TEST(WsConnect, KeepAliveOnlyWithAnInterval) {

@@ -98,7 +98,7 @@ TEST(WsTasks, AServerCloseEndsTheReaderWithoutError) {
     ASSERT_TRUE(failed);
     ASSERT_TRUE(std::holds_alternative<ws_event::Error>(*failed)) << test::describe(*failed);
     EXPECT_TRUE(std::get<ws_event::Error>(*failed).text.starts_with("Send error: ")) << test::describe(*failed);
-    EXPECT_TRUE(test::eventually([&] { return session.connection.command_sender.is_closed(); }));
+    EXPECT_TRUE(test::wait_until([&] { return session.connection.command_sender.is_closed(); }));
     EXPECT_FALSE(session.connection.command_sender.send(ws_command::Text{"later"}));
 }
 
@@ -127,8 +127,8 @@ TEST(WsTasks, DisconnectClosesWith1000BeforeTheReaderStops) {
     session.connection.reader_handle.abort();
     session.connection.keepalive_handle->abort();
     EXPECT_TRUE(session.peer.wait_for_line("CLOSE 1000 Client disconnected")) << session.peer.output();
-    EXPECT_TRUE(test::eventually([&] { return session.connection.command_sender.is_closed(); }));
-    EXPECT_TRUE(test::eventually([&] { return session.connection.writer_handle.is_finished(); }));
+    EXPECT_TRUE(test::wait_until([&] { return session.connection.command_sender.is_closed(); }));
+    EXPECT_TRUE(test::wait_until([&] { return session.connection.writer_handle.is_finished(); }));
     EXPECT_EQ(session.peer.output().find("CLOSE 1006"), std::string::npos);
 }
 
@@ -176,7 +176,7 @@ TEST(WsTasks, KeepAlivePingsAtItsInterval) {
 
     // Without anyone reading events, the keep-alive task ends at its next cycle.
     { auto dropped = std::move(session.connection.event_receiver); }
-    EXPECT_TRUE(test::eventually([&] { return session.connection.keepalive_handle->is_finished(); }, 5s));
+    EXPECT_TRUE(test::wait_until([&] { return session.connection.keepalive_handle->is_finished(); }, 5s));
 }
 
 TEST(WsTasks, TheWriterEndsWhenEveryCommandSenderIsGone) {
@@ -186,9 +186,9 @@ TEST(WsTasks, TheWriterEndsWhenEveryCommandSenderIsGone) {
     EXPECT_EQ(test::next_report(session.connection.event_receiver),
               (WsEvent{ws_event::Closed{"Connection closed", 1000, "bye"}}));
     { auto dropped = std::move(session.connection.command_sender); }
-    EXPECT_TRUE(test::eventually([&] { return session.connection.writer_handle.is_finished(); }));
+    EXPECT_TRUE(test::wait_until([&] { return session.connection.writer_handle.is_finished(); }));
     EXPECT_TRUE(session.connection.event_receiver.is_finished() ||
-                test::eventually([&] { return session.connection.event_receiver.is_finished(); }));
+                test::wait_until([&] { return session.connection.event_receiver.is_finished(); }));
 }
 
 TEST(WsTasks, APeerThatClosesButKeepsItsSocketOpenStillEndsTheReader) {

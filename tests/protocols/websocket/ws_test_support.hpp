@@ -18,6 +18,7 @@
 #include "protocols/websocket/ws_connection.hpp"
 #include "runtime/async.hpp"
 #include "runtime/runtime.hpp"
+#include "support/wait_until.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet::test {
@@ -63,13 +64,9 @@ inline std::string error_text(const Result<WsConnection>& result) {
 // The next event, waiting at most `limit`; nothing when the time is up or the channel has ended.
 inline std::optional<WsEvent> next_event(runtime::Receiver<WsEvent>& events,
                                          std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (auto event = events.try_recv()) return event;
-        if (events.is_finished()) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
+    std::optional<WsEvent> event;
+    (void)wait_until([&] { return (event = events.try_recv()).has_value() || events.is_finished(); }, limit);
+    return event;
 }
 
 // The next event that is not a Sent report.
@@ -101,17 +98,6 @@ inline std::string describe(const WsEvent& event) {
                           [](const ws_event::Sent& s) { return "Sent " + std::to_string(s.bytes); },
                       },
                       event);
-}
-
-// Waits until `condition` holds, at most `limit`.
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
 }
 
 }  // namespace brimlet::test

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_secret_store.hpp"
+#include "support/open_files.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui_queue.hpp"
+#include "support/wait_until.hpp"
 #include "ui/app_fixture.hpp"
 #include "ui/handlers/collection_import.hpp"
 #include "ui/views/collections_sidebar_view_model.hpp"
@@ -99,7 +101,6 @@ TEST_F(ImportOnRuntime, ACancelBeforeTheWorkBeginsStoresNothingAndDropsTheOutcom
     EXPECT_EQ(app.state.toasts.items.back().kind, ToastKind::Warning);
 
     held->count_down();
-    EXPECT_EQ(apply_results(std::chrono::milliseconds(300)), 0u);
     // The worker has had its turn: one more job on the single thread runs after it.
     std::promise<void> after;
     runtime.post_blocking([&after] { after.set_value(); });
@@ -110,19 +111,23 @@ TEST_F(ImportOnRuntime, ACancelBeforeTheWorkBeginsStoresNothingAndDropsTheOutcom
 
 TEST_F(ImportOnRuntime, ACancelWhileTheRowsWaitForTheDatabaseRollsThemBack) {
     // Another connection holds the write lock: the import's inserts wait for it.
-    SQLite::Database other((temp.path / database_file_name).string(), SQLite::OPEN_READWRITE, 5000);
+    const auto file = temp.path / database_file_name;
+    SQLite::Database other(file.string(), SQLite::OPEN_READWRITE, 5000);
     other.exec("BEGIN IMMEDIATE");
+    const std::size_t before = test::open_handles(file);
     ASSERT_TRUE(dispatch(message::Collection{collection_msg::PostmanFileLoaded{two_requests, std::nullopt}}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The worker has opened its own connection to store the rows.
+    ASSERT_TRUE(test::wait_until([&] { return test::open_handles(file) > before; }));
 
     dispatch(message::Collection{collection_msg::CancelImport{}});
     EXPECT_THAT(toast_texts(), ElementsAre("Import cancelled"));
     other.exec("COMMIT");
 
-    EXPECT_EQ(apply_results(std::chrono::milliseconds(500)), 0u);
+    // The worker has had its turn: one more job on the single thread runs after it.
     std::promise<void> after;
     runtime.post_blocking([&after] { after.set_value(); });
     after.get_future().wait();
+    EXPECT_EQ(ui.queued(), 0u);
     EXPECT_EQ(count("collections"), 0);
     EXPECT_EQ(count("collection_requests"), 0);
 }

@@ -7,6 +7,7 @@
 #include "ui/subscriptions/device_code_polling.hpp"
 #include "support/process.hpp"
 #include "ui/handlers/tabs.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet {
 namespace {
@@ -346,19 +347,15 @@ TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
     new_tab(app.state);
     set_oauth2(1).auth_url = "http://127.0.0.1:9/auth";
     ASSERT_TRUE(run_oauth2(1, oauth2_msg::OAuth2StartAuthorization{}));
-    for (int i = 0; i < 200 && opened_urls().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(test::wait_until([&] { return !opened_urls().empty(); })) << "the browser was never asked";
     ASSERT_EQ(opened_urls().size(), 1u);
     std::string url = opened_urls()[0];
     auto at = url.find("127.0.0.1%3A") + 12;
     int port = std::stoi(url.substr(at));
     close_tab(app.state, 1);
     EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
-    bool refused = false;
-    for (int i = 0; i < 100 && !refused; ++i) {
-        refused = !test::wait_for_loopback_port(static_cast<std::uint16_t>(port), std::chrono::milliseconds(1));
-        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(refused);
+    EXPECT_TRUE(test::wait_until([&] { return !test::loopback_port_accepts(static_cast<std::uint16_t>(port)); }))
+        << "the callback listener still takes connections";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "oauth2_fixture.hpp"
 #include "support/oidc_peer.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet {
 namespace {
@@ -161,6 +162,7 @@ TEST_F(OAuth2Peer, DeviceFlowOfAConfidentialClientWithManualPolls) {
     next_result();
     ASSERT_FALSE(config().user_code.empty()) << log_texts(spdlog::level::err).size();
     EXPECT_TRUE(config().auto_polling);
+    EXPECT_EQ(config().device_code_interval, 1u);
     std::string device_code = config().device_code;
     ASSERT_EQ(opened_urls(), std::vector<std::string>{provider.url("/device")});
 
@@ -171,7 +173,7 @@ TEST_F(OAuth2Peer, DeviceFlowOfAConfidentialClientWithManualPolls) {
 
     std::string output = test::play_browser(opened_urls()[0], {"--user-code", config().user_code});
     EXPECT_NE(output.find("PAGE 200 /device/"), std::string::npos) << output;
-    std::this_thread::sleep_for(5s);  // the provider's polling interval
+    // The browser has approved the code: the next poll gets the token.
     ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
     next_result();
     EXPECT_FALSE(config().access_token.empty()) << log_texts(spdlog::level::err).size();
@@ -206,9 +208,15 @@ TEST_F(OAuth2Peer, ExpiredAndDeniedDeviceCodesEndTheDeviceFlow) {
     ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartDeviceAuthorization{}));
     next_result();
     ASSERT_FALSE(config().device_code.empty());
-    std::this_thread::sleep_for(2500ms);
-    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
-    next_result();
+    // Polled as the user would, until the code has outlived its second: pending until then, expired after.
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            EXPECT_TRUE(run_oauth2(0, oauth2_msg::OAuth2GetToken{}));
+            next_result();
+            return config().device_code.empty();
+        },
+        10s))
+        << "the code never expired";
     EXPECT_EQ(last_toast(), "Device token error: expired_token");
     EXPECT_EQ(config().device_code, "");
     EXPECT_EQ(config().user_code, "");

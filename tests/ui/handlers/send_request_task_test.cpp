@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -13,6 +14,7 @@
 #include "support/captured_log.hpp"
 #include "support/http_server.hpp"
 #include "support/ui_queue.hpp"
+#include "support/wait_until.hpp"
 #include "ui/handlers/send_request_task.hpp"
 
 namespace brimlet {
@@ -176,12 +178,10 @@ TEST(SendRequestTask, AbortDuringTheBackOffSleepEndsTheWait) {
     test::CapturedLog engine_log("brimlet_client::http_client::client");
     auto abort = runtime::new_abort_handle();
     auto sent = std::async(std::launch::async, [&] { return run_send_request(input, abort); });
-    bool sleeping = false;
-    for (int i = 0; i < 1000 && !sleeping; ++i) {
-        for (const auto& text : engine_log.texts(spdlog::level::info)) sleeping |= text.starts_with("Retry attempt 1/1");
-        if (!sleeping) std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(sleeping);
+    ASSERT_TRUE(test::wait_until([&] {
+        return std::ranges::any_of(engine_log.texts(spdlog::level::info),
+                                   [](const std::string& text) { return text.starts_with("Retry attempt 1/1"); });
+    })) << "the back-off never began";
     abort.abort();
     ASSERT_EQ(sent.wait_for(10s), std::future_status::ready);  // far below the ten-minute back-off
     EXPECT_FALSE(sent.get());
@@ -195,8 +195,7 @@ TEST(SendRequestTask, AnAbortedTaskInItsBackOffDeliversNothing) {
     {
         runtime::Runtime runtime({.io_threads = 1, .blocking_threads = 1});
         auto handle = runtime::spawn(runtime, send_request_task(std::move(input)), ui.sink());
-        for (int i = 0; i < 1000 && engine_log.texts(spdlog::level::info).empty(); ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_FALSE(engine_log.texts(spdlog::level::info).empty());
+        ASSERT_TRUE(test::wait_until([&] { return !engine_log.texts(spdlog::level::info).empty(); }));
         handle.abort();
     }
     EXPECT_EQ(ui.queued(), 0u);

@@ -159,7 +159,9 @@ TEST(AbortableTask, AbortingTheKeptHandleEndsTheTask) {
     kept.abort();
     runtime::AbortHandle first = runtime::spawn(runtime, abortable_task(runtime::ready_task(7), kept), ui.sink());
     EXPECT_TRUE(first.is_aborted());
-    EXPECT_FALSE(ui.wait_for(1, 300ms));
+    // A ready task has ended by the time it is started: whatever it yielded would be queued already.
+    EXPECT_TRUE(first.is_finished());
+    EXPECT_EQ(ui.queued(), 0u);
 
     // A wait in progress ends when the kept handle is aborted.
     runtime::AbortHandle second = runtime::new_abort_handle();
@@ -170,7 +172,8 @@ TEST(AbortableTask, AbortingTheKeptHandleEndsTheTask) {
     runtime::AbortHandle running = runtime::spawn(runtime, abortable_task(std::move(slow), second), ui.sink());
     second.abort();
     EXPECT_TRUE(running.is_aborted());
-    EXPECT_FALSE(ui.wait_for(1, 300ms));
+    ASSERT_TRUE(running.wait_finished(10s)) << "the aborted wait never ended";
+    EXPECT_EQ(ui.queued(), 0u);
 
     // Untouched, the result arrives.
     runtime::spawn(runtime, abortable_task(runtime::ready_task(9), runtime::new_abort_handle()), ui.sink());
