@@ -27,7 +27,7 @@
 #include "support/openapi_peer.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/boot.hpp"
-#include "ui/handlers/openapi_import.hpp"
+#include "ui/handlers/collection_import.hpp"
 #include "ui/views/openapi_collection.hpp"
 
 namespace {
@@ -45,12 +45,14 @@ Texts& texts() {
 }
 
 std::size_t import_text(const std::string& text) {
-    auto spec = brimlet::openapi::parse_openapi_text(text);
+    auto spec = brimlet::openapi::consume_openapi_text(text);
     if (!spec) return 0;
     const auto generated = brimlet::openapi::generate_openapi_collection(*spec);
     // The documents the import stores, as before.
     benchmark::DoNotOptimize(brimlet::generated_collection(generated));
-    return brimlet::openapi::request_count(generated);
+    std::size_t requests = generated.requests.size();
+    for (const auto& folder : generated.folders) requests += folder.requests.size();
+    return requests;
 }
 
 // The application on a database file of its own, as the import finds it at start.
@@ -82,7 +84,8 @@ struct StoringApp {
 
 // The whole import as the handler runs it on the chosen file's text; the number of requests it stored.
 std::int64_t import_and_store(StoringApp& storing, const std::string& text) {
-    brimlet::import_openapi_text(storing.app->state, storing.app->services, text);
+    brimlet::finish_import(storing.app->state, storing.app->services,
+                           brimlet::prepare_import(brimlet::ImportSource::OpenApi, text));
     return storing.stored_requests();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocols/websocket/ws_log.hpp"
+#include "util/unicode_case.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         log.push_back(brimlet::make_log_entry("<", brimlet::WsMessageType::Text, std::string(text.substr(start, end - start))));
         start = end + 1;
     }
-    brimlet::ws_log_filter(log, brimlet::LogFilter::All, text.substr(0, first_end));
+    // As the log's view filters: the search text lowered once, then each entry.
+    const std::string lowered = brimlet::unicode_lower(text.substr(0, first_end));
+    for (const auto& entry : log) (void)brimlet::ws_log_keeps(entry, brimlet::LogFilter::All, lowered);
     return 0;
 }

@@ -26,14 +26,9 @@ Result<HttpRequest> deserialize_http_request(std::string_view json) { return jso
 std::string serialize_http_response(const HttpResponse& response) { return json::to_compact(response); }
 Result<HttpResponse> deserialize_http_response(std::string_view json) { return json::read<HttpResponse>(json); }
 
-Result<RequestConfig> deserialize_request_config(std::string_view json) { return json::read<RequestConfig>(json); }
 Result<GlobalConfig> deserialize_global_config(std::string_view json) { return json::read<GlobalConfig>(json); }
 
-std::string serialize_auth(const Auth& auth) { return json::to_compact(auth); }
 Result<Auth> deserialize_auth(std::string_view json) { return json::read<Auth>(json); }
-Result<std::optional<Auth>> deserialize_optional_auth(std::string_view json) {
-    return json::read<std::optional<Auth>>(json);
-}
 
 Result<std::string> auth_to_storage_json(const Auth& auth) { return json::to_compact(auth_for_storage(auth)); }
 

@@ -18,13 +18,9 @@ Result<HttpRequest> deserialize_http_request(std::string_view json);
 std::string serialize_http_response(const HttpResponse& response);
 Result<HttpResponse> deserialize_http_response(std::string_view json);
 
-Result<RequestConfig> deserialize_request_config(std::string_view json);
 Result<GlobalConfig> deserialize_global_config(std::string_view json);
 
-std::string serialize_auth(const Auth& auth);
 Result<Auth> deserialize_auth(std::string_view json);
-// JSON null gives no Auth.
-Result<std::optional<Auth>> deserialize_optional_auth(std::string_view json);
 
 // The database form: OAuth 2.0 secrets emptied, pkce_verifier null.
 Result<std::string> auth_to_storage_json(const Auth& auth);

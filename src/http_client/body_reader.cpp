@@ -80,10 +80,4 @@ BodyContent BodyReader::finish() {
 
 }  // namespace http
 
-BodyContent read_response_body(const ResponseHeaderMap& headers, std::string_view bytes) {
-    http::BodyReader reader(http::body_content_type(headers));
-    reader.feed(bytes);
-    return reader.finish();
-}
-
 }  // namespace brimlet

@@ -55,7 +55,4 @@ private:
 
 }  // namespace http
 
-// Reads a whole body received at once (the same result as feeding it to a BodyReader).
-BodyContent read_response_body(const ResponseHeaderMap& headers, std::string_view bytes);
-
 }  // namespace brimlet

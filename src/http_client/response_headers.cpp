@@ -39,10 +39,6 @@ HeaderList take_response_header_pairs(ResponseHeaderMap&& headers) {
     return pairs;
 }
 
-HeaderList response_header_pairs(const ResponseHeaderMap& headers) {
-    return take_response_header_pairs(ResponseHeaderMap(headers));
-}
-
 std::optional<std::string> visible_header(const ResponseHeaderMap& headers, std::string_view lower_name) {
     const std::string* value = headers.first(lower_name);
     if (value == nullptr || !http::is_visible_ascii(*value)) return std::nullopt;

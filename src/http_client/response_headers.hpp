@@ -20,10 +20,8 @@ struct ResponseHeaderMap {
     const std::string* first(std::string_view lower_name) const;
 };
 
-// One pair per value, in map order; a value that is not tabs and 0x20-0x7E only becomes the empty text.
-HeaderList response_header_pairs(const ResponseHeaderMap& headers);
-
-// The same pairs, moving the texts out of a map that is no longer needed.
+// One pair per value, in map order; a value that is not tabs and 0x20-0x7E only becomes the empty text. The texts
+// are moved out of a map that is no longer needed.
 HeaderList take_response_header_pairs(ResponseHeaderMap&& headers);
 
 // The first value of a name when it is readable text (tabs and 0x20-0x7E), else nothing.

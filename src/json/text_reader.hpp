@@ -122,7 +122,6 @@ private:
     Expected<void> ignore_integer();
     Expected<void> ignore_decimal();
     Expected<void> ignore_exponent();
-    Expected<Number> parse_any_number_after_sign(bool positive) { return parse_integer(positive); }
 
     std::string_view text_;
     std::size_t index_ = 0;

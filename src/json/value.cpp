@@ -206,12 +206,6 @@ void append_value(std::string& out, const Value& value, int indent, int level) {
     append_value_until(out, value, indent, level, std::string::npos);
 }
 
-std::string value_to_compact(const Value& value) {
-    std::string out;
-    append_value(out, value, -1, 0);
-    return out;
-}
-
 std::string value_to_pretty(const Value& value) {
     std::string out;
     append_value(out, value, 2, 0);

@@ -52,11 +52,10 @@ Value value_from_content(const Content& content);
 // Sorts the members by key and keeps the last of each repeated key.
 Value::Object normal_object(std::vector<ValueMember> members);
 
-// No blank anywhere; strings escaped as dump_compact does.
-std::string value_to_compact(const Value& value);
 // Two spaces per level, "key": value, empty containers as [] and {}, no line break at the end.
 std::string value_to_pretty(const Value& value);
-// Appends the value; indent < 0 is the compact form, otherwise `level` is the nesting level it starts at.
+// Appends the value; indent < 0 is the compact form (no blank anywhere; strings escaped as dump_compact does),
+// otherwise `level` is the nesting level it starts at.
 void append_value(std::string& out, const Value& value, int indent, int level);
 
 // Read only: a record that holds a Value is written by hand with append_value, which keeps every integer.

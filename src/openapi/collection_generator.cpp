@@ -88,12 +88,6 @@ std::string capitalize_first(std::string_view text) {
     return out;
 }
 
-std::size_t request_count(const OpenApiCollection& collection) {
-    std::size_t count = collection.requests.size();
-    for (const auto& folder : collection.folders) count += folder.requests.size();
-    return count;
-}
-
 OpenApiCollection generate_openapi_collection(const ConvertedSpec& spec) {
     OpenApiCollection collection;
     collection.name = fmt::format("{} (OpenAPI)", spec.title);

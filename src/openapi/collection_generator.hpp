@@ -37,9 +37,6 @@ struct OpenApiCollection {
     bool operator==(const OpenApiCollection&) const = default;
 };
 
-// Requests at the root and in folders.
-std::size_t request_count(const OpenApiCollection& collection);
-
 std::string capitalize_first(std::string_view text);
 
 OpenApiCollection generate_openapi_collection(const ConvertedSpec& spec);

@@ -175,10 +175,4 @@ Result<ConvertedSpec> convert_swagger2(ValueView document) {
         });
 }
 
-std::vector<std::pair<std::string_view, const Operation*>> path_item_operations(const PathItem& item) {
-    std::vector<std::pair<std::string_view, const Operation*>> out;
-    for_each_operation(item, [&](std::string_view method, const Operation& operation) { out.emplace_back(method, &operation); });
-    return out;
-}
-
 }  // namespace brimlet::openapi

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "util/result.hpp"
 #include "openapi/converted_spec.hpp"
@@ -21,9 +19,6 @@ inline constexpr std::string_view base_url_placeholder = "{{baseUrl}}";
 // description does not fit the model.
 Result<ConvertedSpec> convert_openapi3(ValueView document);
 Result<ConvertedSpec> convert_swagger2(ValueView document);
-
-// The operations a path item has, in the order GET, POST, PUT, PATCH, DELETE, HEAD, OPTIONS.
-std::vector<std::pair<std::string_view, const Operation*>> path_item_operations(const PathItem& item);
 
 // The first server's URL with its variables' defaults put in; a relative one behind the base URL placeholder.
 std::string openapi3_base_url(const std::string& url, ValueView variables);

@@ -26,8 +26,6 @@ bool ReferenceBook::charge(const json::Content& target) {
     return true;
 }
 
-json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document) { return deserialize_openapi_spec(document, {}); }
-
 json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document,
                                                      std::function<void(std::string path, PathItem item)> take_path_item) {
     if (!document.value) return json::fail(json::invalid_type(json::unexpected::null, "struct OpenApiSpec"));

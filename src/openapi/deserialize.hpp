@@ -9,12 +9,10 @@
 
 namespace brimlet::openapi {
 
-// The whole description mapped onto the model; the error's message is the reader's ("missing field `info`",
+// The whole description mapped onto the model, each path item handed to `take_path_item` in the document's order
+// as soon as it is read; the model's `paths` stay empty (they are kept only without a `take_path_item`). Items
+// handed on before a failure are of no use. The error's message is the reader's ("missing field `info`",
 // "invalid type: ..., expected ...") without a position.
-json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document);
-
-// The same, with each path item handed to `take_path_item` in the document's order as soon as it is read; the
-// model's `paths` stay empty. Items handed on before a failure are of no use.
 json::Expected<OpenApiSpec> deserialize_openapi_spec(ValueView document,
                                                      std::function<void(std::string path, PathItem item)> take_path_item);
 

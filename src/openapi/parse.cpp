@@ -45,22 +45,6 @@ void release(std::string& text) { std::string().swap(text); }
 
 }  // namespace
 
-Result<ConvertedSpec> parse_openapi_json(std::string_view text) {
-    auto content = json_tree(text);
-    if (!content) return fail(std::move(content.error()));
-    return convert_openapi_document(*content);
-}
-
-Result<ConvertedSpec> parse_openapi_yaml(std::string_view text) {
-    auto document = yaml_tree(text);
-    if (!document) return fail(std::move(document.error()));
-    return convert_openapi_document(ValueView(&document->value, &document->literals));
-}
-
-Result<ConvertedSpec> parse_openapi_text(std::string_view text) {
-    return is_json(text) ? parse_openapi_json(text) : parse_openapi_yaml(text);
-}
-
 Result<ConvertedSpec> consume_openapi_text(std::string text) {
     if (is_json(text)) {
         auto content = json_tree(text);

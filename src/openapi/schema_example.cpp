@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -192,11 +191,6 @@ std::optional<std::string> example_from_schema(const Schema& schema, const Schem
     budget.nodes = writer.description_nodes;
     if (!written) return std::nullopt;
     return std::move(writer.out);
-}
-
-std::optional<std::string> example_from_schema(const Schema& schema, const SchemaMap* schemas) {
-    ExampleBudget unbounded{std::numeric_limits<std::size_t>::max()};
-    return example_from_schema(schema, schemas, unbounded);
 }
 
 std::string example_json_text(const json::Content& example) {

@@ -24,9 +24,6 @@ ExampleBudget example_budget_for(const json::Content& description);
 // what is left of the budget, which the example's nodes are taken from.
 std::optional<std::string> example_from_schema(const Schema& schema, const SchemaMap* schemas, ExampleBudget& budget);
 
-// The same for one example alone: only its own size limit applies.
-std::optional<std::string> example_from_schema(const Schema& schema, const SchemaMap* schemas);
-
 // A value given as an example, as pretty JSON with object members in ascending byte order of their keys.
 std::string example_json_text(const json::Content& example);
 

@@ -111,31 +111,4 @@ inline Awaitable<bool> async_sleep(std::chrono::steady_clock::duration duration)
     co_return !error;
 }
 
-// Runs blocking `work` on the runtime's blocking pool and resumes the coroutine with its result.
-// An exception thrown by `work` is rethrown in the coroutine.
-// Give `work` as a named value (co_await run_blocking(rt, std::move(job))): GCC 12 destroys a lambda with captures
-// that is written in place inside a co_await expression twice.
-template <class F, class R = std::invoke_result_t<F&>>
-Awaitable<R> run_blocking(Runtime& runtime, F work) {
-    static_assert(!std::is_void_v<R>, "run_blocking needs work that returns a value");
-    auto initiate = [&runtime, work = std::move(work)](auto handler) mutable {
-        auto executor = asio::get_associated_executor(handler);
-        runtime.post_blocking([work = std::move(work), handler = std::move(handler), executor]() mutable {
-            std::exception_ptr error;
-            std::optional<R> result;
-            try {
-                result.emplace(work());
-            } catch (...) {
-                error = std::current_exception();
-            }
-            asio::post(executor, [handler = std::move(handler), error, result = std::move(result)]() mutable {
-                std::move(handler)(error, std::move(result));
-            });
-        });
-    };
-    auto result = co_await asio::async_initiate<const asio::use_awaitable_t<>, void(std::exception_ptr, std::optional<R>)>(
-        std::move(initiate), asio::use_awaitable);
-    co_return std::move(*result);
-}
-
 }  // namespace brimlet::runtime

@@ -57,11 +57,6 @@ struct Task {
     explicit operator bool() const { return static_cast<bool>(start); }
 };
 
-template <class Msg>
-Task<Msg> no_task() {
-    return {};
-}
-
 // Starts `task` and returns its abort handle. Its message, if any, goes to `sink`.
 template <class Msg>
 AbortHandle spawn(Runtime& runtime, Task<Msg> task, UiSink<Msg> sink) {

@@ -124,16 +124,6 @@ Result<std::vector<CollectionRecord>> list_collections(Database& db) {
     }
 }
 
-Result<std::int32_t> next_collection_id(Database& db) {
-    try {
-        SQLite::Statement query(db.connection, "SELECT COALESCE(MAX(id), 0) + 1 FROM collections");
-        if (!query.executeStep()) return fail(engine_error_text("Query returned no rows"));
-        return column_i32(query, 0);
-    } catch (const std::exception& error) {
-        return fail(engine_error(db, error));
-    }
-}
-
 Result<std::vector<CollectionRecord>> create_collection(Database& db, const std::string& name) {
     std::int32_t order = 1;
     try {
@@ -223,36 +213,12 @@ Result<FolderRecord> insert_folder(Database& db, std::int32_t collection_id, con
     }
 }
 
-Result<std::vector<FolderRecord>> create_folder_and_list(Database& db, std::int32_t collection_id,
-                                                         const std::string& name,
-                                                         std::optional<std::int32_t> parent_folder_id) {
-    if (auto inserted = insert_folder(db, collection_id, name, parent_folder_id); !inserted) {
-        return fail(inserted.error());
-    }
-    return list_folders(db, collection_id);
-}
-
 Result<void> rename_folder(Database& db, std::int32_t folder_id, const std::string& name) {
     return run_update(db, "UPDATE collection_folders SET name = ?1 WHERE id = ?2", name, folder_id);
 }
 
 Result<void> delete_folder(Database& db, std::int32_t folder_id) {
     return run_update(db, "DELETE FROM collection_folders WHERE id = ?1", folder_id);
-}
-
-Result<std::vector<SavedRequestRecord>> list_requests(Database& db, std::int32_t collection_id,
-                                                      std::optional<std::int32_t> folder_id) {
-    try {
-        SQLite::Statement query(db.connection,
-                                "SELECT id, collection_id, folder_id, name, method, url, headers, body, body_type, "
-                                "auth_type, auth_data, params, config_json, scripts, sort_order FROM "
-                                "collection_requests WHERE collection_id = ?1 AND folder_id IS ?2 ORDER BY sort_order");
-        query.bind(1, collection_id);
-        bind_optional(query, 2, folder_id);
-        return saved_requests_of(query);
-    } catch (const std::exception& error) {
-        return fail(engine_error(db, error));
-    }
 }
 
 Result<std::vector<SavedRequestRecord>> list_collection_requests(Database& db, std::int32_t collection_id) {

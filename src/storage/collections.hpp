@@ -14,7 +14,6 @@ namespace brimlet {
 
 // Collections, ascending by sort_order, then name.
 Result<std::vector<CollectionRecord>> list_collections(Database& db);
-Result<std::int32_t> next_collection_id(Database& db);
 // Inserts a collection after every existing one and returns the refreshed list.
 Result<std::vector<CollectionRecord>> create_collection(Database& db, const std::string& name);
 Result<void> update_collection(Database& db, const CollectionRecord& collection, const std::string& new_name);
@@ -25,16 +24,10 @@ Result<std::vector<CollectionRecord>> delete_collection(Database& db, std::int32
 Result<std::vector<FolderRecord>> list_folders(Database& db, std::int32_t collection_id);
 Result<FolderRecord> insert_folder(Database& db, std::int32_t collection_id, const std::string& name,
                                    std::optional<std::int32_t> parent_folder_id);
-Result<std::vector<FolderRecord>> create_folder_and_list(Database& db, std::int32_t collection_id,
-                                                         const std::string& name,
-                                                         std::optional<std::int32_t> parent_folder_id);
 Result<void> rename_folder(Database& db, std::int32_t folder_id, const std::string& name);
 // Removes the folder, its sub-folders at every depth and the saved requests in any of them.
 Result<void> delete_folder(Database& db, std::int32_t folder_id);
 
-// The requests directly in that folder, or at the collection's root for no folder.
-Result<std::vector<SavedRequestRecord>> list_requests(Database& db, std::int32_t collection_id,
-                                                      std::optional<std::int32_t> folder_id);
 // Every saved request of the collection, whatever its folder, by folder (the root first) and sort order: one
 // statement for a whole tree.
 Result<std::vector<SavedRequestRecord>> list_collection_requests(Database& db, std::int32_t collection_id);

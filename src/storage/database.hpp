@@ -78,8 +78,6 @@ Result<Database> open_worker_connection(const std::string& file);
 // Creates missing tables and adds missing columns; refuses a database marked by a newer program.
 Result<void> init_schema(Database& db);
 
-// The mark the schema statements leave as the database's user version.
-int current_schema_version();
 // 0 (no mark), the current mark or one that an earlier list of statements left.
 bool schema_version_known(int version);
 AppError unknown_schema_error(int version);

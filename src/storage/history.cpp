@@ -21,12 +21,6 @@ HistoryRecord history_from_row(SQLite::Statement& row) {
     return record;
 }
 
-std::vector<HistoryRecord> read_all(SQLite::Statement& query) {
-    std::vector<HistoryRecord> records;
-    while (query.executeStep()) records.push_back(history_from_row(query));
-    return records;
-}
-
 Result<void> run_statement(Database& db, const char* sql, std::optional<std::int32_t> id) {
     try {
         SQLite::Statement statement(db.connection, sql);
@@ -97,63 +91,7 @@ Result<void> record_history_row(Database& db, const NewHistoryRow& row) {
     return {};
 }
 
-Result<std::vector<HistoryRecord>> list_history(const Database& db) {
-    try {
-        SQLite::Statement query(db.connection,
-                                "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "
-                                "FROM request_history ORDER BY id DESC LIMIT ?1");
-        query.bind(1, history_list_rows);
-        return read_all(query);
-    } catch (const std::exception& error) {
-        return fail(engine_error(db, error));
-    }
-}
-
-Result<std::vector<HistoryRecord>> search_history_rows(Database& db, const std::string& search_text,
-                                                       const std::string& method_filter) {
-    const bool has_text = !search_text.empty();
-    const bool has_method = !method_filter.empty();
-    const std::string text_pattern = "%" + search_text + "%";
-    const std::string method_pattern = "%" + method_filter + "%";
-    try {
-        if (!has_text && !has_method) {
-            SQLite::Statement query(db.connection,
-                                    "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "
-                                    "FROM request_history ORDER BY id DESC LIMIT ?1");
-            query.bind(1, history_search_rows);
-            return read_all(query);
-        }
-        if (!has_text) {
-            SQLite::Statement query(db.connection,
-                                    "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "
-                                    "FROM request_history WHERE method LIKE ?1 ORDER BY id DESC LIMIT ?2");
-            query.bind(1, method_pattern);
-            query.bind(2, history_search_rows);
-            return read_all(query);
-        }
-        if (!has_method) {
-            SQLite::Statement query(db.connection,
-                                    "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "
-                                    "FROM request_history WHERE (url LIKE ?1 OR method LIKE ?1 OR request_data LIKE ?1 "
-                                    "OR response_data LIKE ?1) ORDER BY id DESC LIMIT ?2");
-            query.bind(1, text_pattern);
-            query.bind(2, history_search_rows);
-            return read_all(query);
-        }
-        SQLite::Statement query(db.connection,
-                                "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "
-                                "FROM request_history WHERE (url LIKE ?1 OR method LIKE ?1 OR request_data LIKE ?1 "
-                                "OR response_data LIKE ?1) AND method LIKE ?2 ORDER BY id DESC LIMIT ?3");
-        query.bind(1, text_pattern);
-        query.bind(2, method_pattern);
-        query.bind(3, history_search_rows);
-        return read_all(query);
-    } catch (const std::exception& error) {
-        return fail(engine_error(db, error));
-    }
-}
-
-Result<HistoryRecord> get_history_entry(Database& db, std::int32_t id) {
+Result<HistoryRecord> get_history_entry(const Database& db, std::int32_t id) {
     try {
         SQLite::Statement query(db.connection,
                                 "SELECT id, method, url, status, duration_ms, timestamp, request_data, response_data "

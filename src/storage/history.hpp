@@ -35,12 +35,7 @@ struct NewHistoryRow {
 
 // A recording: insert_history, then trim_history, whose failure leaves the new row in place and is not reported.
 Result<void> record_history_row(Database& db, const NewHistoryRow& row);
-// The newest 200, newest first.
-Result<std::vector<HistoryRecord>> list_history(const Database& db);
-// Empty texts are not filters; both are LIKE patterns between '%' as given. At most 500, newest first.
-Result<std::vector<HistoryRecord>> search_history_rows(Database& db, const std::string& search_text,
-                                                       const std::string& method_filter);
-Result<HistoryRecord> get_history_entry(Database& db, std::int32_t id);
+Result<HistoryRecord> get_history_entry(const Database& db, std::int32_t id);
 Result<void> delete_history_entry(Database& db, std::int32_t id);
 Result<void> clear_history(Database& db);
 // Rows whose request data mentions OAuth2 in any ASCII case; failures give fewer ids.

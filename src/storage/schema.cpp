@@ -79,7 +79,6 @@ constexpr std::array<int, 0> earlier_fingerprints = {};
 
 }  // namespace
 
-int current_schema_version() { return schema_fingerprint(); }
 
 bool schema_version_known(int version) {
     if (version == 0 || version == schema_fingerprint()) return true;

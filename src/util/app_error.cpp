@@ -49,7 +49,6 @@ AppError from_os_io(OsIoError error) {
 AppError from_json(JsonErrorData error) {
     return {app_error::JsonError{std::make_shared<const JsonErrorData>(std::move(error))}};
 }
-AppError from_url_parse(UrlParseErrorKind kind) { return {app_error::UrlParseError{kind}}; }
 
 std::string json_error_text(const JsonErrorData& error) {
     if (error.line == 0) return error.message;

@@ -89,7 +89,6 @@ AppError from_database_layer(DatabaseLayerError error);
 AppError from_http_client(HttpClientError error);
 AppError from_os_io(OsIoError error);
 AppError from_json(JsonErrorData error);
-AppError from_url_parse(UrlParseErrorKind kind);
 
 // The display form: the kind's prefix followed by the payload's text.
 std::string app_error_display(const AppError& error);

@@ -28,14 +28,14 @@ std::vector<std::pair<std::string, Reader>> all_readers() {
     return {
         {"request", reader_of<HttpRequest>(deserialize_http_request, serialize_http_request)},
         {"response", reader_of<HttpResponse>(deserialize_http_response, serialize_http_response)},
-        {"request config", reader_of<RequestConfig>(deserialize_request_config,
+        {"request config", reader_of<RequestConfig>([](std::string_view t) { return json::read<RequestConfig>(t); },
                                                     [](const RequestConfig& c) { return json::to_compact(c); })},
         {"global config", reader_of<GlobalConfig>(deserialize_global_config,
                                                   [](const GlobalConfig& c) { return json::to_compact(c); })},
-        {"auth", reader_of<Auth>(deserialize_auth, serialize_auth)},
-        {"optional auth", reader_of<std::optional<Auth>>(deserialize_optional_auth, [](const std::optional<Auth>& a) {
-             return json::to_compact(a);
-         })},
+        {"auth", reader_of<Auth>(deserialize_auth, [](const Auth& a) { return json::to_compact(a); })},
+        {"optional auth", reader_of<std::optional<Auth>>(
+                              [](std::string_view t) { return json::read<std::optional<Auth>>(t); },
+                              [](const std::optional<Auth>& a) { return json::to_compact(a); })},
     };
 }
 
@@ -62,7 +62,7 @@ std::vector<std::string> seed_texts() {
         serialize_http_response(response),
         json::to_pretty(request.config),
         R"({"request_config":)" + json::to_compact(request.config) + R"(,"max_body_size":10})",
-        serialize_auth(auth::ApiKey{"k", "v", ApiKeyLocation::Query}),
+        json::to_compact(auth::ApiKey{"k", "v", ApiKeyLocation::Query}),
         R"([["GET","u",[],null,[{"secs":1,"nanos":2},3,{"Follow":null},[1,2],null],[]]])",
         "null",
     };

@@ -125,7 +125,7 @@ TEST(JsonForms, AuthVariantsRoundTrip) {
                              Auth{auth::ApiKey{"k", "v", ApiKeyLocation::Header}}, Auth{auth::Digest{"u", ""}},
                              Auth{auth::OAuth2{full_oauth2_config()}}, Auth{auth::OAuth2{error_status}},
                              Auth{auth::OAuth2{awaiting}}}) {
-        std::string text = serialize_auth(auth);
+        std::string text = json::to_compact(auth);
         auto back = deserialize_auth(text);
         ASSERT_TRUE(back) << text << ": " << error_of(back);
         EXPECT_EQ(*back, auth) << text;
@@ -139,7 +139,7 @@ TEST(JsonForms, DefaultSettingsAreWrittenExactly) {
     request.url = "u";
     EXPECT_EQ(serialize_http_request(request), R"({"method":"GET","url":"u","headers":[],"body":null,"config":)" +
                                                    default_config_text + R"(,"multipart_fields":[],"auth":null})");
-    auto config = deserialize_request_config(default_config_text);
+    auto config = json::read<RequestConfig>(default_config_text);
     ASSERT_TRUE(config);
     EXPECT_EQ(*config, request_config_default());
 }
@@ -369,7 +369,7 @@ TEST(JsonForms, ShortArraysNameTheValuesReceived) {
 TEST(JsonForms, RequestConfigReadingEdgeCases) {
     const std::string base =
         R"("timeout":{"secs":5,"nanos":0},"max_redirects":3,"redirect_policy":"NoFollow","retry":{"max_retries":2,"backoff_ms":250})";
-    auto short_form = deserialize_request_config("{" + base + "}");
+    auto short_form = json::read<RequestConfig>("{" + base + "}");
     ASSERT_TRUE(short_form) << error_of(short_form);
     RequestConfig expected;
     expected.timeout = Duration{5, 0};
@@ -380,18 +380,18 @@ TEST(JsonForms, RequestConfigReadingEdgeCases) {
 
     std::string no_retry =
         R"({"timeout":{"secs":5,"nanos":0},"max_redirects":3,"redirect_policy":"NoFollow"})";
-    EXPECT_EQ(error_of(deserialize_request_config(no_retry)), "missing field `retry` at line 1 column 79");
+    EXPECT_EQ(error_of(json::read<RequestConfig>(no_retry)), "missing field `retry` at line 1 column 79");
     std::string null_tls = "{" + base + R"(,"tls":null})";
-    EXPECT_EQ(error_of(deserialize_request_config(null_tls)),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(null_tls)),
               "invalid type: null, expected struct TlsConfig at line 1 column " + std::to_string(null_tls.size() - 1));
-    auto null_proxy = deserialize_request_config("{" + base + R"(,"proxy":null,"proxy_url":null})");
+    auto null_proxy = json::read<RequestConfig>("{" + base + R"(,"proxy":null,"proxy_url":null})");
     ASSERT_TRUE(null_proxy) << error_of(null_proxy);
 
     auto with_policy = [&](const std::string& policy) {
         return R"({"timeout":{"secs":1,"nanos":1500000000},"max_redirects":3,"redirect_policy":)" + policy +
                R"(,"retry":{"max_retries":0,"backoff_ms":1}})";
     };
-    auto limited = deserialize_request_config(with_policy(R"({"Limited":5})"));
+    auto limited = json::read<RequestConfig>(with_policy(R"({"Limited":5})"));
     ASSERT_TRUE(limited) << error_of(limited);
     EXPECT_EQ(limited->redirect_policy, RedirectPolicy{redirect_policy::Limited{5}});
     EXPECT_EQ(limited->timeout, (Duration{2, 500'000'000}));
@@ -401,38 +401,38 @@ TEST(JsonForms, RequestConfigReadingEdgeCases) {
     EXPECT_NE(written.find(R"("timeout":{"secs":2,"nanos":500000000})"), std::string::npos);
     EXPECT_NE(written.find(R"("redirect_policy":{"Limited":5})"), std::string::npos);
 
-    auto follow_object = deserialize_request_config(with_policy(R"({"Follow":null})"));
+    auto follow_object = json::read<RequestConfig>(with_policy(R"({"Follow":null})"));
     ASSERT_TRUE(follow_object) << error_of(follow_object);
 
     std::string bare_limited = with_policy(R"("Limited")");
-    EXPECT_EQ(error_of(deserialize_request_config(bare_limited)),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(bare_limited)),
               "invalid type: unit variant, expected newtype variant at line 1 column " +
                   std::to_string(bare_limited.find(R"("Limited")") + 9));
     std::string lower = with_policy(R"("follow")");
-    EXPECT_EQ(error_of(deserialize_request_config(lower)),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(lower)),
               "unknown variant `follow`, expected one of `Follow`, `NoFollow`, `Limited` at line 1 column " +
                   std::to_string(lower.find(R"("follow")") + 8));
-    EXPECT_NE(error_of(deserialize_request_config(with_policy("5"))).find("expected value at line 1 column "),
+    EXPECT_NE(error_of(json::read<RequestConfig>(with_policy("5"))).find("expected value at line 1 column "),
               std::string::npos);
 
-    EXPECT_EQ(error_of(deserialize_request_config(
+    EXPECT_EQ(error_of(json::read<RequestConfig>(
                   R"({"timeout":{"secs":18446744073709551615,"nanos":1000000000},"max_redirects":1,"redirect_policy":"Follow","retry":{"max_retries":0,"backoff_ms":1}})")),
               "overflow deserializing Duration at line 1 column 59");
-    EXPECT_EQ(error_of(deserialize_request_config(R"({"timeout":{"secs":1,"nanos":0,"millis":3}})")),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(R"({"timeout":{"secs":1,"nanos":0,"millis":3}})")),
               "unknown field `millis`, expected `secs` or `nanos` at line 1 column 39");
-    EXPECT_EQ(error_of(deserialize_request_config(R"({"timeout":[1]})")),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(R"({"timeout":[1]})")),
               "invalid length 1, expected struct Duration at line 1 column 14");
-    EXPECT_EQ(error_of(deserialize_request_config(R"({"timeout":{"secs":1,"nanos":0},"max_redirects":-3})")),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(R"({"timeout":{"secs":1,"nanos":0},"max_redirects":-3})")),
               "invalid value: integer `-3`, expected u32 at line 1 column 50");
-    EXPECT_EQ(error_of(deserialize_request_config(R"({"timeout":{"secs":1,"nanos":0},"max_redirects":2.5})")),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(R"({"timeout":{"secs":1,"nanos":0},"max_redirects":2.5})")),
               "invalid type: floating point `2.5`, expected u32 at line 1 column 51");
 
-    auto array_form = deserialize_request_config(R"([{"secs":1,"nanos":0},1,"Follow",[0,1],null])");
+    auto array_form = json::read<RequestConfig>(R"([{"secs":1,"nanos":0},1,"Follow",[0,1],null])");
     ASSERT_TRUE(array_form) << error_of(array_form);
     EXPECT_EQ(array_form->user_agent, "Brimlet/0.3.0");
-    EXPECT_EQ(error_of(deserialize_request_config(R"([{"secs":1,"nanos":0},1,"Follow",[0,1]])")),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(R"([{"secs":1,"nanos":0},1,"Follow",[0,1]])")),
               "invalid length 4, expected struct RequestConfig with 9 elements at line 1 column 39");
-    EXPECT_EQ(error_of(deserialize_request_config(R"([[1,2],1,"Follow",[0,1],null,null,[null,null,null,true]])")).substr(0, 3),
+    EXPECT_EQ(error_of(json::read<RequestConfig>(R"([[1,2],1,"Follow",[0,1],null,null,[null,null,null,true]])")).substr(0, 3),
               "<no");
 }
 
@@ -459,11 +459,11 @@ TEST(JsonForms, AuthReadingEdgeCases) {
         ASSERT_TRUE(read) << none << ": " << error_of(read);
         EXPECT_EQ(*read, Auth{auth::None{}});
     }
-    EXPECT_EQ(serialize_auth(auth::None{}), R"("None")");
-    auto absent = deserialize_optional_auth(" null ");
+    EXPECT_EQ(json::to_compact(Auth{auth::None{}}), R"("None")");
+    auto absent = json::read<std::optional<Auth>>(" null ");
     ASSERT_TRUE(absent);
     EXPECT_FALSE(*absent);
-    auto present = deserialize_optional_auth(R"({"BearerToken":"t"})");
+    auto present = json::read<std::optional<Auth>>(R"({"BearerToken":"t"})");
     ASSERT_TRUE(present && *present);
     EXPECT_EQ(**present, Auth{auth::BearerToken{"t"}});
 
@@ -505,7 +505,7 @@ TEST(JsonForms, AuthReadingEdgeCases) {
 }
 
 TEST(JsonForms, OAuth2ConfigMembers) {
-    EXPECT_EQ(serialize_auth(auth::OAuth2{default_oauth2_config()}),
+    EXPECT_EQ(json::to_compact(Auth{auth::OAuth2{default_oauth2_config()}}),
               R"({"OAuth2":{"grant_type":"AuthorizationCode","auth_url":"","token_url":"","device_auth_url":"",)"
               R"("client_id":"","client_secret":"","scopes":"","redirect_uri":"","pkce_enabled":false,)"
               R"("pkce_verifier":null,"access_token":"","refresh_token":"","token_expiry":null,"device_code":"",)"
@@ -514,7 +514,7 @@ TEST(JsonForms, OAuth2ConfigMembers) {
 
     OAuth2Config with_error = default_oauth2_config();
     with_error.status = oauth2_status::Error{"denied"};
-    EXPECT_NE(serialize_auth(auth::OAuth2{with_error}).find(R"("status":{"Error":"denied"})"), std::string::npos);
+    EXPECT_NE(json::to_compact(Auth{auth::OAuth2{with_error}}).find(R"("status":{"Error":"denied"})"), std::string::npos);
 
     nlohmann::ordered_json full = json::write(Auth{auth::OAuth2{full_oauth2_config()}});
     auto without = [&](const char* name) {
@@ -601,7 +601,7 @@ TEST(JsonForms, StorageFormEmptiesTheOAuth2Secrets) {
                               Auth{auth::Digest{"u", "p"}}, Auth{auth::BearerToken{"t"}}, Auth{auth::None{}}}) {
         auto plain_stored = auth_to_storage_json(plain);
         ASSERT_TRUE(plain_stored);
-        EXPECT_EQ(*plain_stored, serialize_auth(plain));
+        EXPECT_EQ(*plain_stored, json::to_compact(plain));
     }
 }
 

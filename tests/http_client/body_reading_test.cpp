@@ -18,6 +18,13 @@ ResponseHeaderMap with_content_type(const std::string& content_type) {
     return headers;
 }
 
+// A whole body received at once, read as the transfer reads it.
+BodyContent read_whole_body(const ResponseHeaderMap& headers, std::string_view bytes) {
+    http::BodyReader reader(http::body_content_type(headers));
+    reader.feed(bytes);
+    return reader.finish();
+}
+
 TEST(BinaryContentType, MatchesTheTwelveTextsByteForByte) {
     struct Case {
         std::string content_type;
@@ -83,7 +90,7 @@ TEST(ReadResponseBody, DecodesTextByCharset) {
     };
     for (const auto& c : cases) {
         ResponseHeaderMap headers = c.content_type.empty() ? ResponseHeaderMap{} : with_content_type(c.content_type);
-        BodyContent content = read_response_body(headers, c.bytes);
+        BodyContent content = read_whole_body(headers, c.bytes);
         EXPECT_EQ(content.body, c.text) << c.content_type << " / " << c.bytes;
         EXPECT_EQ(content.body_encoding, BodyEncoding::Text);
         EXPECT_EQ(content.size, c.text.size());
@@ -100,7 +107,7 @@ TEST(ReadResponseBody, ChunkBoundariesDoNotChangeTheText) {
     };
     for (const auto& content_type : content_types) {
         for (const auto& input : inputs) {
-            BodyContent whole = read_response_body(with_content_type(content_type), input);
+            BodyContent whole = read_whole_body(with_content_type(content_type), input);
             for (std::size_t split = 0; split <= input.size(); ++split) {
                 http::BodyReader reader(content_type);
                 reader.feed(input.substr(0, split));
@@ -122,7 +129,7 @@ TEST(ReadResponseBody, BinaryBodiesKeepTheirBytes) {
     EXPECT_EQ(base64_encode("\xFB\xFF"), "+/8=");
 
     // The bytes stay as they came; only the response's JSON form writes them as Base64.
-    BodyContent svg = read_response_body(with_content_type("image/svg+xml"), "<svg/>");
+    BodyContent svg = read_whole_body(with_content_type("image/svg+xml"), "<svg/>");
     EXPECT_EQ(svg.body, "<svg/>");
     EXPECT_EQ(svg.body_encoding, BodyEncoding::Base64);
     EXPECT_EQ(svg.size, 6u);
@@ -142,14 +149,14 @@ TEST(ReadResponseBody, BinaryBodyBeyondTheCapKeepsItsFirst10MiB) {
 
 TEST(ReadResponseBody, TextAtTheCapIsWhole) {
     std::string exact(kCap, 'a');
-    BodyContent content = read_response_body({}, exact);
+    BodyContent content = read_whole_body({}, exact);
     EXPECT_EQ(content.size, kCap);
     EXPECT_EQ(content.body.size(), kCap);
 }
 
 TEST(ReadResponseBody, TextBeyondTheCapIsCutWithANotice) {
     std::string over(kCap + 1, 'a');
-    BodyContent content = read_response_body({}, over);
+    BodyContent content = read_whole_body({}, over);
     EXPECT_EQ(content.size, 10485761u);
     const std::string shown(kCap, 'a');
     EXPECT_EQ(content.body, shown + "\n\n--- Response truncated (10485761 bytes total, showing first 10485760 bytes) ---");
@@ -158,7 +165,7 @@ TEST(ReadResponseBody, TextBeyondTheCapIsCutWithANotice) {
 TEST(ReadResponseBody, CutNeverSplitsACharacter) {
     std::string euros;
     for (int i = 0; i < 3495254; ++i) euros += "\xE2\x82\xAC";  // 10485762 bytes
-    BodyContent content = read_response_body({}, euros);
+    BodyContent content = read_whole_body({}, euros);
     EXPECT_EQ(content.size, 10485762u);
     const std::string notice = "\n\n--- Response truncated (10485762 bytes total, showing first 10485760 bytes) ---";
     ASSERT_EQ(content.body.size(), 10485759u + notice.size());
@@ -170,7 +177,7 @@ TEST(ReadResponseBody, ReplacementCharactersCountInTheSize) {
     // One invalid byte in a body of the cap's length grows to three bytes of U+FFFD.
     std::string bytes(kCap, 'a');
     bytes[0] = '\xFF';
-    BodyContent content = read_response_body({}, bytes);
+    BodyContent content = read_whole_body({}, bytes);
     EXPECT_EQ(content.size, kCap + 2);
     EXPECT_TRUE(content.body.starts_with("\xEF\xBF\xBD"));
     EXPECT_NE(content.body.find("(10485762 bytes total, showing first 10485760 bytes)"), std::string::npos);

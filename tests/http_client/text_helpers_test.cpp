@@ -5,7 +5,6 @@
 
 #include "http_client/digest_auth.hpp"
 #include "http_client/duration_text.hpp"
-#include "http_client/form_urlencoded.hpp"
 #include "http_client/header_checks.hpp"
 #include "http_client/multipart_body.hpp"
 #include "http_client/proxy_address.hpp"
@@ -16,23 +15,6 @@ namespace brimlet {
 namespace {
 
 using namespace std::chrono_literals;
-
-TEST(FormUrlencodedBody, EncodesRowsInOrder) {
-    struct Case {
-        std::vector<std::pair<std::string, std::string>> rows;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {{}, ""},
-        {{{"", "ignored"}, {"", ""}}, ""},
-        {{{"a", ""}}, "a="},
-        {{{"name", "John Doe"}, {"x", "1+1=2&3"}}, "name=John%20Doe&x=1%2B1%3D2%263"},
-        {{{"path", "/a/b"}, {"word", "caf\xC3\xA9"}}, "path=%2Fa%2Fb&word=caf%C3%A9"},
-        {{{"keep", "AZaz09-._~"}}, "keep=AZaz09-._~"},
-        {{{"k", "1"}, {"", "skip"}, {"k", "2"}}, "k=1&k=2"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(form_urlencoded_body(c.rows), c.expected);
-}
 
 TEST(DurationText, UsesTheLargestUnitWithoutTrailingZeros) {
     struct Case {
@@ -56,7 +38,6 @@ TEST(ResponseHeaderPairs, KeepsFirstPlaceOfARepeatedName) {
     map.append("X-Tab", "a\tb");
     HeaderList expected = {
         {"set-cookie", "a=1"}, {"set-cookie", "b=2"}, {"content-type", "text/plain"}, {"x-latin", ""}, {"x-tab", "a\tb"}};
-    EXPECT_EQ(response_header_pairs(map), expected);
     EXPECT_EQ(take_response_header_pairs(ResponseHeaderMap(map)), expected);
 }
 

@@ -11,10 +11,17 @@
 namespace brimlet {
 namespace {
 
+// The compact form, written as the program writes a value into a response's text.
+std::string compact(const json::Value& value) {
+    std::string out;
+    json::append_value(out, value, -1, 0);
+    return out;
+}
+
 std::string normal(std::string_view text) {
     auto value = json::parse<json::Value>(text);
     EXPECT_TRUE(value) << text << ": " << (value ? "" : json::error_text(value.error()));
-    return value ? json::value_to_compact(*value) : std::string();
+    return value ? compact(*value) : std::string();
 }
 
 TEST(JsonValue, IsHeldInNormalForm) {
@@ -72,7 +79,7 @@ TEST(JsonValue, FailuresCarryTheReadersMessageAndPosition) {
 TEST(JsonValue, ReadsFromHeldContentToo) {
     auto content = json::parse<json::Content>(R"({"b":[1,-2,1.5],"a":"x"})");
     ASSERT_TRUE(content);
-    EXPECT_EQ(json::value_to_compact(json::value_from_content(*content)), R"({"a":"x","b":[1,-2,1.5]})");
+    EXPECT_EQ(compact(json::value_from_content(*content)), R"({"a":"x","b":[1,-2,1.5]})");
 }
 
 // Random token sequences: a Value reads exactly what a conforming parser accepts, and its compact form reads back
@@ -91,7 +98,7 @@ TEST(JsonValue, ReadsExactlyValidJsonAndRoundTrips) {
         ASSERT_EQ(static_cast<bool>(read), nlohmann::json::accept(text)) << text;
         if (!read) continue;
         ++accepted;
-        auto again = json::parse<json::Value>(json::value_to_compact(*read));
+        auto again = json::parse<json::Value>(compact(*read));
         ASSERT_TRUE(again) << text;
         EXPECT_EQ(*again, *read) << text;
         EXPECT_EQ(json::parse<json::Value>(json::value_to_pretty(*read)).value(), *read) << text;

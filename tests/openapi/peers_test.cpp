@@ -10,6 +10,7 @@
 #include "openapi/parse.hpp"
 #include "support/openapi_peer.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/views/generated_collection.hpp"
 #include "ui/views/openapi_collection.hpp"
 
 namespace brimlet::openapi {
@@ -21,13 +22,20 @@ using test::file_text;
 using test::validated_operations;
 
 OpenApiCollection generated(const std::filesystem::path& file) {
-    auto spec = parse_openapi_text(file_text(file));
+    auto spec = consume_openapi_text(file_text(file));
     EXPECT_TRUE(spec.has_value()) << file << ": " << (spec ? "" : app_error_display(spec.error()));
     return spec ? generate_openapi_collection(*spec) : OpenApiCollection{};
 }
 
 // As the import stores it: request documents.
 GeneratedCollection imported(const std::filesystem::path& file) { return brimlet::generated_collection(generated(file)); }
+
+// How many requests the import stores for the collection.
+std::size_t stored_requests(const OpenApiCollection& collection) {
+    auto stored = imported_collection(brimlet::generated_collection(collection));
+    EXPECT_TRUE(stored);
+    return stored ? stored->requests.size() : 0;
+}
 
 const GeneratedRequest* find_request(const GeneratedCollection& collection, std::string_view name) {
     for (const auto& request : collection.requests) {
@@ -64,7 +72,7 @@ TEST(OpenApiPeers, FixturesGiveOneRequestPerOperation) {
     for (const char* name : {"petstore.yaml", "petstore-swagger.json", "tree-31.yaml"}) {
         const std::size_t operations = validated_operations(fixtures / name);
         EXPECT_GT(operations, 0u);
-        EXPECT_EQ(request_count(generated(fixtures / name)), operations) << name;
+        EXPECT_EQ(stored_requests(generated(fixtures / name)), operations) << name;
     }
 }
 
@@ -114,13 +122,13 @@ TEST(OpenApiPeers, GitHubDescriptionInJsonAndYaml) {
     EXPECT_GT(operations, 1000u);
 
     const OpenApiCollection from_json = generated(json_file);
-    EXPECT_EQ(request_count(from_json), operations);
+    EXPECT_EQ(stored_requests(from_json), operations);
 
     test::TempDir dir;
     const std::filesystem::path yaml_file = dir.path / "api.github.com.yaml";
     test::write_yaml_form(json_file, yaml_file);
     const OpenApiCollection from_yaml = generated(yaml_file);
-    EXPECT_EQ(request_count(from_yaml), operations);
+    EXPECT_EQ(stored_requests(from_yaml), operations);
     expect_same(from_json, from_yaml);
 }
 

@@ -16,9 +16,19 @@ json::Content parsed(std::string_view text) {
     return *content;
 }
 
+// The model as the import reads it: each path item handed over as soon as it is read, kept here in order.
+json::Expected<OpenApiSpec> read_spec(ValueView document) {
+    OrderedMap<PathItem> paths;
+    auto spec = deserialize_openapi_spec(document, [&paths](std::string path, PathItem item) {
+        paths.push_back(Named<PathItem>{std::move(path), std::move(item)});
+    });
+    if (spec) spec->paths = std::move(paths);
+    return spec;
+}
+
 json::Expected<OpenApiSpec> read_json(std::string_view text) {
     const json::Content content = parsed(text);
-    return deserialize_openapi_spec(content);
+    return read_spec(content);
 }
 
 std::string error_of(std::string_view text) {
@@ -168,7 +178,7 @@ TEST(SpecModel, YamlTextMembersTakeAPlainScalarsLiteralText) {
                               "      operationId: 007\n      tags: [2024, true]\n      parameters:\n"
                               "        - {name: 10, in: query, example: 10, required: true}\n");
     ASSERT_TRUE(document.has_value()) << document.error();
-    auto spec = deserialize_openapi_spec(ValueView(&document->value, &document->literals));
+    auto spec = read_spec(ValueView(&document->value, &document->literals));
     ASSERT_TRUE(spec.has_value()) << spec.error().message;
     EXPECT_EQ(spec->swagger, "2.0");
     EXPECT_EQ(spec->info.title, "1.10");

@@ -81,7 +81,7 @@ TEST(Task, NoTaskDeliversNothing) {
     test::UiQueue<TestMessage> ui;
     {
         Runtime runtime({.io_threads = 1, .blocking_threads = 1});
-        auto task = no_task<TestMessage>();
+        Task<TestMessage> task;
         EXPECT_FALSE(task);
         spawn(runtime, std::move(task), ui.sink());
     }
@@ -264,22 +264,6 @@ TEST(Task, MapTaskConvertsTheMessageAndKeepsTheAbortHandle) {
                         ui.sink());
     handle.abort();
     EXPECT_TRUE(ui.drain().empty());
-}
-
-TEST(Task, RunBlockingResumesTheCoroutineWithTheResult) {
-    test::UiQueue<TestMessage> ui;
-    Runtime runtime({.io_threads = 2, .blocking_threads = 2});
-    Runtime* rt = &runtime;
-    spawn(runtime, async_task<TestMessage>([rt](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
-              auto io_thread = std::this_thread::get_id();
-              auto [text, pool_thread] = co_await run_blocking(*rt, [] {
-                  return std::pair{std::string("from the pool"), std::this_thread::get_id()};
-              });
-              co_return TestMessage{Note{text + (pool_thread != io_thread ? " on another thread" : "")}};
-          }),
-          ui.sink());
-    ASSERT_TRUE(ui.wait_for(1));
-    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Note{"from the pool on another thread"}});
 }
 
 TEST(AbortHandle, CallbacksRunOnceAndRegistrationsUnregister) {

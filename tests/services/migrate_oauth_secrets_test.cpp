@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "data/json_forms.hpp"
+#include "data/json_records.hpp"
 #include "services/migrate_oauth_secrets.hpp"
 #include "storage/collections.hpp"
 #include "storage/history.hpp"
@@ -38,7 +39,7 @@ std::string old_request_data(const OAuth2Config& config) {
     HttpRequest request{.method = parse_http_method("GET"), .url = "https://api.test/"};
     std::string text = serialize_http_request(request);
     const std::string null_auth = "\"auth\":null";
-    text.replace(text.rfind(null_auth), null_auth.size(), "\"auth\":" + serialize_auth(Auth{auth::OAuth2{config}}));
+    text.replace(text.rfind(null_auth), null_auth.size(), "\"auth\":" + json::to_compact(Auth{auth::OAuth2{config}}));
     return text;
 }
 
@@ -88,8 +89,8 @@ struct MigrationTest : ::testing::Test {
 };
 
 TEST_F(MigrationTest, MovesTokensOfSavedRequestsAndHistoryRowsAndEmptiesTheRows) {
-    const std::int32_t first = save_request(serialize_auth(Auth{auth::OAuth2{config_with("A1", "R1", "S1")}}));
-    const std::int32_t second = save_request(serialize_auth(Auth{auth::OAuth2{config_with("A2", "", "")}}));
+    const std::int32_t first = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A1", "R1", "S1")}}));
+    const std::int32_t second = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A2", "", "")}}));
     const std::int32_t row = record_history(old_request_data(config_with("H1", "HR", "HS")));
     CapturedLog log(store_target);
 
@@ -126,7 +127,7 @@ TEST_F(MigrationTest, MovesTokensOfSavedRequestsAndHistoryRowsAndEmptiesTheRows)
 
 TEST_F(MigrationTest, ASecondStartSkipsTheMoveWithoutTouchingTheStore) {
     ASSERT_TRUE(set_setting(*db, "keyring_migrated", "true"));
-    const std::int32_t id = save_request(serialize_auth(Auth{auth::OAuth2{config_with("A", "", "")}}));
+    const std::int32_t id = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A", "", "")}}));
     const std::string before = auth_data_of(id);
     CapturedLog log(store_target);
 
@@ -140,13 +141,13 @@ TEST_F(MigrationTest, ASecondStartSkipsTheMoveWithoutTouchingTheStore) {
 
 TEST_F(MigrationTest, AnotherSpellingOfTrueLetsTheMoveRunAgain) {
     ASSERT_TRUE(set_setting(*db, "keyring_migrated", "True"));
-    save_request(serialize_auth(Auth{auth::OAuth2{config_with("A", "", "")}}));
+    save_request(json::to_compact(Auth{auth::OAuth2{config_with("A", "", "")}}));
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 1u);
     EXPECT_EQ(get_setting(*db, "keyring_migrated"), "true");
 }
 
 TEST_F(MigrationTest, ARefreshTokenAloneIsStoredWithoutCounting) {
-    const std::int32_t id = save_request(serialize_auth(Auth{auth::OAuth2{config_with("", "R", "")}}));
+    const std::int32_t id = save_request(json::to_compact(Auth{auth::OAuth2{config_with("", "R", "")}}));
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 0u);
     const std::string account =
         "oauth2:col_" + std::to_string(collection) + "_" + std::to_string(id) + ":refresh_token";
@@ -157,7 +158,7 @@ TEST_F(MigrationTest, ARefreshTokenAloneIsStoredWithoutCounting) {
 TEST_F(MigrationTest, RowsThatDoNotReadOrHoldOtherAuthAreLeftAlone) {
     const std::string broken = "{\"OAuth2\":{\"grant_type\":\"AuthorizationCode\",\"access_token\":\"A\"}}";
     const std::int32_t unreadable = save_request(broken);
-    const std::string basic = serialize_auth(Auth{auth::Basic{"user", "pass"}});
+    const std::string basic = json::to_compact(Auth{auth::Basic{"user", "pass"}});
     const std::int32_t other_kind = save_request(basic);
     const std::int32_t plain_history = record_history("{\"not\":\"a request\"}");
 
@@ -170,8 +171,8 @@ TEST_F(MigrationTest, RowsThatDoNotReadOrHoldOtherAuthAreLeftAlone) {
 }
 
 TEST_F(MigrationTest, ARowWhoseSecretsCannotBeStoredKeepsThemAndTheMoveRunsAgain) {
-    const std::int32_t failing = save_request(serialize_auth(Auth{auth::OAuth2{config_with("A1", "R1", "S1")}}));
-    const std::int32_t fine = save_request(serialize_auth(Auth{auth::OAuth2{config_with("A2", "", "")}}));
+    const std::int32_t failing = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A1", "R1", "S1")}}));
+    const std::int32_t fine = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A2", "", "")}}));
     const std::int32_t row = record_history(old_request_data(config_with("H", "", "HS")));
     const std::string failing_before = auth_data_of(failing);
     const std::string row_before = request_data_of(row);
@@ -197,7 +198,7 @@ TEST_F(MigrationTest, ARowWhoseSecretsCannotBeStoredKeepsThemAndTheMoveRunsAgain
 }
 
 TEST_F(MigrationTest, AnUnreachableStoreChangesNoRow) {
-    const std::int32_t id = save_request(serialize_auth(Auth{auth::OAuth2{config_with("A", "", "")}}));
+    const std::int32_t id = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A", "", "")}}));
     const std::string before = auth_data_of(id);
     fake.set_unreachable(true);
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 0u);
@@ -210,7 +211,7 @@ TEST_F(MigrationTest, TransientSecretsAloneAreEmptiedWithoutStoring) {
     config.device_code = "device";
     config.user_code = "USER-CODE";
     config.pkce_verifier = "verifier";
-    const std::int32_t id = save_request(serialize_auth(Auth{auth::OAuth2{config}}));
+    const std::int32_t id = save_request(json::to_compact(Auth{auth::OAuth2{config}}));
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 0u);
     const OAuth2Config emptied = stored_config(auth_data_of(id));
     EXPECT_EQ(emptied.device_code, "");
@@ -247,7 +248,7 @@ TEST_F(MigrationTest, AQueryThatFailsAtItsFirstStepEndsTheMoveWithAnError) {
 }
 
 TEST_F(MigrationTest, AFailedRewriteLeavesTheSettingUnwritten) {
-    save_request(serialize_auth(Auth{auth::OAuth2{config_with("A", "", "")}}));
+    save_request(json::to_compact(Auth{auth::OAuth2{config_with("A", "", "")}}));
     db->connection.exec(
         "CREATE TRIGGER refuse BEFORE UPDATE ON collection_requests BEGIN SELECT RAISE(ABORT, 'read only'); END");
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 1u);

@@ -3,6 +3,7 @@
 #include "storage/collection_import.hpp"
 #include "storage/collections.hpp"
 #include "storage_fixture.hpp"
+#include "support/folder_requests.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -60,14 +61,14 @@ TEST_F(CollectionImportTest, StoresTheWholeTreeLinkedByTheInsertedIds) {
     EXPECT_EQ(deep.parent_folder_id, middle.id);
     EXPECT_EQ(folder_named("Other").sort_order, 2);  // second among the root's folders
 
-    auto deep_requests = list_requests(*db, stored->collection_id, deep.id);
+    auto deep_requests = folder_requests(*db, stored->collection_id, deep.id);
     ASSERT_TRUE(deep_requests);
     ASSERT_EQ(deep_requests->size(), 2u);
     EXPECT_EQ(deep_requests->at(0).fields.name, "deep");
     EXPECT_EQ(deep_requests->at(0).fields.collection_id, stored->collection_id);
     EXPECT_EQ(deep_requests->at(0).fields.headers, (StoredPairs{{"Accept", "*/*"}}));
     EXPECT_EQ(deep_requests->at(1).fields.name, "deep2");
-    EXPECT_EQ(list_requests(*db, stored->collection_id, std::nullopt)->size(), 1u);
+    EXPECT_EQ(folder_requests(*db, stored->collection_id, std::nullopt)->size(), 1u);
     // Orders are unique over the collection, in the list's order.
     EXPECT_EQ(deep_requests->at(0).sort_order, 2);
     EXPECT_EQ(deep_requests->at(1).sort_order, 5);

@@ -4,6 +4,7 @@
 #include "storage/collections.hpp"
 #include "storage_fixture.hpp"
 #include "support/captured_log.hpp"
+#include "support/folder_requests.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -31,11 +32,14 @@ NewSavedRequest new_request(std::int32_t collection, std::optional<std::int32_t>
                            .method = "GET", .url = "http://example.test/"};
 }
 
-TEST_F(CollectionsTest, AnEmptyDatabaseHasNoCollectionsAndNextIdOne) {
-    EXPECT_EQ(next_collection_id(*db), 1);
+TEST_F(CollectionsTest, AnEmptyDatabaseHasNoCollectionsAndTheFirstGetsIdOne) {
     auto collections = list_collections(*db);
     ASSERT_TRUE(collections);
     EXPECT_TRUE(collections->empty());
+    auto created = create_collection(*db, "First");
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->size(), 1u);
+    EXPECT_EQ(created->front().id, 1);
 }
 
 TEST_F(CollectionsTest, EqualOrdersComeByNameAndNewCollectionsComeAfterInCreationOrder) {
@@ -46,7 +50,7 @@ TEST_F(CollectionsTest, EqualOrdersComeByNameAndNewCollectionsComeAfterInCreatio
     EXPECT_EQ(names_of(*collections), (std::vector<std::string>{"Alpha", "Zeta", "Young", "Another"}));
     EXPECT_EQ(collections->back().sort_order, 2);
     EXPECT_EQ(collections->back().description, std::nullopt);
-    EXPECT_EQ(next_collection_id(*db), 5);
+    EXPECT_EQ(collections->back().id, 4);
 }
 
 TEST_F(CollectionsTest, UpdateKeepsTheDescriptionAndDeleteReturnsTheRefreshedList) {
@@ -76,7 +80,8 @@ TEST_F(CollectionsTest, FoldersAreOrderedPerParent) {
     EXPECT_EQ(child->sort_order, 1);
     EXPECT_EQ(child->parent_folder_id, first->id);
 
-    auto folders = create_folder_and_list(*db, collection, "a-child", first->id);
+    ASSERT_TRUE(insert_folder(*db, collection, "a-child", first->id));
+    auto folders = list_folders(*db, collection);
     ASSERT_TRUE(folders);
     std::vector<std::string> names;
     for (const auto& f : *folders) names.push_back(f.name);
@@ -135,23 +140,28 @@ TEST_F(CollectionsTest, InsertedRequestsReadBackWholeAndOrdersSpanTheCollection)
                       std::to_string(stored->id)),
               "json oauth2");
 
-    auto listed = list_requests(*db, collection, folder);
+    auto listed = folder_requests(*db, collection, folder);
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front(), *stored);
     EXPECT_EQ(listed->front().fields.headers, full.headers);
 }
 
-TEST_F(CollectionsTest, ListingGivesOnlyTheDirectRequestsOfTheFolderOrRoot) {
+TEST_F(CollectionsTest, EveryRequestIsListedWithItsOwnFolderOrRoot) {
     const std::int32_t collection = create_collection(*db, "C")->front().id;
     const std::int32_t folder = insert_folder(*db, collection, "F", std::nullopt)->id;
     const std::int32_t sub = insert_folder(*db, collection, "Sub", folder)->id;
     const std::int32_t root_request = insert_request(*db, new_request(collection, std::nullopt, "root"))->id;
     const std::int32_t folder_request = insert_request(*db, new_request(collection, folder, "f"))->id;
-    ASSERT_TRUE(insert_request(*db, new_request(collection, sub, "sub")));
+    const std::int32_t sub_request = insert_request(*db, new_request(collection, sub, "sub"))->id;
 
-    EXPECT_EQ(ids_of(list_requests(*db, collection, std::nullopt)), std::vector<std::int32_t>{root_request});
-    EXPECT_EQ(ids_of(list_requests(*db, collection, folder)), std::vector<std::int32_t>{folder_request});
+    auto listed = list_collection_requests(*db, collection);
+    ASSERT_TRUE(listed);
+    std::vector<std::pair<std::int32_t, std::optional<std::int32_t>>> placed;
+    for (const auto& request : *listed) placed.emplace_back(request.id, request.fields.folder_id);
+    EXPECT_EQ(placed, (std::vector<std::pair<std::int32_t, std::optional<std::int32_t>>>{
+                          {root_request, std::nullopt}, {folder_request, folder}, {sub_request, sub}}));
+    EXPECT_EQ(ids_of(folder_requests(*db, collection, folder)), std::vector<std::int32_t>{folder_request});
 }
 
 TEST_F(CollectionsTest, MovingUpAndDownSwapsWithNeighboursOfTheSameFolderOnly) {
@@ -170,13 +180,13 @@ TEST_F(CollectionsTest, MovingUpAndDownSwapsWithNeighboursOfTheSameFolderOnly) {
     EXPECT_EQ(around_folder.next, std::nullopt);
 
     ASSERT_TRUE(swap_request_order(*db, b->id, a->id));
-    EXPECT_EQ(ids_of(list_requests(*db, collection, std::nullopt)), (std::vector<std::int32_t>{b->id, a->id}));
+    EXPECT_EQ(ids_of(folder_requests(*db, collection, std::nullopt)), (std::vector<std::int32_t>{b->id, a->id}));
 
     // Moving keeps the order value, so the request lands where its order puts it.
     ASSERT_TRUE(move_request_to_folder(*db, a->id, folder));
-    EXPECT_EQ(ids_of(list_requests(*db, collection, folder)), (std::vector<std::int32_t>{in_folder->id, a->id}));
+    EXPECT_EQ(ids_of(folder_requests(*db, collection, folder)), (std::vector<std::int32_t>{in_folder->id, a->id}));
     ASSERT_TRUE(move_request_to_folder(*db, in_folder->id, std::nullopt));
-    EXPECT_EQ(ids_of(list_requests(*db, collection, std::nullopt)), (std::vector<std::int32_t>{b->id, in_folder->id}));
+    EXPECT_EQ(ids_of(folder_requests(*db, collection, std::nullopt)), (std::vector<std::int32_t>{b->id, in_folder->id}));
 
     ASSERT_TRUE(rename_request(*db, b->id, "renamed"));
     ASSERT_TRUE(delete_request(*db, a->id));
@@ -188,7 +198,7 @@ TEST_F(CollectionsTest, LenientColumnsReadWithDefaultsAndCodesIgnoreCase) {
     exec("INSERT INTO collection_requests (collection_id, name, method, url, headers, params, body_type, auth_type) "
          "VALUES (" + std::to_string(collection) +
          ", 'r', 'GET', 'u', '{\"Accept\":\"x\"}', '[[\"a\",\"b\",\"c\"]]', 'FORM-DATA', 'Token')");
-    auto requests = list_requests(*db, collection, std::nullopt);
+    auto requests = folder_requests(*db, collection, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 1u);
     EXPECT_TRUE(requests->front().fields.headers.empty());
@@ -216,7 +226,7 @@ TEST_F(CollectionsTest, UnreadableHeadersAndParamsAreLoggedAndKept) {
     ASSERT_TRUE(insert_request(*db, good));
 
     CapturedLog log("brimlet_client::storage");
-    auto requests = list_requests(*db, collection, std::nullopt);
+    auto requests = folder_requests(*db, collection, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 2u);
     EXPECT_EQ(requests->at(0).fields.name, "broken");

@@ -16,7 +16,9 @@
 #include "storage/environments.hpp"
 #include "storage/history.hpp"
 #include "support/captured_log.hpp"
+#include "support/folder_requests.hpp"
 #include "support/process.hpp"
+#include "support/stored_history.hpp"
 #include "storage_fixture.hpp"
 
 namespace brimlet::test {
@@ -165,12 +167,12 @@ TEST_F(StorageTest, OlderLayoutGainsItsColumnsAndKeepsItsRows) {
     ASSERT_EQ(folders->size(), 1u);
     EXPECT_EQ((*folders)[0].sort_order, 0);
 
-    auto requests = list_requests(upgraded, 1, std::nullopt);
+    auto requests = folder_requests(upgraded, 1, std::nullopt);
     ASSERT_TRUE(requests);
     ASSERT_EQ(requests->size(), 1u);
     EXPECT_EQ((*requests)[0].fields.scripts, std::nullopt);
 
-    auto history = list_history(upgraded);
+    auto history = stored_history(upgraded);
     ASSERT_TRUE(history);
     ASSERT_EQ(history->size(), 1u);
     EXPECT_EQ((*history)[0].request_data, std::nullopt);
@@ -211,8 +213,8 @@ TEST_F(StorageTest, ADatabaseMarkedByANewerProgramIsLeftAsItIs) {
 // The statements' mark is pinned: a change to the list changes it, and the mark it had then belongs among the
 // earlier ones, so that databases marked by this program are still brought up to date rather than left alone.
 TEST_F(StorageTest, TheSchemaMarkIsPinned) {
-    EXPECT_EQ(current_schema_version(), 907389229);
-    EXPECT_EQ(pragma_text(*db, "user_version"), std::to_string(current_schema_version()));
+    EXPECT_EQ(pragma_text(*db, "user_version"), "907389229");
+    EXPECT_TRUE(schema_version_known(907389229));
     EXPECT_TRUE(schema_version_known(0));
     EXPECT_FALSE(schema_version_known(42));
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "storage/history.hpp"
+#include "storage/history_entries.hpp"
 #include "storage_fixture.hpp"
+#include "util/unicode_case.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -27,6 +29,11 @@ void fill_history(Database& db, int count) {
     transaction.commit();
 }
 
+// The panel's search: the texts as typed, the needle lower-cased.
+Result<std::vector<HistoryEntry>> search(Database& db, const std::string& text, const std::string& method) {
+    return search_history_entries(db, text, method, unicode_lower(text));
+}
+
 // Records one exchange the way every writer does.
 void record(Database& db, const std::string& method, const std::string& url,
             std::optional<std::string> request_data = std::nullopt,
@@ -35,7 +42,7 @@ void record(Database& db, const std::string& method, const std::string& url,
     ASSERT_TRUE(trim_history(db));
 }
 
-std::vector<std::string> urls(const Result<std::vector<HistoryRecord>>& records) {
+std::vector<std::string> urls(const Result<std::vector<HistoryEntry>>& records) {
     std::vector<std::string> out;
     if (records) {
         for (const auto& r : *records) out.push_back(r.url);
@@ -49,22 +56,26 @@ TEST_F(HistoryTest, InsertKeepsEveryFieldAndStampsTheTimeInSeconds) {
                             .count();
     ASSERT_TRUE(insert_history(*db, "POST", "http://a.test/", 201, 1234, "{\"req\":1}", "{\"res\":2}"));
     ASSERT_TRUE(insert_history(*db, "WS", "ws://b.test/", std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-    auto listed = list_history(*db);
+    auto listed = list_history_entries(*db, "");
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 2u);
-    const HistoryRecord& newest = (*listed)[0];
-    EXPECT_EQ(newest.method, "WS");
-    EXPECT_EQ(newest.status, std::nullopt);
-    EXPECT_EQ(newest.duration_ms, std::nullopt);
-    EXPECT_EQ(newest.request_data, std::nullopt);
-    const HistoryRecord& oldest = (*listed)[1];
-    EXPECT_EQ(oldest.status, 201);
-    EXPECT_EQ(oldest.duration_ms, 1234);
-    EXPECT_EQ(oldest.request_data, "{\"req\":1}");
-    EXPECT_EQ(oldest.response_data, "{\"res\":2}");
-    EXPECT_THAT(oldest.timestamp, ::testing::MatchesRegex("[0-9]+"));
-    EXPECT_GE(std::stoll(oldest.timestamp), before);
-    EXPECT_LE(std::stoll(oldest.timestamp), before + 60);
+    EXPECT_EQ((*listed)[0].id, 2);
+    EXPECT_EQ((*listed)[1].id, 1);
+    auto newest = get_history_entry(*db, 2);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->method, "WS");
+    EXPECT_EQ(newest->status, std::nullopt);
+    EXPECT_EQ(newest->duration_ms, std::nullopt);
+    EXPECT_EQ(newest->request_data, std::nullopt);
+    auto oldest = get_history_entry(*db, 1);
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(oldest->status, 201);
+    EXPECT_EQ(oldest->duration_ms, 1234);
+    EXPECT_EQ(oldest->request_data, "{\"req\":1}");
+    EXPECT_EQ(oldest->response_data, "{\"res\":2}");
+    EXPECT_THAT(oldest->timestamp, ::testing::MatchesRegex("[0-9]+"));
+    EXPECT_GE(std::stoll(oldest->timestamp), before);
+    EXPECT_LE(std::stoll(oldest->timestamp), before + 60);
 }
 
 TEST_F(HistoryTest, The501stRecordingDeletesExactlyTheOldestRow) {
@@ -86,13 +97,13 @@ TEST_F(HistoryTest, AnOversizedTableLosesItsOldestRowsAtTheNextRecording) {
 
 TEST_F(HistoryTest, ListingGivesTheNewest200NewestFirst) {
     fill_history(*db, 150);
-    auto listed = list_history(*db);
+    auto listed = list_history_entries(*db, "");
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->size(), 150u);
     EXPECT_EQ(listed->front().id, 150);
 
     fill_history(*db, 150);
-    listed = list_history(*db);
+    listed = list_history_entries(*db, "");
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 200u);
     EXPECT_EQ(listed->front().id, 300);
@@ -105,21 +116,21 @@ TEST_F(HistoryTest, SearchUsesLikePatternsIgnoringAsciiCase) {
     record(*db, "PATCH", "http://three.test/", "{\"body\":\"forget\"}");
     record(*db, "POST", "http://four.test/a_b", std::nullopt, "{\"ok\":true}");
 
-    EXPECT_EQ(urls(search_history_rows(*db, "get", "")),
+    EXPECT_EQ(urls(search(*db, "get", "")),
               (std::vector<std::string>{"http://three.test/", "http://two.test/Gets", "http://one.test/items"}));
-    EXPECT_EQ(urls(search_history_rows(*db, "", "PUT")), std::vector<std::string>{"http://two.test/Gets"});
-    EXPECT_EQ(urls(search_history_rows(*db, "", "p")).size(), 3u);  // PUT, PATCH, POST
-    EXPECT_EQ(urls(search_history_rows(*db, "get", "pat")), std::vector<std::string>{"http://three.test/"});
-    EXPECT_EQ(urls(search_history_rows(*db, "o_e", "")), std::vector<std::string>{"http://one.test/items"});
-    EXPECT_EQ(urls(search_history_rows(*db, "t%s", "put")), std::vector<std::string>{"http://two.test/Gets"});
-    EXPECT_EQ(urls(search_history_rows(*db, "OK\":T", "")), std::vector<std::string>{"http://four.test/a_b"});
-    EXPECT_EQ(urls(search_history_rows(*db, "", "")).size(), 4u);
-    EXPECT_TRUE(search_history_rows(*db, " get", "")->empty());  // nothing is trimmed
+    EXPECT_EQ(urls(search(*db, "", "PUT")), std::vector<std::string>{"http://two.test/Gets"});
+    EXPECT_EQ(urls(search(*db, "", "p")).size(), 3u);  // PUT, PATCH, POST
+    EXPECT_EQ(urls(search(*db, "get", "pat")), std::vector<std::string>{"http://three.test/"});
+    EXPECT_EQ(urls(search(*db, "o_e", "")), std::vector<std::string>{"http://one.test/items"});
+    EXPECT_EQ(urls(search(*db, "t%s", "put")), std::vector<std::string>{"http://two.test/Gets"});
+    EXPECT_EQ(urls(search(*db, "OK\":T", "")), std::vector<std::string>{"http://four.test/a_b"});
+    EXPECT_EQ(urls(search(*db, "", "")).size(), 4u);
+    EXPECT_TRUE(search(*db, " get", "")->empty());  // nothing is trimmed
 }
 
 TEST_F(HistoryTest, SearchReturnsAtMost500) {
     fill_history(*db, 600);
-    auto all = search_history_rows(*db, "host", "");
+    auto all = search(*db, "host", "");
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 500u);
     EXPECT_EQ(all->front().id, 600);
@@ -152,13 +163,13 @@ TEST_F(HistoryTest, OAuth2IdsMatchTheWordInAnyCase) {
 
 TEST_F(HistoryTest, StatusKeepsItsLow16BitsAndWrongTypesFailTheList) {
     exec("INSERT INTO request_history (method, url, status, timestamp) VALUES ('GET', 'u', 70000, '1')");
-    auto listed = list_history(*db);
+    auto listed = list_history_entries(*db, "");
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->front().status, 70000 & 0xFFFF);
 
     exec("INSERT INTO request_history (method, url, status, timestamp) VALUES ('GET', 'u', 'two hundred', '1')");
-    EXPECT_FALSE(list_history(*db));
-    EXPECT_FALSE(search_history_rows(*db, "u", ""));
+    EXPECT_FALSE(list_history_entries(*db, ""));
+    EXPECT_FALSE(search(*db, "u", ""));
     exec("DELETE FROM request_history");
     exec("INSERT INTO request_history (method, url, timestamp) VALUES ('GET', 'u', X'3137')");
     EXPECT_FALSE(get_history_entry(*db, 1));

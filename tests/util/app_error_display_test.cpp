@@ -22,7 +22,7 @@ TEST(AppErrorDisplay, KindsShowTheirPrefixAndText) {
         {serialization_error("bad"), "Serialization error: bad"},
         {from_json({"expected value", 3, 7}), "Serialization error: expected value at line 3 column 7"},
         {from_json({"expected value", 0, 0}), "Serialization error: expected value"},
-        {from_url_parse(UrlParseErrorKind::InvalidPort), "URL parse error: invalid port number"},
+        {AppError{app_error::UrlParseError{UrlParseErrorKind::InvalidPort}}, "URL parse error: invalid port number"},
         {parse_error("Invalid script: x"), "Parse error: Invalid script: x"},
         {validation_error("Expected status 200, got 404"), "Validation error: Expected status 200, got 404"},
         {websocket_error("closed"), "WebSocket error: closed"},

@@ -31,7 +31,6 @@ public:
     explicit GraphQLTabView(SendGraphQL send, QWidget* parent = nullptr);
     void render(const GraphQLView& view);
 
-    TopBar* top_bar() const { return top_bar_; }
     QueryPage* query_page() const { return query_; }
     SchemaExplorer* schema_explorer() const { return explorer_; }
     ResponseArea* response_area() const { return response_; }

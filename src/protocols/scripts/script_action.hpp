@@ -2,7 +2,6 @@
 
 // Script actions: the declarative steps run before a request is sent and after its response arrived.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,16 +79,6 @@ using ScriptAction =
                  script_action::SetBody, script_action::SetUrl, script_action::SetMethod, script_action::AssertStatus,
                  script_action::AssertHeader, script_action::AssertBody, script_action::ExtractJson,
                  script_action::ExtractHeader, script_action::Log, script_action::Delay>;
-
-inline constexpr std::array<std::string_view, 13> script_action_tags = {
-    "set_variable", "set_header",  "remove_header", "set_body",     "set_url",        "set_method", "assert_status",
-    "assert_header", "assert_body", "extract_json",  "extract_header", "log",          "delay",
-};
-
-// The kind's number for a tag, compared exactly (letter case included).
-std::optional<std::size_t> script_action_tag_id(std::string_view tag);
-
-inline std::string_view script_action_tag(const ScriptAction& action) { return script_action_tags[action.index()]; }
 
 // The two action lists of a request.
 struct RequestScripts {

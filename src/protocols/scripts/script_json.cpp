@@ -4,8 +4,6 @@
 
 namespace brimlet {
 
-nlohmann::ordered_json serialize_script_action(const ScriptAction& action) { return json::write(action); }
-
 std::string serialize_script_actions(const std::vector<ScriptAction>& actions) { return json::to_pretty(actions); }
 
 json::Expected<std::vector<ScriptAction>> parse_script_actions(std::string_view text) {

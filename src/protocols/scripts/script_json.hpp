@@ -13,10 +13,8 @@
 
 namespace brimlet {
 
-// One action as an object: "action" first, then the fields in order; an absent contains / equals is null.
-nlohmann::ordered_json serialize_script_action(const ScriptAction& action);
-
-// A list as a pretty JSON array (two spaces per level); an empty list is "[]".
+// A list as a pretty JSON array (two spaces per level) of one object per action: "action" first, then the fields
+// in order; an absent contains / equals is null. An empty list is "[]".
 std::string serialize_script_actions(const std::vector<ScriptAction>& actions);
 json::Expected<std::vector<ScriptAction>> parse_script_actions(std::string_view text);
 

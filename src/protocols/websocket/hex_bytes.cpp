@@ -69,17 +69,6 @@ std::expected<std::vector<std::uint8_t>, HexRefusal> parse_hex_bytes(std::string
     return bytes;
 }
 
-std::vector<std::string> hex_byte_strings(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::string> strings;
-    strings.reserve(bytes.size());
-    for (std::uint8_t byte : bytes) {
-        std::string pair;
-        append_hex(pair, byte, kUpperDigits);
-        strings.push_back(std::move(pair));
-    }
-    return strings;
-}
-
 std::string sent_binary_text(const std::vector<std::uint8_t>& bytes) {
     std::string text;
     text.reserve(bytes.size() * 3);

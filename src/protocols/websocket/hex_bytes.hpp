@@ -25,10 +25,7 @@ std::expected<std::vector<std::uint8_t>, HexRefusal> parse_hex_bytes(std::string
 // The bytes of one token by the same rule; none when it does not read.
 std::optional<std::vector<std::uint8_t>> read_hex_token(std::string_view token);
 
-// One two-digit upper-case text per byte ("0A", "FF").
-std::vector<std::string> hex_byte_strings(const std::vector<std::uint8_t>& bytes);
-
-// The sent-binary form: the byte strings joined with single blanks ("48 65 6C").
+// The sent-binary form: one two-digit upper-case text per byte, joined with single blanks ("48 65 6C", "0A FF").
 std::string sent_binary_text(const std::vector<std::uint8_t>& bytes);
 
 // The received-binary form: lower-case digit pairs without separator; past 32 bytes only the first 32 followed by

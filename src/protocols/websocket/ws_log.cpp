@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "protocols/websocket/ws_log_json.hpp"
 #include "util/unicode_case.hpp"
 
 namespace brimlet {
@@ -23,14 +22,6 @@ bool kind_passes(LogFilter filter, WsMessageType type) {
 
 }  // namespace
 
-void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry) {
-    log.push_back(std::move(entry));
-    if (log.size() > cap) {
-        const auto excess = static_cast<std::ptrdiff_t>(log.size() - cap);
-        log.erase(log.begin(), log.begin() + excess);
-    }
-}
-
 bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search) {
     if (!kind_passes(filter, entry.message_type)) return false;
     return lowered_search.empty() || lower_contains(entry.data, lowered_search) ||
@@ -45,15 +36,6 @@ void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry e
     }
 }
 
-std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search) {
-    std::vector<WsLogEntry> kept;
-    const std::string needle = unicode_lower(search);
-    for (const auto& entry : log) {
-        if (ws_log_keeps(entry, filter, needle)) kept.push_back(entry);
-    }
-    return kept;
-}
-
 WsLogEntry make_log_entry(std::string direction, WsMessageType type, std::string data) {
     return WsLogEntry{std::move(direction), type, std::move(data), unix_seconds_text()};
 }
@@ -66,7 +48,5 @@ std::string unix_seconds_text(std::chrono::system_clock::time_point now) {
 }
 
 std::string unix_seconds_text() { return unix_seconds_text(std::chrono::system_clock::now()); }
-
-std::string ws_log_json(const std::vector<WsLogEntry>& log) { return json::to_compact(log); }
 
 }  // namespace brimlet

@@ -1,28 +1,24 @@
 #pragma once
 
-// The message log: the cap, the filter, the entries the program makes, the timestamp text and the JSON form.
+// The message log: the cap, the filter, the entries the program makes and the timestamp text.
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "protocols/websocket/ws_log_entry.hpp"
 
 namespace brimlet {
 
-// Appends `entry`; when the log then holds more than `cap` entries the oldest go in one step, leaving `cap`.
-void push_log_entry(std::vector<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
-// The same for a log kept as a deque, where an eviction at the cap costs one entry, not a shift of all of them.
+// Appends `entry`; when the log then holds more than `cap` entries the oldest go, leaving `cap`. A deque, so an
+// eviction at the cap costs one entry, not a shift of all of them.
 void push_log_entry(std::deque<WsLogEntry>& log, std::uint64_t cap, WsLogEntry entry);
 
-// Copies of the entries, in log order, of the filter's kind whose data (or else direction) contains the search
-// text after full Unicode lower-casing of both; an empty search text passes every entry.
-std::vector<WsLogEntry> ws_log_filter(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search);
-
-// One entry's test of ws_log_filter; `lowered_search` is the search text already lower-cased.
+// Whether the filter keeps the entry: of the filter's kind, and its data (or else direction) contains the search
+// text after full Unicode lower-casing of both; an empty search text passes every entry. `lowered_search` is the
+// search text already lower-cased.
 bool ws_log_keeps(const WsLogEntry& entry, LogFilter filter, std::string_view lowered_search);
 
 // The direction of an entry the user tried to send on a connection whose writer had already ended.
@@ -37,8 +33,5 @@ WsLogEntry make_log_entry(std::string direction, WsMessageType type, std::string
 // The current time as whole Unix seconds in decimal digits; "0" before 1970.
 std::string unix_seconds_text();
 std::string unix_seconds_text(std::chrono::system_clock::time_point now);
-
-// The log as a compact JSON array of {"direction","message_type","data","timestamp"} objects, in log order.
-std::string ws_log_json(const std::vector<WsLogEntry>& log);
 
 }  // namespace brimlet

@@ -114,18 +114,6 @@ std::string history_export_format_name(std::string_view path) {
 
 bool history_export_is_csv(std::string_view format_name) { return ascii_iequals(format_name, "csv"); }
 
-std::string history_json_text(const std::vector<HistoryRecord>& records) {
-    std::string text;
-    for (std::size_t i = 0; i < records.size(); ++i) text += json_element(records[i], i == 0);
-    return text + json_end(records.empty());
-}
-
-std::string history_csv_text(const std::vector<HistoryRecord>& records) {
-    std::string text = csv_header();
-    for (const auto& record : records) text += csv_record(record);
-    return text;
-}
-
 AppTask export_history_task(FileDialogs dialogs, std::shared_ptr<const std::vector<HistoryEntry>> entries) {
     return {[dialogs = std::move(dialogs), entries = std::move(entries)](runtime::TaskEnv<Message> env) {
         auto answer = [env, entries](std::optional<std::string> path) {

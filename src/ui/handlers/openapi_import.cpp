@@ -7,10 +7,6 @@
 
 namespace brimlet {
 
-void import_openapi_text(AppState& state, AppServices& services, std::string text) {
-    finish_import(state, services, prepare_import(ImportSource::OpenApi, std::move(text)));
-}
-
 AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_message::OpenApiFileLoaded loaded) {
     if (loaded.error) {
         logger("brimlet_client::ui::handlers::collection")->error("Error reading OpenAPI spec: {}", *loaded.error);

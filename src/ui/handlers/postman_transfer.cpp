@@ -17,10 +17,6 @@ auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
 }  // namespace
 
-void import_postman_text(AppState& state, AppServices& services, std::string text) {
-    finish_import(state, services, prepare_import(ImportSource::Postman, std::move(text)));
-}
-
 AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded) {
     if (loaded.error) {
         log()->error("Error reading Postman collection: {}", *loaded.error);

@@ -10,10 +10,6 @@
 
 namespace brimlet {
 
-// A Postman collection file's text becomes a new collection, stored whole or not at all, in one step on the
-// calling thread; the sidebar is reloaded and a toast counts the requests stored, or shows why nothing was.
-void import_postman_text(AppState& state, AppServices& services, std::string text);
-
 // The chosen file's text imported on the runtime, or why it could not be read shown as the import's failure.
 AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded);
 

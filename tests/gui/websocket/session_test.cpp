@@ -30,9 +30,13 @@ struct WebSocketSession : test::HostFixture {
         host->dispatch(ws_msg::Connect{});
         ASSERT_TRUE(test::wait_for([&] { return connected(); }));
     }
+    // The history panel's rows, each read by id as opening it does.
     std::vector<HistoryRecord> rows() {
-        auto listed = list_history(host->services().db);
-        return listed ? *listed : std::vector<HistoryRecord>{};
+        std::vector<HistoryRecord> out;
+        for (const HistoryEntry& entry : host->state().history_panel.entries) {
+            if (auto row = get_history_entry(host->services().db, entry.id)) out.push_back(std::move(*row));
+        }
+        return out;
     }
 };
 

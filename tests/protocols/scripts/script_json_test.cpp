@@ -203,11 +203,18 @@ TEST(RequestScriptsJson, MissingListsAreEmptyAndOtherValuesFail) {
 }
 
 TEST(ScriptActionTags, MapExactlyToTheKindNumbers) {
-    EXPECT_EQ(script_action_tag_id("set_variable"), 0u);
-    EXPECT_EQ(script_action_tag_id("delay"), 12u);
-    EXPECT_EQ(script_action_tag_id("Delay"), std::nullopt);
-    EXPECT_EQ(script_action_tag(ScriptAction{ExtractHeader{}}), "extract_header");
-    EXPECT_EQ(serialize_script_action(Delay{500}).dump(), R"({"action":"delay","ms":500})");
+    auto first = parse_script_actions(R"([{"action":"set_variable","name":"n","value":"v"}])");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(first->front().index(), 0u);
+    auto last = parse_script_actions(R"([{"action":"delay","ms":500}])");
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->size(), 1u);
+    EXPECT_EQ(last->front().index(), 12u);
+    EXPECT_FALSE(parse_script_actions(R"([{"action":"Delay","ms":500}])"));
+    EXPECT_EQ(json::to_compact(ScriptAction{ExtractHeader{"v", "h"}}),
+              R"({"action":"extract_header","variable":"v","header":"h"})");
+    EXPECT_EQ(json::to_compact(ScriptAction{Delay{500}}), R"({"action":"delay","ms":500})");
 }
 
 }  // namespace

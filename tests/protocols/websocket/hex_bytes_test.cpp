@@ -47,7 +47,7 @@ TEST(HexBytes, ParseReadsPairsAndPrefixesAndRefusesTheRest) {
 }
 
 TEST(HexBytes, SentAndReceivedForms) {
-    EXPECT_EQ(hex_byte_strings({0x00, 0x0A, 0xFF}), (std::vector<std::string>{"00", "0A", "FF"}));
+    EXPECT_EQ(sent_binary_text({0x00, 0x0A, 0xFF}), "00 0A FF");
     EXPECT_EQ(sent_binary_text(*parse_hex_bytes("48 65 6c 6c 6f")), "48 65 6C 6C 6F");
     EXPECT_EQ(sent_binary_text(*parse_hex_bytes("+a ff")), "0A FF");
     EXPECT_EQ(sent_binary_text({}), "");

@@ -1,10 +1,13 @@
 #include <chrono>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "protocols/websocket/ws_log.hpp"
+#include "protocols/websocket/ws_log_json.hpp"
+#include "util/unicode_case.hpp"
 
 namespace brimlet {
 namespace {
@@ -13,14 +16,24 @@ WsLogEntry entry(std::string direction, WsMessageType type, std::string data) {
     return WsLogEntry{std::move(direction), type, std::move(data), "1700000000"};
 }
 
-std::vector<std::string> data_of(const std::vector<WsLogEntry>& entries) {
+std::vector<std::string> data_of(const std::deque<WsLogEntry>& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.data);
     return out;
 }
 
+// The data of the entries the log's view shows for that filter and search text, as its model picks them.
+std::vector<std::string> kept(const std::vector<WsLogEntry>& log, LogFilter filter, std::string_view search) {
+    const std::string lowered = unicode_lower(search);
+    std::vector<std::string> out;
+    for (const auto& e : log) {
+        if (ws_log_keeps(e, filter, lowered)) out.push_back(e.data);
+    }
+    return out;
+}
+
 TEST(WsLog, TheCapDropsTheOldestEntriesInOneStep) {
-    std::vector<WsLogEntry> log;
+    std::deque<WsLogEntry> log;
     for (int i = 0; i < 10000; ++i) push_log_entry(log, 10000, entry(">", WsMessageType::Text, std::to_string(i)));
     push_log_entry(log, 10000, entry("<", WsMessageType::Text, "new"));
     ASSERT_EQ(log.size(), 10000u);
@@ -28,12 +41,12 @@ TEST(WsLog, TheCapDropsTheOldestEntriesInOneStep) {
     EXPECT_EQ(log[9998].data, "9999");
     EXPECT_EQ(log.back().data, "new");
 
-    std::vector<WsLogEntry> none;
+    std::deque<WsLogEntry> none;
     push_log_entry(none, 0, entry(">", WsMessageType::Text, "gone"));
     EXPECT_TRUE(none.empty());
 
     // A log that grew past a lowered cap shrinks to it at the next push.
-    std::vector<WsLogEntry> small(log.begin(), log.begin() + 5);
+    std::deque<WsLogEntry> small(log.begin(), log.begin() + 5);
     push_log_entry(small, 2, entry(">", WsMessageType::Text, "last"));
     EXPECT_EQ(data_of(small), (std::vector<std::string>{"5", "last"}));
 }
@@ -64,9 +77,9 @@ TEST(WsLog, FilterByKindAndSearchText) {
         {LogFilter::Text, "xyz", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(data_of(ws_log_filter(log, c.filter, c.search)), c.kept) << c.search;
+        EXPECT_EQ(kept(log, c.filter, c.search), c.kept) << c.search;
     }
-    EXPECT_EQ(ws_log_filter(log, LogFilter::All, "").size(), log.size());
+    EXPECT_EQ(kept(log, LogFilter::All, "").size(), log.size());
 }
 
 // A search text of hundreds of KB over entries that repeat its start: each entry is passed once, not once per
@@ -79,8 +92,8 @@ TEST(WsLog, LongSearchTextsOverRepetitiveEntriesAreLinear) {
     for (int i = 0; i < 20; ++i) log.push_back(entry("<", WsMessageType::Text, repetitive));
     log.push_back(entry("<", WsMessageType::Text, repetitive + "b"));
     log.push_back(entry(">", WsMessageType::Text, "\xC3\x84" + std::string(200'000, 'A') + "B"));  // the Unicode path
-    EXPECT_EQ(ws_log_filter(log, LogFilter::All, search).size(), 2u);
-    EXPECT_EQ(ws_log_filter(log, LogFilter::All, "\xC3\xA4" + search).size(), 1u);
+    EXPECT_EQ(kept(log, LogFilter::All, search).size(), 2u);
+    EXPECT_EQ(kept(log, LogFilter::All, "\xC3\xA4" + search).size(), 1u);
 }
 
 TEST(WsLog, TimestampsAreWholeUnixSeconds) {
@@ -101,16 +114,17 @@ TEST(WsLog, OutgoingEntryAndJsonForm) {
     EXPECT_EQ(sent.data, "hi");
     EXPECT_FALSE(sent.timestamp.empty());
 
-    EXPECT_EQ(ws_log_json({entry(">", WsMessageType::Text, "hello")}),
-              R"([{"direction":">","message_type":"Text","data":"hello","timestamp":"1700000000"}])");
-    EXPECT_EQ(ws_log_json({entry("<", WsMessageType::Binary, "say \"hi\"\nbye")}),
-              R"([{"direction":"<","message_type":"Binary","data":"say \"hi\"\nbye","timestamp":"1700000000"}])");
-    EXPECT_EQ(ws_log_json({}), "[]");
-    EXPECT_EQ(ws_log_json({entry("<", WsMessageType::Ping, "a"), entry("<", WsMessageType::Pong, "b"),
-                           entry(">", WsMessageType::Close, "c")}),
-              R"([{"direction":"<","message_type":"Ping","data":"a","timestamp":"1700000000"},)"
-              R"({"direction":"<","message_type":"Pong","data":"b","timestamp":"1700000000"},)"
-              R"({"direction":">","message_type":"Close","data":"c","timestamp":"1700000000"}])");
+    // Each entry's form in a session row's log.
+    EXPECT_EQ(json::to_compact(entry(">", WsMessageType::Text, "hello")),
+              R"({"direction":">","message_type":"Text","data":"hello","timestamp":"1700000000"})");
+    EXPECT_EQ(json::to_compact(entry("<", WsMessageType::Binary, "say \"hi\"\nbye")),
+              R"({"direction":"<","message_type":"Binary","data":"say \"hi\"\nbye","timestamp":"1700000000"})");
+    EXPECT_EQ(json::to_compact(entry("<", WsMessageType::Ping, "a")),
+              R"({"direction":"<","message_type":"Ping","data":"a","timestamp":"1700000000"})");
+    EXPECT_EQ(json::to_compact(entry("<", WsMessageType::Pong, "b")),
+              R"({"direction":"<","message_type":"Pong","data":"b","timestamp":"1700000000"})");
+    EXPECT_EQ(json::to_compact(entry(">", WsMessageType::Close, "c")),
+              R"({"direction":">","message_type":"Close","data":"c","timestamp":"1700000000"})");
 }
 
 }  // namespace

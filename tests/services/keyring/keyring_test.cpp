@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data/json_forms.hpp"
+#include "data/json_records.hpp"
 #include "services/migrate_oauth_secrets.hpp"
 #include "services/secret_store_libsecret.hpp"
 #include "storage/collections.hpp"
@@ -89,7 +90,7 @@ TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
     config.access_token = "moved-access";
     config.client_secret = "moved-secret";
     NewSavedRequest request{.collection_id = collection, .name = "r", .method = "GET", .url = "https://api.test/",
-                            .auth_type = AuthKind::OAuth2, .auth_data = serialize_auth(Auth{auth::OAuth2{config}})};
+                            .auth_type = AuthKind::OAuth2, .auth_data = json::to_compact(Auth{auth::OAuth2{config}})};
     const std::int32_t id = insert_request(*db, request)->id;
 
     auto moved = migrate_oauth_secrets(*db, store);
@@ -160,7 +161,7 @@ TEST_F(LockedKeyring, LeavesRowsAndTheMoveForTheNextStart) {
     const std::int32_t collection = create_collection(*db, "C")->front().id;
     OAuth2Config config = default_oauth2_config();
     config.access_token = "kept-access";
-    const std::string auth_data = serialize_auth(Auth{auth::OAuth2{config}});
+    const std::string auth_data = json::to_compact(Auth{auth::OAuth2{config}});
     ASSERT_TRUE(insert_request(*db, NewSavedRequest{.collection_id = collection, .name = "r", .method = "GET",
                                                     .url = "u", .auth_type = AuthKind::OAuth2,
                                                     .auth_data = auth_data}));

@@ -11,6 +11,8 @@
 #include "storage/history.hpp"
 #include "support/capture_server.hpp"
 #include "support/captured_log.hpp"
+#include "support/folder_requests.hpp"
+#include "support/stored_history.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"
 #include "ui/handlers/graphql_send.hpp"
@@ -107,7 +109,7 @@ struct GraphQLHandler : test::SendFixture {
     void set_query(std::string text) { view().query_editor = text_editor_with_text(std::move(text)); }
 
     std::vector<HistoryRecord> history_rows_in_file() {
-        auto rows = list_history(app.services.db);
+        auto rows = test::stored_history(app.services.db);
         EXPECT_TRUE(rows);
         return rows ? *rows : std::vector<HistoryRecord>{};
     }
@@ -393,7 +395,7 @@ TEST_F(GraphQLHandler, SavingToACollectionStoresTheTypedRequest) {
     EXPECT_EQ(view().notice, (GraphQLNotice{"Saved to collection GraphQL"}));
     EXPECT_EQ(app.state.collections_sidebar.collections, *list_collections(app.services.db));
 
-    auto saved = list_requests(app.services.db, collection, folder->id);
+    auto saved = test::folder_requests(app.services.db, collection, folder->id);
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->size(), 1u);
     const NewSavedRequest& row = saved->front().fields;

@@ -20,35 +20,6 @@ HistoryRecord full_record() {
                          std::string("=cmd|' /C calc'!A0\r\nsecond line")};
 }
 
-TEST(HistoryExportForms, JsonIsAPrettyArrayOfTheEightMembers) {
-    HistoryRecord bare{3, "GET", "https://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::nullopt};
-    EXPECT_EQ(history_json_text({}), "[]");
-    EXPECT_EQ(history_json_text({bare}),
-              "[\n  {\n    \"id\": 3,\n    \"method\": \"GET\",\n    \"url\": \"https://h/\",\n    \"status\": null,\n"
-              "    \"duration_ms\": null,\n    \"timestamp\": \"1\",\n    \"request_data\": null,\n"
-              "    \"response_data\": null\n  }\n]");
-    const std::string two = history_json_text({full_record(), bare});
-    // Exactly the layout of a whole array written at once.
-    EXPECT_EQ(two, nlohmann::ordered_json::parse(two).dump(2));
-}
-
-TEST(HistoryExportForms, CsvQuotesOnlyWhatNeedsItAndDefusesFormulas) {
-    HistoryRecord bare{3, "GET", "https://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::nullopt};
-    EXPECT_EQ(history_csv_text({}), "id,method,url,status,duration_ms,timestamp,request_data,response_data\n");
-    EXPECT_EQ(history_csv_text({bare}),
-              "id,method,url,status,duration_ms,timestamp,request_data,response_data\n3,GET,https://h/,,,1,,\n");
-    EXPECT_EQ(history_csv_text({full_record()}),
-              "id,method,url,status,duration_ms,timestamp,request_data,response_data\n"
-              "7,POST,\"https://h/a,b\",201,12,1700000000,\"{\"\"body\"\":\"\"say \\\"\"hi\\\"\"\"\",\"\"x\"\":\"\"line"
-              "\\nbreak\"\"}\",\"'=cmd|' /C calc'!A0\r\nsecond line\"\n");
-    for (std::string lead : {"=", "+", "-", "@", "\t", "\r"}) {
-        HistoryRecord record = bare;
-        record.url = lead + "x";
-        const std::string text = history_csv_text({record});
-        EXPECT_NE(text.find("'" + lead + "x"), std::string::npos) << text;
-    }
-}
-
 TEST(HistoryExportForms, TheFormatComesFromTheLastPartsExtension) {
     struct Case {
         std::string path;
@@ -87,7 +58,46 @@ struct HistoryExport : test::SendFixture {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::string last_toast() const { return app.state.toasts.items.empty() ? std::string() : app.state.toasts.items.back().text; }
+    // The file the export's step writes when these records are the whole list.
+    std::string written_form(const std::vector<HistoryRecord>& records, const std::string& name) {
+        const std::string path = (temp.path / name).string();
+        HistoryExportJob job{std::make_shared<const std::vector<HistoryEntry>>(records.size()), path,
+                             history_export_format_name(path), 0, nullptr};
+        runtime::spawn(runtime, export_history_step_task(std::move(job), records), ui.sink());
+        EXPECT_TRUE(ui.wait_for(1));
+        ui.drain();
+        return read(path);
+    }
 };
+
+TEST_F(HistoryExport, JsonIsAPrettyArrayOfTheEightMembers) {
+    HistoryRecord bare{3, "GET", "https://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::nullopt};
+    EXPECT_EQ(written_form({}, "form.json"), "[]");
+    EXPECT_EQ(written_form({bare}, "form.json"),
+              "[\n  {\n    \"id\": 3,\n    \"method\": \"GET\",\n    \"url\": \"https://h/\",\n    \"status\": null,\n"
+              "    \"duration_ms\": null,\n    \"timestamp\": \"1\",\n    \"request_data\": null,\n"
+              "    \"response_data\": null\n  }\n]");
+    const std::string two = written_form({full_record(), bare}, "form.json");
+    // Exactly the layout of a whole array written at once.
+    EXPECT_EQ(two, nlohmann::ordered_json::parse(two).dump(2));
+}
+
+TEST_F(HistoryExport, CsvQuotesOnlyWhatNeedsItAndDefusesFormulas) {
+    HistoryRecord bare{3, "GET", "https://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::nullopt};
+    EXPECT_EQ(written_form({}, "form.csv"), "id,method,url,status,duration_ms,timestamp,request_data,response_data\n");
+    EXPECT_EQ(written_form({bare}, "form.csv"),
+              "id,method,url,status,duration_ms,timestamp,request_data,response_data\n3,GET,https://h/,,,1,,\n");
+    EXPECT_EQ(written_form({full_record()}, "form.csv"),
+              "id,method,url,status,duration_ms,timestamp,request_data,response_data\n"
+              "7,POST,\"https://h/a,b\",201,12,1700000000,\"{\"\"body\"\":\"\"say \\\"\"hi\\\"\"\"\",\"\"x\"\":\"\"line"
+              "\\nbreak\"\"}\",\"'=cmd|' /C calc'!A0\r\nsecond line\"\n");
+    for (std::string lead : {"=", "+", "-", "@", "\t", "\r"}) {
+        HistoryRecord record = bare;
+        record.url = lead + "x";
+        const std::string text = written_form({record}, "form.csv");
+        EXPECT_NE(text.find("'" + lead + "x"), std::string::npos) << text;
+    }
+}
 
 TEST_F(HistoryExport, BothFormsReadBackInPythonToTheSameEightFields) {
     const HistoryRecord r = full_record();

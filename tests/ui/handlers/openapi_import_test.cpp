@@ -14,7 +14,9 @@
 #include "ui/app_fixture.hpp"
 #include "ui/handlers/collection_tasks.hpp"
 #include "ui/handlers/openapi_import.hpp"
+#include "ui/views/generated_collection.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/openapi_collection.hpp"
 
 namespace brimlet {
 namespace {
@@ -129,9 +131,11 @@ TEST_F(OpenApiImport, ADescriptionWithoutOperationsGivesAnEmptyCollection) {
 TEST_F(OpenApiImport, AFixtureStoresEveryGeneratedRequest) {
     for (const char* name : {"petstore.yaml", "petstore-swagger.json", "tree-31.yaml"}) {
         const std::string text = test::file_text(fixtures / name);
-        auto spec = openapi::parse_openapi_text(text);
+        auto spec = openapi::consume_openapi_text(text);
         ASSERT_TRUE(spec) << name;
-        const std::size_t generated = openapi::request_count(openapi::generate_openapi_collection(*spec));
+        auto stored = imported_collection(generated_collection(openapi::generate_openapi_collection(*spec)));
+        ASSERT_TRUE(stored) << name;
+        const std::size_t generated = stored->requests.size();
         const std::int64_t before = count("SELECT COUNT(*) FROM collection_requests");
         app.state.toasts.items.clear();
         import(text);

@@ -8,6 +8,7 @@
 #include "storage/history.hpp"
 #include "support/captured_log.hpp"
 #include "support/fake_secret_store.hpp"
+#include "support/stored_history.hpp"
 #include "ui/app_fixture.hpp"
 #include "ui/handlers/websocket.hpp"
 #include "ui/handlers/websocket_session.hpp"
@@ -263,9 +264,9 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Text, "one"), 3}});
     AppTask row_task = update(ws_msg::WebSocketEvent{gen, ws_event::Closed{"Connection closed"}});
     // The row is made off the UI thread and written when it comes back.
-    EXPECT_TRUE(list_history(app.services.db)->empty());
+    EXPECT_TRUE(test::stored_history(app.services.db)->empty());
     finish(std::move(row_task));
-    auto rows = list_history(app.services.db);
+    auto rows = test::stored_history(app.services.db);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     const HistoryRecord& row = rows->front();
@@ -285,18 +286,18 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     // A failed attempt afterwards exchanged nothing: no second row.
     update(ws_msg::Connect{});
     update(ws_msg::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt});
-    EXPECT_EQ(list_history(app.services.db)->size(), 1u);
+    EXPECT_EQ(test::stored_history(app.services.db)->size(), 1u);
     EXPECT_EQ(log.texts(spdlog::level::warn), std::vector<std::string>{"WebSocket disconnected: WebSocket error: refused"});
 }
 
 TEST_F(WebSocketUpdate, ADisconnectRecordsTheSessionAndAnEmptyOneWritesNothing) {
     install();
     EXPECT_FALSE(update(ws_msg::Disconnect{}));
-    EXPECT_TRUE(list_history(app.services.db)->empty());
+    EXPECT_TRUE(test::stored_history(app.services.db)->empty());
     install();
     update(ws_msg::SendPing{});
     finish(update(ws_msg::Disconnect{}));
-    EXPECT_EQ(list_history(app.services.db)->size(), 1u);
+    EXPECT_EQ(test::stored_history(app.services.db)->size(), 1u);
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Disconnected{}));
 }
 
@@ -381,9 +382,9 @@ TEST_F(WebSocketUpdate, AReconnectingSessionIsRecordedOnceWhenItEnds) {
     EXPECT_TRUE(update(
         ws_msg::WebSocketEvent{app.state.websocket_connection_generation, ws_event::Closed{"Connection closed"}}));
     EXPECT_EQ(view.reconnect_attempts, 2u);
-    EXPECT_TRUE(list_history(app.services.db)->empty());
+    EXPECT_TRUE(test::stored_history(app.services.db)->empty());
     finish(update(ws_msg::Disconnect{}));
-    auto rows = list_history(app.services.db);
+    auto rows = test::stored_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     const auto entries = nlohmann::json::parse(*rows->front().response_data);
     EXPECT_EQ(entries.size(), 2u);
@@ -415,7 +416,7 @@ TEST_F(WebSocketUpdate, OnlyAConnectionThatStayedUpResetsTheAttempts) {
     EXPECT_EQ(view.connection_state, ConnectionState(connection_state::Error{"Read error: End of file"}));
     EXPECT_EQ(view.reconnect_attempts, 2u);
     finish(std::move(row));
-    auto rows = list_history(app.services.db);
+    auto rows = test::stored_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(*rows->front().response_data).size(), 3u);
 
@@ -459,7 +460,7 @@ TEST_F(WebSocketUpdate, TheRowHoldsTheSessionsUrlAndTheServersClose) {
     const auto gen = app.state.websocket_connection_generation;
     update(ws_msg::WebSocketEvent{gen, ws_event::Message{make_log_entry("<", WsMessageType::Close, "closed"), 12}});
     finish(update(ws_msg::WebSocketEvent{gen, ws_event::Closed{"Connection closed", 4001, "going away"}}));
-    auto rows = list_history(app.services.db);
+    auto rows = test::stored_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().url, "ws://127.0.0.1:9/session");
     const auto request = nlohmann::json::parse(*rows->front().request_data);
@@ -512,7 +513,7 @@ TEST_F(WebSocketUpdate, ASessionRowIsBoundedInBytes) {
     EXPECT_EQ(entries.back()["data"], payload);
 
     finish(update(ws_msg::Disconnect{}));
-    auto rows = list_history(app.services.db);
+    auto rows = test::stored_history(app.services.db);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_LE(rows->front().response_data->size(), ws_session_log_budget + 64);
 }
@@ -522,6 +523,10 @@ TEST_F(WebSocketUpdate, ASmallSessionRowLeavesNothingOut) {
     snapshot.entries = {make_log_entry(">", WsMessageType::Text, "a \"quoted\"\nline"),
                         make_log_entry("<", WsMessageType::Binary, "dead")};
     const WsSessionRow whole = build_session_row(snapshot);
+    // A compact array of the entries in log order; a session without entries writes an empty one.
+    EXPECT_EQ(whole.response_json,
+              "[" + json::to_compact(snapshot.entries[0]) + "," + json::to_compact(snapshot.entries[1]) + "]");
+    EXPECT_EQ(build_session_row(WsSessionSnapshot{}).response_json, "[]");
     const auto entries = nlohmann::json::parse(whole.response_json);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0]["data"], "a \"quoted\"\nline");

@@ -406,18 +406,6 @@ void graphql_line(Scanner& s, LineState state) {
 
 }  // namespace
 
-Language language_from_name(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Language>, 9> names = {{
-        {"json", Language::Json}, {"text", Language::Text}, {"html", Language::Html}, {"xml", Language::Xml},
-        {"sh", Language::Sh}, {"python", Language::Python}, {"javascript", Language::JavaScript}, {"rust", Language::Rust},
-        {"graphql", Language::GraphQL},
-    }};
-    for (const auto& [text, language] : names) {
-        if (text == name) return language;
-    }
-    return Language::Text;
-}
-
 LineHighlight highlight_line(Language language, std::u16string_view line, LineState state_before) {
     Scanner scanner{line, 0, {}};
     switch (language) {

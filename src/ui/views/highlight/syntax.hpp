@@ -9,8 +9,6 @@ namespace brimlet::highlight {
 // The languages the editors colour; the names are the highlighter's own ("json", "text", ...).
 enum class Language : std::uint8_t { Json, Text, Html, Xml, Sh, Python, JavaScript, Rust, GraphQL };
 
-Language language_from_name(std::string_view name);  // unknown names give Text
-
 enum class TokenKind : std::uint8_t {
     Keyword,
     String,

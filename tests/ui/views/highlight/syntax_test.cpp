@@ -72,7 +72,6 @@ TEST(Highlight, GraphQLOperationsVariablesDirectivesAndComments) {
         {u"# c", T::Comment}};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(tokens(Language::GraphQL, u"first: 10").back(), (std::pair<std::u16string, T>{u"10", T::Number}));
-    EXPECT_EQ(language_from_name("graphql"), Language::GraphQL);
 }
 
 TEST(Highlight, SpansStayInsideTheLine) {
@@ -93,8 +92,6 @@ TEST(Highlight, ThemesInPickerOrder) {
     for (const Theme& theme : themes()) names.push_back(theme.name);
     EXPECT_EQ(names, (std::vector<std::string_view>{"Solarized Dark", "Mocha", "Ocean", "Eighties", "Inspired GitHub"}));
     EXPECT_EQ(theme_at(99).name, "Solarized Dark");
-    EXPECT_EQ(language_from_name("javascript"), Language::JavaScript);
-    EXPECT_EQ(language_from_name("yaml"), Language::Text);
 }
 
 }  // namespace

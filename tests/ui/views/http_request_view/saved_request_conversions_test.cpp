@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/json_forms.hpp"
+#include "data/json_records.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 
 namespace brimlet {
@@ -61,7 +62,7 @@ TEST(SavedRequestAuth, OlderPlainTextsAreReadByTheirKind) {
         {AuthKind::OAuth2, "at", auth::OAuth2{with_token}},
         {AuthKind::None, "user:pass", auth::None{}},
         // The JSON form wins whatever the kind says; JSON that does not parse gives none.
-        {AuthKind::Basic, serialize_auth(auth::BearerToken{"t"}), auth::BearerToken{"t"}},
+        {AuthKind::Basic, json::to_compact(Auth{auth::BearerToken{"t"}}), auth::BearerToken{"t"}},
         {AuthKind::Bearer, "{not json", auth::None{}},
     };
     for (const OldAuth& row : table) {
