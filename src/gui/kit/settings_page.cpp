@@ -98,7 +98,8 @@ void SettingsPage::make_insecure_warning(QWidget* content) {
     warning_glyph->setFont(glyph_font(14));
     warning_glyph->setStyleSheet(QStringLiteral("color: white;"));
     QLabel* warning_text = make_label(to_qt(insecure_warning_text), 12, insecure_warning_);
-    show_style(warning_text, 12, ViewColor{1, 1, 1});
+    // Read against the red box, not the page: white stays white on it in either theme.
+    show_style(warning_text, 12, ViewColor{1, 1, 1}, TextBackground{QPalette::Window, view_colors::red});
     row(insecure_warning_, gap::close, {{warning_glyph, 0, Qt::AlignVCenter}, {warning_text, 1, Qt::AlignVCenter}},
         margin::box);
 }

@@ -98,11 +98,7 @@ TEST(HttpTabScreenshots, RequestPages) {
                                                                  : nullptr;
             if (area) shown = view.findChild<QScrollArea*>(QString::fromLatin1(area))->widget();
             ASSERT_TRUE(save_screenshot(*shown, fmt::format("http_tab_{}_{}", name, dark ? "dark" : "light")));
-            // Known fault: in the light theme the warning's white text on its red box comes out dim.
-            std::vector<const QWidget*> skip;
-            if (!dark) skip.push_back(shown->findChild<QWidget*>(QStringLiteral("insecureWarning")));
-            std::erase(skip, nullptr);
-            EXPECT_TRUE(test::shows_in_theme(*shown, dark, skip)) << name;
+            EXPECT_TRUE(test::shows_in_theme(*shown, dark)) << name;
         }
     }
     apply_theme(true);
