@@ -30,6 +30,20 @@ std::optional<typename Choices::value_type> choice_at(const Choices& choices, in
     return choices[static_cast<std::size_t>(index)];
 }
 
+// A picker of `choices`, each shown by `label`, that hands the one the user picks to `picked`.
+template <typename Choices, typename Label, typename Picked>
+QComboBox* choice_picker(QObject* context, QWidget* owner, const QString& name, const QString& accessible_name,
+                         const Choices& choices, Label label, Picked picked) {
+    auto* combo = new QComboBox(owner);
+    combo->setObjectName(name);
+    combo->setAccessibleName(accessible_name);
+    for (const auto& choice : choices) combo->addItem(to_qt(label(choice)));
+    QObject::connect(combo, &QComboBox::activated, context, [choices, picked](int index) {
+        if (auto choice = choice_at(choices, index)) picked(*choice);
+    });
+    return combo;
+}
+
 // Setters that leave a widget alone when it already shows the value (focus, cursor and selection stay) and that
 // raise no user signal.
 void show_text(QLineEdit* edit, const QString& text);

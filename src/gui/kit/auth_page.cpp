@@ -118,30 +118,21 @@ void AuthPage::make_input_part(PartWidgets& widgets, const std::string& key) {
 void AuthPage::make_location_picker(PartWidgets& widgets) {
     auto* label = field_label(widgets.root);
     label->setText(QStringLiteral("Location:"));
-    widgets.combo = new QComboBox(widgets.root);
+    widgets.combo = choice_picker(this, widgets.root, QStringLiteral("apiKeyLocationPicker"),
+                                  QStringLiteral("API Key Location"), all_api_key_locations, api_key_location_label,
+                                  [this](ApiKeyLocation location) {
+                                      send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{location}});
+                                  });
     label->setBuddy(widgets.combo);
-    widgets.combo->setObjectName(QStringLiteral("apiKeyLocationPicker"));
-    widgets.combo->setAccessibleName(QStringLiteral("API Key Location"));
-    for (ApiKeyLocation location : all_api_key_locations) widgets.combo->addItem(to_qt(api_key_location_label(location)));
-    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-        if (auto choice = choice_at(all_api_key_locations, i)) {
-            send_(auth_msg::AuthFieldChanged{auth_field_edit::ApiKeyLocationSelected{*choice}});
-        }
-    });
     row(widgets.root, gap::loose, {{label, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignLeft}, stretch()});
 }
 
 void AuthPage::make_grant_type_row(PartWidgets& widgets) {
     QLabel* title = make_label(QStringLiteral("OAuth 2.0"), 16, widgets.root);
-    widgets.combo = new QComboBox(widgets.root);
-    widgets.combo->setObjectName(QStringLiteral("grantTypePicker"));
-    widgets.combo->setAccessibleName(QStringLiteral("Grant Type"));
-    for (GrantType grant : all_grant_types) widgets.combo->addItem(to_qt(grant_type_label(grant)));
-    connect(widgets.combo, &QComboBox::activated, this, [this](int i) {
-        if (auto choice = choice_at(all_grant_types, i)) {
-            send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{*choice}});
-        }
-    });
+    widgets.combo = choice_picker(this, widgets.root, QStringLiteral("grantTypePicker"), QStringLiteral("Grant Type"),
+                                  all_grant_types, grant_type_label, [this](GrantType grant) {
+                                      send_(auth_msg::AuthFieldChanged{auth_field_edit::GrantTypeSelected{grant}});
+                                  });
     row(widgets.root, gap::loose, {{title, 0, Qt::AlignVCenter}, {widgets.combo, 0, Qt::AlignVCenter}, stretch()});
 }
 
