@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "util/ascii.hpp"
+
 namespace brimlet {
 
 namespace {
@@ -14,6 +16,12 @@ HttpMethod parse_http_method(std::string_view text) {
         if (text == named_methods[i]) return HttpMethod{static_cast<HttpMethodKind>(i), {}};
     }
     return HttpMethod{HttpMethodKind::Custom, std::string(text)};
+}
+std::string standard_method_in_upper_case(std::string_view text) {
+    for (std::string_view name : named_methods) {
+        if (ascii_iequals(text, name)) return std::string(name);
+    }
+    return std::string(text);
 }
 std::string_view http_method_name(const HttpMethod& method) {
     if (method.kind == HttpMethodKind::Custom) return method.custom;

@@ -86,10 +86,10 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
     // Red, in the shade that reads on the button in the theme of the moment.
     show_named_color(confirm_delete, view_colors::red);
     (new ConfirmGuard(QStringLiteral("deleteEnvironmentGuard"), this))->guard(confirm_delete);
-    auto* cancel_delete = glyph_button("x", 14, confirm_);
-    cancel_delete->setToolTip(QStringLiteral("Cancel"));
-    cancel_delete->setObjectName(QStringLiteral("cancelDeleteButton"));
-    row(confirm_, gap::tight, {confirm_delete, cancel_delete});
+    cancel_delete_ = glyph_button("x", 14, confirm_);
+    cancel_delete_->setToolTip(QStringLiteral("Cancel"));
+    cancel_delete_->setObjectName(QStringLiteral("cancelDeleteButton"));
+    row(confirm_, gap::tight, {confirm_delete, cancel_delete_});
 
     // The rows scroll on their own; the fields above them and the buttons below keep their place.
     auto* rows_area = new RowsArea(editor_);
@@ -130,7 +130,7 @@ EnvironmentManagerScreen::EnvironmentManagerScreen(Emit send, QWidget* parent)
             [this] { send_environment(env_msg::AskDeleteEnvironment{edited_id_}); });
     connect(confirm_delete, &QPushButton::clicked, this,
             [this] { send_environment(env_msg::ConfirmDeleteEnvironment{edited_id_}); });
-    connect(cancel_delete, &QPushButton::clicked, this,
+    connect(cancel_delete_, &QPushButton::clicked, this,
             [this] { send_environment(env_msg::CancelDeleteEnvironment{}); });
     connect(load_, &QPushButton::clicked, this, [this] { send_environment(env_msg::LoadEnvFile{}); });
     connect(export_, &QPushButton::clicked, this, [this] { send_environment(env_msg::ExportEnvFile{}); });
@@ -174,14 +174,24 @@ void EnvironmentManagerScreen::render(const EnvironmentManagerModel& model, cons
         picker_->setCurrentIndex(selected);
     }
 
+    // Controls that hide with the keyboard on them pass it to the next one in line, which is how a second Space
+    // once landed on " Load .env" and opened a file dialog: the keyboard is placed on a harmless control first.
+    QWidget* focused = QApplication::focusWidget();
+    if (!model.form && editor_->isAncestorOf(focused)) picker_->setFocus(Qt::OtherFocusReason);
     editor_->setVisible(model.form.has_value());
     if (model.form) {
         edited_id_ = model.form->id;
         show_text(name_, to_qt(model.form->name));
         show_text(endpoint_, to_qt(model.form->default_endpoint));
         variables_->render(variables);
-        delete_->setVisible(!model.form->confirming_delete);
-        confirm_->setVisible(model.form->confirming_delete);
+        // The keyboard follows the question: from " Delete" to the cancel button, and back once it is answered.
+        const bool asking = model.form->confirming_delete;
+        QWidget* leaving = asking ? delete_ : confirm_;
+        QWidget* coming = asking ? confirm_ : delete_;
+        const bool follow = leaving->isVisible() && (leaving == focused || leaving->isAncestorOf(focused));
+        show_visible(coming, true);
+        if (follow) (asking ? static_cast<QWidget*>(cancel_delete_) : delete_)->setFocus(Qt::OtherFocusReason);
+        show_visible(leaving, false);
     }
     show_text(new_name_, to_qt(model.new_environment_name));
 }

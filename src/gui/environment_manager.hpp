@@ -41,6 +41,7 @@ private:
     KeyValueTableWidget* variables_;
     GlyphButton* delete_;
     QWidget* confirm_;
+    QPushButton* cancel_delete_ = nullptr;
     GlyphButton* save_;
     GlyphButton* load_;
     GlyphButton* export_;

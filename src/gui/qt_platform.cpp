@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "gui/file_dialog_icons.hpp"
 #include "gui/kit/qt_bridge.hpp"
 
 namespace brimlet::gui {
@@ -48,6 +49,11 @@ void open_dialog(QFileDialog::AcceptMode mode, const std::vector<FileFilter>& fi
     auto* dialog = new QFileDialog(QApplication::activeWindow(), QString(),
                                    last_folder->isEmpty() ? QDir::homePath() : *last_folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A dialog here only picks a path to read or write: Qt's own dialog, read-only, so that nothing in it deletes,
+    // renames or creates a file or folder (a desktop's native dialog would offer all three), and with icons that
+    // never read a file, so no typed path can block the window.
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    dialog->setIconProvider(&file_dialog_icons());
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!filters.empty()) dialog->setNameFilters(name_filters(filters));

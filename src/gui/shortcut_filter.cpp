@@ -47,14 +47,16 @@ bool ShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     // Only the delivery to the window itself counts; the same press delivered on to widgets is not seen again.
     if (!watched->isWindowType() || !window_ || watched != window_->windowHandle()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    auto message = shortcut_key_map(
-        key_event_of(key->key(), key->modifiers(), key->text(), event->type() == QEvent::KeyPress));
-    if (message) {
-        // Applied after the press has reached the widgets, so an update never removes the widget it goes to.
-        QMetaObject::invokeMethod(
-            this, [this, message = std::move(*message)]() mutable { send_(std::move(message)); }, Qt::QueuedConnection);
-    }
-    return false;
+    const KeyEvent pressed =
+        key_event_of(key->key(), key->modifiers(), key->text(), event->type() == QEvent::KeyPress);
+    auto message = shortcut_key_map(pressed);
+    if (!message) return false;
+    // Applied after the press has reached the widgets, so an update never removes the widget it goes to.
+    QMetaObject::invokeMethod(
+        this, [this, message = std::move(*message)]() mutable { send_(std::move(message)); }, Qt::QueuedConnection);
+    // A Ctrl+letter or digit shortcut is the window's alone: a text field would take Ctrl+D as Delete. Ctrl with
+    // the arrows and Enter still reach the field, which moves its cursor or guards its own Enter.
+    return std::holds_alternative<std::string>(pressed.key);
 }
 
 }  // namespace brimlet::gui

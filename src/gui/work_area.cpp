@@ -2,6 +2,8 @@
 #include "gui/kit/page_on_first_use.hpp"
 #include "gui/kit/retire.hpp"
 
+#include <algorithm>
+
 #include <QSignalBlocker>
 
 #include "gui/kit/layout.hpp"
@@ -76,30 +78,39 @@ void WorkArea::render(const AppState& state) {
     }
     tab_bar_->setCurrentIndex(static_cast<int>(model.shown_tab));
 
-    // Pages follow positions: page i always shows the tab at position i, and sends as that tab's id.
-    tab_ids_.clear();
-    for (const HttpRequestView& tab : state.tabs) tab_ids_.push_back(tab.id);
-    while (views_.size() > state.tabs.size()) {
-        retire_widget(views_.back());
-        views_.pop_back();
-    }
+    // Each page belongs to one tab for its whole life: its editors' undo history holds that tab's edits alone,
+    // however tabs before it close.
+    std::vector<http_tab::HttpTabView*> pages;
+    pages.reserve(state.tabs.size());
     const bool first = views_.empty();
-    const bool opened = views_.size() < state.tabs.size();
-    while (views_.size() < state.tabs.size()) {
-        const std::size_t position = views_.size();
+    bool opened = false;
+    for (const HttpRequestView& tab : state.tabs) {
+        const auto kept = std::ranges::find(tab_ids_, tab.id);
+        if (kept != tab_ids_.end()) {
+            pages.push_back(views_[static_cast<std::size_t>(kept - tab_ids_.begin())]);
+            continue;
+        }
         auto* view = new http_tab::HttpTabView(
-            [this, position](HttpRequestMessage message) {
-                send_(message::HttpTab{tab_ids_[position], std::move(message)});
-            },
+            [this, id = tab.id](HttpRequestMessage message) { send_(message::HttpTab{id, std::move(message)}); },
             pages_);
         pages_->addWidget(view);
-        views_.push_back(view);
+        pages.push_back(view);
+        opened = true;
     }
-    // Only the page on screen is brought up to date; a page is rendered again before it is shown.
+    std::vector<http_tab::HttpTabView*> closed;
+    for (http_tab::HttpTabView* view : views_) {
+        if (std::ranges::find(pages, view) == pages.end()) closed.push_back(view);
+    }
+    views_ = std::move(pages);
+    tab_ids_.clear();
+    for (const HttpRequestView& tab : state.tabs) tab_ids_.push_back(tab.id);
+    // Only the page on screen is brought up to date; a page is rendered again before it is shown. It is shown
+    // before a closed tab's page goes, so the keyboard moves to where it last was in the tab shown.
     if (!views_.empty()) {
         views_[model.shown_tab]->render(state.tabs[model.shown_tab], state.keyring_missing);
         pages_->setCurrentWidget(views_[model.shown_tab]);
     }
+    for (http_tab::HttpTabView* view : closed) retire_widget(view);
     // A tab just opened is where the user types next, and so is the first tab at start-up: its URL takes the
     // keyboard (a side panel's list that opened it takes the keyboard back for the next entry).
     if (opened && (first || (model.shown_tab + 1 == views_.size() && window()->isVisible()))) {

@@ -31,8 +31,8 @@ private:
     QWidget* http_;
     QTabBar* tab_bar_;
     QStackedWidget* pages_;
-    std::vector<http_tab::HttpTabView*> views_;
-    std::vector<std::uint64_t> tab_ids_;  // of the tab each page shows
+    std::vector<http_tab::HttpTabView*> views_;  // one page per tab, in tab order
+    std::vector<std::uint64_t> tab_ids_;          // of the tab each page belongs to
     WebSocketTab* websocket_ = nullptr;  // built on first use
     graphql_tab::GraphQLTabView* graphql_ = nullptr;
 };

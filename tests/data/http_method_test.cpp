@@ -21,6 +21,13 @@ TEST(HttpMethod, EveryOtherTextIsACustomMethodAsWritten) {
     }
 }
 
+TEST(HttpMethod, StandardNamesInAnyCaseBecomeTheirUpperCaseNames) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"delete", "DELETE"}, {"Get", "GET"},     {"CONNECT", "CONNECT"}, {"trace", "TRACE"}, {"purge", "purge"},
+        {"PURGE", "PURGE"},   {"get ", "get "},   {"", ""},               {"gEt\n", "gEt\n"}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(standard_method_in_upper_case(text), expected) << text;
+}
+
 TEST(ContentTypeHeaders, PicksContentTypeNamesInAnyAsciiCase) {
     HeaderList headers{{"Content-Type", "a"}, {"Accept", "b"}, {"CONTENT-TYPE", "c"}, {"content-types", "d"}};
     HeaderList expected{{"Content-Type", "a"}, {"CONTENT-TYPE", "c"}};

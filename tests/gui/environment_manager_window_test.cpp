@@ -25,6 +25,7 @@ namespace {
 
 struct EnvironmentManagerWindow : HostFixture {
     TempDir folder;
+    int dialogs_opened = 0;
 
     // Boots with the stored environment "dev", and an open dialog that answers a .env file of `count` variables.
     void start_with_env_file(int count) {
@@ -39,7 +40,8 @@ struct EnvironmentManagerWindow : HostFixture {
         ASSERT_TRUE(listed);
         app.state.environments = *listed;
         app.state.environment_editor.environments = *listed;
-        app.services.platform.file_dialogs.open_file = [path](std::vector<FileFilter>, DialogAnswer reply) {
+        app.services.platform.file_dialogs.open_file = [this, path](std::vector<FileFilter>, DialogAnswer reply) {
+            ++dialogs_opened;
             reply(path.string());
         };
         start(std::move(app));
@@ -208,6 +210,124 @@ TEST_F(EnvironmentManagerWindow, ANameTakenIsSaidToBeTaken) {
     ASSERT_TRUE(click(find<QPushButton>("saveEnvironmentButton")));
     EXPECT_EQ(last_toast(), "Error saving environment: an environment named \"dev\" already exists");
     EXPECT_EQ(stored_names(), (std::vector<std::string>{"dev", "prod"}));
+}
+
+// The line of the variable table that shows the key, or null.
+QWidget* line_of(QWidget* table, const QString& key) {
+    for (auto* input : table->findChildren<QLineEdit*>(QStringLiteral("keyInput"))) {
+        if (input->isVisible() && input->text() == key) return input->parentWidget();
+    }
+    return nullptr;
+}
+
+// Removing a variable leaves the rows where they were and the keyboard on the row that took its place, so the
+// next click at the same spot removes that row, not one at the table's end.
+TEST_F(EnvironmentManagerWindow, RemovingAVariableKeepsTheTableWhereItWas) {
+    start_with_env_file(60);
+    host->window().resize(gui::window_width, gui::window_height);
+    ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
+    ASSERT_TRUE(choose(find<QComboBox>("editedEnvironmentPickList"), 0));
+    ASSERT_TRUE(click(find<QPushButton>("loadEnvButton")));
+    ASSERT_TRUE(wait_for([&] { return shown_rows() == 60; }));
+    settle_events();
+    auto* table = find<QWidget>("environmentVariables");
+    QScrollBar* bar = find<QScrollArea>("environmentVariablesArea")->verticalScrollBar();
+    ASSERT_TRUE(wheel(table->findChild<QLineEdit*>(QStringLiteral("valueInput")), -6));
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_LT(scrolled, bar->maximum() - 200);
+
+    // The row in the middle of the visible rows.
+    QWidget* viewport = find<QScrollArea>("environmentVariablesArea")->viewport();
+    const QPoint middle = viewport->mapTo(&host->window(), viewport->rect().center());
+    QString removed;
+    int nearest = viewport->height();
+    for (auto* input : table->findChildren<QLineEdit*>(QStringLiteral("keyInput"))) {
+        const int distance = std::abs(input->mapTo(&host->window(), input->rect().center()).y() - middle.y());
+        if (distance < nearest) {
+            nearest = distance;
+            removed = input->text();
+        }
+    }
+    ASSERT_TRUE(removed.startsWith(QStringLiteral("VARIABLE_"))) << removed.toStdString();
+    const int number = removed.mid(9).toInt();
+    const QString next = QStringLiteral("VARIABLE_%1").arg(number + 1);
+    const QString after = QStringLiteral("VARIABLE_%1").arg(number + 2);
+    auto* remove = line_of(table, removed)->findChild<QWidget*>(QStringLiteral("removeButton"));
+    const QPoint spot = remove->mapTo(&host->window(), remove->rect().center());
+
+    ASSERT_TRUE(click(remove));
+    ASSERT_TRUE(wait_for([&] { return shown_rows() == 59; }));
+    settle_events();
+    EXPECT_EQ(bar->value(), scrolled);
+    ASSERT_NE(line_of(table, next), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), line_of(table, next)->findChild<QWidget*>(QStringLiteral("removeButton")));
+    // The same spot is the next row's remove button now, and a second click removes that row.
+    QWidget* under = host->window().childAt(spot);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->objectName(), QStringLiteral("removeButton"));
+    EXPECT_EQ(under->parentWidget(), line_of(table, next));
+    ASSERT_TRUE(click(under));
+    ASSERT_TRUE(wait_for([&] { return shown_rows() == 58; }));
+    settle_events();
+    EXPECT_EQ(bar->value(), scrolled);
+    ASSERT_NE(line_of(table, after), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), line_of(table, after)->findChild<QWidget*>(QStringLiteral("removeButton")));
+
+    // Stored: exactly those two are gone, every other variable as it was.
+    ASSERT_TRUE(click(find<QPushButton>("saveEnvironmentButton")));
+    SQLite::Database db((folder.path / database_file_name).string(), SQLite::OPEN_READONLY);
+    SQLite::Statement stored(db, "SELECT variables FROM environments WHERE name = 'dev'");
+    ASSERT_TRUE(stored.executeStep());
+    nlohmann::json expected = nlohmann::json::array();
+    for (int i = 0; i < 60; ++i) {
+        if (i == number || i == number + 1) continue;
+        expected.push_back({"VARIABLE_" + std::to_string(i), "value number " + std::to_string(i)});
+    }
+    EXPECT_EQ(nlohmann::json::parse(stored.getColumn(0).getString()), expected);
+}
+
+// Deleting an environment from the keyboard: the question takes the keyboard, and no Space pressed on after an
+// answer lands on " Load .env" (which would open a file dialog).
+TEST_F(EnvironmentManagerWindow, TheKeyboardStaysOnHarmlessControlsWhileDeleting) {
+    start_with_env_file(3);
+    host->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host->window()));
+    ASSERT_TRUE(click(find<QPushButton>("manageEnvironmentsButton")));
+    ASSERT_TRUE(choose(find<QComboBox>("editedEnvironmentPickList"), 0));
+    const auto focus_name = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    const auto space = [] { press_key(QApplication::focusWidget(), Qt::Key_Space); };
+
+    // Asked with a click, cancelled with Space: the keyboard goes back to " Delete".
+    ASSERT_TRUE(click(find<QPushButton>("deleteEnvironmentButton")));
+    ASSERT_TRUE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
+    EXPECT_EQ(focus_name(), QStringLiteral("cancelDeleteButton"));
+    space();
+    EXPECT_FALSE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
+    EXPECT_EQ(focus_name(), QStringLiteral("deleteEnvironmentButton"));
+    EXPECT_EQ(dialogs_opened, 0);
+
+    // Asked with Space, answered "Delete?" with Space: the keyboard lands on the environment picker.
+    space();
+    ASSERT_TRUE(find<QWidget>("confirmDeleteEnvironment")->isVisible());
+    EXPECT_EQ(focus_name(), QStringLiteral("cancelDeleteButton"));
+    press_key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focus_name(), QStringLiteral("confirmDeleteButton"));
+    space();
+    EXPECT_TRUE(host->state().environments.empty());
+    EXPECT_EQ(focus_name(), QStringLiteral("editedEnvironmentPickList"));
+    space();
+    EXPECT_EQ(dialogs_opened, 0);
+    if (auto* picker = find<QComboBox>("editedEnvironmentPickList"); picker->view()->isVisible()) {
+        press_key(picker->view(), Qt::Key_Escape);
+    }
+
+    SQLite::Database db((folder.path / database_file_name).string(), SQLite::OPEN_READONLY);
+    SQLite::Statement stored(db, "SELECT COUNT(*) FROM environments");
+    ASSERT_TRUE(stored.executeStep());
+    EXPECT_EQ(stored.getColumn(0).getInt(), 0);
 }
 
 }  // namespace

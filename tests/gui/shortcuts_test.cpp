@@ -1,7 +1,9 @@
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "gui_fixture.hpp"
 #include "gui/shortcut_filter.hpp"
+#include "real_input.hpp"
 
 namespace brimlet {
 namespace {
@@ -99,6 +101,72 @@ TEST_F(ShortcutKeys, ShortcutsWorkWhileATextInputHasFocus) {
 
     press(Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(host->state().tabs.size(), 2u);
+}
+
+// Counts the key presses that reach one widget, other than of the modifier keys themselves.
+class PressesSeen : public QObject {
+public:
+    explicit PressesSeen(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control) ++count;
+        return false;
+    }
+};
+
+// A window-wide shortcut is the window's: the focused field never gets the press, so a key the field would take
+// as an edit of its own (Ctrl+D deletes forward where Qt follows the X11 bindings) changes nothing in it.
+TEST_F(ShortcutKeys, AShortcutChangesNothingInTheFocusedField) {
+    start();
+    QLineEdit* url = nullptr;
+    QPlainTextEdit* body = nullptr;
+    for (auto* input : host->window().findChildren<QLineEdit*>(QStringLiteral("urlInput"))) {
+        if (input->isVisible()) url = input;
+    }
+    for (auto* editor : host->window().findChildren<QPlainTextEdit*>(QStringLiteral("bodyEditor"))) {
+        if (editor->isVisible()) body = editor;
+    }
+    ASSERT_TRUE(url && body);
+    ASSERT_TRUE(test::type_into(url, QStringLiteral("https://api.test/orders")));
+    ASSERT_TRUE(test::click(body));
+    QTest::keyClicks(body, QStringLiteral("{\"a\": 1}"));
+    settle();
+
+    struct Field {
+        QWidget* widget;
+        std::function<QString()> text;
+        std::function<int()> cursor;
+    };
+    const Field fields[] = {
+        {url, [&] { return url->text(); }, [&] { return url->cursorPosition(); }},
+        {body, [&] { return body->toPlainText(); }, [&] { return body->textCursor().position(); }},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.widget->objectName().toStdString());
+        ASSERT_TRUE(test::click(field.widget));
+        // The cursor at the start, then the whole text selected: both what Ctrl+D would delete.
+        for (bool select_all : {false, true}) {
+            if (select_all) {
+                test::press_key(field.widget, Qt::Key_A, Qt::ControlModifier);
+            } else {
+                test::press_key(field.widget, Qt::Key_Home);
+            }
+            const QString text = field.text();
+            const int cursor = field.cursor();
+            auto* seen = new PressesSeen(field.widget);
+            const bool dark = host->state().dark_mode;
+            EXPECT_EQ(press(Qt::Key_D, Qt::ControlModifier), std::vector<Message>{shell_msg::ToggleTheme{}});
+            EXPECT_NE(host->state().dark_mode, dark);
+            EXPECT_EQ(press(Qt::Key_1, Qt::ControlModifier), std::vector<Message>{shell_msg::SelectTab{0}});
+            EXPECT_EQ(field.text(), text);
+            EXPECT_EQ(field.cursor(), cursor);
+            EXPECT_EQ(QApplication::focusWidget(), field.widget);
+            EXPECT_EQ(seen->count, 0) << "the field got the shortcut's press";
+            delete seen;
+        }
+    }
 }
 
 TEST(KeyEventOf, LettersFollowShiftAndIgnoreTheControlCharacter) {

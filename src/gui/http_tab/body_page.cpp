@@ -1,6 +1,6 @@
 #include "gui/http_tab/body_page.hpp"
 #include "gui/kit/page_on_first_use.hpp"
-#include "gui/kit/retire.hpp"
+#include "gui/kit/line_sync.hpp"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -17,6 +17,11 @@ GlyphButton* remove_button(QWidget* parent) {
     auto* button = remove_row_button(QStringLiteral("Remove Field"), parent);
     button->setObjectName(QStringLiteral("removeFieldButton"));
     return button;
+}
+
+// The " Add Field" button under the rows of a rows page.
+QWidget* add_button_of(QLayout* rows) {
+    return rows->parentWidget()->findChild<QWidget*>(QStringLiteral("addFieldButton"), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace
@@ -157,15 +162,8 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
 }
 
 void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
-    if (!same_ids(multipart_lines_, rows)) {
-        for (MultipartLine& line : multipart_lines_) retire_widget(line.widget);
-        multipart_lines_.clear();
-        for (const MultipartRow& row : rows) {
-            multipart_lines_.push_back(make_multipart_line(row.id));
-            multipart_rows_->addWidget(multipart_lines_.back().widget);
-        }
-        refit_scroll_area(multipart_rows_->parentWidget());
-    }
+    sync_lines(multipart_lines_, rows, multipart_rows_, [this](std::uint64_t id) { return make_multipart_line(id); },
+               add_button_of(multipart_rows_));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MultipartRow& row = rows[i];
         MultipartLine& line = multipart_lines_[i];
@@ -179,15 +177,8 @@ void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
 }
 
 void BodyPage::render_form(const std::vector<KeyValueRow>& rows) {
-    if (!same_ids(form_lines_, rows)) {
-        for (FormLine& line : form_lines_) retire_widget(line.widget);
-        form_lines_.clear();
-        for (const KeyValueRow& row : rows) {
-            form_lines_.push_back(make_form_line(row.id));
-            form_rows_->addWidget(form_lines_.back().widget);
-        }
-        refit_scroll_area(form_rows_->parentWidget());
-    }
+    sync_lines(form_lines_, rows, form_rows_, [this](std::uint64_t id) { return make_form_line(id); },
+               add_button_of(form_rows_));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         show_text(form_lines_[i].key, to_qt(rows[i].key));
         show_text(form_lines_[i].value, to_qt(rows[i].value));

@@ -1,10 +1,10 @@
 #include "gui/kit/key_value_table_widget.hpp"
-#include "gui/kit/retire.hpp"
 
 #include <QSignalBlocker>
 
 #include "gui/kit/glyphs.hpp"
 #include "gui/kit/layout.hpp"
+#include "gui/kit/line_sync.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/styles.hpp"
 
@@ -52,15 +52,7 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
 }
 
 void KeyValueTableWidget::render(const KeyValueTable& table) {
-    if (!same_ids(lines_, table.rows)) {
-        for (Line& line : lines_) retire_widget(line.widget);
-        lines_.clear();
-        for (const KeyValueRow& row : table.rows) {
-            lines_.push_back(make_line(row.id));
-            lines_layout_->addWidget(lines_.back().widget);
-        }
-        refit_scroll_area(this);
-    }
+    sync_lines(lines_, table.rows, lines_layout_, [this](std::uint64_t id) { return make_line(id); }, add_);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const KeyValueRow& row = table.rows[i];
         Line& line = lines_[i];

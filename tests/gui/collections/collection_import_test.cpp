@@ -190,5 +190,55 @@ TEST_F(ImportOnScreen, PostmanBodiesAreKeptAndWhatIsLeftOutIsCounted) {
     EXPECT_NE(sent[2].body.find("Content-Type: application/pdf\r\n\r\nfile"), std::string::npos) << sent[2].body;
 }
 
+// A file that writes standard methods in lower or mixed case: they are stored and sent in upper case, which servers
+// know; a method of its own stays as written.
+TEST_F(ImportOnScreen, StandardMethodsInAnyCaseGoOutInUpperCase) {
+    test::CaptureServer server;
+    open_panel();
+    const std::string base = server.url("");
+    chosen = write_file("methods.json", fmt::format(R"({{
+      "info": {{"name": "Methods"}},
+      "item": [
+        {{"name": "remove", "request": {{"method": "delete", "url": "{0}/raw/42"}}}},
+        {{"name": "change", "request": {{"method": "Patch", "url": "{0}/raw/7", "body": {{"mode": "raw", "raw": "x"}}}}}},
+        {{"name": "own", "request": {{"method": "purge", "url": "{0}/raw/1"}}}}
+      ]}})", base));
+    ASSERT_TRUE(test::click(find<QPushButton>("importPostmanButton")));
+    ASSERT_TRUE(test::wait_for([&] { return !host->state().collections_sidebar.collections.empty(); }));
+
+    SQLite::Database db((data.path / database_file_name).string(), SQLite::OPEN_READONLY);
+    SQLite::Statement rows(db, "SELECT id, method FROM collection_requests ORDER BY sort_order");
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> methods;
+    while (rows.executeStep()) {
+        ids.push_back(rows.getColumn(0).getInt());
+        methods.push_back(rows.getColumn(1).getString());
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"DELETE", "PATCH", "purge"}));
+
+    // Opened from the sidebar and sent, each arrives with its method as the server reads it.
+    auto* panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    const std::int32_t collection = host->state().collections_sidebar.collections.at(0).id;
+    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {},
+                      panel->row_rect(panel->row_of(SidebarRowKind::Collection, collection)).center());
+    test::settle_events();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int at = panel->row_of(SidebarRowKind::Request, ids[i]);
+        ASSERT_GE(at, 0);
+        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->row_rect(at).center());
+        test::settle_events();
+        QWidget* send = nullptr;
+        for (auto* button : host->window().findChildren<QPushButton*>(QStringLiteral("sendButton"))) {
+            if (button->isVisible()) send = button;
+        }
+        ASSERT_TRUE(test::click(send));
+        ASSERT_TRUE(test::wait_for([&] { return server.requests().size() == i + 1; })) << i;
+    }
+    const auto sent = server.requests();
+    std::vector<std::string> received;
+    for (const auto& request : sent) received.push_back(request.method + " " + request.target);
+    EXPECT_EQ(received, (std::vector<std::string>{"DELETE /raw/42", "PATCH /raw/7", "purge /raw/1"}));
+}
+
 }  // namespace
 }  // namespace brimlet

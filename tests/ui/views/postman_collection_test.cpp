@@ -127,6 +127,15 @@ TEST(PostmanImport, MethodHeadersAndBodies) {
     EXPECT_EQ(pairs_of(plain.headers.rows), (Pairs{{"A", "1"}, {"N", ""}}));
     EXPECT_EQ(imported_request(R"({"method": "purge", "url": "https://h/x"})").method, "purge");
 
+    // Files written by hand or by other tools hold the standard methods in any case; they go out in upper case.
+    const std::pair<std::string_view, std::string_view> methods[] = {
+        {"delete", "DELETE"}, {"Patch", "PATCH"}, {"get", "GET"},   {"oPtIoNs", "OPTIONS"},
+        {"head", "HEAD"},     {"PUT", "PUT"},     {"purge", "purge"}, {"Propfind", "Propfind"}, {"gets", "gets"}};
+    for (const auto& [written, read] : methods) {
+        EXPECT_EQ(imported_request(fmt::format(R"({{"method": "{}", "url": "https://h/x"}})", written)).method, read)
+            << written;
+    }
+
     RequestDocument json = imported_request(R"({"method": "POST", "url": "https://h/x",
         "body": {"mode": "raw", "raw": "{\"a\": 1}", "options": {"raw": {"language": "json"}}}})");
     EXPECT_EQ(json.body.body_mode, BodyMode::Text);

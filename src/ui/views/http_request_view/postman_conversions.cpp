@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/http_method.hpp"
 #include "import/postman_url.hpp"
 #include "json/json.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
@@ -240,7 +241,9 @@ std::optional<RequestDocument> postman_item_to_request(const PostmanItem& item,
     lost += postman_left_out_of(item.variables, item.scripts, item.request->auth);
     const PostmanRequest& request = *item.request;
     RequestDocument document = new_request_document();
-    document.method = request.method.empty() ? "GET" : request.method;
+    // Files written by hand or by other tools hold "delete" as readily as "DELETE"; a method of its own stays as
+    // written.
+    document.method = request.method.empty() ? "GET" : standard_method_in_upper_case(request.method);
     url_from_postman(document, *request.url);
 
     NameValuePairs headers;
