@@ -251,14 +251,17 @@ std::string_view trim_blanks(std::string_view text) {
 }  // namespace
 
 ContentDecoding::ContentDecoding(const ResponseHeaderMap& headers) {
-    for (const auto& [name, values] : headers.entries) {
-        if (name != "content-encoding") continue;
-        for (std::string_view value : values) {
-            while (!value.empty()) {
-                const std::size_t comma = value.find(',');
-                const std::string token = ascii_to_lower(trim_blanks(value.substr(0, comma)));
-                value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-                if (!token.empty() && token != "identity") encodings_.push_back(token);
+    // The content codings, then the codings of the transfer, which wrap them; libcurl has undone chunked already.
+    for (std::string_view header : {"content-encoding", "transfer-encoding"}) {
+        for (const auto& [name, values] : headers.entries) {
+            if (name != header) continue;
+            for (std::string_view value : values) {
+                while (!value.empty()) {
+                    const std::size_t comma = value.find(',');
+                    const std::string token = ascii_to_lower(trim_blanks(value.substr(0, comma)));
+                    value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+                    if (!token.empty() && token != "identity" && token != "chunked") encodings_.push_back(token);
+                }
             }
         }
     }

@@ -11,8 +11,8 @@
 
 namespace brimlet::http {
 
-// Undoes a response's Content-Encoding (gzip, deflate, br, zstd, as many as the server applied) while the body
-// arrives. Done here rather than by libcurl, which hands on a stream that is cut short as a shorter body: a body
+// Undoes a response's Content-Encoding (gzip, deflate, br, zstd, as many as the server applied), and a
+// Transfer-Encoding other than chunked, while the body arrives. Done here rather than by libcurl, which hands on a stream that is cut short as a shorter body: a body
 // whose stream is damaged, ends early or is followed by stray bytes is a failure, never a shorter success.
 // A response without a body (HEAD, 204, 304) is no failure whatever its Content-Encoding says.
 struct ContentDecoding {

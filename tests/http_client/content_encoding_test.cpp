@@ -7,6 +7,7 @@
 
 #include "engine_fixture.hpp"
 #include "raw_response_server.hpp"
+#include "support/capture_server.hpp"
 #include "support/compressed.hpp"
 
 namespace brimlet {
@@ -90,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(Encodings, EncodedBody,
                                     std::get<1>(info.param).name;
                          });
 
+// Every encoding the engine undoes is offered, and only those.
+TEST(ContentEncoding, TheEncodingsUndoneAreOffered) {
+    test::CaptureServer server;
+    auto result = execute_request(default_client(), make_request("GET", server.url("/")));
+    ASSERT_TRUE(result) << error_text(result);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::string offered;
+    for (const auto& [name, value] : requests[0].headers) {
+        if (name == "Accept-Encoding") offered = value;
+    }
+    EXPECT_EQ(offered, "deflate, gzip, br, zstd");
+}
+
 // Bytes that brotli reads as the start of a stream that never ends: an empty success before.
 TEST(ContentEncoding, BytesThatBrotliTakesForAnUnfinishedStreamFail) {
     EXPECT_EQ(error_text(fetch(encoded_response("br", "hello"))), kDecodeFailure + "the br data ends before its stream does");
@@ -159,6 +174,19 @@ TEST(ContentEncoding, ALargeDecodedBodyIsCountedWholeAndCut) {
     EXPECT_TRUE(result->body.starts_with(std::string(1000, 'a')));
     EXPECT_TRUE(result->body.ends_with(
         fmt::format("--- Response truncated ({} bytes total, showing first 10485760 bytes) ---", big.size())));
+}
+
+// A server that compresses the transfer rather than the content.
+TEST(ContentEncoding, ATransferCodingIsUndoneToo) {
+    const std::string gzip = test::gzip_stream("hello");
+    auto result = fetch(fmt::format("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n{:x}\r\n{}\r\n0\r\n\r\n",
+                                    gzip.size(), gzip));
+    ASSERT_TRUE(result) << error_text(result);
+    EXPECT_EQ(result->body, "hello");
+    const std::string cut = gzip.substr(0, gzip.size() - 2);
+    EXPECT_EQ(error_text(fetch(fmt::format(
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n{:x}\r\n{}\r\n0\r\n\r\n", cut.size(), cut))),
+              kDecodeFailure + "the gzip data ends before its stream does");
 }
 
 // A cut in the transfer itself, compressed or not, is said as such.
