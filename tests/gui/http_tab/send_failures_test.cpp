@@ -363,6 +363,7 @@ TEST_F(SendFailures, ACompressedBodyThatCannotBeDecodedIsAFailure) {
     // Rows are stored in the order of the sends: once the good one is there, no failed one came before it.
     ASSERT_TRUE(wait_for([&] { return !stored_urls().empty(); }));
     EXPECT_EQ(stored_urls(), std::vector<std::string>{good.url("/whole")});
+    host.reset();  // before its data folder goes
 }
 
 // A header value with a pasted line break is refused naming the header; nothing is sent.
