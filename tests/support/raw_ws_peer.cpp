@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -14,13 +16,7 @@ namespace brimlet::test {
 namespace {
 
 std::string accept_key_of(const std::string& request) {
-    static constexpr std::string_view field = "\r\nSec-WebSocket-Key: ";
-    std::string key;
-    if (const auto at = request.find(field); at != std::string::npos) {
-        const auto start = at + field.size();
-        key = request.substr(start, request.find("\r\n", start) - start);
-    }
-    const std::string joined = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    const std::string joined = RawWsPeer::field(request, "Sec-WebSocket-Key") + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
     unsigned char encoded[64] = {};
@@ -70,6 +66,23 @@ std::vector<RawWsFrame> RawWsPeer::frames() const {
         all.insert(all.end(), connection.frames.begin(), connection.frames.end());
     }
     return all;
+}
+
+std::size_t RawWsPeer::requests_seen() const {
+    const auto all = connections();
+    return static_cast<std::size_t>(std::ranges::count_if(all, [](const auto& c) { return !c.request.empty(); }));
+}
+
+std::size_t RawWsPeer::ended() const {
+    const auto all = connections();
+    return static_cast<std::size_t>(std::ranges::count_if(all, [](const auto& c) { return c.ended.has_value(); }));
+}
+
+std::string RawWsPeer::field(const std::string& request, const std::string& name) {
+    const auto at = request.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const auto start = at + name.size() + 4;
+    return request.substr(start, request.find("\r\n", start) - start);
 }
 
 std::string RawWsPeer::frame(std::uint8_t first_byte, std::string_view payload) {
@@ -151,12 +164,15 @@ void RawWsPeer::serve_client(int client, std::size_t index) {
             std::lock_guard lock(mutex_);
             connections_[index].request = request;
         }
-        if (options_.answer) {
+        if (options_.silent) {
+            // Holds the connection until the client goes.
+        } else if (options_.answer) {
             send_all(client, *options_.answer);
             open = false;
         } else {
             send_all(client, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Sec-WebSocket-Accept: " + accept_key_of(request) + "\r\n\r\n" + options_.after_upgrade);
+                             "Sec-WebSocket-Accept: " + accept_key_of(request) + "\r\n" + options_.extra_fields +
+                                 "\r\n" + options_.after_upgrade);
             open = !options_.drop_after_upgrade;
         }
     }

@@ -19,6 +19,10 @@
 namespace brimlet::test {
 
 struct RawWsPeerOptions {
+    // Takes the upgrade request and never answers; the connection stays open until the client closes it.
+    bool silent = false;
+    // Fields added to the 101 answer ("Name: value\r\n"...).
+    std::string extra_fields{};
     // Frames the peer sends right after its 101 answer, byte for byte.
     std::string after_upgrade{};
     // Closes the TCP connection right after `after_upgrade` (no close frame); otherwise it stays open until the
@@ -59,6 +63,12 @@ public:
     std::vector<RawWsConnectionLog> connections() const;
     // Every frame the clients sent, in order of connection and arrival.
     std::vector<RawWsFrame> frames() const;
+    // Connections whose upgrade request came whole, and connections that have ended.
+    std::size_t requests_seen() const;
+    std::size_t ended() const;
+
+    // The value of a field of an upgrade request, or empty.
+    static std::string field(const std::string& request, const std::string& name);
 
     // A frame as a server sends it (unmasked), with a payload length of any size.
     static std::string frame(std::uint8_t first_byte, std::string_view payload);
