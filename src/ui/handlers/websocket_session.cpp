@@ -1,7 +1,5 @@
 #include "ui/handlers/websocket_session.hpp"
 
-#include <algorithm>
-
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -110,13 +108,6 @@ void store_websocket_session(AppState& state, AppServices& services, const Histo
     (void)apply_history_recording(state, services, recording);
 }
 
-std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt) {
-    const std::uint64_t cap = std::max(delay_ms, ws_reconnect_wait_cap_ms);
-    std::uint64_t wait = delay_ms;
-    for (std::uint32_t n = 1; n < attempt && wait < cap; ++n) wait = wait > cap / 2 ? cap : wait * 2;
-    return wait;
-}
-
 void note_connection_end(WebSocketView& view) {
     if (view.connected_at && std::chrono::steady_clock::now() - *view.connected_at >= ws_held_connection) {
         view.reconnect_attempts = 0;
@@ -139,7 +130,8 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
     if (failure) view.ended_reason = *failure;
     if (reconnects) {
         view.reconnect_attempts += 1;
-        const std::uint64_t wait = reconnect_wait_ms(view.reconnect_delay_ms, view.reconnect_attempts);
+        // The same wait before every attempt: Max, not a growing wait, bounds a server that keeps dropping.
+        const std::uint64_t wait = view.reconnect_delay_ms;
         logger(websocket_log_target)
             ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts, wait);
         view.connection_state = connection_state::Connecting{};

@@ -38,7 +38,7 @@ struct WebSocketRecordAfterHttp : WebSocketRecord {
 };
 
 // A server that accepts, says one thing and drops the TCP connection: the reconnections stop at the maximum, wait
-// longer each time, count up on screen and leave one row that pushes nothing else out of the history.
+// the same delay each time, count up on screen and leave one row that pushes nothing else out of the history.
 TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOneRow) {
     test::WsPeer peer({.greet_and_drop = std::string("hello")});
     test::CapturedLog log{websocket_log_target};
@@ -59,7 +59,7 @@ TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOne
     EXPECT_EQ(peer.values_after("CONNECTED ").size(), 3u) << peer.output();
     const auto infos = log.texts(spdlog::level::info);
     EXPECT_NE(std::find(infos.begin(), infos.end(), "Auto-reconnect 1/2 in 200ms"), infos.end());
-    EXPECT_NE(std::find(infos.begin(), infos.end(), "Auto-reconnect 2/2 in 400ms"), infos.end());
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Auto-reconnect 2/2 in 200ms"), infos.end());
 
     const auto history = rows();
     ASSERT_EQ(history.size(), 2u);
