@@ -290,7 +290,8 @@ TEST_F(WebSocketRecord, ReopeningASessionRestoresItsSettings) {
     EXPECT_EQ(field("maxAttempts")->text(), QStringLiteral("3"));
     ASSERT_TRUE(click(button("connectButton")));
     EXPECT_TRUE(state_reads(QStringLiteral("Connected"))) << state_line().toStdString();
-    EXPECT_EQ(secure.values_after("CONNECTED ").size(), 2u);
+    // The peer logs a connection on its own time, after the client already shows it.
+    EXPECT_TRUE(test::wait_for([&] { return secure.values_after("CONNECTED ").size() == 2u; }));
     ASSERT_TRUE(click(button("connectButton")));
 }
 
