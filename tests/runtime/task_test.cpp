@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 #include <string>
@@ -14,6 +17,7 @@
 #include "runtime/async.hpp"
 #include "runtime/task.hpp"
 #include "support/ui_queue.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet::runtime {
 namespace {
@@ -54,6 +58,15 @@ std::size_t settled_thread_count() {
     return count;
 }
 
+// The kernel's state letter of one thread of this process ('S': asleep in a wait), or '?' when it is gone.
+char thread_state(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto name_end = line.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
+}
+
 TEST(Task, WorkersStartWithTheFirstTaskThatNeedsThem) {
     test::UiQueue<TestMessage> ui;
     const std::size_t before = settled_thread_count();
@@ -66,6 +79,56 @@ TEST(Task, WorkersStartWithTheFirstTaskThatNeedsThem) {
     EXPECT_EQ(thread_count(), before + 3);  // the blocking pool only
     (void)runtime.io();
     EXPECT_EQ(thread_count(), before + 5);
+}
+
+TEST(Task, AMessageHandedOverAsTheRuntimeShutsDownStaysWanted) {
+    test::UiQueue<TestMessage> ui;
+    auto runtime = std::make_unique<Runtime>(RuntimeOptions{.io_threads = 1, .blocking_threads = 1});
+    std::promise<void> entered;
+    std::promise<void> go;
+    std::shared_future<void> going = go.get_future().share();
+    // A sink that holds the delivery until the test lets it go.
+    UiSink<TestMessage> holding = [&entered, going, sink = ui.sink()](Delivery<TestMessage> delivery) {
+        entered.set_value();
+        (void)going.wait_for(10s);
+        sink(std::move(delivery));
+    };
+    auto task = blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; });
+    auto handle = spawn(*runtime, std::move(task), holding);
+    ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+    // The shutdown aborts what still runs, then waits for the worker that is handing the message over.
+    std::atomic<pid_t> closer_tid{0};
+    std::thread closer([&] {
+        closer_tid = gettid();
+        runtime.reset();
+    });
+    EXPECT_TRUE(test::wait_until([&] { return closer_tid != 0 && thread_state(closer_tid) == 'S'; }))
+        << "the shutdown never waited for its workers";
+    EXPECT_FALSE(handle.is_aborted());
+    go.set_value();
+    closer.join();
+    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Finished{1}});
+}
+
+TEST(Task, AFinishedTaskHasHandedItsMessageOver) {
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    std::promise<void> entered;
+    std::promise<void> go;
+    std::shared_future<void> going = go.get_future().share();
+    std::atomic<int> delivered{0};
+    // A sink that holds the delivery until the test lets it go.
+    UiSink<TestMessage> holding = [&entered, going, &delivered](Delivery<TestMessage>) {
+        entered.set_value();
+        (void)going.wait_for(10s);
+        ++delivered;
+    };
+    auto task = blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; });
+    auto handle = spawn(runtime, std::move(task), holding);
+    ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(handle.is_finished());  // its message is still on its way
+    go.set_value();
+    ASSERT_TRUE(handle.wait_finished(10s));
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST(Task, ReadyTaskDeliversItsMessageOnTheNextDrain) {
