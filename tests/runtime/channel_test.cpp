@@ -71,7 +71,7 @@ TEST(Channel, AsyncReceiveWakesForItemsAndForTheClose) {
     spawn(runtime,
           async_task<std::vector<int>>(
               [rx = std::make_shared<Receiver<int>>(std::move(receiver))](
-                  AbortHandle) -> Awaitable<std::optional<std::vector<int>>> {
+                  Runtime&, AbortHandle) -> Awaitable<std::optional<std::vector<int>>> {
                   std::vector<int> got;
                   while (auto item = co_await rx->recv()) got.push_back(*item);
                   co_return got;
@@ -103,7 +103,7 @@ TEST(Channel, AbortEndsAnAsyncReceiveWait) {
         auto started = waiting.get_future();
         auto handle = spawn(runtime,
                             async_task<int>([&, rx = std::make_shared<Receiver<int>>(std::move(receiver))](
-                                                AbortHandle) -> Awaitable<std::optional<int>> {
+                                                Runtime&, AbortHandle) -> Awaitable<std::optional<int>> {
                                 struct Guard {
                                     std::promise<void>& promise;
                                     ~Guard() { promise.set_value(); }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/async.hpp"
+#include "runtime/channel.hpp"
 #include "runtime/task.hpp"
 #include "support/ui_queue.hpp"
 #include "support/wait_until.hpp"
@@ -79,6 +80,28 @@ TEST(Task, WorkersStartWithTheFirstTaskThatNeedsThem) {
     EXPECT_EQ(thread_count(), before + 3);  // the blocking pool only
     (void)runtime.io();
     EXPECT_EQ(thread_count(), before + 5);
+}
+
+TEST(Task, AnAsyncTaskBodyGetsItsRuntimeAndItsHandle) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    std::promise<std::pair<Runtime*, AbortHandle>> given;
+    auto handle = spawn(runtime,
+                        async_task<TestMessage>([&given](Runtime& on,
+                                                         AbortHandle abort) -> Awaitable<std::optional<TestMessage>> {
+                            given.set_value({&on, abort});
+                            // Blocking work on the runtime's pool, its answer awaited through a channel.
+                            auto channel = make_channel<std::string>();
+                            on.post_blocking([sender = std::move(channel.first)] { sender.send("from the pool"); });
+                            auto text = co_await channel.second.recv();
+                            co_return TestMessage{Note{text.value_or("nothing")}};
+                        }),
+                        ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Note{"from the pool"}});
+    auto [on, abort] = given.get_future().get();
+    EXPECT_EQ(on, &runtime);
+    EXPECT_EQ(abort, handle);
 }
 
 TEST(Task, AMessageHandedOverAsTheRuntimeShutsDownStaysWanted) {
@@ -210,7 +233,8 @@ TEST(Task, AbortDuringTimerSleepYieldsNoMessage) {
         std::promise<void> sleeping;
         auto started = sleeping.get_future();
         auto handle = spawn(runtime,
-                            async_task<TestMessage>([&](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                            async_task<TestMessage>([&](Runtime&,
+                                                        AbortHandle) -> Awaitable<std::optional<TestMessage>> {
                                 struct Guard {
                                     std::promise<void>& promise;
                                     ~Guard() { promise.set_value(); }
@@ -249,7 +273,7 @@ TEST(Task, AbortDuringSocketTransferYieldsNoMessage) {
         Runtime runtime({.io_threads = 2, .blocking_threads = 1});
         auto handle = spawn(
             runtime,
-            async_task<TestMessage>([&](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+            async_task<TestMessage>([&](Runtime&, AbortHandle) -> Awaitable<std::optional<TestMessage>> {
                 tcp::socket socket(co_await asio::this_coro::executor);
                 co_await socket.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port),
                                               asio::use_awaitable);
@@ -294,7 +318,8 @@ TEST(Task, ManyTasksDeliverEveryResultExactlyOnce) {
                 task = blocking_task<TestMessage>([id](const AbortHandle&) { return TestMessage{Finished{id}}; });
                 break;
             default:
-                task = async_task<TestMessage>([id](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                task = async_task<TestMessage>([id](Runtime&,
+                                                    AbortHandle) -> Awaitable<std::optional<TestMessage>> {
                     co_await async_sleep(1ms);
                     co_return TestMessage{Finished{id}};
                 });
