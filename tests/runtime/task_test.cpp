@@ -40,22 +40,20 @@ bool returned_within(std::future<void>& future, std::chrono::seconds bound = 10s
     return future.wait_for(bound) == std::future_status::ready;
 }
 
-// Threads of this process, from the kernel's list.
-std::size_t thread_count() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
+// The ids of this process's threads, from the kernel's list.
+std::set<std::string> thread_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(entry.path().filename().string());
+    }
+    return ids;
 }
 
-// The count once threads joined by earlier tests have left the kernel's list too (bounded wait).
-std::size_t settled_thread_count() {
-    std::size_t count = thread_count();
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(10ms);
-        const std::size_t again = thread_count();
-        if (again == count) break;
-        count = again;
-    }
+// How many threads there are that were not in `before`. Threads joined by earlier tests may leave the kernel's
+// list at any moment; they are in `before`, so they never count.
+std::size_t threads_started_since(const std::set<std::string>& before) {
+    std::size_t count = 0;
+    for (const auto& id : thread_ids()) count += before.contains(id) ? 0 : 1;
     return count;
 }
 
@@ -70,16 +68,16 @@ char thread_state(pid_t tid) {
 
 TEST(Task, WorkersStartWithTheFirstTaskThatNeedsThem) {
     test::UiQueue<TestMessage> ui;
-    const std::size_t before = settled_thread_count();
+    const std::set<std::string> before = thread_ids();
     Runtime runtime({.io_threads = 2, .blocking_threads = 3});
-    EXPECT_EQ(thread_count(), before);  // an idle runtime starts no thread
+    EXPECT_EQ(threads_started_since(before), 0u);  // an idle runtime starts no thread
     spawn(runtime, blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; }),
           ui.sink());
     ASSERT_TRUE(ui.wait_for(1));
     EXPECT_EQ(ui.drain().size(), 1u);
-    EXPECT_EQ(thread_count(), before + 3);  // the blocking pool only
+    EXPECT_EQ(threads_started_since(before), 3u);  // the blocking pool only
     (void)runtime.io();
-    EXPECT_EQ(thread_count(), before + 5);
+    EXPECT_EQ(threads_started_since(before), 5u);
 }
 
 TEST(Task, AnAsyncTaskBodyGetsItsRuntimeAndItsHandle) {
@@ -374,8 +372,13 @@ TEST(AbortHandle, CallbacksRunOnceAndRegistrationsUnregister) {
 
 TEST(AbortHandle, AbortEndsEvenTheLongestSleepAndADefaultHandleSleepsItOut) {
     auto handle = new_abort_handle();
-    auto sleeper = std::async(std::launch::async, [&] { return handle.sleep_for(std::chrono::milliseconds::max()); });
-    std::this_thread::sleep_for(100ms);
+    std::atomic<pid_t> sleeper_tid{0};
+    auto sleeper = std::async(std::launch::async, [&] {
+        sleeper_tid = gettid();
+        return handle.sleep_for(std::chrono::milliseconds::max());
+    });
+    ASSERT_TRUE(test::wait_until([&] { return sleeper_tid != 0 && thread_state(sleeper_tid) == 'S'; }))
+        << "the sleeper never went to sleep";
     const auto aborted_at = std::chrono::steady_clock::now();
     handle.abort();
     ASSERT_EQ(sleeper.wait_for(5s), std::future_status::ready);
