@@ -192,7 +192,8 @@ TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
                                                                                  .ping_interval_ms = 0, .tls = {}}))),
               "WebSocket error: Connection timed out after 400ms");
     EXPECT_TRUE(ui.drain().empty());
-    EXPECT_EQ(silent.requests().size(), 2u);
+    // The server lists a connection once it has seen it close, which may come a moment after the attempt ended.
+    EXPECT_TRUE(test::wait_until([&] { return silent.requests().size() == 2u; })) << silent.requests().size();
 }
 
 TEST(WsConnect, KeepAliveOnlyWithAnInterval) {
