@@ -38,7 +38,7 @@ AppTask authorization_code_task(std::uint64_t tab_id, AuthorizationRequest reque
                                 AuthorizationFlowOptions options) {
     return runtime::async_task<Message>(
         [tab_id, request = std::move(request), verifier = std::move(verifier), browser = std::move(browser),
-         options](runtime::AbortHandle) -> runtime::Awaitable<std::optional<Message>> {
+         options](runtime::Runtime&, runtime::AbortHandle) -> runtime::Awaitable<std::optional<Message>> {
             auto result = co_await run_authorization_code_flow(request, flow_browser(browser), options);
             co_return to_tab(tab_id, oauth2_msg::OAuth2AuthorizationResult{verifier, std::move(result)});
         });

@@ -41,14 +41,11 @@ runtime::Awaitable<std::optional<Message>> attempt(runtime::Runtime& runtime, Ws
 
 AppTask attempt_task(WsConnectRequest request, std::uint64_t generation, std::optional<std::uint64_t> delay_ms,
                      runtime::AbortHandle abort) {
-    return abortable_task<Message>({[request = std::move(request), generation, delay_ms](runtime::TaskEnv<Message> env) {
-        if (env.abort.is_aborted()) return env.complete(std::nullopt);
-        runtime::detail::spawn_coroutine<std::optional<Message>>(
-            *env.runtime, env.abort, attempt(*env.runtime, request, generation, delay_ms),
-            [complete = env.complete](std::optional<std::optional<Message>> message) {
-                complete(message ? std::move(*message) : std::nullopt);
-            });
-    }}, std::move(abort));
+    return abortable_task(runtime::async_task<Message>([request = std::move(request), generation, delay_ms](
+                                                           runtime::Runtime& runtime, runtime::AbortHandle) {
+                              return attempt(runtime, request, generation, delay_ms);
+                          }),
+                          std::move(abort));
 }
 
 // The current session, when it logged an entry, or when one was started and the log is not empty; the next

@@ -62,7 +62,7 @@ struct RawConnection {
 
 // One authorization-code flow on a real runtime, with a browser that only records the URL it was given.
 struct FlowRun {
-    runtime::AbortHandle abort = runtime::new_abort_handle();
+    runtime::AbortHandle abort;  // the flow's task
     std::promise<std::string> url_given;
     std::future<std::string> url = url_given.get_future();
     std::promise<Result<AuthorizationGrant>> finished;
@@ -78,11 +78,17 @@ struct FlowRun {
             url_given.set_value(std::move(given));
             if (browser_fails) failed("The browser could not be opened");
         };
-        runtime::detail::spawn_coroutine<Result<AuthorizationGrant>>(
-            runtime, abort, run_authorization_code_flow(std::move(request), browser, options),
-            [this](std::optional<Result<AuthorizationGrant>> outcome) {
-                finished.set_value(outcome ? std::move(*outcome) : fail(oauth2_error("cancelled")));
-            });
+        using Outcome = Result<AuthorizationGrant>;
+        abort = runtime::spawn(
+            runtime,
+            runtime::async_task<Outcome>(
+                [request = std::move(request), browser, options](
+                    runtime::Runtime&, runtime::AbortHandle) -> runtime::Awaitable<std::optional<Outcome>> {
+                    co_return co_await run_authorization_code_flow(request, browser, options);
+                }),
+            runtime::UiSink<Outcome>([this](runtime::Delivery<Outcome> delivery) {
+                finished.set_value(std::move(delivery.message));
+            }));
         std::string text = url.get();
         auto at = text.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A");
         port = static_cast<std::uint16_t>(std::stoi(text.substr(at + 38)));
@@ -90,8 +96,10 @@ struct FlowRun {
     }
     ~FlowRun() { abort.abort(); }
 
+    // Whether the flow ended within the limit: with its outcome, or with none when it was aborted.
     bool done_within(std::chrono::milliseconds limit) {
-        return result.wait_for(limit) == std::future_status::ready;
+        if (!abort.wait_finished(limit)) return false;
+        return abort.is_aborted() || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 };
 

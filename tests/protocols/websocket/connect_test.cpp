@@ -175,10 +175,11 @@ TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
     };
     auto handle = runtime::spawn(
         shared_runtime(),
-        runtime::async_task<int>([&silent, ended](runtime::AbortHandle) -> runtime::Awaitable<std::optional<int>> {
+        runtime::async_task<int>([&silent, ended](runtime::Runtime& runtime,
+                                                  runtime::AbortHandle) -> runtime::Awaitable<std::optional<int>> {
             Guard guard{ended};
             auto connection = co_await connect_websocket(
-                shared_runtime(), ws_request(silent.url(), {.connect_timeout_ms = 400, .ping_interval_ms = 0, .tls = {}}));
+                runtime, ws_request(silent.url(), {.connect_timeout_ms = 400, .ping_interval_ms = 0, .tls = {}}));
             co_return connection ? 1 : 0;
         }),
         ui.sink());

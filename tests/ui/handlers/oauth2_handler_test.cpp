@@ -353,7 +353,8 @@ TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
     auto at = url.find("127.0.0.1%3A") + 12;
     int port = std::stoi(url.substr(at));
     close_tab(app.state, 1);
-    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(started_tasks_finished()) << "the closed tab's flow never ended";
+    EXPECT_EQ(ui.queued(), 0u);
     EXPECT_TRUE(test::wait_until([&] { return !test::loopback_port_accepts(static_cast<std::uint16_t>(port)); }))
         << "the callback listener still takes connections";
 }
