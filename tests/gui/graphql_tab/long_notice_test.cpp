@@ -40,7 +40,9 @@ struct LongNotice : testing::GraphQLWindow {
     void SetUp() override {
         test::HostFixture::SetUp();
         endpoint.server().Post("/graphql", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(answer.body, "application/json");
+            // GraphQL's own media type, which the test server sends as it is (it would compress application/json,
+            // which takes it longer than the rest of the test).
+            response.set_content(answer.body, "application/graphql-response+json");
         });
         endpoint.start();
         start_on_file();
