@@ -164,17 +164,25 @@ struct OAuthWindow : ::testing::Test {
         }
         return texts;
     }
-    // The grant type of the token request that granted `token`, as the provider printed it; empty when none did.
+    // The grant type of the token request that granted `token`, once the provider has printed it (its line may
+    // come after the token reached the program); empty when none did within a few seconds.
     std::string grant_of(const std::string& token) {
-        const std::string output = provider.process.output();
         const std::string ending = " token=" + token;
-        for (std::size_t start = 0, end = 0; start < output.size(); start = end + 1) {
-            end = output.find('\n', start);
-            if (end == std::string::npos) end = output.size();
-            const std::string_view line(output.data() + start, end - start);
-            if (line.starts_with("GRANT ") && line.ends_with(ending)) return std::string(line.substr(6, line.find(' ', 6) - 6));
-        }
-        return {};
+        std::string grant;
+        const bool printed = test::wait_for([&] {
+            const std::string output = provider.process.output();
+            for (std::size_t start = 0, end = 0; start < output.size(); start = end + 1) {
+                end = output.find('\n', start);
+                if (end == std::string::npos) end = output.size();
+                const std::string_view line(output.data() + start, end - start);
+                if (line.starts_with("GRANT ") && line.ends_with(ending)) {
+                    grant = line.substr(6, line.find(' ', 6) - 6);
+                    return true;
+                }
+            }
+            return false;
+        }, 5s);
+        return printed ? grant : std::string();
     }
     // How many requests of the grant type reached the token endpoint so far.
     std::size_t token_requests(const std::string& grant_type) {
@@ -292,7 +300,7 @@ TEST_F(OAuthWindow, GetTokenRefreshesOrPollsOnEveryGrantsForm) {
         ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token"))) << grant;
         ASSERT_TRUE(test::wait_for([&] { return config().access_token != before; }, provider_limit))
             << grant << ": " << status_line().toStdString();
-        EXPECT_EQ(token_requests("refresh_token"), refreshes + 1) << grant;
+        EXPECT_TRUE(test::wait_for([&] { return token_requests("refresh_token") == refreshes + 1; }, 5s)) << grant;
         EXPECT_EQ(grant_of(config().access_token), "refresh_token") << grant;
         EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully")) << grant;
     }
