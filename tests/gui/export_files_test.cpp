@@ -10,12 +10,9 @@
 #include "gui/main_window.hpp"
 #include "gui_fixture.hpp"
 #include "real_input.hpp"
-#include "storage/collections.hpp"
-#include "storage/environments.hpp"
-#include "storage/history.hpp"
+#include "seeded_app.hpp"
 #include "support/certificates.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/handlers/history.hpp"
 
 namespace brimlet {
 namespace {
@@ -32,22 +29,7 @@ struct ExportFiles : test::HostFixture {
 
     void start_seeded() {
         BootedApp app = test::boot_in_memory(secrets.store);
-        const std::int32_t collection = create_collection(app.services.db, "Shop")->front().id;
-        NewSavedRequest request;
-        request.collection_id = collection;
-        request.name = "orders";
-        request.method = "GET";
-        request.url = "https://shop.test/orders";
-        ASSERT_TRUE(insert_request(app.services.db, request));
-        ASSERT_TRUE(insert_history(app.services.db, "GET", "https://shop.test/orders", 200, 5,
-                                   std::string(R"({"headers":[["Authorization","Bearer t0ken"]]})"), std::nullopt));
-        reload_history_entries(app.state, app.services);
-        auto id = insert_environment(app.services.db, "dev");
-        ASSERT_TRUE(id);
-        ASSERT_TRUE(update_environment(app.services.db, static_cast<std::int32_t>(*id), "dev", {{"TOKEN", "t0ken"}},
-                                       std::nullopt, {}));
-        app.state.environments = *list_environments(app.services.db);
-        app.state.environment_editor.environments = app.state.environments;
+        ASSERT_TRUE(test::seed_one_of_each(app));
         app.services.platform.file_dialogs.save_file = [this](std::vector<FileFilter>, std::string, DialogAnswer answer) {
             answer(chosen.string());
         };

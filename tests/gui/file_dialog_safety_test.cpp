@@ -29,12 +29,9 @@
 #include "gui/qt_platform.hpp"
 #include "gui_fixture.hpp"
 #include "real_input.hpp"
-#include "storage/collections.hpp"
-#include "storage/environments.hpp"
-#include "storage/history.hpp"
+#include "seeded_app.hpp"
 #include "support/http_server.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/handlers/history.hpp"
 
 namespace brimlet {
 namespace {
@@ -116,19 +113,7 @@ struct FileDialogSafety : test::HostFixture {
     // history entry.
     void start_seeded() {
         BootedApp app = test::boot_in_memory(secrets.store);
-        const std::int32_t collection = create_collection(app.services.db, "Shop")->front().id;
-        NewSavedRequest request;
-        request.collection_id = collection;
-        request.name = "orders";
-        request.method = "GET";
-        request.url = "https://shop.test/orders";
-        ASSERT_TRUE(insert_request(app.services.db, request));
-        ASSERT_TRUE(insert_history(app.services.db, "GET", "https://shop.test/orders", 200, 5, std::string("{}"),
-                                   std::nullopt));
-        reload_history_entries(app.state, app.services);
-        ASSERT_TRUE(insert_environment(app.services.db, "dev"));
-        app.state.environments = *list_environments(app.services.db);
-        app.state.environment_editor.environments = app.state.environments;
+        ASSERT_TRUE(test::seed_one_of_each(app));
         app.services.platform = gui::qt_platform();
         start(std::move(app));
         host->window().resize(1280, 800);

@@ -56,6 +56,26 @@ struct ImportOnScreen : test::HostFixture {
         for (const auto& toast : host->state().toasts.items) texts.push_back(toast.text);
         return texts;
     }
+    // Opens each stored request of the first collection from the sidebar, in turn, and sends it to the server.
+    void send_each(const std::vector<std::int32_t>& ids, test::CaptureServer& server) {
+        auto* panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+        const std::int32_t collection = host->state().collections_sidebar.collections.at(0).id;
+        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {},
+                          panel->row_rect(panel->row_of(SidebarRowKind::Collection, collection)).center());
+        test::settle_events();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const int at = panel->row_of(SidebarRowKind::Request, ids[i]);
+            ASSERT_GE(at, 0);
+            QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->row_rect(at).center());
+            test::settle_events();
+            QWidget* send = nullptr;
+            for (auto* button : host->window().findChildren<QPushButton*>(QStringLiteral("sendButton"))) {
+                if (button->isVisible()) send = button;
+            }
+            ASSERT_TRUE(test::click(send));
+            ASSERT_TRUE(test::wait_for([&] { return server.requests().size() == i + 1; })) << "request " << i;
+        }
+    }
 };
 
 TEST_F(ImportOnScreen, TheWindowGoesOnWhileAnImportRunsAndCancelStoresNothing) {
@@ -160,23 +180,7 @@ TEST_F(ImportOnScreen, PostmanBodiesAreKeptAndWhatIsLeftOutIsCounted) {
     EXPECT_NE(stored[2][2].find("application/pdf"), std::string::npos) << stored[2][2];
 
     // Opened from the sidebar and sent, each arrives with its body.
-    auto* panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
-    const std::int32_t collection = host->state().collections_sidebar.collections.at(0).id;
-    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {},
-                      panel->row_rect(panel->row_of(SidebarRowKind::Collection, collection)).center());
-    test::settle_events();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const int at = panel->row_of(SidebarRowKind::Request, ids[i]);
-        ASSERT_GE(at, 0);
-        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->row_rect(at).center());
-        test::settle_events();
-        QWidget* send = nullptr;
-        for (auto* button : host->window().findChildren<QPushButton*>(QStringLiteral("sendButton"))) {
-            if (button->isVisible()) send = button;
-        }
-        ASSERT_TRUE(test::click(send));
-        ASSERT_TRUE(test::wait_for([&] { return server.requests().size() == i + 1; })) << stored[i][0];
-    }
+    ASSERT_NO_FATAL_FAILURE(send_each(ids, server));
     const auto sent = server.requests();
     auto header = [](const test::CapturedRequest& request, const std::string& name) {
         for (const auto& [key, value] : request.headers) {
@@ -217,23 +221,7 @@ TEST_F(ImportOnScreen, StandardMethodsInAnyCaseGoOutInUpperCase) {
     EXPECT_EQ(methods, (std::vector<std::string>{"DELETE", "PATCH", "purge"}));
 
     // Opened from the sidebar and sent, each arrives with its method as the server reads it.
-    auto* panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
-    const std::int32_t collection = host->state().collections_sidebar.collections.at(0).id;
-    QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {},
-                      panel->row_rect(panel->row_of(SidebarRowKind::Collection, collection)).center());
-    test::settle_events();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const int at = panel->row_of(SidebarRowKind::Request, ids[i]);
-        ASSERT_GE(at, 0);
-        QTest::mouseClick(panel->tree()->viewport(), Qt::LeftButton, {}, panel->row_rect(at).center());
-        test::settle_events();
-        QWidget* send = nullptr;
-        for (auto* button : host->window().findChildren<QPushButton*>(QStringLiteral("sendButton"))) {
-            if (button->isVisible()) send = button;
-        }
-        ASSERT_TRUE(test::click(send));
-        ASSERT_TRUE(test::wait_for([&] { return server.requests().size() == i + 1; })) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(send_each(ids, server));
     const auto sent = server.requests();
     std::vector<std::string> received;
     for (const auto& request : sent) received.push_back(request.method + " " + request.target);
