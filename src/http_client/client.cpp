@@ -28,9 +28,9 @@ void unlock_share(CURL*, curl_lock_data data, void* user) {
 }
 
 // The whole file, or the operating system's message with its code.
-std::expected<std::string, std::string> read_file(const std::string& path) {
+Result<std::string> read_file(const std::string& path) {
     auto bytes = http::read_file_bytes(path);
-    if (!bytes) return std::unexpected(fmt::format("{} (os error {})", bytes.error().message(), bytes.error().code));
+    if (!bytes) return fail(io_error(fmt::format("{} (os error {})", bytes.error().message(), bytes.error().code)));
     return std::move(*bytes);
 }
 
@@ -61,7 +61,7 @@ bool HttpClientCore::ensure_share() {
     if (share != nullptr) return true;
     const auto& library = http::load_libcurl();
     if (!library) {
-        if (!load_failure_logged_) logger(kLogTarget)->error("HTTP engine unavailable: {}", library.error());
+        if (!load_failure_logged_) logger(kLogTarget)->error("HTTP engine unavailable: {}", app_error_text(library.error()));
         load_failure_logged_ = true;
         return false;
     }
@@ -135,7 +135,7 @@ Result<HttpClient> build_client(const RequestConfig& config) {
     if (config.tls.ca_cert_path) {
         const std::string& path = *config.tls.ca_cert_path;
         auto bytes = read_file(path);
-        if (!bytes) return fail(http_error(fmt::format("Failed to read CA cert {}: {}", path, bytes.error())));
+        if (!bytes) return fail(http_error(fmt::format("Failed to read CA cert {}: {}", path, app_error_text(bytes.error()))));
         auto certificate = http::first_pem_certificate(*bytes);
         if (!certificate) return fail(http_error(fmt::format("Invalid CA cert: {}", kBuilderError.message)));
         settings.extra_root = *certificate;
@@ -147,11 +147,13 @@ Result<HttpClient> build_client(const RequestConfig& config) {
         const std::string& key_path = *config.tls.client_key_path;
         auto cert_bytes = read_file(cert_path);
         if (!cert_bytes) {
-            return fail(http_error(fmt::format("Failed to read client cert {}: {}", cert_path, cert_bytes.error())));
+            return fail(http_error(fmt::format("Failed to read client cert {}: {}", cert_path,
+                                               app_error_text(cert_bytes.error()))));
         }
         auto key_bytes = read_file(key_path);
         if (!key_bytes) {
-            return fail(http_error(fmt::format("Failed to read client key {}: {}", key_path, key_bytes.error())));
+            return fail(http_error(fmt::format("Failed to read client key {}: {}", key_path,
+                                               app_error_text(key_bytes.error()))));
         }
         // Joined byte for byte and read as one PEM text, without repairing a missing line break.
         auto identity = http::client_identity_from_pem(*cert_bytes + *key_bytes);

@@ -28,8 +28,8 @@ struct Symbols {
     }
 
     template <class Library>
-    std::expected<Library, std::string> result(const Library& library) const {
-        if (!error.empty()) return std::unexpected(error);
+    Result<Library> result(const Library& library) const {
+        if (!error.empty()) return fail(io_error(error));
         return library;
     }
 
@@ -41,8 +41,8 @@ struct Symbols {
 
 }  // namespace
 
-const std::expected<ZlibLibrary, std::string>& load_zlib() {
-    static const std::expected<ZlibLibrary, std::string> library = [] {
+const Result<ZlibLibrary>& load_zlib() {
+    static const Result<ZlibLibrary> library = [] {
         Symbols symbols("libz.so.1");
         ZlibLibrary zlib{};
         symbols.find("inflateInit2_", zlib.init);
@@ -54,8 +54,8 @@ const std::expected<ZlibLibrary, std::string>& load_zlib() {
     return library;
 }
 
-const std::expected<BrotliLibrary, std::string>& load_brotli() {
-    static const std::expected<BrotliLibrary, std::string> library = [] {
+const Result<BrotliLibrary>& load_brotli() {
+    static const Result<BrotliLibrary> library = [] {
         Symbols symbols("libbrotlidec.so.1");
         BrotliLibrary brotli{};
         symbols.find("BrotliDecoderCreateInstance", brotli.create);
@@ -66,8 +66,8 @@ const std::expected<BrotliLibrary, std::string>& load_brotli() {
     return library;
 }
 
-const std::expected<ZstdLibrary, std::string>& load_zstd() {
-    static const std::expected<ZstdLibrary, std::string> library = [] {
+const Result<ZstdLibrary>& load_zstd() {
+    static const Result<ZstdLibrary> library = [] {
         Symbols symbols("libzstd.so.1");
         ZstdLibrary zstd{};
         symbols.find("ZSTD_createDStream", zstd.create);

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <expected>
 #include <string>
 
 #include <brotli/decode.h>
 #include <zlib.h>
 #include <zstd.h>
+
+#include "util/result.hpp"
 
 namespace brimlet::http {
 
@@ -33,8 +34,8 @@ struct ZstdLibrary {
 };
 
 // Each is loaded once for the process (thread-safe); why it could not be otherwise.
-const std::expected<ZlibLibrary, std::string>& load_zlib();
-const std::expected<BrotliLibrary, std::string>& load_brotli();
-const std::expected<ZstdLibrary, std::string>& load_zstd();
+const Result<ZlibLibrary>& load_zlib();
+const Result<BrotliLibrary>& load_brotli();
+const Result<ZstdLibrary>& load_zstd();
 
 }  // namespace brimlet::http

@@ -17,13 +17,15 @@ namespace {
 
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
-using Failure = std::unexpected<std::string>;
+using Failure = std::unexpected<AppError>;
 
-Failure not_valid(std::string_view name) { return Failure(fmt::format("the body is not valid {} data", name)); }
+Failure failure(std::string reason) { return fail(http_error(std::move(reason))); }
+
+Failure not_valid(std::string_view name) { return failure(fmt::format("the body is not valid {} data", name)); }
 Failure cut_short(std::string_view name) {
-    return Failure(fmt::format("the {} data ends before its stream does", name));
+    return failure(fmt::format("the {} data ends before its stream does", name));
 }
-Failure bytes_after(std::string_view name) { return Failure(fmt::format("bytes follow the end of the {} data", name)); }
+Failure bytes_after(std::string_view name) { return failure(fmt::format("bytes follow the end of the {} data", name)); }
 
 // gzip (with any number of members, as the format allows) or deflate: zlib-wrapped, or raw as some servers send it.
 struct ZlibState {
@@ -91,7 +93,7 @@ namespace {
 using Stage = ContentDecoding::Stage;
 using Emit = std::function<void(std::string_view)>;
 
-std::expected<void, std::string> feed_zlib(Stage& stage, ZlibState& z, std::string_view input, const Emit& emit) {
+Result<void> feed_zlib(Stage& stage, ZlibState& z, std::string_view input, const Emit& emit) {
     std::string held;
     if (!z.initialised) {
         int window_bits = 15 + 32;  // gzip, or a zlib stream sent as gzip
@@ -105,7 +107,7 @@ std::expected<void, std::string> feed_zlib(Stage& stage, ZlibState& z, std::stri
             input = held;
         }
         if (z.zlib->init(&z.stream, window_bits, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
-            return Failure(fmt::format("the {} decoder could not start", stage.name));
+            return failure(fmt::format("the {} decoder could not start", stage.name));
         }
         z.initialised = true;
     }
@@ -138,7 +140,7 @@ std::expected<void, std::string> feed_zlib(Stage& stage, ZlibState& z, std::stri
     }
 }
 
-std::expected<void, std::string> feed_brotli(Stage& stage, BrotliState& b, std::string_view input, const Emit& emit) {
+Result<void> feed_brotli(Stage& stage, BrotliState& b, std::string_view input, const Emit& emit) {
     if (b.complete) return bytes_after(stage.name);
     std::size_t available = input.size();
     const auto* next_in = reinterpret_cast<const std::uint8_t*>(input.data());
@@ -163,7 +165,7 @@ std::expected<void, std::string> feed_brotli(Stage& stage, BrotliState& b, std::
     }
 }
 
-std::expected<void, std::string> feed_zstd(Stage& stage, ZstdState& z, std::string_view input, const Emit& emit) {
+Result<void> feed_zstd(Stage& stage, ZstdState& z, std::string_view input, const Emit& emit) {
     ZSTD_inBuffer in{input.data(), input.size(), 0};
     while (true) {
         ZSTD_outBuffer out{stage.out.data(), stage.out.size(), 0};
@@ -178,10 +180,10 @@ std::expected<void, std::string> feed_zstd(Stage& stage, ZstdState& z, std::stri
     }
 }
 
-std::expected<void, std::string> feed_stage(Stage& stage, std::string_view input, const Emit& emit) {
+Result<void> feed_stage(Stage& stage, std::string_view input, const Emit& emit) {
     if (input.empty()) return {};
     return std::visit(
-        [&](auto& state) -> std::expected<void, std::string> {
+        [&](auto& state) -> Result<void> {
             using State = std::decay_t<decltype(state)>;
             if constexpr (std::is_same_v<State, ZlibState>) {
                 return feed_zlib(stage, state, input, emit);
@@ -208,16 +210,16 @@ bool stage_complete(const Stage& stage) {
 }
 
 template <class Library>
-const Library* loaded(const std::expected<Library, std::string>& library, std::string& error) {
+const Library* loaded(const Result<Library>& library, std::string& error) {
     if (!library) {
-        error = library.error();
+        error = app_error_text(library.error());
         return nullptr;
     }
     return &*library;
 }
 
 // The decoder of one encoding; why there is none otherwise.
-std::expected<std::unique_ptr<Stage>, std::string> make_stage(const std::string& encoding) {
+Result<std::unique_ptr<Stage>> make_stage(const std::string& encoding) {
     std::string error;
     std::unique_ptr<Stage> stage;
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
@@ -238,7 +240,7 @@ std::expected<std::unique_ptr<Stage>, std::string> make_stage(const std::string&
         const bool readable = std::ranges::all_of(encoding, [](char c) { return c > 0x20 && c < 0x7F; });
         error = readable ? fmt::format("unknown content encoding '{}'", encoding) : "unknown content encoding";
     }
-    if (!error.empty()) return Failure(std::move(error));
+    if (!error.empty()) return failure(std::move(error));
     return stage;
 }
 
@@ -273,7 +275,7 @@ ContentDecoding::~ContentDecoding() = default;
 ContentDecoding::ContentDecoding(ContentDecoding&&) noexcept = default;
 ContentDecoding& ContentDecoding::operator=(ContentDecoding&&) noexcept = default;
 
-std::expected<void, std::string> ContentDecoding::feed(std::string_view bytes, const Sink& sink) {
+Result<void> ContentDecoding::feed(std::string_view bytes, const Sink& sink) {
     if (encodings_.empty()) {
         sink(bytes);
         return {};
@@ -283,12 +285,12 @@ std::expected<void, std::string> ContentDecoding::feed(std::string_view bytes, c
         started_ = true;
         for (const std::string& encoding : encodings_) {
             auto stage = make_stage(encoding);
-            if (!stage) return Failure(std::move(stage.error()));
+            if (!stage) return fail(std::move(stage.error()));
             stages_.push_back(std::move(*stage));
         }
     }
     // Each stage's output is the next one's input; the last one's goes to the sink.
-    std::optional<std::string> later_failure;
+    std::optional<AppError> later_failure;
     std::function<void(std::size_t, std::string_view)> pass_on;
     pass_on = [&](std::size_t index, std::string_view chunk) {
         if (later_failure) return;
@@ -300,11 +302,11 @@ std::expected<void, std::string> ContentDecoding::feed(std::string_view bytes, c
         if (!fed && !later_failure) later_failure = std::move(fed.error());
     };
     pass_on(0, bytes);
-    if (later_failure) return Failure(std::move(*later_failure));
+    if (later_failure) return fail(std::move(*later_failure));
     return {};
 }
 
-std::expected<void, std::string> ContentDecoding::finish() {
+Result<void> ContentDecoding::finish() {
     // No bytes at all: a response without a body.
     if (!started_) return {};
     for (const auto& stage : stages_) {

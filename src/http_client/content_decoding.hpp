@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "http_client/response_headers.hpp"
+#include "util/result.hpp"
 
 namespace brimlet::http {
 
@@ -23,10 +23,11 @@ struct ContentDecoding {
     ContentDecoding(ContentDecoding&&) noexcept;
     ContentDecoding& operator=(ContentDecoding&&) noexcept;
 
-    // Decoded bytes go to `sink`; why the body cannot be decoded otherwise. Nothing is fed after a failure.
-    std::expected<void, std::string> feed(std::string_view bytes, const Sink& sink);
+    // Decoded bytes go to `sink`; why the body cannot be decoded otherwise (an HttpError). Nothing is fed after a
+    // failure.
+    Result<void> feed(std::string_view bytes, const Sink& sink);
     // At the end of the body: why its stream is not whole, if it is not.
-    std::expected<void, std::string> finish();
+    Result<void> finish();
 
     struct Stage;
 

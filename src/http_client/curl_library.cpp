@@ -23,10 +23,10 @@ bool find(void* handle, const char* name, F& function, std::string& error) {
     return function != nullptr;
 }
 
-std::expected<CurlLibrary, std::string> open_libcurl() {
+Result<CurlLibrary> open_libcurl() {
     // Local: its symbols and those of its dependencies stay out of the program's own lookup scope.
     void* handle = ::dlopen(kLibcurlSoname, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return std::unexpected(fmt::format("cannot load {}: {}", kLibcurlSoname, last_dl_error()));
+    if (handle == nullptr) return fail(io_error(fmt::format("cannot load {}: {}", kLibcurlSoname, last_dl_error())));
     CurlLibrary library{};
     std::string error;
     find(handle, "curl_easy_init", library.easy_init, error);
@@ -48,17 +48,17 @@ std::expected<CurlLibrary, std::string> open_libcurl() {
     find(handle, "curl_slist_free_all", library.slist_free_all, error);
     decltype(&curl_global_init) global_init = nullptr;
     find(handle, "curl_global_init", global_init, error);
-    if (!error.empty()) return std::unexpected(std::move(error));
+    if (!error.empty()) return fail(io_error(std::move(error)));
     if (const CURLcode code = global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-        return std::unexpected(fmt::format("libcurl initialisation failed (code {})", static_cast<int>(code)));
+        return fail(http_error(fmt::format("libcurl initialisation failed (code {})", static_cast<int>(code))));
     }
     return library;
 }
 
 }  // namespace
 
-const std::expected<CurlLibrary, std::string>& load_libcurl() {
-    static const std::expected<CurlLibrary, std::string> library = open_libcurl();
+const Result<CurlLibrary>& load_libcurl() {
+    static const Result<CurlLibrary> library = open_libcurl();
     return library;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <expected>
 #include <string>
 
 #include <curl/curl.h>
+
+#include "util/result.hpp"
 
 namespace brimlet::http {
 
@@ -31,7 +32,7 @@ struct CurlLibrary {
 };
 
 // Loads libcurl and runs its global initialisation, once for the process (thread-safe); why it failed otherwise.
-const std::expected<CurlLibrary, std::string>& load_libcurl();
+const Result<CurlLibrary>& load_libcurl();
 
 // The loaded library; only after load_libcurl() has succeeded.
 inline const CurlLibrary& libcurl() { return *load_libcurl(); }

@@ -232,7 +232,7 @@ struct Call {
                 chain.push_back(current);
                 log->debug("Redirect {} -> {}", response.status, shown(*location));
                 auto target = http::redirect_target(current, *location);
-                if (!target) return std::unexpected(failed_attempt(target.error()));
+                if (!target) return std::unexpected(failed_attempt(app_error_text(target.error())));
                 // A location taken as written may be no URL at all; the next hop would only say "builder error".
                 if (!http::parses_as_url(*target)) {
                     return std::unexpected(failed_attempt(
@@ -298,7 +298,7 @@ std::expected<HttpResponse, RequestFailure> run_attempts(const HttpClient& clien
               request.config.retry.max_retries,
               redirect_limit(request.config)};
     const std::uint64_t backoff_ms = request.config.retry.backoff_ms;
-    const AppError cancelled = http_error("Request cancelled");
+    const AppError cancelled = cancelled_error("Request cancelled");
 
     AttemptFailure last;
     for (std::uint32_t attempt = 0;; ++attempt) {

@@ -14,7 +14,7 @@ namespace brimlet {
 // Sends one request through the client: attempts with linear back-off, redirects followed here (the
 // client follows none), credentials dropped on hops to another origin, Digest answered, the final body
 // read. Blocking; run it on a worker. When `abort` is aborted, every wait ends promptly and the call returns
-// HttpError "Request cancelled", which the caller drops.
+// the Cancelled error "Request cancelled", which the caller drops.
 Result<HttpResponse> execute_request(const HttpClient& client, const HttpRequest& request,
                                      const runtime::AbortHandle& abort = {});
 

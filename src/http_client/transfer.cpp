@@ -134,7 +134,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         auto fed = state.decoding->feed(std::string_view(data, length),
                                         [&state](std::string_view decoded) { state.body->feed(decoded); });
         if (!fed) {
-            state.decode_error = std::move(fed.error());
+            state.decode_error = app_error_text(fed.error());
             return 0;  // stops the transfer: the rest of the body cannot be decoded either
         }
         return length;
@@ -199,7 +199,8 @@ std::string one_line(std::string_view name) {
 
 // The header lines for libcurl, or the client's error naming the header that may not be sent (its value is
 // never shown: it may be a secret).
-std::expected<HeaderLines, std::string> header_lines(const HopRequest& request) {
+Result<HeaderLines> header_lines(const HopRequest& request) {
+    auto refused = [](std::string text) { return fail(from_http_client(HttpClientError{std::move(text)})); };
     HeaderLines lines;
     auto add = [&](const std::string& line) {
         curl_slist* head = libcurl().slist_append(lines.get(), line.c_str());
@@ -208,23 +209,21 @@ std::expected<HeaderLines, std::string> header_lines(const HopRequest& request) 
         return true;
     };
     for (const auto& [name, value] : request.headers) {
-        if (!is_http_token(name)) return std::unexpected(fmt::format("builder error: invalid header name '{}'", one_line(name)));
+        if (!is_http_token(name)) return refused(fmt::format("builder error: invalid header name '{}'", one_line(name)));
         if (!is_valid_header_value(value)) {
-            return std::unexpected(fmt::format("builder error: header '{}' has {} in its value", name,
-                                               value.find_first_of("\r\n") != std::string::npos ? "a line break" : "a control character"));
+            return refused(fmt::format("builder error: header '{}' has {} in its value", name,
+                                       value.find_first_of("\r\n") != std::string::npos ? "a line break" : "a control character"));
         }
         // libcurl writes "name;" as a header with an empty value.
         std::string line = value.empty() ? ascii_to_lower(name) + ";" : ascii_to_lower(name) + ": " + value;
-        if (!add(line)) return std::unexpected(std::string("builder error"));
+        if (!add(line)) return refused("builder error");
     }
     // libcurl's own additions to a body that the engine does not make: a form Content-Type and Expect.
     const bool has_body = !std::holds_alternative<std::monostate>(request.body);
     if (has_body && !find_header(request.headers, "content-type") && !add("Content-Type:")) {
-        return std::unexpected(std::string("builder error"));
+        return refused("builder error");
     }
-    if (has_body && !find_header(request.headers, "expect") && !add("Expect:")) {
-        return std::unexpected(std::string("builder error"));
-    }
+    if (has_body && !find_header(request.headers, "expect") && !add("Expect:")) return refused("builder error");
     return lines;
 }
 
@@ -286,9 +285,9 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
     const std::string method(http_method_name(request.method));
     if (!is_http_token(method)) return std::unexpected(send_failure("builder error"));
     auto url = sendable_url(request.url);
-    if (!url) return std::unexpected(send_failure(url.error()));
+    if (!url) return std::unexpected(HopFailure{HopFailureKind::Send, std::move(url.error())});
     auto lines = header_lines(request);
-    if (!lines) return std::unexpected(send_failure(std::move(lines.error())));
+    if (!lines) return std::unexpected(HopFailure{HopFailureKind::Send, std::move(lines.error())});
 
     SlotLease lease{client, client.take_slot()};
     if (!lease.slot) return std::unexpected(send_failure("builder error"));
@@ -380,7 +379,9 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
     };
 
     if (!done || result == CURLE_ABORTED_BY_CALLBACK) {
-        if (abort.is_aborted()) return std::unexpected(HopFailure{HopFailureKind::Cancelled, http_error("Request cancelled")});
+        if (abort.is_aborted()) {
+            return std::unexpected(HopFailure{HopFailureKind::Cancelled, cancelled_error("Request cancelled")});
+        }
         if (multi_failed || !done) return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
     }
     if (state.upload_error) return std::unexpected(HopFailure{HopFailureKind::Upload, std::move(*state.upload_error)});
@@ -398,7 +399,7 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
             state.complete_headers();
         }
         if (state.decoding) {
-            if (auto whole = state.decoding->finish(); !whole) return decoding_failure(whole.error());
+            if (auto whole = state.decoding->finish(); !whole) return decoding_failure(app_error_text(whole.error()));
         }
         HopResponse response{state.status, std::move(state.headers), std::nullopt};
         if (state.body) response.body = state.body->finish();

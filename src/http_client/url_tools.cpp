@@ -95,10 +95,12 @@ bool has_bad_port(std::string_view reference) {
     return value > 65535;
 }
 
-std::string parse_failure_text(std::string_view reference, const boost::system::error_code& error) {
-    if (has_bad_port(reference)) return "invalid port number";
-    return error.message();
+AppError parse_failure(std::string_view reference, const boost::system::error_code& error) {
+    if (has_bad_port(reference)) return AppError{app_error::UrlParseError{UrlParseErrorKind::InvalidPort}};
+    return parse_error(error.message());
 }
+
+AppError builder_error(std::string text) { return from_http_client(HttpClientError{std::move(text)}); }
 
 // A URL that needs no cleaning: http(s)://, a host, then only bytes a URL may hold.
 bool plain_http_url(std::string_view url) {
@@ -154,14 +156,14 @@ bool parses_as_url(std::string_view url) {
     return boost::urls::parse_uri(cleaned) && !has_bad_port(cleaned);
 }
 
-std::expected<std::string, std::string> sendable_url(std::string_view url) {
+Result<std::string> sendable_url(std::string_view url) {
     if (plain_http_url(url)) return std::string(url);
     std::string cleaned = clean_url(url);
     auto parsed = boost::urls::parse_uri(cleaned);
-    if (!parsed || has_bad_port(cleaned)) return std::unexpected(std::string("builder error"));
+    if (!parsed || has_bad_port(cleaned)) return fail(builder_error("builder error"));
     std::string scheme = ascii_to_lower(parsed->scheme());
     if ((scheme != "http" && scheme != "https") || !parsed->has_authority() || parsed->encoded_host().empty()) {
-        return std::unexpected(fmt::format("builder error for url ({})", url));
+        return fail(builder_error(fmt::format("builder error for url ({})", url)));
     }
     return cleaned;
 }
@@ -222,18 +224,18 @@ std::string with_query_value_hidden(std::string_view url, std::string_view name,
     return rewrite_query_pair(url, name, value, hidden_query_value);
 }
 
-std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location) {
+Result<std::string> redirect_target(std::string_view current_url, std::string_view location) {
     if (location.starts_with("http")) return std::string(location);
     std::string base_text = clean_url(current_url);
     auto base = boost::urls::parse_uri(base_text);
-    if (!base) return std::unexpected(parse_failure_text(base_text, base.error()));
+    if (!base) return fail(parse_failure(base_text, base.error()));
     std::string reference_text = clean_url(location);
     auto reference = boost::urls::parse_uri_reference(reference_text);
-    if (!reference) return std::unexpected(parse_failure_text(reference_text, reference.error()));
-    if (has_bad_port(reference_text)) return std::unexpected(std::string("invalid port number"));
+    if (!reference) return fail(parse_failure(reference_text, reference.error()));
+    if (has_bad_port(reference_text)) return fail(AppError{app_error::UrlParseError{UrlParseErrorKind::InvalidPort}});
     boost::urls::url target;
     auto resolved = boost::urls::resolve(*base, *reference, target);
-    if (!resolved) return std::unexpected(resolved.error().message());
+    if (!resolved) return fail(parse_error(resolved.error().message()));
     return std::string(target.buffer());
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "util/result.hpp"
 
 namespace brimlet::http {
 
 // Makes a typed URL sendable: surrounding blanks and controls trimmed, tabs and line breaks removed,
 // bytes that may not stand in a URL percent-encoded after the host, an international host name turned
 // into its ASCII form. Only absolute http and https URLs with a host are accepted; otherwise the error
-// is the client's text ("builder error", with " for url (...)" when the URL parsed but cannot be used).
-std::expected<std::string, std::string> sendable_url(std::string_view url);
+// is the client's ("builder error", with " for url (...)" when the URL parsed but cannot be used).
+Result<std::string> sendable_url(std::string_view url);
 
 // A typed URL written as the engine sends it: surrounding blanks and controls trimmed, tabs and line breaks removed,
 // an international host name turned into its ASCII form, bytes that may not stand in a URL percent-encoded after
@@ -36,7 +37,8 @@ inline constexpr std::string_view hidden_query_value = "[REDACTED]";
 std::string with_query_value_hidden(std::string_view url, std::string_view name, std::string_view value);
 
 // The URL a redirect leads to: a location beginning with "http" is taken unchanged, any other is resolved
-// against the current URL (RFC 3986). The error is the URL parser's message.
-std::expected<std::string, std::string> redirect_target(std::string_view current_url, std::string_view location);
+// against the current URL (RFC 3986). The error is a URL parse error, or a parse error with the URL parser's
+// message.
+Result<std::string> redirect_target(std::string_view current_url, std::string_view location);
 
 }  // namespace brimlet::http

@@ -31,7 +31,7 @@ Result<json::Content> json_tree(std::string_view text) {
 
 Result<YamlDocument> yaml_tree(std::string_view text) {
     auto document = read_yaml(text);
-    if (!document) return fail(parse_error(fmt::format("Invalid YAML: {}", document.error())));
+    if (!document) return fail(parse_error(fmt::format("Invalid YAML: {}", app_error_text(document.error()))));
     return std::move(*document);
 }
 

@@ -322,14 +322,14 @@ private:
 
 }  // namespace
 
-std::expected<YamlDocument, std::string> read_yaml(std::string_view text) {
+Result<YamlDocument> read_yaml(std::string_view text) {
     Parser parser(text);
-    if (!parser.ready) return std::unexpected(std::string("not enough memory to read the text"));
+    if (!parser.ready) return fail(parse_error("not enough memory to read the text"));
     Builder builder(text);
     int documents = 0;
     while (true) {
         Event next;
-        if (!yaml_parser_parse(&parser.parser, &next.event)) return std::unexpected(parser_error(parser.parser));
+        if (!yaml_parser_parse(&parser.parser, &next.event)) return fail(parse_error(parser_error(parser.parser)));
         const yaml_event_t& event = next.event;
         switch (event.type) {
             case YAML_DOCUMENT_START_EVENT:
@@ -342,11 +342,11 @@ std::expected<YamlDocument, std::string> read_yaml(std::string_view text) {
             case YAML_SEQUENCE_END_EVENT:
             case YAML_MAPPING_END_EVENT: builder.close(event); break;
             case YAML_STREAM_END_EVENT:
-                if (!builder.has_root()) return std::unexpected(std::string("the text holds no document"));
+                if (!builder.has_root()) return fail(parse_error("the text holds no document"));
                 return builder.take();
             default: break;
         }
-        if (builder.refusal()) return std::unexpected(*builder.refusal());
+        if (builder.refusal()) return fail(parse_error(*builder.refusal()));
     }
 }
 

@@ -6,11 +6,11 @@
 // error: aliases that contain themselves, anchors and aliases (as keys or values) copying far beyond the text,
 // nesting beyond 128 levels, and keys that are no scalars. Read with libyaml's event parser.
 
-#include <expected>
 #include <string>
 #include <string_view>
 
 #include "json/content.hpp"
+#include "util/result.hpp"
 
 namespace brimlet::openapi {
 
@@ -20,7 +20,7 @@ struct YamlDocument {
     json::Content literals;
 };
 
-// The error is the reader's message with its line and column.
-std::expected<YamlDocument, std::string> read_yaml(std::string_view text);
+// The error is a ParseError with the reader's message and its line and column.
+Result<YamlDocument> read_yaml(std::string_view text);
 
 }  // namespace brimlet::openapi

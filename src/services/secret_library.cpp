@@ -23,10 +23,10 @@ void find(void* handle, const char* name, F& function, std::string& error) {
     if (function == nullptr && error.empty()) error = fmt::format("libsecret lacks {}: {}", name, last_dl_error());
 }
 
-std::expected<SecretLibrary, std::string> open_libsecret() {
+Result<SecretLibrary> open_libsecret() {
     void* handle = ::dlopen(kLibsecretSoname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        return std::unexpected(fmt::format("cannot load {}: {}", kLibsecretSoname, last_dl_error()));
+        return fail(io_error(fmt::format("cannot load {}: {}", kLibsecretSoname, last_dl_error())));
     }
     SecretLibrary library{};
     std::string error;
@@ -48,14 +48,14 @@ std::expected<SecretLibrary, std::string> open_libsecret() {
     find(handle, "g_dbus_error_quark", library.dbus_error_quark, error);
     find(handle, "g_dbus_proxy_get_object_path", library.dbus_proxy_get_object_path, error);
     find(handle, "g_object_unref", library.object_unref, error);
-    if (!error.empty()) return std::unexpected(std::move(error));
+    if (!error.empty()) return fail(io_error(std::move(error)));
     return library;
 }
 
 }  // namespace
 
-const std::expected<SecretLibrary, std::string>& load_libsecret() {
-    static const std::expected<SecretLibrary, std::string> library = open_libsecret();
+const Result<SecretLibrary>& load_libsecret() {
+    static const Result<SecretLibrary> library = open_libsecret();
     return library;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <expected>
 #include <string>
 
 #include <libsecret/secret.h>
+
+#include "util/result.hpp"
 
 namespace brimlet {
 
@@ -32,7 +33,7 @@ struct SecretLibrary {
 };
 
 // Loads libsecret, once for the process (thread-safe); why it failed otherwise.
-const std::expected<SecretLibrary, std::string>& load_libsecret();
+const Result<SecretLibrary>& load_libsecret();
 
 // The loaded library; only after load_libsecret() has succeeded.
 inline const SecretLibrary& libsecret() { return *load_libsecret(); }

@@ -179,7 +179,7 @@ std::optional<AppError> entry_open_failure(const std::string& account) {
                                         secret_attribute_invalid("account", "must be non-empty UTF-8 text without NUL"));
     }
     if (const auto& library = load_libsecret(); !library) {
-        return secret_entry_open_failed(account, secret_no_storage_access(library.error()));
+        return secret_entry_open_failed(account, secret_no_storage_access(app_error_text(library.error())));
     }
     return std::nullopt;
 }
@@ -247,7 +247,7 @@ Result<std::optional<std::string>> read_secret(const std::string& account, std::
 
 Result<void> check_keyring(std::chrono::milliseconds timeout) {
     if (const auto& library = load_libsecret(); !library) {
-        return fail(io_error(secret_no_storage_access(library.error())));
+        return fail(io_error(secret_no_storage_access(app_error_text(library.error()))));
     }
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
@@ -275,7 +275,7 @@ Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds
 
 Result<std::uint32_t> remove_every_secret(std::chrono::milliseconds timeout) {
     if (const auto& library = load_libsecret(); !library) {
-        return fail(secret_clear_failed(secret_no_storage_access(library.error())));
+        return fail(secret_clear_failed(secret_no_storage_access(app_error_text(library.error()))));
     }
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);

@@ -1,6 +1,7 @@
 #include "util/app_error.hpp"
 
 #include <array>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -36,6 +37,9 @@ AppError parse_error(std::string text) { return {app_error::ParseError{std::move
 AppError validation_error(std::string text) { return {app_error::ValidationError{std::move(text)}}; }
 AppError websocket_error(std::string text) { return {app_error::WebSocketError{std::move(text)}}; }
 AppError oauth2_error(std::string text) { return {app_error::OAuth2Error{std::move(text)}}; }
+AppError cancelled_error(std::string text) { return {app_error::Cancelled{std::move(text)}}; }
+
+bool is_cancelled(const AppError& error) { return std::holds_alternative<app_error::Cancelled>(error.kind); }
 
 AppError from_database_layer(DatabaseLayerError error) {
     return {app_error::DatabaseEngineError{std::make_shared<const DatabaseLayerError>(std::move(error))}};
@@ -55,30 +59,37 @@ std::string json_error_text(const JsonErrorData& error) {
     return fmt::format("{} at line {} column {}", error.message, error.line, error.column);
 }
 
-
-std::string app_error_display(const AppError& error) {
+std::string app_error_text(const AppError& error) {
     using namespace app_error;
     return std::visit(
         overloaded{
-            [](const DatabaseError& e) { return "Database error: " + e.text; },
-            [](const DatabaseEngineError& e) { return "Database error: " + e.error->message; },
-            [](const HttpError& e) { return "HTTP error: " + e.text; },
-            [](const HttpTransportError& e) { return "HTTP transport error: " + e.error->message; },
-            [](const IoError& e) { return "IO error: " + e.text; },
+            [](const DatabaseEngineError& e) { return e.error->message; },
+            [](const HttpTransportError& e) { return e.error->message; },
             [](const IoSystemError& e) {
-                std::string text = "IO error: " + e.error->message;
-                if (e.error->code != 0) text += fmt::format(" (os error {})", e.error->code);
-                return text;
+                if (e.error->code == 0) return e.error->message;
+                return fmt::format("{} (os error {})", e.error->message, e.error->code);
             },
-            [](const SerializationError& e) { return "Serialization error: " + e.text; },
-            [](const JsonError& e) { return "Serialization error: " + json_error_text(*e.error); },
-            [](const UrlParseError& e) { return "URL parse error: " + url_parse_error_text(e.kind); },
-            [](const ParseError& e) { return "Parse error: " + e.text; },
-            [](const ValidationError& e) { return "Validation error: " + e.text; },
-            [](const WebSocketError& e) { return "WebSocket error: " + e.text; },
-            [](const OAuth2Error& e) { return "OAuth2 error: " + e.text; },
+            [](const JsonError& e) { return json_error_text(*e.error); },
+            [](const UrlParseError& e) { return url_parse_error_text(e.kind); },
+            [](const auto& e) { return e.text; },
         },
         error.kind);
+}
+
+std::string app_error_message(const AppError& error) {
+    if (const auto* refused = std::get_if<app_error::ValidationError>(&error.kind)) return refused->text;
+    return app_error_display(error);
+}
+
+std::string app_error_display(const AppError& error) {
+    // One prefix per kind, in the kinds' order.
+    static constexpr std::array<std::string_view, std::variant_size_v<decltype(AppError::kind)>> prefixes = {
+        "Database error: ",  "Database error: ", "HTTP error: ",          "HTTP transport error: ",
+        "IO error: ",        "IO error: ",       "Serialization error: ", "Serialization error: ",
+        "URL parse error: ", "Parse error: ",    "Validation error: ",    "WebSocket error: ",
+        "OAuth2 error: ",    "",
+    };
+    return std::string(prefixes.at(error.kind.index())) + app_error_text(error);
 }
 
 }  // namespace brimlet

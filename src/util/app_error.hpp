@@ -59,6 +59,8 @@ struct ParseError { std::string text; };
 struct ValidationError { std::string text; };
 struct WebSocketError { std::string text; };
 struct OAuth2Error { std::string text; };
+// A request or flow the user (or the program shutting down) called off; it shows its text alone.
+struct Cancelled { std::string text; };
 }  // namespace app_error
 
 // The program's one error type; the variant index is the kind's number.
@@ -67,7 +69,7 @@ struct AppError {
                  app_error::HttpTransportError, app_error::IoError, app_error::IoSystemError,
                  app_error::SerializationError, app_error::JsonError, app_error::UrlParseError,
                  app_error::ParseError, app_error::ValidationError, app_error::WebSocketError,
-                 app_error::OAuth2Error>
+                 app_error::OAuth2Error, app_error::Cancelled>
         kind;
 };
 
@@ -83,6 +85,10 @@ AppError parse_error(std::string text);
 AppError validation_error(std::string text);
 AppError websocket_error(std::string text);
 AppError oauth2_error(std::string text);
+AppError cancelled_error(std::string text);
+
+// Whether the error only says that the work was called off.
+bool is_cancelled(const AppError& error);
 
 // Conversions from library errors.
 AppError from_database_layer(DatabaseLayerError error);
@@ -92,6 +98,13 @@ AppError from_json(JsonErrorData error);
 
 // The display form: the kind's prefix followed by the payload's text.
 std::string app_error_display(const AppError& error);
+
+// The payload's text alone: the display form without the kind's prefix.
+std::string app_error_text(const AppError& error);
+
+// What a user is shown of a failure: a ValidationError (something the program refused to do) by its text alone,
+// any other kind in its display form.
+std::string app_error_message(const AppError& error);
 
 // The JSON error's own text, with " at line L column C" when it has a line.
 std::string json_error_text(const JsonErrorData& error);

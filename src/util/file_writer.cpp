@@ -68,14 +68,14 @@ void FileWriter::discard() {
     temp_path_.clear();
 }
 
-std::expected<FileWriter, std::string> FileWriter::open(const std::string& path, FileAccess access) {
+Result<FileWriter> FileWriter::open(const std::string& path, FileAccess access) {
     const std::string target = resolved_target(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         // Nothing can take a device's or a pipe's place: it receives the bytes as they come.
         const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) return std::unexpected(system_text(errno));
+        if (fd < 0) return fail(io_error(system_text(errno)));
         return FileWriter(fd, {}, target);
     }
 
@@ -88,38 +88,38 @@ std::expected<FileWriter, std::string> FileWriter::open(const std::string& path,
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return std::unexpected(system_text(errno));
+            return fail(io_error(system_text(errno)));
         }
         FileWriter writer(fd, std::move(temp), target);
         std::optional<mode_t> mode;
         if (access == FileAccess::OwnerOnly) mode = 0600;  // whatever the umask or the replaced file said
         else if (exists) mode = existing.st_mode & 07777;
-        if (mode && ::fchmod(fd, *mode) != 0) return std::unexpected(system_text(errno));
+        if (mode && ::fchmod(fd, *mode) != 0) return fail(io_error(system_text(errno)));
         return writer;
     }
-    return std::unexpected(system_text(EEXIST));
+    return fail(io_error(system_text(EEXIST)));
 }
 
-std::expected<void, std::string> FileWriter::write(std::string_view bytes) {
-    if (fd_ < 0) return std::unexpected(system_text(EBADF));
+Result<void> FileWriter::write(std::string_view bytes) {
+    if (fd_ < 0) return fail(io_error(system_text(EBADF)));
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
             discard();
-            return std::unexpected(system_text(error));
+            return fail(io_error(system_text(error)));
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return {};
 }
 
-std::expected<void, std::string> FileWriter::finish() {
-    if (fd_ < 0) return std::unexpected(system_text(EBADF));
+Result<void> FileWriter::finish() {
+    if (fd_ < 0) return fail(io_error(system_text(EBADF)));
     auto failed = [this](int error) {
         discard();
-        return std::unexpected(system_text(error));
+        return fail(io_error(system_text(error)));
     };
     // On disk before it takes the target's place, so that a crash leaves the old file or the whole new one.
     if (!temp_path_.empty() && ::fsync(fd_) != 0) return failed(errno);
@@ -131,9 +131,10 @@ std::expected<void, std::string> FileWriter::finish() {
     return {};
 }
 
-std::expected<std::string, std::string> write_whole_file(const std::string& path, std::string_view bytes,
-                                                         FileAccess access) {
-    auto write_error = [](const std::string& text) { return std::unexpected(fmt::format("Write error: {}", text)); };
+Result<std::string> write_whole_file(const std::string& path, std::string_view bytes, FileAccess access) {
+    auto write_error = [](const AppError& error) {
+        return fail(io_error(fmt::format("Write error: {}", app_error_text(error))));
+    };
     auto writer = FileWriter::open(path, access);
     if (!writer) return write_error(writer.error());
     if (auto written = writer->write(bytes); !written) return write_error(written.error());

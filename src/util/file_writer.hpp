@@ -1,8 +1,9 @@
 #pragma once
 
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "util/result.hpp"
 
 namespace brimlet {
 
@@ -15,10 +16,10 @@ enum class FileAccess {
 // A file written whole or not at all. The bytes go to a temporary file in the target's folder, which takes the
 // target's place when `finish` succeeds; until then, and after any failure, the target stays as it was, and a
 // writer that goes unfinished removes its temporary file. A target that is no regular file (a device, a pipe) is
-// written in place. Errors are the system's text ("No space left on device").
+// written in place. Errors are IoError with the system's text ("No space left on device").
 class FileWriter {
 public:
-    static std::expected<FileWriter, std::string> open(const std::string& path, FileAccess access);
+    static Result<FileWriter> open(const std::string& path, FileAccess access);
 
     FileWriter(FileWriter&& other) noexcept;
     FileWriter& operator=(FileWriter&& other) noexcept;
@@ -26,9 +27,9 @@ public:
     FileWriter& operator=(const FileWriter&) = delete;
     ~FileWriter();
 
-    std::expected<void, std::string> write(std::string_view bytes);
+    Result<void> write(std::string_view bytes);
     // Puts the file in the target's place; the writer is done with either outcome.
-    std::expected<void, std::string> finish();
+    Result<void> finish();
 
 private:
     FileWriter(int fd, std::string temp_path, std::string target_path);
@@ -39,9 +40,8 @@ private:
     std::string target_path_;
 };
 
-// The bytes as the whole file at `path` through a FileWriter: the path, or "Write error: {}" with the system's
-// text.
-std::expected<std::string, std::string> write_whole_file(const std::string& path, std::string_view bytes,
-                                                         FileAccess access);
+// The bytes as the whole file at `path` through a FileWriter: the path, or IoError "Write error: {}" with the
+// system's text.
+Result<std::string> write_whole_file(const std::string& path, std::string_view bytes, FileAccess access);
 
 }  // namespace brimlet

@@ -30,13 +30,12 @@ namespace brimlet {
 namespace {
 
 using test::default_client;
-using test::error_text;
 using test::make_request;
 using namespace std::chrono_literals;
 
 // Runs the request on another thread, aborts it once it has reached the wait `reached` tells of, and returns how
 // long the call took to come back after the abort.
-std::pair<std::string, std::chrono::milliseconds> cancel_once(const HttpRequest& request,
+std::pair<Result<HttpResponse>, std::chrono::milliseconds> cancel_once(const HttpRequest& request,
                                                               const std::function<bool()>& reached) {
     auto abort = runtime::new_abort_handle();
     auto client = default_client();
@@ -45,8 +44,15 @@ std::pair<std::string, std::chrono::milliseconds> cancel_once(const HttpRequest&
     auto cancelled_at = std::chrono::steady_clock::now();
     abort.abort();
     auto result = call.get();
-    return {error_text(result),
+    return {std::move(result),
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelled_at)};
+}
+
+// The call ended as called off: known by its kind, not by its text.
+void expect_cancelled(const Result<HttpResponse>& result) {
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(is_cancelled(result.error())) << app_error_display(result.error());
+    EXPECT_EQ(app_error_display(result.error()), "Request cancelled");
 }
 
 // A TCP port that accepts connections (the kernel completes them) but never reads or answers.
@@ -78,11 +84,11 @@ TEST(Cancel, EndsTheBackoffSleep) {
     auto request = make_request("GET", "http://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/");
     request.config.retry = {3, 20000};
     test::CapturedLog log(test::kEngineLog);
-    auto [error, after] = cancel_once(request, [&] {
+    auto [result, after] = cancel_once(request, [&] {
         return std::ranges::any_of(log.texts(spdlog::level::info),
                                    [](const std::string& text) { return text.starts_with("Retry attempt 1/3"); });
     });
-    EXPECT_EQ(error, "HTTP error: Request cancelled");
+    expect_cancelled(result);
     EXPECT_LT(after, 2000ms);
 }
 
@@ -90,8 +96,8 @@ TEST(Cancel, EndsATlsHandshakeThatNeverCompletes) {
     SilentListener listener;
     auto request = make_request("GET", "https://127.0.0.1:" + std::to_string(listener.port) + "/");
     // The client's hello is out; the answer never comes.
-    auto [error, after] = cancel_once(request, [&] { return listener.unread() > 0; });
-    EXPECT_EQ(error, "HTTP error: Request cancelled");
+    auto [result, after] = cancel_once(request, [&] { return listener.unread() > 0; });
+    expect_cancelled(result);
     EXPECT_LT(after, 2000ms);
 }
 
@@ -103,8 +109,9 @@ TEST(Cancel, EndsAWaitForTheResponse) {
         response.set_content("late", "text/plain");
     });
     server.start();
-    auto [error, after] = cancel_once(make_request("GET", server.url("/stall")), [&] { return stalled.holding() == 1; });
-    EXPECT_EQ(error, "HTTP error: Request cancelled");
+    auto [result, after] =
+        cancel_once(make_request("GET", server.url("/stall")), [&] { return stalled.holding() == 1; });
+    expect_cancelled(result);
     EXPECT_LT(after, 1000ms);
 }
 
@@ -123,8 +130,8 @@ TEST(Cancel, EndsAnUploadInTheMiddle) {
     form.multipart_fields = {{"f", multipart_value::File{big.string(), std::nullopt}}};
     for (const HttpRequest& request : {file_body, form}) {
         // Part of the body is out and the rest waits for room in the full buffers.
-        auto [error, after] = cancel_once(request, [&] { return listener.unread() >= (64 << 10); });
-        EXPECT_EQ(error, "HTTP error: Request cancelled");
+        auto [result, after] = cancel_once(request, [&] { return listener.unread() >= (64 << 10); });
+        expect_cancelled(result);
         EXPECT_LT(after, 1000ms);
         listener.forget();
     }
@@ -140,8 +147,7 @@ TEST(Cancel, AHandleAbortedBeforehandSendsNothing) {
     server.start();
     auto abort = runtime::new_abort_handle();
     abort.abort();
-    EXPECT_EQ(error_text(execute_request(default_client(), make_request("GET", server.url("/")), abort)),
-              "HTTP error: Request cancelled");
+    expect_cancelled(execute_request(default_client(), make_request("GET", server.url("/")), abort));
     EXPECT_EQ(hits, 0);
     // A fresh handle lets the same client work again.
     EXPECT_TRUE(execute_request(default_client(), make_request("GET", server.url("/")), runtime::new_abort_handle()));

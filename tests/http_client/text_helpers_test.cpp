@@ -148,12 +148,12 @@ TEST(RedirectTarget, ResolvesReferencesAgainstTheCurrentUrl) {
     };
     for (const auto& c : cases) {
         auto target = http::redirect_target(c.current, c.location);
-        ASSERT_TRUE(target) << c.location << ": " << target.error();
+        ASSERT_TRUE(target) << c.location << ": " << app_error_display(target.error());
         EXPECT_EQ(*target, c.expected);
     }
     auto bad_port = http::redirect_target("http://h/a", "//h:99999/x");
     ASSERT_FALSE(bad_port);
-    EXPECT_EQ(bad_port.error(), "invalid port number");
+    EXPECT_EQ(bad_port.error(), (AppError{app_error::UrlParseError{UrlParseErrorKind::InvalidPort}}));
     EXPECT_FALSE(http::redirect_target("not a url", "/x"));
 }
 
@@ -192,14 +192,15 @@ TEST(QueryPair, RemovedOrHiddenOnlyWithThatNameAndValue) {
 TEST(SendableUrl, AcceptsHttpAndHttpsOnly) {
     EXPECT_EQ(*http::sendable_url("  http://h/a b?x=\"y\"  "), "http://h/a%20b?x=%22y%22");
     EXPECT_EQ(*http::sendable_url("https://b\xC3\xBC" "cher.example/x"), "https://xn--bcher-kva.example/x");
-    EXPECT_EQ(http::sendable_url("ftp://h/file").error(), "builder error for url (ftp://h/file)");
-    EXPECT_EQ(http::sendable_url("file:///etc/passwd").error(), "builder error for url (file:///etc/passwd)");
-    EXPECT_EQ(http::sendable_url("no scheme").error(), "builder error");
-    EXPECT_EQ(http::sendable_url("http://h:70000/").error(), "builder error");
+    EXPECT_EQ(http::sendable_url("ftp://h/file").error(), from_http_client({"builder error for url (ftp://h/file)"}));
+    EXPECT_EQ(http::sendable_url("file:///etc/passwd").error(),
+              from_http_client({"builder error for url (file:///etc/passwd)"}));
+    EXPECT_EQ(http::sendable_url("no scheme").error(), from_http_client({"builder error"}));
+    EXPECT_EQ(http::sendable_url("http://h:70000/").error(), from_http_client({"builder error"}));
     EXPECT_EQ(*http::sendable_url("HTTP://h:8080/p?q=1#f"), "HTTP://h:8080/p?q=1#f");
     EXPECT_EQ(*http::sendable_url("http://h/%zz"), "http://h/%25zz");
     EXPECT_EQ(*http::sendable_url("http://h/a#b#c"), "http://h/a#b%23c");
-    EXPECT_EQ(http::sendable_url("http:///path").error(), "builder error for url (http:///path)");
+    EXPECT_EQ(http::sendable_url("http:///path").error(), from_http_client({"builder error for url (http:///path)"}));
 }
 
 TEST(ProxyAddress, PutsHttpBeforeAnAddressWithoutScheme) {

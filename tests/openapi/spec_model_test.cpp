@@ -177,7 +177,7 @@ TEST(SpecModel, YamlTextMembersTakeAPlainScalarsLiteralText) {
     auto document = read_yaml("swagger: 2.0\ninfo:\n  title: 1.10\n  version: 1.0\npaths:\n  /a:\n    get:\n"
                               "      operationId: 007\n      tags: [2024, true]\n      parameters:\n"
                               "        - {name: 10, in: query, example: 10, required: true}\n");
-    ASSERT_TRUE(document.has_value()) << document.error();
+    ASSERT_TRUE(document.has_value()) << app_error_display(document.error());
     auto spec = read_spec(ValueView(&document->value, &document->literals));
     ASSERT_TRUE(spec.has_value()) << spec.error().message;
     EXPECT_EQ(spec->swagger, "2.0");

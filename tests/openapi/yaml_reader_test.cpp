@@ -12,14 +12,14 @@ using json::Content;
 
 std::string as_json(std::string_view yaml) {
     auto document = read_yaml(yaml);
-    if (!document) return "error: " + document.error();
+    if (!document) return "error: " + app_error_text(document.error());
     return json::dump_compact(json::to_ordered_json(document->value));
 }
 
 std::string yaml_error(std::string_view yaml) {
     auto document = read_yaml(yaml);
     EXPECT_FALSE(document.has_value()) << yaml;
-    return document ? std::string() : document.error();
+    return document ? std::string() : app_error_text(document.error());
 }
 
 TEST(YamlReader, ScalarsFollowTheCoreSchema) {
@@ -145,7 +145,7 @@ TEST(YamlReader, AliasesAndAnchorsAreChargedByWhatTheyCopy) {
     std::string few = "k: &k " + long_scalar + "\nn: &n " + long_number + "\nlist:\n";
     for (int i = 0; i < 3; ++i) few += "  - *k : *n\n";
     auto document = read_yaml(few);
-    ASSERT_TRUE(document.has_value()) << document.error();
+    ASSERT_TRUE(document.has_value()) << app_error_display(document.error());
     const auto& list = std::get<Content::Array>(std::get<Content::Object>(document->value.value).at(2).value.value);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(std::get<Content::Object>(list[2].value).at(0).key, long_scalar);

@@ -84,7 +84,7 @@ TEST(FileWriter, AnUnfinishedOrFailedWriteLeavesTheTargetAsItWas) {
 
     auto failed = write_whole_file((temp.path / "no" / "such" / "dir").string(), "x", FileAccess::Usual);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), "Write error: No such file or directory");
+    EXPECT_EQ(failed.error(), io_error("Write error: No such file or directory"));
     EXPECT_EQ(file_names_in(temp.path), std::vector<std::string>{"out.json"});
 }
 
@@ -102,16 +102,17 @@ TEST(FileWriter, AFullDiskLeavesTheOldFileWholeAndNoPartialFile) {
     for (const fs::path& target : {old_file, *disk.folder / "new.bin"}) {
         auto written = write_whole_file(target.string(), large, FileAccess::Usual);
         ASSERT_FALSE(written) << target;
-        EXPECT_EQ(written.error(), "Write error: No space left on device");
+        EXPECT_EQ(written.error(), io_error("Write error: No space left on device"));
     }
     {
         auto writer = FileWriter::open(old_file.string(), FileAccess::OwnerOnly);
         ASSERT_TRUE(writer);
         std::string failure;
         for (int step = 0; step < 16 && failure.empty(); ++step) {
-            if (auto written = writer->write(std::string(128 * 1024, 's')); !written) failure = written.error();
+            auto written = writer->write(std::string(128 * 1024, 's'));
+            if (!written) failure = app_error_display(written.error());
         }
-        EXPECT_EQ(failure, "No space left on device");
+        EXPECT_EQ(failure, "IO error: No space left on device");
         EXPECT_FALSE(writer->finish());
     }
     EXPECT_EQ(file_names_in(*disk.folder), std::vector<std::string>{"response.bin"});

@@ -14,6 +14,8 @@ Result<FormAnswer> post_form(const HttpClient& client, std::string_view url, con
     request.body = form_urlencoded_serialize(form);
     // The engine's own retries and redirects stay at their defaults: none of the first, followed for the second.
     auto response = run_request(client, request, abort);
+    // A call that was called off stays a cancellation: nobody is told that it failed.
+    if (!response && is_cancelled(response.error().error)) return fail(std::move(response.error().error));
     if (!response && response.error().unread_body) {
         return fail(oauth2_error(fmt::format("Failed to read response body: {}", *response.error().unread_body)));
     }

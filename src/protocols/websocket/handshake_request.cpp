@@ -66,60 +66,60 @@ struct ParsedUri {
     std::string target;
 };
 
-std::expected<std::optional<std::uint16_t>, std::string> parse_port(std::string_view text) {
+Result<std::optional<std::uint16_t>> parse_port(std::string_view text) {
     if (text.empty()) return std::nullopt;
     unsigned long value = 0;
     for (char c : text) {
-        if (!is_digit(c)) return std::unexpected("invalid port");
+        if (!is_digit(c)) return fail(parse_error("invalid port"));
         value = value * 10 + static_cast<unsigned long>(c - '0');
-        if (value > 65535) return std::unexpected("invalid port");
+        if (value > 65535) return fail(parse_error("invalid port"));
     }
     return static_cast<std::uint16_t>(value);
 }
 
 // host[:port] or [v6]:port, user information already removed.
-std::expected<void, std::string> parse_host_port(std::string_view text, ParsedUri& uri) {
+Result<void> parse_host_port(std::string_view text, ParsedUri& uri) {
     std::string_view host = text;
     std::string_view port;
     if (text.starts_with('[')) {
         const auto close = text.find(']');
-        if (close == std::string_view::npos) return std::unexpected("invalid authority");
+        if (close == std::string_view::npos) return fail(parse_error("invalid authority"));
         host = text.substr(1, close - 1);
         std::string_view rest = text.substr(close + 1);
         if (!rest.empty()) {
-            if (rest.front() != ':') return std::unexpected("invalid authority");
+            if (rest.front() != ':') return fail(parse_error("invalid authority"));
             port = rest.substr(1);
         }
-        if (host.find_first_of("[]") != std::string_view::npos) return std::unexpected("invalid authority");
+        if (host.find_first_of("[]") != std::string_view::npos) return fail(parse_error("invalid authority"));
     } else {
-        if (text.find_first_of("[]") != std::string_view::npos) return std::unexpected("invalid authority");
+        if (text.find_first_of("[]") != std::string_view::npos) return fail(parse_error("invalid authority"));
         const auto colon = text.find(':');
         if (colon != std::string_view::npos) {
             host = text.substr(0, colon);
             port = text.substr(colon + 1);
-            if (port.find(':') != std::string_view::npos) return std::unexpected("invalid authority");
+            if (port.find(':') != std::string_view::npos) return fail(parse_error("invalid authority"));
         }
     }
     auto parsed_port = parse_port(port);
-    if (!parsed_port) return std::unexpected(parsed_port.error());
+    if (!parsed_port) return fail(std::move(parsed_port.error()));
     uri.host = std::string(host);
     uri.port = *parsed_port;
     return {};
 }
 
-std::expected<ParsedUri, std::string> parse_absolute_uri(std::string_view url) {
-    if (url.empty()) return std::unexpected("empty string");
-    if (url.size() > kMaxUriLength) return std::unexpected("uri too long");
+Result<ParsedUri> parse_absolute_uri(std::string_view url) {
+    if (url.empty()) return fail(parse_error("empty string"));
+    if (url.size() > kMaxUriLength) return fail(parse_error("uri too long"));
     std::size_t scheme_end = 0;
     while (scheme_end < url.size() && is_scheme_char(url[scheme_end])) ++scheme_end;
     if (url.substr(scheme_end).starts_with("://")) {
-        if (scheme_end > kMaxSchemeLength) return std::unexpected("scheme too long");
-        if (scheme_end == 0 || !is_alpha(url[0])) return std::unexpected("invalid scheme");
+        if (scheme_end > kMaxSchemeLength) return fail(parse_error("scheme too long"));
+        if (scheme_end == 0 || !is_alpha(url[0])) return fail(parse_error("invalid scheme"));
     } else {
         for (char c : url) {
-            if (!is_path_char(c) && !is_authority_char(c)) return std::unexpected("invalid uri character");
+            if (!is_path_char(c) && !is_authority_char(c)) return fail(parse_error("invalid uri character"));
         }
-        return std::unexpected("scheme missing");
+        return fail(parse_error("scheme missing"));
     }
     ParsedUri uri;
     uri.scheme = std::string(url.substr(0, scheme_end));
@@ -127,19 +127,19 @@ std::expected<ParsedUri, std::string> parse_absolute_uri(std::string_view url) {
     const std::size_t authority_end = std::min(rest.find_first_of("/?#"), rest.size());
     const std::string_view authority = rest.substr(0, authority_end);
     for (char c : authority) {
-        if (!is_authority_char(c)) return std::unexpected("invalid uri character");
+        if (!is_authority_char(c)) return fail(parse_error("invalid uri character"));
     }
     std::string_view path_and_more = rest.substr(authority_end);
     for (char c : path_and_more) {
-        if (!is_path_char(c)) return std::unexpected("invalid uri character");
+        if (!is_path_char(c)) return fail(parse_error("invalid uri character"));
     }
-    if (authority.empty()) return std::unexpected("authority missing");
+    if (authority.empty()) return fail(parse_error("authority missing"));
     const auto at = authority.rfind('@');
     const std::string_view host_port = at == std::string_view::npos ? authority : authority.substr(at + 1);
     if (at != std::string_view::npos && authority.substr(0, at).find('@') != std::string_view::npos) {
-        return std::unexpected("invalid authority");
+        return fail(parse_error("invalid authority"));
     }
-    if (auto parsed = parse_host_port(host_port, uri); !parsed) return std::unexpected(parsed.error());
+    if (auto parsed = parse_host_port(host_port, uri); !parsed) return fail(std::move(parsed.error()));
     uri.authority = std::string(host_port);
     // The fragment never goes out.
     path_and_more = path_and_more.substr(0, std::min(path_and_more.find('#'), path_and_more.size()));
@@ -194,27 +194,26 @@ std::string handshake_accept(std::string_view key) {
     return base64_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
-std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::string_view url,
-                                                                       const NameValuePairs& headers,
-                                                                       const std::optional<std::string>& subprotocol) {
+Result<WsHandshakeRequest> build_handshake_request(std::string_view url, const NameValuePairs& headers,
+                                                   const std::optional<std::string>& subprotocol) {
     WsHandshakeRequest request;
     for (const auto& [name, value] : headers) {
-        if (!http::is_http_token(name)) return std::unexpected("invalid HTTP header name");
-        if (!http::is_valid_header_value(value)) return std::unexpected("failed to parse header value");
-        if (auto problem = field_size_problem(name, value)) return std::unexpected(std::move(*problem));
+        if (!http::is_http_token(name)) return fail(validation_error("invalid HTTP header name"));
+        if (!http::is_valid_header_value(value)) return fail(validation_error("failed to parse header value"));
+        if (auto problem = field_size_problem(name, value)) return fail(validation_error(std::move(*problem)));
         request.headers.emplace_back(name, value);
     }
     if (subprotocol && !subprotocol->empty()) {
-        if (!http::is_valid_header_value(*subprotocol)) return std::unexpected("failed to parse header value");
+        if (!http::is_valid_header_value(*subprotocol)) return fail(validation_error("failed to parse header value"));
         if (auto problem = field_size_problem("Sec-WebSocket-Protocol", *subprotocol)) {
-            return std::unexpected(std::move(*problem));
+            return fail(validation_error(std::move(*problem)));
         }
         request.headers.emplace_back("Sec-WebSocket-Protocol", *subprotocol);
         request.subprotocols = offered_subprotocols(*subprotocol);
     }
     // Written as the HTTP engine writes a typed URL: blanks, characters beyond ASCII and brackets are sent encoded.
     auto uri = parse_absolute_uri(http::clean_url(url));
-    if (!uri) return std::unexpected(uri.error());
+    if (!uri) return fail(std::move(uri.error()));
     request.scheme = std::move(uri->scheme);
     request.authority = std::move(uri->authority);
     request.host = std::move(uri->host);

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "util/result.hpp"
 #include "util/url_encoding.hpp"
 
 namespace brimlet {
@@ -32,10 +32,10 @@ inline constexpr std::size_t ws_max_field_bytes = 65533;
 // parse header value", "field name too large ...", "field value too large ..."), then the sub-protocol value, then
 // parses the URL, cleaned as the HTTP engine cleans a typed URL, as an absolute URI ("empty string", "invalid uri
 // character", "invalid scheme", "scheme too long", "scheme missing", "authority missing", "invalid authority",
-// "invalid port", "uri too long"). The error is that text alone.
-std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::string_view url,
-                                                                       const NameValuePairs& headers,
-                                                                       const std::optional<std::string>& subprotocol);
+// "invalid port", "uri too long"). The error is a ValidationError (a field) or a ParseError (the URL) with that
+// text.
+Result<WsHandshakeRequest> build_handshake_request(std::string_view url, const NameValuePairs& headers,
+                                                   const std::optional<std::string>& subprotocol);
 
 // The Sec-WebSocket-Key of one opening handshake: 16 fresh bytes from OpenSSL's generator, in Base64. None when
 // the generator fails.

@@ -25,7 +25,10 @@ std::chrono::steady_clock::time_point connect_deadline(std::uint64_t timeout_ms)
 
 runtime::Awaitable<Result<WsConnection>> connect_once(runtime::Runtime& runtime, WsConnectRequest request) {
     auto built = build_handshake_request(request.url, request.headers, request.subprotocol);
-    if (!built) co_return fail(websocket_error(fmt::format("Failed to build WebSocket request: {}", built.error())));
+    if (!built) {
+        const std::string why = app_error_text(built.error());
+        co_return fail(websocket_error(fmt::format("Failed to build WebSocket request: {}", why)));
+    }
     const std::uint64_t timeout_ms = request.config.connect_timeout_ms;
     const auto deadline = connect_deadline(timeout_ms);
     const WsTlsConfig& tls = request.config.tls;

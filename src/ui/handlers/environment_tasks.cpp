@@ -11,7 +11,8 @@ AppTask pick_env_file_task(FileDialogs dialogs) {
     return pick_text_file_task(std::move(dialogs), {}, [](ChosenText chosen) {
         if (!chosen) return Message(env_msg::EnvFileLoaded{});
         if (!*chosen)
-            return Message(env_msg::EnvFileLoaded{std::nullopt, "Failed to read .env file: " + chosen->error()});
+            return Message(
+                env_msg::EnvFileLoaded{std::nullopt, "Failed to read .env file: " + app_error_text(chosen->error())});
         return Message(env_msg::EnvFileLoaded{parse_env_text(**chosen), std::nullopt});
     });
 }
@@ -25,8 +26,8 @@ AppTask save_env_file_task(FileDialogs dialogs, std::string environment_name, st
             env.runtime->post_blocking([env, text, path = std::move(*path)] {
                 auto written = write_whole_file(path, text, FileAccess::OwnerOnly);
                 if (!written) {
-                    return env.complete(Message(
-                        env_msg::EnvFileExported{std::nullopt, "Failed to write .env file: " + written.error()}));
+                    return env.complete(Message(env_msg::EnvFileExported{
+                        std::nullopt, "Failed to write .env file: " + app_error_text(written.error())}));
                 }
                 env.complete(Message(env_msg::EnvFileExported{text, std::nullopt}));
             });

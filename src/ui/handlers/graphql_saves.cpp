@@ -76,19 +76,19 @@ void graphql_history_recorded(AppState& state, AppServices& services, const grap
 
 void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,
                                 std::optional<std::int32_t> folder_id) {
-    auto show = [&](std::expected<std::string, std::string> outcome) {
+    auto show = [&](Result<std::string> outcome) {
         graphql_view_update(state.graphql_view, graphql_message::CollectionSaved{std::move(outcome)},
                             services.platform.clipboard);
     };
     if (!collection_id) {
         auto target = collection_save_target(state.collections_sidebar);
-        if (!target) return show(std::unexpected(std::string(graphql_collection_needed)));
-        if (!*target) return show(std::unexpected(std::move(target->error())));
+        if (!target) return show(fail(validation_error(std::string(graphql_collection_needed))));
+        if (!*target) return show(fail(std::move(target->error())));
         collection_id = (*target)->collection->id;
         folder_id = (*target)->folder_id;
     }
     auto inserted = insert_request(services.db, graphql_saved_request(state.graphql_view, *collection_id, folder_id));
-    if (!inserted) return show(std::unexpected(app_error_display(inserted.error())));
+    if (!inserted) return show(fail(std::move(inserted.error())));
     mark_graphql_request_kept(state.graphql_view);
     auto collections = list_collections(services.db);
     set_sidebar_collections(state.collections_sidebar,

@@ -89,12 +89,12 @@ std::string export_piece(const HistoryExportJob& job, const std::vector<HistoryR
 std::optional<std::string> write_piece(HistoryExportJob& job, const std::string& piece, bool last) {
     if (!job.file) {
         auto opened = FileWriter::open(job.path, FileAccess::OwnerOnly);
-        if (!opened) return opened.error();
+        if (!opened) return app_error_text(opened.error());
         job.file = std::make_shared<FileWriter>(std::move(*opened));
     }
-    if (auto written = job.file->write(piece); !written) return written.error();
+    if (auto written = job.file->write(piece); !written) return app_error_text(written.error());
     if (last) {
-        if (auto finished = job.file->finish(); !finished) return finished.error();
+        if (auto finished = job.file->finish(); !finished) return app_error_text(finished.error());
     }
     return std::nullopt;
 }

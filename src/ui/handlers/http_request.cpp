@@ -68,11 +68,11 @@ void cancel(AppState& state, AppServices& services, std::size_t index) {
     push_warning_toast(state.toasts, "Request cancelled");
 }
 
-void response_saved(AppState& state, const std::expected<std::string, std::string>& result) {
+void response_saved(AppState& state, const Result<std::string>& result) {
     if (result) {
         push_success_toast(state.toasts, fmt::format("Saved: {}", *result));
-    } else if (result.error() != "Cancelled") {
-        push_error_toast(state.toasts, result.error());
+    } else if (!is_cancelled(result.error())) {
+        push_error_toast(state.toasts, app_error_text(result.error()));
     }
 }
 
@@ -105,7 +105,7 @@ AppTask send_handler_message(AppState& state, AppServices& services, std::size_t
                     apply_pasted_body_file(tab.document.body, msg.file, std::move(*msg.result));
                 } else {
                     // The body keeps the "@path" curl was given.
-                    push_error_toast(state.toasts, msg.result.error());
+                    push_error_toast(state.toasts, app_error_text(msg.result.error()));
                 }
                 return AppTask{};
             },

@@ -17,7 +17,7 @@ namespace {
 
 Message to_tab(std::uint64_t tab, HttpRequestMessage message) { return message::HttpTab{tab, std::move(message)}; }
 
-Message saved(std::uint64_t tab, std::expected<std::string, std::string> result) {
+Message saved(std::uint64_t tab, Result<std::string> result) {
     return to_tab(tab, http_msg::ResponseSaved{std::move(result)});
 }
 
@@ -68,15 +68,15 @@ AppTask browse_binary_file_task(FileDialogs dialogs, std::uint64_t tab) {
 
 AppTask read_pasted_body_file_task(std::uint64_t tab, CurlBodyFile file) {
     return runtime::blocking_task<Message>([tab, file = std::move(file)](const runtime::AbortHandle&) -> std::optional<Message> {
-        std::expected<std::string, std::string> result;
+        Result<std::string> result;
         if (file.strip_line_breaks) {
             auto bytes = http::read_file_bytes(file.path);
             if (bytes) result = std::move(*bytes);
-            else result = std::unexpected(http::file_read_error_text(file.path, bytes.error()));
+            else result = fail(io_error(http::file_read_error_text(file.path, bytes.error())));
         } else if (auto opened = http::open_readable_file(file.path)) {
             ::close(*opened);
         } else {
-            result = std::unexpected(http::file_read_error_text(file.path, opened.error()));
+            result = fail(io_error(http::file_read_error_text(file.path, opened.error())));
         }
         return to_tab(tab, http_msg::PastedBodyFileRead{file, std::move(result)});
     });
@@ -89,9 +89,9 @@ std::string saved_response_extension(const HttpResponse& response) {
 
 AppTask save_response_task(FileDialogs dialogs, std::shared_ptr<const HttpResponse> shared, std::uint64_t tab) {
     return {[dialogs = std::move(dialogs), shared, tab](runtime::TaskEnv<Message> env) {
-        if (!shared) return env.complete(saved(tab, std::unexpected(std::string("No response"))));
+        if (!shared) return env.complete(saved(tab, fail(validation_error("No response"))));
         auto answer = [env, tab, shared](std::optional<std::string> path) {
-            if (!path) return env.complete(saved(tab, std::unexpected(std::string("Cancelled"))));
+            if (!path) return env.complete(saved(tab, fail(cancelled_error("Cancelled"))));
             // The runtime may be shutting down by the time the user answers.
             if (env.abort.is_aborted()) return env.complete(std::nullopt);
             env.runtime->post_blocking([env, tab, shared, path = std::move(*path)] {

@@ -52,8 +52,8 @@ AppTask read_pasted_body_file_task(std::uint64_t tab_id, CurlBodyFile file);
 std::string saved_response_extension(const HttpResponse& response);
 
 // The save dialog proposing "response.{}", then the write of the body's bytes on the runtime (a file written over
-// keeps its mode, and stays whole when the write fails); yields ResponseSaved with the path or the error text
-// ("No response", "Cancelled", "Write error: ...").
+// keeps its mode, and stays whole when the write fails); yields ResponseSaved with the path or the error
+// ("No response", the Cancelled "Cancelled", "Write error: ...").
 AppTask save_response_task(FileDialogs dialogs, std::shared_ptr<const HttpResponse> response, std::uint64_t tab_id);
 
 }  // namespace brimlet

@@ -17,8 +17,10 @@ std::vector<FileFilter> postman_filters() { return {FileFilter{"Postman Collecti
 AppTask pick_postman_file_task(FileDialogs dialogs) {
     return pick_text_file_task(std::move(dialogs), postman_filters(), [](ChosenText chosen) {
         if (!chosen) return Message(collection_msg::PostmanFileLoaded{});
-        if (!*chosen)
-            return Message(collection_msg::PostmanFileLoaded{std::nullopt, "Failed to read file: " + chosen->error()});
+        if (!*chosen) {
+            std::string why = "Failed to read file: " + app_error_text(chosen->error());
+            return Message(collection_msg::PostmanFileLoaded{std::nullopt, std::move(why)});
+        }
         return Message(collection_msg::PostmanFileLoaded{std::move(**chosen), std::nullopt});
     });
 }
@@ -35,7 +37,7 @@ AppTask save_postman_export_task(FileDialogs dialogs, std::string collection_nam
             env.runtime->post_blocking([env, shared, auth_left_out, path = std::move(*path)] {
                 auto written = write_whole_file(path, *shared, FileAccess::OwnerOnly);
                 env.complete(Message(written ? collection_msg::ExportFinished{std::nullopt, auth_left_out}
-                                             : collection_msg::ExportFinished{written.error()}));
+                                             : collection_msg::ExportFinished{app_error_text(written.error())}));
             });
         };
         if (!dialogs.save_file) return answer(std::nullopt);

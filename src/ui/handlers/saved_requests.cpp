@@ -40,7 +40,7 @@ void save_request_to_collection(AppState& state, AppServices& services) {
     if (state.active_tab >= state.tabs.size()) return;
     auto target = collection_save_target(state.collections_sidebar);
     if (!target) return;
-    if (!*target) return save_failed(state, target->error());
+    if (!*target) return save_failed(state, app_error_message(target->error()));
     const std::int32_t collection_id = (*target)->collection->id;
     const std::string collection_name = (*target)->collection->name;
 

@@ -8,10 +8,10 @@ namespace brimlet {
 
 namespace {
 
-std::expected<std::string, std::string> read_text_file(const std::string& path) {
+Result<std::string> read_text_file(const std::string& path) {
     auto bytes = http::read_file_bytes(path);
-    if (!bytes) return std::unexpected(bytes.error().message());
-    if (!is_valid_utf8(*bytes)) return std::unexpected(std::string("not UTF-8 text"));
+    if (!bytes) return fail(io_error(bytes.error().message()));
+    if (!is_valid_utf8(*bytes)) return fail(validation_error("not UTF-8 text"));
     return std::move(*bytes);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,12 +7,13 @@
 
 #include "ui/app_task.hpp"
 #include "ui/platform/file_dialogs.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 
-// What reading a chosen file gave: its text, or why there is none (the system's error text, or "not UTF-8
-// text"); nothing when no file was chosen.
-using ChosenText = std::optional<std::expected<std::string, std::string>>;
+// What reading a chosen file gave: its text, or why there is none (an IoError with the system's text, or the
+// ValidationError "not UTF-8 text"); nothing when no file was chosen.
+using ChosenText = std::optional<Result<std::string>>;
 
 // The open dialog with `filters`, then the chosen file read whole on the runtime; `loaded` makes the message
 // from what that gave. Once the task is aborted, a chosen file is not read and nothing is yielded.

@@ -34,15 +34,17 @@ const SavedRequestRecord* find_request(const CollectionsSidebar& sidebar, std::i
     return find_by_id(sidebar.requests, id);
 }
 
-std::optional<std::expected<CollectionSaveTarget, std::string>> collection_save_target(const CollectionsSidebar& sidebar) {
-    using Target = std::expected<CollectionSaveTarget, std::string>;
-    using Missing = std::unexpected<std::string>;
+std::optional<Result<CollectionSaveTarget>> collection_save_target(const CollectionsSidebar& sidebar) {
+    using Target = Result<CollectionSaveTarget>;
+    auto missing = [](std::string_view what) {
+        return fail(validation_error(fmt::format("the selected {} no longer exists", what)));
+    };
     auto in_collection = [&](std::int32_t collection_id, std::optional<std::int32_t> folder_id,
                              std::string_view what) -> Target {
         if (const CollectionRecord* collection = find_collection(sidebar, collection_id)) {
             return CollectionSaveTarget{collection, folder_id};
         }
-        return Missing(fmt::format("the selected {} no longer exists", what));
+        return missing(what);
     };
     if (!sidebar.selection) {
         if (sidebar.collections.empty()) return std::nullopt;
@@ -55,12 +57,12 @@ std::optional<std::expected<CollectionSaveTarget, std::string>> collection_save_
             },
             [&](const sidebar_selection::Folder& selected) -> Target {
                 const FolderRecord* folder = find_folder(sidebar, selected.id);
-                if (!folder) return Missing("the selected folder no longer exists");
+                if (!folder) return missing("folder");
                 return in_collection(folder->collection_id, folder->id, "folder");
             },
             [&](const sidebar_selection::Request& selected) -> Target {
                 const SavedRequestRecord* request = find_request(sidebar, selected.id);
-                if (!request) return Missing("the selected request no longer exists");
+                if (!request) return missing("request");
                 return in_collection(request->fields.collection_id, request->fields.folder_id, "request");
             },
         },

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include "storage/collection_import.hpp"
 #include "storage/records.hpp"
 #include "ui/views/collection_message.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 
@@ -98,9 +98,9 @@ struct CollectionSaveTarget {
 };
 
 // Where the selection points: a selected collection at its top level, a selected folder, or beside a selected
-// request; the first collection when nothing is selected. None when there is no collection at all; what is gone
-// when the selection points at something no longer listed.
-std::optional<std::expected<CollectionSaveTarget, std::string>> collection_save_target(const CollectionsSidebar& sidebar);
+// request; the first collection when nothing is selected. None when there is no collection at all; a
+// ValidationError naming what is gone when the selection points at something no longer listed.
+std::optional<Result<CollectionSaveTarget>> collection_save_target(const CollectionsSidebar& sidebar);
 
 // Replaces one collection's folders and requests with the given ones, keeping the orders above; the open flags of
 // its folders that are gone are dropped.

@@ -165,6 +165,26 @@ TEST(FormRequests, ABodyThatBreaksOffIsReportedAsUnreadable) {
                   refused + "): connection refused");
 }
 
+// A request called off is a cancellation, whichever step it belongs to, and sends nothing.
+TEST(FormRequests, AnAbortedRequestIsCancelledNotFailed) {
+    Endpoint endpoint;
+    auto abort = runtime::new_abort_handle();
+    abort.abort();
+    const std::string url = endpoint.url();
+    const AppError errors[] = {
+        exchange_authorization_code(client(), url, "c", "id", "", "r", std::nullopt, abort).error(),
+        refresh_access_token(client(), url, "r", "id", "", abort).error(),
+        request_client_credentials_token(client(), url, "id", "s", "", abort).error(),
+        request_device_authorization(client(), url, "id", "", "openid", abort).error(),
+        poll_device_token(client(), url, "dc", "id", "", abort).error(),
+    };
+    for (const AppError& error : errors) {
+        EXPECT_TRUE(is_cancelled(error)) << error_text(error);
+        EXPECT_EQ(error_text(error), "Request cancelled");
+    }
+    EXPECT_EQ(endpoint.last_form(), "");
+}
+
 TEST(DeviceRequests, AuthorizationSendsTheSecretWhenSet) {
     Endpoint endpoint;
     endpoint.answer(200, R"({"device_code":"dc","user_code":"UC","verification_uri":"http://v","expires_in":600})");

@@ -13,7 +13,7 @@ namespace {
 std::string build_error(std::string_view url, const NameValuePairs& headers = {},
                         const std::optional<std::string>& subprotocol = std::nullopt) {
     auto built = build_handshake_request(url, headers, subprotocol);
-    return built ? std::string("(built)") : built.error();
+    return built ? std::string("(built)") : app_error_text(built.error());
 }
 
 TEST(HandshakeRequest, HeadersAreCheckedInOrderBeforeTheUrl) {
@@ -72,7 +72,7 @@ TEST(HandshakeRequest, UrlErrorsNameTheirKind) {
 TEST(HandshakeRequest, TargetHostAndFields) {
     auto plain = build_handshake_request("ws://user:pw@example.com:8080/chat/room?x=1&y=2#frag",
                                          {{"X-One", "1"}, {"x-one", "2"}}, "chat, superchat");
-    ASSERT_TRUE(plain) << plain.error();
+    ASSERT_TRUE(plain) << app_error_display(plain.error());
     EXPECT_EQ(plain->scheme, "ws");
     EXPECT_EQ(plain->authority, "example.com:8080");
     EXPECT_EQ(plain->host, "example.com");
@@ -95,7 +95,7 @@ TEST(HandshakeRequest, TargetHostAndFields) {
 
     // An international host name goes out in its ASCII form.
     auto international = build_handshake_request("ws://b\xc3\xbc" "cher.example:81/x", {}, std::nullopt);
-    ASSERT_TRUE(international) << international.error();
+    ASSERT_TRUE(international) << app_error_display(international.error());
     EXPECT_EQ(international->host, "xn--bcher-kva.example");
     EXPECT_EQ(international->authority, "xn--bcher-kva.example:81");
 
@@ -127,7 +127,7 @@ TEST(HandshakeRequest, TargetPercentEncodesWhatAPathMayNotHold) {
     };
     for (const Case& c : cases) {
         auto built = build_handshake_request(c.url, {}, std::nullopt);
-        ASSERT_TRUE(built) << c.url << ": " << built.error();
+        ASSERT_TRUE(built) << c.url << ": " << app_error_display(built.error());
         EXPECT_EQ(built->target, c.target) << c.url;
     }
 }

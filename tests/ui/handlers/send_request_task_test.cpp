@@ -80,6 +80,12 @@ std::string refused_url() {
     return url;
 }
 
+// An aborted send ends as a cancellation, known by its kind, never as a failed request.
+void expect_cancelled(const Result<HttpResponse>& result) {
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(is_cancelled(result.error())) << app_error_display(result.error());
+}
+
 TEST(SendRequestTask, A404WithoutScriptsIsASuccessfulResult) {
     Peer peer;
     auto result = run_send_request(input_for(peer.http.url("/missing")), runtime::new_abort_handle());
@@ -156,7 +162,7 @@ TEST(SendRequestTask, AbortDuringTheTransferEndsTheWait) {
     ASSERT_TRUE(peer.wait_for_slow_request());
     abort.abort();
     ASSERT_EQ(sent.wait_for(10s), std::future_status::ready);  // the server still holds its answer
-    EXPECT_FALSE(sent.get());
+    expect_cancelled(sent.get());
 }
 
 TEST(SendRequestTask, AbortDuringTheTransferDeliversNothing) {
@@ -184,7 +190,7 @@ TEST(SendRequestTask, AbortDuringTheBackOffSleepEndsTheWait) {
     })) << "the back-off never began";
     abort.abort();
     ASSERT_EQ(sent.wait_for(10s), std::future_status::ready);  // far below the ten-minute back-off
-    EXPECT_FALSE(sent.get());
+    expect_cancelled(sent.get());
 }
 
 TEST(SendRequestTask, AnAbortedTaskInItsBackOffDeliversNothing) {

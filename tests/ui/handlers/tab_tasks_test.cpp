@@ -105,6 +105,38 @@ TEST_F(TabTasks, SavingWritesTheBodyBytesAndToasts) {
     EXPECT_EQ(suggested.size(), 3u);  // no dialog without a response
 }
 
+// The answer a save ends in, taken off the queue before it is applied.
+std::optional<Result<std::string>> saved_result(const Message& message) {
+    const auto* tab = std::get_if<message::HttpTab>(&message);
+    if (tab == nullptr) return std::nullopt;
+    const auto* handler = std::get_if<SendHandlerMessage>(&static_cast<const HttpRequestMessageVariant&>(tab->message));
+    if (handler == nullptr) return std::nullopt;
+    const auto* saved = std::get_if<http_msg::ResponseSaved>(handler);
+    if (saved == nullptr) return std::nullopt;
+    return saved->result;
+}
+
+TEST_F(TabTasks, ACancelledSaveIsKnownByItsKindAndShowsNothing) {
+    fake_dialogs();
+    app.state.tabs[0].response_pane.response = std::make_shared<const HttpResponse>(response_with("text/plain", "x"));
+    ASSERT_TRUE(tab_message(0, http_msg::SaveResponse{}));
+    ASSERT_TRUE(ui.wait_for(1));
+    auto messages = ui.drain();
+    ASSERT_EQ(messages.size(), 1u);
+    auto result = saved_result(messages[0]);
+    ASSERT_TRUE(result && !*result);
+    EXPECT_TRUE(is_cancelled(result->error()));
+    EXPECT_EQ(app_error_display(result->error()), "Cancelled");
+    dispatch(std::move(messages[0]));
+    EXPECT_TRUE(app.state.toasts.items.empty());
+
+    // A failure whose text merely reads "Cancelled" is still a failure, and says so.
+    tab_message(0, http_msg::ResponseSaved{fail(io_error("Cancelled"))});
+    ASSERT_EQ(app.state.toasts.items.size(), 1u);
+    EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Error);
+    EXPECT_EQ(app.state.toasts.items[0].text, "Cancelled");
+}
+
 TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
     app.state.tabs[0].response_pane.response = std::make_shared<const HttpResponse>(response_with("text/plain", "x"));
     tab_message(0, http_msg::SaveResponse{});

@@ -178,12 +178,11 @@ std::string_view trim_end(std::string_view text) {
 
 }  // namespace
 
-std::expected<std::string, std::string> insert_field(std::string_view query, const SchemaInfo* schema,
-                                                     const FieldToInsert& field) {
+Result<std::string> insert_field(std::string_view query, const SchemaInfo* schema, const FieldToInsert& field) {
     const std::optional<OperationKind> kind = root_kind(schema, field.parent_type);
     auto no_place = [&] {
-        return std::unexpected(fmt::format("No selection of type {} in the query to put {} in",
-                                           field.parent_type.value_or(""), field.name));
+        return fail(validation_error(fmt::format("No selection of type {} in the query to put {} in",
+                                                 field.parent_type.value_or(""), field.name)));
     };
     std::vector<VariableDefinition> added;
 

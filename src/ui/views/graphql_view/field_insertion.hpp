@@ -2,7 +2,6 @@
 
 // Putting a field that the schema explorer shows into the query, so that the query stays one the server accepts.
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ui/views/graphql_view/schema_model.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 
@@ -26,8 +26,7 @@ struct FieldToInsert {
 // numbered name). A field of an object or interface type selects its scalar and enum fields that need no
 // argument (`__typename` when it has none, and for a union). A blank query or a lone "{" becomes a new operation.
 // A query that does not read as GraphQL gets the field before its last "}" (or at its end), undeclared.
-// Fails with the text to show when the query has no selection of the parent type.
-std::expected<std::string, std::string> insert_field(std::string_view query, const SchemaInfo* schema,
-                                                     const FieldToInsert& field);
+// Fails with a ValidationError saying so when the query has no selection of the parent type.
+Result<std::string> insert_field(std::string_view query, const SchemaInfo* schema, const FieldToInsert& field);
 
 }  // namespace brimlet

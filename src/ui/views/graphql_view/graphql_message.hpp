@@ -151,7 +151,7 @@ struct SaveToCollection {
 };
 // The name of the collection saved into, or why nothing was saved.
 struct CollectionSaved {
-    std::expected<std::string, std::string> result;
+    Result<std::string> result;
     bool operator==(const CollectionSaved&) const = default;
 };
 struct ToggleSaveMenu {

@@ -168,7 +168,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 if (inserted) {
                     replace_query(view, std::move(*inserted));
                 } else {
-                    view.notice = failure_notice(std::move(inserted.error()));
+                    view.notice = failure_notice(app_error_message(inserted.error()));
                 }
             },
             [&](graphql_msg::SaveToHistory&) { view.save_menu_open = false; },
@@ -184,7 +184,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             [&](graphql_msg::SaveToCollection&) { view.save_menu_open = false; },
             [&](graphql_msg::CollectionSaved& msg) {
                 if (!msg.result) {
-                    view.notice = save_failed_notice(msg.result.error());
+                    view.notice = save_failed_notice(app_error_message(msg.result.error()));
                 } else if (msg.result->empty()) {
                     view.notice = GraphQLNotice{"Saved to collection"};
                 } else {

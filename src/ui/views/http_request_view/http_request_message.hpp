@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <string>
 #include <variant>
 
@@ -15,6 +14,7 @@
 #include "ui/views/http_request_view/http_request_types.hpp"
 #include "ui/views/http_request_view/response_pane_message.hpp"
 #include "ui/views/http_request_view/scripts_message.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 
@@ -72,7 +72,7 @@ struct SaveResponse {
     bool operator==(const SaveResponse&) const = default;
 };
 struct ResponseSaved {
-    std::expected<std::string, std::string> result;  // the path, or the error text
+    Result<std::string> result;  // the path, or why there is none (a Cancelled error when the dialog was cancelled)
     bool operator==(const ResponseSaved&) const = default;
 };
 struct ClearKeychainRequested {
@@ -82,10 +82,10 @@ struct BrowseBinaryFile {
     bool operator==(const BrowseBinaryFile&) const = default;
 };
 // What reading the file of pasted curl data gave: the data for a text file, nothing for a binary one (read while
-// it is sent), or "Cannot read file {path}: {reason}".
+// it is sent), or IoError "Cannot read file {path}: {reason}".
 struct PastedBodyFileRead {
     CurlBodyFile file;
-    std::expected<std::string, std::string> result;
+    Result<std::string> result;
     bool operator==(const PastedBodyFileRead&) const = default;
 };
 }  // namespace http_request_message

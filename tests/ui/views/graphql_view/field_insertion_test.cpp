@@ -14,7 +14,7 @@ using Args = std::vector<std::pair<std::string, std::string>>;
 const SchemaInfo schema = test::peer_sample_schema();
 
 // The field as the explorer sends it: its arguments and type from the schema, the parent the selected type.
-std::expected<std::string, std::string> insert(std::string_view query, std::string_view parent, std::string_view name) {
+Result<std::string> insert(std::string_view query, std::string_view parent, std::string_view name) {
     const TypeInfo* type = find_schema_type(schema, parent);
     EXPECT_NE(type, nullptr) << parent;
     for (const FieldInfo& field : type->fields) {
@@ -24,12 +24,12 @@ std::expected<std::string, std::string> insert(std::string_view query, std::stri
         return insert_field(query, &schema, FieldToInsert{field.name, args, field.type_text, parent});
     }
     ADD_FAILURE() << name;
-    return std::unexpected("no field");
+    return fail(validation_error("no field"));
 }
 
 std::string inserted(std::string_view query, std::string_view parent, std::string_view name) {
     auto result = insert(query, parent, name);
-    EXPECT_TRUE(result) << result.error();
+    EXPECT_TRUE(result) << app_error_display(result.error());
     return result.value_or("");
 }
 
@@ -95,7 +95,7 @@ TEST(FieldInsertion, AFieldOfAnotherTypeGoesIntoTheLastSelectionOfThatType) {
               "query Q {\n  search(text: \"o\") {\n    ... on City {\n      name\n      id\n    }\n  }\n}");
     auto nowhere = insert("{\n  boom\n}", "Country", "name");
     ASSERT_FALSE(nowhere);
-    EXPECT_EQ(nowhere.error(), "No selection of type Country in the query to put name in");
+    EXPECT_EQ(nowhere.error(), validation_error("No selection of type Country in the query to put name in"));
     EXPECT_FALSE(insert("", "Country", "name"));
 }
 

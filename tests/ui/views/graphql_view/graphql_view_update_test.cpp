@@ -366,8 +366,10 @@ TEST_F(ViewUpdate, CopiesSavesValidationAndMenus) {
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection My API"}));
     apply(graphql_msg::CollectionSaved{std::string()});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Saved to collection"}));
-    apply(graphql_msg::CollectionSaved{std::unexpected(std::string("the selected folder no longer exists"))});
+    apply(graphql_msg::CollectionSaved{fail(validation_error("the selected folder no longer exists"))});
     EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: the selected folder no longer exists", NoticeTone::Failure}));
+    apply(graphql_msg::CollectionSaved{fail(database_error("disk I/O error"))});
+    EXPECT_EQ(view.notice, (GraphQLNotice{"Failed to save: Database error: disk I/O error", NoticeTone::Failure}));
 }
 
 TEST(GraphQLSchemaModel, KindsLabelsAndTypeOrder) {
