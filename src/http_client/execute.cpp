@@ -22,11 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kLogTarget = "brimlet_client::http_client::client";
+const char* const kExecuteLogTarget = "brimlet_client::http_client::client";
 
 // Looked up once: the logger of a target lives for the whole process.
 std::shared_ptr<spdlog::logger> engine_logger() {
-    static const std::shared_ptr<spdlog::logger> log = logger(kLogTarget);
+    static const std::shared_ptr<spdlog::logger> log = logger(kExecuteLogTarget);
     return log;
 }
 

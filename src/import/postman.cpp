@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed_line(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(" \t\r");
@@ -41,12 +41,12 @@ std::vector<PostmanHeader> postman_headers_from_text(std::string_view text) {
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trimmed(text.substr(start, end - start));
+        std::string_view line = trimmed_line(text.substr(start, end - start));
         if (!line.empty()) {
             const std::size_t colon = line.find(':');
             PostmanHeader header;
-            header.key = std::string(trimmed(line.substr(0, colon)));
-            if (colon != std::string_view::npos) header.value = std::string(trimmed(line.substr(colon + 1)));
+            header.key = std::string(trimmed_line(line.substr(0, colon)));
+            if (colon != std::string_view::npos) header.value = std::string(trimmed_line(line.substr(colon + 1)));
             headers.push_back(std::move(header));
         }
         start = end + 1;

@@ -15,7 +15,7 @@ namespace {
 
 // Deeper branches and values beyond this many nodes give nothing: a description may nest or share schemas so
 // that one example would grow without bound.
-constexpr int max_depth = 32;
+constexpr int max_example_depth = 32;
 constexpr std::size_t node_budget = 20'000;
 
 void newline(std::string& out, int level) {
@@ -96,7 +96,7 @@ struct ExampleWriter {
 
     // Appends the example of `schema` at nesting `level`; false, with nothing appended, when it has none.
     bool write(const Schema& schema, int depth, int level) {
-        if (body_nodes == 0 || description_nodes == 0 || depth > max_depth) return false;
+        if (body_nodes == 0 || description_nodes == 0 || depth > max_example_depth) return false;
         --body_nodes;
         --description_nodes;
         if (schema.example) {

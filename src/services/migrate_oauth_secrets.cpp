@@ -17,7 +17,7 @@ using namespace storage_detail;
 
 namespace {
 
-constexpr std::string_view log_target = "brimlet_client::services::secret_store";
+constexpr std::string_view migrate_log_target = "brimlet_client::services::secret_store";
 
 struct SavedRequestRow {
     std::int32_t id = 0;
@@ -70,7 +70,7 @@ Result<std::vector<Row>> read_rows(Database& db, const char* sql, std::string_vi
     try {
         query.emplace(db.connection, sql);
     } catch (const std::exception& error) {
-        logger(log_target)->warn("Failed to query {} for migration: {}", table, error.what());
+        logger(migrate_log_target)->warn("Failed to query {} for migration: {}", table, error.what());
         return rows;
     }
     bool started = false;
@@ -99,7 +99,7 @@ bool rewrite_column(Database& db, const char* sql, const std::string& value, std
         update.exec();
         return true;
     } catch (const std::exception& error) {
-        logger(log_target)->warn("Failed to rewrite row {} for migration: {}", id, error.what());
+        logger(migrate_log_target)->warn("Failed to rewrite row {} for migration: {}", id, error.what());
         return false;
     }
 }
@@ -175,7 +175,7 @@ Result<PartOutcome> move_history_rows(Database& db, const SecretStore& store) {
 
 Result<std::uint32_t> migrate_oauth_secrets(Database& db, const SecretStore& store) {
     if (get_setting(db, "keyring_migrated") == "true") {
-        logger(log_target)->debug("Keyring migration already completed, skipping");
+        logger(migrate_log_target)->debug("Keyring migration already completed, skipping");
         return 0;
     }
 
@@ -185,7 +185,7 @@ Result<std::uint32_t> migrate_oauth_secrets(Database& db, const SecretStore& sto
     if (!history) return fail(history.error());
 
     const std::uint32_t count = saved_requests->stored_access_tokens + history->stored_access_tokens;
-    logger(log_target)->info("Keyring migration complete: {} tokens migrated", count);
+    logger(migrate_log_target)->info("Keyring migration complete: {} tokens migrated", count);
     if (saved_requests->complete && history->complete) {
         (void)set_setting(db, "keyring_migrated", "true");
     }

@@ -6,6 +6,7 @@
 #include "openapi/collection_generator.hpp"
 #include "openapi/parse.hpp"
 #include "storage/collection_import.hpp"
+#include "ui/handlers/collection_log.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/message.hpp"
@@ -18,8 +19,6 @@
 namespace brimlet {
 
 namespace {
-
-auto log() { return logger("brimlet_client::ui::handlers::collection"); }
 
 collection_msg::ImportFailure failure(collection_msg::ImportStep step, const AppError& error) {
     return {step, app_error_display(error)};
@@ -84,7 +83,7 @@ std::string failure_toast(ImportSource source, const collection_msg::ImportFailu
 void show_failure(AppState& state, ImportSource source, const collection_msg::ImportFailure& failed) {
     const std::string_view record =
         failed.step == collection_msg::ImportStep::Parse ? parse_record(source) : "Error creating collection";
-    log()->error("{}: {}", record, failed.text);
+    collection_log()->error("{}: {}", record, failed.text);
     push_error_toast(state.toasts, failure_toast(source, failed));
 }
 
@@ -96,7 +95,7 @@ void show_stored(AppState& state, AppServices& services, const collection_msg::I
                                        : fmt::format("Imported {} endpoints from OpenAPI spec", stored.requests));
     if (finished.left_out.empty()) return;
     const std::string notice = fmt::format("Left out of the import: {}", fmt::join(finished.left_out, ", "));
-    log()->warn("{}", notice);
+    collection_log()->warn("{}", notice);
     push_warning_toast(state.toasts, notice);
 }
 
@@ -164,7 +163,7 @@ void cancel_import(AppState& state) {
     if (!running || !running->gate.cancel()) return;  // too late: the rows are being committed
     running->abort.abort();
     running.reset();
-    log()->info("Import cancelled");
+    collection_log()->info("Import cancelled");
     push_warning_toast(state.toasts, "Import cancelled");
 }
 

@@ -14,11 +14,11 @@ namespace brimlet {
 
 namespace {
 
-constexpr std::string_view log_target = "brimlet_client::ui::handlers::environment";
+constexpr std::string_view environment_log_target = "brimlet_client::ui::handlers::environment";
 
 // Logged and shown: a failure the user caused (a name taken) must not pass unseen.
 void report(AppState& state, std::string text) {
-    logger(log_target)->error("{}", text);
+    logger(environment_log_target)->error("{}", text);
     push_error_toast(state.toasts, std::move(text));
 }
 

@@ -17,7 +17,7 @@ namespace brimlet {
 
 namespace {
 
-constexpr std::string_view log_target = "brimlet_client::ui::handlers::graphql";
+constexpr std::string_view graphql_log_target = "brimlet_client::ui::handlers::graphql";
 
 // What a request is built from, with the environment's variables put in; the tab keeps its placeholders.
 GraphQLView substituted_copy(const AppState& state) {
@@ -58,7 +58,7 @@ AppTask send_graphql_query(AppState& state, AppServices& services) {
     }
     HttpRequest request = graphql_http_request(copy, *body);
     // Settings that cannot make a client stop the query: no other client would honour them.
-    auto client = choose_client(services, request.config, log_target);
+    auto client = choose_client(services, request.config, graphql_log_target);
     if (!client) {
         graphql_view_update(view, graphql_message::ResponseReceived{generation, std::unexpected(std::move(client.error()))},
                             services.platform.clipboard);
@@ -76,7 +76,7 @@ AppTask fetch_graphql_schema(AppState& state, AppServices& services) {
     GraphQLView copy = substituted_copy(state);
     GraphQLRequestBody body{std::string(INTROSPECTION_QUERY), std::nullopt, std::nullopt};
     HttpRequest request = graphql_http_request(copy, body);
-    auto client = choose_client(services, request.config, log_target);
+    auto client = choose_client(services, request.config, graphql_log_target);
     if (!client) {
         graphql_view_update(state.graphql_view,
                             graphql_message::SchemaReceived{state.graphql_view.fetch_generation,

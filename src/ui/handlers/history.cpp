@@ -17,12 +17,12 @@ namespace brimlet {
 
 namespace {
 
-constexpr std::string_view log_target = "brimlet_client::ui::handlers::history";
+constexpr std::string_view history_log_target = "brimlet_client::ui::handlers::history";
 // How long one export step may read stored texts on the UI thread before the rest waits for the next step.
 constexpr auto export_read_budget = std::chrono::milliseconds(4);
 
 void report(AppState& state, std::string text) {
-    logger(log_target)->error("{}", text);
+    logger(history_log_target)->error("{}", text);
     push_error_toast(state.toasts, std::move(text));
 }
 
@@ -109,7 +109,7 @@ void reload_history_entries(AppState& state, AppServices& services) {
 Result<void> apply_history_recording(AppState& state, AppServices& services, const HistoryRecording& recording) {
     Result<void> stored = recording.to_store ? record_history_row(services.db, *recording.to_store) : recording.stored;
     if (!stored) {
-        logger(log_target)->error("History could not be recorded: {}", app_error_display(stored.error()));
+        logger(history_log_target)->error("History could not be recorded: {}", app_error_display(stored.error()));
         if (!state.history_unrecorded) {
             push_error_toast(state.toasts,
                              fmt::format("History could not be recorded: {}", app_error_display(stored.error())));

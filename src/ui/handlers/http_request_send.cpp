@@ -26,7 +26,7 @@ namespace brimlet {
 
 namespace {
 
-constexpr std::string_view log_target = "brimlet_client::ui::handlers::http_request";
+constexpr std::string_view http_request_log_target = "brimlet_client::ui::handlers::http_request";
 
 // A text body that is a JSON array or object goes out as JSON even when the editor says plain text.
 void detect_json_body(RequestBody& body) {
@@ -139,7 +139,7 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
 
     // Settings that cannot make a client fail the send as a failed request does: no other client honours them.
-    auto client = choose_client(services, request->config, log_target);
+    auto client = choose_client(services, request->config, http_request_log_target);
     if (!client) {
         http_request_message::ResponseReceived failed{std::unexpected(std::move(client.error()))};
         return tab_task(tab, runtime::ready_task(Message(message::HttpTab{tab.id, std::move(failed)})));

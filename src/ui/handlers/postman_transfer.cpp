@@ -4,6 +4,7 @@
 
 #include "storage/collection_import.hpp"
 #include "ui/handlers/collection_import.hpp"
+#include "ui/handlers/collection_log.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/postman_tasks.hpp"
 #include "ui/views/postman_collection.hpp"
@@ -13,13 +14,11 @@ namespace brimlet {
 
 namespace {
 
-auto log() { return logger("brimlet_client::ui::handlers::collection"); }
-
 }  // namespace
 
 AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded) {
     if (loaded.error) {
-        log()->error("Error reading Postman collection: {}", *loaded.error);
+        collection_log()->error("Error reading Postman collection: {}", *loaded.error);
         push_error_toast(state.toasts, fmt::format("Import failed: {}", *loaded.error));
         return {};
     }
@@ -34,7 +33,7 @@ AppTask export_postman_file(AppState& state, AppServices& services, std::int32_t
     auto text = export_postman_collection(*collection, contents.folders, contents.requests);
     if (!text) {
         const std::string shown = app_error_display(text.error());
-        log()->error("Error exporting collection: {}", shown);
+        collection_log()->error("Error exporting collection: {}", shown);
         push_error_toast(state.toasts, fmt::format("Export failed: {}", shown));
         return {};
     }
@@ -55,7 +54,7 @@ void postman_export_finished(AppState& state, const collection_message::ExportFi
         }
         return;
     }
-    log()->error("Error exporting collection: {}", *finished.error);
+    collection_log()->error("Error exporting collection: {}", *finished.error);
     push_error_toast(state.toasts, fmt::format("Export failed: {}", *finished.error));
 }
 

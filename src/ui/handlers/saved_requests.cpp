@@ -6,6 +6,7 @@
 
 #include "services/saved_request_secrets.hpp"
 #include "storage/collections.hpp"
+#include "ui/handlers/collection_log.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/open_request.hpp"
 #include "ui/handlers/secret_notice.hpp"
@@ -20,15 +21,13 @@ void save_failed(AppState& state, const std::string& reason) {
     push_error_toast(state.toasts, fmt::format("Failed to save request: {}", reason));
 }
 
-auto log() { return logger("brimlet_client::ui::handlers::collection"); }
-
 // The secrets that the stored row leaves out go to the keyring under the new row's id.
 void store_secrets_of(AppState& state, AppServices& services, const Auth& auth, const SavedRequestRecord& stored) {
     const auto* oauth2 = std::get_if<auth::OAuth2>(&auth);
     if (!oauth2) return;
     const std::string id = saved_request_secret_id(stored.fields.collection_id, stored.id);
     if (auto written = store_saved_request_secrets(services.secret_store, id, oauth2->config); !written) {
-        log()->warn("Failed to store OAuth2 secrets of a saved request in keyring: {}",
+        collection_log()->warn("Failed to store OAuth2 secrets of a saved request in keyring: {}",
                     app_error_display(written.error()));
         notice_unstored_secret(state, written.error());
     }
@@ -65,7 +64,7 @@ void open_saved_request(AppState& state, AppServices& services, std::int32_t req
     if (auto* oauth2 = std::get_if<auth::OAuth2>(&document.auth)) {
         const std::string id = saved_request_secret_id(saved->fields.collection_id, saved->id);
         if (auto read = load_saved_request_secrets(services.secret_store, id, oauth2->config); !read) {
-            log()->warn("Failed to read OAuth2 secrets of a saved request from keyring: {}",
+            collection_log()->warn("Failed to read OAuth2 secrets of a saved request from keyring: {}",
                         app_error_display(read.error()));
             notice_unstored_secret(state, read.error());
         }

@@ -1,5 +1,7 @@
 #include "ui/views/graphql_view/query_outline.hpp"
 
+#include "ui/views/graphql_view/graphql_names.hpp"
+
 namespace brimlet {
 
 namespace {
@@ -12,8 +14,6 @@ struct Token {
     std::size_t at = 0;
 };
 
-bool is_name_start(char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the string that starts at `i`, or none when it does not close.
@@ -62,14 +62,14 @@ std::optional<std::vector<Token>> tokenize(std::string_view text) {
         } else if (std::string_view("!$&():=@[]{|}").find(c) != std::string_view::npos) {
             tokens.push_back({TokenKind::Punctuator, text.substr(i, 1), i});
             ++i;
-        } else if (is_name_start(c)) {
+        } else if (is_graphql_name_start(c)) {
             std::size_t end = i + 1;
-            while (end < text.size() && is_name_char(text[end])) ++end;
+            while (end < text.size() && is_graphql_name_char(text[end])) ++end;
             tokens.push_back({TokenKind::Name, text.substr(i, end - i), i});
             i = end;
         } else if (c == '-' || is_digit(c)) {
             std::size_t end = i + 1;
-            while (end < text.size() && (is_name_char(text[end]) || text[end] == '.' || text[end] == '+' ||
+            while (end < text.size() && (is_graphql_name_char(text[end]) || text[end] == '.' || text[end] == '+' ||
                                          text[end] == '-')) {
                 ++end;
             }

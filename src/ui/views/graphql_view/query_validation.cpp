@@ -5,14 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "ui/views/graphql_view/graphql_names.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
 
-bool is_name_start(char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 std::size_t skip_comment(std::string_view text, std::size_t pos) {
@@ -43,15 +42,15 @@ std::size_t skip_ignored(std::string_view text, std::size_t pos) {
 bool valid_start(std::string_view text, std::size_t pos) {
     if (text[pos] == '{') return true;
     std::size_t end = pos;
-    while (end < text.size() && is_name_char(text[end])) ++end;
+    while (end < text.size() && is_graphql_name_char(text[end])) ++end;
     const std::string_view keyword = text.substr(pos, end - pos);
     const std::size_t next = skip_ignored(text, end);
     if (next >= text.size()) return false;
     const char c = text[next];
     if (keyword == "query" || keyword == "mutation" || keyword == "subscription") {
-        return is_name_start(c) || c == '(' || c == '@' || c == '{';
+        return is_graphql_name_start(c) || c == '(' || c == '@' || c == '{';
     }
-    return keyword == "fragment" && is_name_start(c);
+    return keyword == "fragment" && is_graphql_name_start(c);
 }
 
 // Past a string that starts at pos (its opening quote): a block string ends at an unescaped """, a plain string at
