@@ -58,7 +58,7 @@ void keystroke(benchmark::State& state, bool with_schema) {
                                  .inserted = typed ? "s" : "",
                                  .cursor = end,
                                  .anchor = end};
-        graphql_view_update(view, graphql_message::QueryEditorAction{std::move(edit)}, clipboard);
+        graphql_view_update(view, graphql_msg::QueryEditorAction{std::move(edit)}, clipboard);
         benchmark::DoNotOptimize(view.suggestions);
     }
     if (with_schema && view.suggestions.empty()) state.SkipWithError("no suggestions");

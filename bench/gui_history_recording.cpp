@@ -68,7 +68,7 @@ struct Window {
         host = std::make_unique<gui::AppHost>(std::make_unique<runtime::Runtime>(), std::move(app->state),
                                               std::move(app->services));
         host->window().show();
-        host->dispatch(Message(shell_message::ToggleHistoryPanel{}));
+        host->dispatch(Message(shell_msg::ToggleHistoryPanel{}));
         QApplication::processEvents();
         viewer()->installEventFilter(&painted);
         for (QWidget* child : viewer()->findChildren<QWidget*>()) child->installEventFilter(&painted);
@@ -141,11 +141,11 @@ double median(std::vector<double> values) {
 // the paint.
 double one_response(Window& window, const HttpResponse& response, bool record, bool counted) {
     const std::uint64_t tab = window.host->state().tabs.at(0).id;
-    window.host->dispatch(Message(message::HttpTab{tab, http_request_message::RequestStarted{}}));
+    window.host->dispatch(Message(message::HttpTab{tab, response_msg::RequestStarted{}}));
     QApplication::processEvents();
     const std::size_t listed_before = window.listed();
     const int paints_before = window.painted.paints;
-    Message received(message::HttpTab{tab, http_request_message::ResponseReceived{response}});
+    Message received(message::HttpTab{tab, response_msg::ResponseReceived{response}});
     // Delivered as a task's result is: a queued call on the UI thread.
     const auto started = Clock::now();
     QMetaObject::invokeMethod(

@@ -50,10 +50,10 @@ void response_to_viewer(benchmark::State& state, bool one_line) {
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        request_view_update(screen.tab, http_msg::RequestStarted{});
+        request_view_update(screen.tab, response_msg::RequestStarted{});
         screen.view.render(screen.tab);
         QApplication::processEvents();
-        http_msg::ResponseReceived received{json_response(body)};
+        response_msg::ResponseReceived received{json_response(body)};
         state.ResumeTiming();
         request_view_update(screen.tab, std::move(received));
         screen.view.render(screen.tab);

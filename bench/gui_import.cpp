@@ -148,7 +148,7 @@ void import_through_window(benchmark::State& state, const std::string& name, con
     gui::AppHost host(std::make_unique<runtime::Runtime>(), std::move(app->state), std::move(app->services));
     host.window().resize(1024, 768);
     host.window().show();
-    host.dispatch(shell_message::ToggleCollectionsPanel{});
+    host.dispatch(shell_msg::ToggleCollectionsPanel{});
     QApplication::processEvents();
 
     Figures figures;
@@ -158,9 +158,9 @@ void import_through_window(benchmark::State& state, const std::string& name, con
         const std::size_t before_kib = status_kib("VmRSS:");
         const auto started = Clock::now();
         if (postman) {
-            host.dispatch(message::Collection{collection_message::ImportPostman{}});
+            host.dispatch(message::Collection{collection_msg::ImportPostman{}});
         } else {
-            host.dispatch(message::Collection{collection_message::ImportOpenApi{}});
+            host.dispatch(message::Collection{collection_msg::ImportOpenApi{}});
         }
         double longest = 0;
         while (host.state().toasts.items.empty() && Clock::now() < started + 300s) {

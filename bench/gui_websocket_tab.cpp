@@ -28,6 +28,7 @@
 #include "median_reporter.hpp"
 #include "protocols/websocket/ws_connection.hpp"
 #include "protocols/websocket/ws_log.hpp"
+#include "receive_soon.hpp"
 #include "runtime/async.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/ws_peer.hpp"
@@ -128,7 +129,7 @@ void flood_bare(benchmark::State& state, const std::string& command, FloodFigure
         const auto started = Clock::now();
         connection->command_sender.send(ws_command::Text{command});
         for (;;) {
-            auto event = connection->event_receiver.recv_blocking();
+            auto event = bench::receive_soon(connection->event_receiver);
             if (!event) break;
             const auto* message = std::get_if<ws_event::Message>(&*event);
             if (message && message->entry.data == "flood-done") break;

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "storage/database.hpp"
 #include "data/json_forms.hpp"
 #include "median_reporter.hpp"
 #include "storage/collection_import.hpp"

@@ -24,6 +24,7 @@
 
 #include "median_reporter.hpp"
 #include "protocols/websocket/ws_connection.hpp"
+#include "receive_soon.hpp"
 #include "runtime/async.hpp"
 #include "runtime/runtime.hpp"
 
@@ -135,7 +136,7 @@ void BM_Flood_Connection(benchmark::State& state) {
         }
         int received = 0;
         while (received < kMessages) {
-            auto event = connection->event_receiver.recv_blocking();
+            auto event = brimlet::bench::receive_soon(connection->event_receiver);
             if (!event) break;
             if (const auto* message = std::get_if<brimlet::ws_event::Message>(&*event)) {
                 benchmark::DoNotOptimize(message->entry.data.data());

@@ -17,7 +17,8 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
       history_(new GlyphButton("history", QStringLiteral(" History"), 14, 16, this)),
       collections_(new GlyphButton("folder", QStringLiteral(" Collections"), 14, 16, this)),
       theme_(new GlyphButton("sun", QStringLiteral(" Light"), 14, 16, this)),
-      mode_(new QComboBox(this)),
+      mode_(choice_picker(this, this, QStringLiteral("modePickList"), QStringLiteral("Mode"), all_request_kinds,
+                          request_kind_label, [this](RequestKind kind) { send_(shell_msg::SetMode{kind}); })),
       environment_(new QComboBox(this)),
       manage_environments_(new GlyphButton("settings", QStringLiteral(" Manage Environments"), 14, 16, this)),
       help_(new GlyphButton("chevron-right", QStringLiteral(" Help"), 12, 12, this)) {
@@ -29,9 +30,7 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
     history_->setObjectName(QStringLiteral("historyButton"));
     collections_->setObjectName(QStringLiteral("collectionsButton"));
     theme_->setObjectName(QStringLiteral("themeButton"));
-    mode_->setObjectName(QStringLiteral("modePickList"));
     environment_->setObjectName(QStringLiteral("environmentPickList"));
-    mode_->setAccessibleName(QStringLiteral("Mode"));
     environment_->setAccessibleName(QStringLiteral("Environment"));
     manage_environments_->setObjectName(QStringLiteral("manageEnvironmentsButton"));
     help_->setObjectName(QStringLiteral("helpButton"));
@@ -43,28 +42,24 @@ HeaderBar::HeaderBar(Emit send, QWidget* parent)
         controls->addWidget(control);
     }
 
-    for (RequestKind kind : all_request_kinds) mode_->addItem(to_qt(request_kind_label(kind)));
     environment_->setPlaceholderText(to_qt(no_environment_placeholder));
     environment_->setMinimumContentsLength(12);
 
-    connect(new_tab_, &QPushButton::clicked, this, [this] { send_(shell_message::NewTab{}); });
+    connect(new_tab_, &QPushButton::clicked, this, [this] { send_(shell_msg::NewTab{}); });
     connect(close_tab_, &QPushButton::clicked, this, [this] {
         if (close_message_) send_(*close_message_);
     });
-    connect(history_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleHistoryPanel{}); });
-    connect(collections_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleCollectionsPanel{}); });
-    connect(theme_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleTheme{}); });
-    connect(mode_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_request_kinds, index)) send_(shell_message::SetMode{*choice});
-    });
+    connect(history_, &QPushButton::clicked, this, [this] { send_(shell_msg::ToggleHistoryPanel{}); });
+    connect(collections_, &QPushButton::clicked, this, [this] { send_(shell_msg::ToggleCollectionsPanel{}); });
+    connect(theme_, &QPushButton::clicked, this, [this] { send_(shell_msg::ToggleTheme{}); });
     connect(environment_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(environment_ids_.size())) {
-            send_(environment_message::SelectEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
+            send_(env_msg::SelectEnvironment{environment_ids_[static_cast<std::size_t>(index)]});
         }
     });
     connect(manage_environments_, &QPushButton::clicked, this,
-            [this] { send_(environment_message::SetEnvironmentManagerOpen{true}); });
-    connect(help_, &QPushButton::clicked, this, [this] { send_(shell_message::ToggleHelp{}); });
+            [this] { send_(env_msg::SetEnvironmentManagerOpen{true}); });
+    connect(help_, &QPushButton::clicked, this, [this] { send_(shell_msg::ToggleHelp{}); });
 }
 
 void HeaderBar::render(const HeaderModel& model) {
@@ -75,7 +70,7 @@ void HeaderBar::render(const HeaderModel& model) {
 
     {
         QSignalBlocker quiet(mode_);
-        mode_->setCurrentIndex(static_cast<int>(model.mode));
+        mode_->setCurrentIndex(choice_index(all_request_kinds, model.mode));
     }
 
     // The picker is as wide as its entries, whichever change: its first showing sizes it, and from then on it

@@ -22,7 +22,7 @@ public:
 
 private:
     Emit send_;
-    std::optional<shell_message::CloseTab> close_message_;
+    std::optional<shell_msg::CloseTab> close_message_;
     std::vector<std::int32_t> environment_ids_;
     GlyphButton* new_tab_;
     GlyphButton* close_tab_;

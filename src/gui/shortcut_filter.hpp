@@ -11,7 +11,7 @@
 
 namespace brimlet::gui {
 
-// The keyboard subscription: watches the key presses that reach the window (each once, before any widget sees
+// The keyboard shortcuts: watches the key presses that reach the window (each once, before any widget sees
 // it) and hands the shortcut's message to the loop on its next turn. A Ctrl+letter or digit shortcut stops there;
 // other presses go on to the widgets.
 class ShortcutFilter : public QObject {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,13 @@ template <typename Choices>
 std::optional<typename Choices::value_type> choice_at(const Choices& choices, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= choices.size()) return std::nullopt;
     return choices[static_cast<std::size_t>(index)];
+}
+
+// Where `value` stands among `choices`, the list its picker's rows were made from; -1 (no row) when it is not there.
+template <typename Choices>
+int choice_index(const Choices& choices, const typename Choices::value_type& value) {
+    const auto found = std::ranges::find(choices, value);
+    return found == std::ranges::end(choices) ? -1 : static_cast<int>(found - std::ranges::begin(choices));
 }
 
 // A picker of `choices`, each shown by `label`, that hands the one the user picks to `picked`.

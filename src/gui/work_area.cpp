@@ -27,7 +27,7 @@ WorkArea::WorkArea(Emit send, QWidget* parent)
     column(http_, gap::none, {tab_bar_, {pages_, 1}});
     addWidget(http_);
     connect(tab_bar_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0) send_(shell_message::SelectTab{static_cast<std::size_t>(index)});
+        if (index >= 0) send_(shell_msg::SelectTab{static_cast<std::size_t>(index)});
     });
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
+#include "json/value_codec.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet::json {

@@ -9,13 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "json/codec.hpp"
-#include "json/content.hpp"
 #include "json/error.hpp"
-#include "json/text_reader.hpp"
 
 namespace brimlet::json {
 
+// The readers stay out of this header: the records that hold a Value reach the screens, which read no JSON.
+// Codec<Value> is in json/value_codec.hpp.
+struct Content;
+class TextReader;
 struct ValueMember;
 
 struct Value {
@@ -57,20 +58,5 @@ std::string value_to_pretty(const Value& value);
 // Appends the value; indent < 0 is the compact form (no blank anywhere; strings escaped as dump_compact does),
 // otherwise `level` is the nesting level it starts at.
 void append_value(std::string& out, const Value& value, int indent, int level);
-
-// Read only: a record that holds a Value is written by hand with append_value, which keeps every integer.
-template <>
-struct Codec<Value> {
-    template <class S>
-    static Expected<Value> read(S& source) {
-        if constexpr (std::is_same_v<S, TextReader>) {
-            return read_value(source);
-        } else {
-            auto content = source.read_content();
-            if (!content) return fail(std::move(content.error()));
-            return value_from_content(*content);
-        }
-    }
-};
 
 }  // namespace brimlet::json

@@ -3,8 +3,6 @@
 // Unbounded multi-producer channels. The channel closes when its last sender is gone: the receiver then gets the
 // items still queued and after them the end. Sending fails once the receiver is gone.
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -61,11 +59,6 @@ public:
 
     // Waits on the calling thread for the next item; nothing when the channel has closed.
     std::optional<T> recv_blocking() {
-        // A short spin first: during a flood the next item comes sooner than a sleeping thread wakes up.
-        const auto spin_until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        for (int round = 0; !state_->maybe_ready.load(std::memory_order_acquire); ++round) {
-            if (round % 64 == 63 && std::chrono::steady_clock::now() >= spin_until) break;
-        }
         std::unique_lock lock(state_->mutex);
         state_->blocked_receive = true;
         state_->ready.wait(lock, [this] { return !state_->items.empty() || state_->senders == 0; });
@@ -99,7 +92,6 @@ private:
         if (state_->items.empty()) return std::nullopt;
         T item = std::move(state_->items.front());
         state_->items.pop_front();
-        if (state_->items.empty() && state_->senders != 0) state_->maybe_ready.store(false, std::memory_order_relaxed);
         return item;
     }
 

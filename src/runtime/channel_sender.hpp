@@ -3,7 +3,6 @@
 // The sending end of a channel (see channel.hpp), which needs no Asio header: what only sends or holds a sender
 // includes this.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,8 +24,7 @@ struct ChannelState {
     std::deque<T> items;
     std::size_t senders = 0;
     bool receiver_alive = true;
-    bool blocked_receive = false;           // a recv_blocking sleeps on `ready`
-    std::atomic<bool> maybe_ready{false};   // items queued or senders gone; read without the lock while spinning
+    bool blocked_receive = false;  // a recv_blocking sleeps on `ready`
     // The one waiting asynchronous receive, resumed (without an item) when something changes. It holds no
     // executor once woken or released, so the state may outlive the runtime (a sender kept in a message).
     std::shared_ptr<ParkedWait> waiter;
@@ -34,7 +32,6 @@ struct ChannelState {
     // Called with the lock held; the waiter resumes later on its own executor. A blocked receive sleeps only on an
     // empty open channel, so it is woken once, by the first item or by the close, not by every item of a flood.
     void wake_locked() {
-        maybe_ready.store(true, std::memory_order_release);
         if (blocked_receive && (items.size() <= 1 || senders == 0)) ready.notify_all();
         if (waiter) wake_parked(*std::exchange(waiter, nullptr));
     }

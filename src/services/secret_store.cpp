@@ -33,11 +33,6 @@ Result<bool> delete_secret(const SecretStore& store, std::string_view id, std::s
     return deleted;
 }
 
-Result<std::uint32_t> delete_all_secrets(const SecretStore& store) {
-    if (!store.remove_all) return fail(missing_backend());
-    return store.remove_all();
-}
-
 Result<std::optional<std::string>> load_secret(const SecretStore& store, std::string_view id, std::string_view field) {
     if (!store.read) return fail(missing_backend());
     auto read = store.read(secret_account(id, field));
@@ -92,10 +87,6 @@ AppError secret_delete_failed(std::string_view account, std::string_view store_m
 
 AppError secret_read_failed(std::string_view account, std::string_view store_message) {
     return io_error(fmt::format("Failed to read keyring entry '{}': {}", account, store_message));
-}
-
-AppError secret_clear_failed(std::string_view store_message) {
-    return io_error(fmt::format("Failed to clear keyring entries: {}", store_message));
 }
 
 }  // namespace brimlet

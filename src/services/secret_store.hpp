@@ -24,8 +24,6 @@ struct SecretStore {
     std::function<Result<void>(const std::string& account, const std::string& secret)> write;
     // true when an entry was deleted, false when there was none.
     std::function<Result<bool>(const std::string& account)> remove;
-    // Deletes every entry of the service; returns how many went.
-    std::function<Result<std::uint32_t>()> remove_all;
     // The account's secret; none when it has no entry.
     std::function<Result<std::optional<std::string>>(const std::string& account)> read;
     // Whether secrets can be stored now: fails with the store's no-access message when there is no usable keyring.
@@ -40,8 +38,6 @@ Result<void> store_secret(const SecretStore& store, std::string_view id, std::st
                           const std::string& secret);
 // Deletes one entry; true when it existed.
 Result<bool> delete_secret(const SecretStore& store, std::string_view id, std::string_view field);
-// Deletes every entry of the service and returns the count.
-Result<std::uint32_t> delete_all_secrets(const SecretStore& store);
 // Deletes the access token, refresh token and client secret of each id, in this order; a failure other than a
 // missing entry leaves the rest of that id's entries. PKCE verifiers stay. Returns the number of ids worked on.
 std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids);
@@ -64,7 +60,6 @@ std::string secret_attribute_invalid(std::string_view attribute, std::string_vie
 AppError secret_entry_open_failed(std::string_view account, std::string_view store_message);
 AppError secret_write_failed(std::string_view account, std::string_view store_message);
 AppError secret_delete_failed(std::string_view account, std::string_view store_message);
-AppError secret_clear_failed(std::string_view store_message);
 AppError secret_read_failed(std::string_view account, std::string_view store_message);
 
 }  // namespace brimlet

@@ -132,13 +132,11 @@ bool valid_attribute(const std::string& text) {
     return !text.empty() && text.find('\0') == std::string::npos && is_valid_utf8(text);
 }
 
-HashTablePtr attributes_for(const std::string* account) {
+HashTablePtr attributes_for(const std::string& account) {
     HashTablePtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free));
     g_hash_table_insert(attributes.get(), const_cast<char*>("service"),
                         g_strndup(secret_service_name.data(), secret_service_name.size()));
-    if (account != nullptr) {
-        g_hash_table_insert(attributes.get(), const_cast<char*>("account"), g_strdup(account->c_str()));
-    }
+    g_hash_table_insert(attributes.get(), const_cast<char*>("account"), g_strdup(account.c_str()));
     return attributes;
 }
 
@@ -147,8 +145,8 @@ struct ItemsOrMessage {
     std::string message;  // set on failure
 };
 
-// Every item of the service (and account, when given), failing on a locked one: unlocking would prompt.
-ItemsOrMessage find_items(SecretService* service, const std::string* account, const Deadline& deadline,
+// Every item of the account, failing on a locked one: unlocking would prompt.
+ItemsOrMessage find_items(SecretService* service, const std::string& account, const Deadline& deadline,
                           SecretSearchFlags flags = SECRET_SEARCH_ALL) {
     HashTablePtr attributes = attributes_for(account);
     GError* raw_error = nullptr;
@@ -214,7 +212,7 @@ Result<void> write_secret(const std::string& account, const std::string& secret,
     if (!keyring.collection) return fail(secret_write_failed(account, keyring.message));
     GObjectPtr<SecretCollection>& collection = keyring.collection;
 
-    HashTablePtr attributes = attributes_for(&account);
+    HashTablePtr attributes = attributes_for(account);
     SecretValuePtr value(libsecret().value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     const std::string label = fmt::format("{}.{}", account, secret_service_name);
     const char* collection_path =
@@ -232,7 +230,7 @@ Result<std::optional<std::string>> read_secret(const std::string& account, std::
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
     if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
-    ItemsOrMessage found = find_items(connected.service.get(), &account, deadline,
+    ItemsOrMessage found = find_items(connected.service.get(), account, deadline,
                                       static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS));
     if (!found.message.empty()) return fail(secret_read_failed(account, found.message));
     for (GList* node = found.items.get(); node != nullptr; node = node->next) {
@@ -262,7 +260,7 @@ Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds
     Deadline deadline(timeout);
     ServiceOrMessage connected = connect(deadline);
     if (!connected.service) return fail(secret_entry_open_failed(account, connected.message));
-    ItemsOrMessage found = find_items(connected.service.get(), &account, deadline);
+    ItemsOrMessage found = find_items(connected.service.get(), account, deadline);
     if (!found.message.empty()) return fail(secret_delete_failed(account, found.message));
     if (!found.items) return false;
     for (GList* node = found.items.get(); node != nullptr; node = node->next) {
@@ -271,25 +269,6 @@ Result<bool> remove_secret(const std::string& account, std::chrono::milliseconds
         }
     }
     return true;
-}
-
-Result<std::uint32_t> remove_every_secret(std::chrono::milliseconds timeout) {
-    if (const auto& library = load_libsecret(); !library) {
-        return fail(secret_clear_failed(secret_no_storage_access(app_error_text(library.error()))));
-    }
-    Deadline deadline(timeout);
-    ServiceOrMessage connected = connect(deadline);
-    if (!connected.service) return fail(secret_clear_failed(connected.message));
-    ItemsOrMessage found = find_items(connected.service.get(), nullptr, deadline);
-    if (!found.message.empty()) return fail(secret_clear_failed(found.message));
-    std::uint32_t count = 0;
-    for (GList* node = found.items.get(); node != nullptr; node = node->next) {
-        if (auto message = delete_item(static_cast<SecretItem*>(node->data), deadline); !message.empty()) {
-            return fail(secret_clear_failed(message));
-        }
-        ++count;
-    }
-    return count;
 }
 
 }  // namespace
@@ -301,7 +280,6 @@ SecretStore make_libsecret_secret_store(LibsecretStoreOptions options) {
             return write_secret(account, secret, timeout);
         },
         .remove = [timeout](const std::string& account) { return remove_secret(account, timeout); },
-        .remove_all = [timeout]() { return remove_every_secret(timeout); },
         .read = [timeout](const std::string& account) { return read_secret(account, timeout); },
         .check = [timeout]() { return check_keyring(timeout); },
     };

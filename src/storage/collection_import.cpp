@@ -1,4 +1,5 @@
 #include "storage/collection_import.hpp"
+#include "storage/database.hpp"
 
 #include <map>
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "util/result.hpp"
-#include "storage/database.hpp"
 #include "storage/records.hpp"
 
 namespace brimlet {
+
+struct Database;  // storage/database.hpp
 
 // A whole collection as a reader generates it, before any of it is stored. Folders and requests refer to their
 // folder by index into `folders`, since no row id exists yet.

@@ -1,4 +1,5 @@
 #include "storage/history.hpp"
+#include "storage/database.hpp"
 
 #include <chrono>
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "util/result.hpp"
-#include "storage/database.hpp"
 #include "storage/records.hpp"
 
 namespace brimlet {
+
+struct Database;  // storage/database.hpp
 
 inline constexpr std::int64_t history_keep_rows = 500;
 inline constexpr std::int64_t history_list_rows = 200;

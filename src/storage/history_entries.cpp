@@ -1,4 +1,5 @@
 #include "storage/history_entries.hpp"
+#include "storage/database.hpp"
 
 #include <string_view>
 

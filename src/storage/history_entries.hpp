@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "util/result.hpp"
-#include "storage/database.hpp"
 
 namespace brimlet {
+
+struct Database;  // storage/database.hpp
 
 // A history row as lists show it: the stored request and response texts stay in the database (they may be
 // megabytes each) and are read by id when a user needs them.

@@ -14,7 +14,7 @@ namespace brimlet {
 
 // The shell's own messages: tabs, panels, theme, mode, status toasts, the shortcut actions and the keychain.
 // Tab indices are positions in AppState::tabs at the moment the message was built.
-namespace shell_message {
+namespace shell_msg {
 struct NewTab {
     bool operator==(const NewTab&) const = default;
 };
@@ -24,9 +24,6 @@ struct CloseTab {
 };
 struct CloseActiveTab {
     bool operator==(const CloseActiveTab&) const = default;
-};
-struct Noop {
-    bool operator==(const Noop&) const = default;
 };
 struct SelectTab {
     std::size_t index = 0;
@@ -74,18 +71,15 @@ struct KeychainCleared {
     bool no_keyring = false;
     bool operator==(const KeychainCleared&) const = default;
 };
-}  // namespace shell_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace shell_msg = shell_message;
+}  // namespace shell_msg
 
 using ShellMessageVariant =
-    std::variant<shell_message::NewTab, shell_message::CloseTab, shell_message::CloseActiveTab, shell_message::Noop,
-                 shell_message::SelectTab, shell_message::PreviousTab, shell_message::NextTab,
-                 shell_message::ShowStatus, shell_message::ToggleHistoryPanel, shell_message::ToggleCollectionsPanel,
-                 shell_message::ToggleHelp, shell_message::ToggleTheme, shell_message::SetMode,
-                 shell_message::ToggleResponseSearch, shell_message::SendCurrent, shell_message::ClearKeychain,
-                 shell_message::KeychainCleared>;
+    std::variant<shell_msg::NewTab, shell_msg::CloseTab, shell_msg::CloseActiveTab,
+                 shell_msg::SelectTab, shell_msg::PreviousTab, shell_msg::NextTab,
+                 shell_msg::ShowStatus, shell_msg::ToggleHistoryPanel, shell_msg::ToggleCollectionsPanel,
+                 shell_msg::ToggleHelp, shell_msg::ToggleTheme, shell_msg::SetMode,
+                 shell_msg::ToggleResponseSearch, shell_msg::SendCurrent, shell_msg::ClearKeychain,
+                 shell_msg::KeychainCleared>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

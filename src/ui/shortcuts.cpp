@@ -11,22 +11,22 @@ namespace {
 std::optional<Message> named_key_message(NamedKey key, bool ctrl) {
     if (!ctrl) return std::nullopt;
     switch (key) {
-        case NamedKey::ArrowLeft: return shell_message::PreviousTab{};
-        case NamedKey::ArrowRight: return shell_message::NextTab{};
-        case NamedKey::Enter: return shell_message::SendCurrent{};
+        case NamedKey::ArrowLeft: return shell_msg::PreviousTab{};
+        case NamedKey::ArrowRight: return shell_msg::NextTab{};
+        case NamedKey::Enter: return shell_msg::SendCurrent{};
         case NamedKey::Other: return std::nullopt;
     }
     return std::nullopt;
 }
 
 std::optional<Message> character_message(const std::string& text) {
-    if (text == "n" || text == "t") return shell_message::NewTab{};
-    if (text == "w") return shell_message::CloseActiveTab{};
-    if (text == "d") return shell_message::ToggleTheme{};
-    if (text == "f") return shell_message::ToggleResponseSearch{};
-    if (text == "e") return environment_message::ToggleEnvironmentManager{};
+    if (text == "n" || text == "t") return shell_msg::NewTab{};
+    if (text == "w") return shell_msg::CloseActiveTab{};
+    if (text == "d") return shell_msg::ToggleTheme{};
+    if (text == "f") return shell_msg::ToggleResponseSearch{};
+    if (text == "e") return env_msg::ToggleEnvironmentManager{};
     if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') {
-        return shell_message::SelectTab{static_cast<std::size_t>(text[0] - '1')};
+        return shell_msg::SelectTab{static_cast<std::size_t>(text[0] - '1')};
     }
     return std::nullopt;
 }

@@ -23,7 +23,6 @@ std::optional<DevicePollingTarget> device_code_polling_target(const AppState& st
 
 std::vector<runtime::Subscription<Message>> app_subscriptions(const AppState& state, const AppServices& services) {
     std::vector<runtime::Subscription<Message>> subscriptions;
-    subscriptions.push_back({std::string(keyboard_subscription_identity), {}});
     if (services.websocket.events) {
         subscriptions.push_back(websocket_event_subscription(services.websocket.events,
                                                              state.websocket_connection_generation));

@@ -14,15 +14,11 @@
 
 namespace brimlet {
 
-// The identity of the keyboard subscription, whose key events the GUI's window listener maps with
-// shortcut_key_map for the whole run.
-inline constexpr std::string_view keyboard_subscription_identity = "keyboard";
-
 // The first tab with OAuth 2.0, auto polling on, a device code and a token URL; later tabs are not considered.
 std::optional<DevicePollingTarget> device_code_polling_target(const AppState& state);
 
-// The subscriptions the state asks for, in order: the keyboard (always), the WebSocket events while a
-// connection's event slot is held, then device-code polling when a tab qualifies.
+// The subscriptions the state asks for, in order: the WebSocket events while a connection's event slot is held,
+// then device-code polling when a tab qualifies. The keyboard shortcuts are the window's (gui/shortcut_filter.hpp).
 std::vector<runtime::Subscription<Message>> app_subscriptions(const AppState& state, const AppServices& services);
 
 }  // namespace brimlet

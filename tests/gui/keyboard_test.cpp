@@ -169,10 +169,10 @@ TEST_F(KeyboardOnly, TabStopsOnlyOnVisibleControlsEachRinged) {
         EXPECT_GE(test::contrast_of(ring, QApplication::palette().color(QPalette::Window)), 3.0);
         EXPECT_GE(test::contrast_of(ring, QApplication::palette().color(QPalette::Button)), 3.0);
         EXPECT_GE(test::contrast_of(ring, QApplication::palette().color(QPalette::Base)), 3.0);
-        host->dispatch(shell_message::ToggleHistoryPanel{});
-        host->dispatch(shell_message::ToggleCollectionsPanel{});
+        host->dispatch(shell_msg::ToggleHistoryPanel{});
+        host->dispatch(shell_msg::ToggleCollectionsPanel{});
         for (RequestKind mode : all_request_kinds) {
-            host->dispatch(shell_message::SetMode{mode});
+            host->dispatch(shell_msg::SetMode{mode});
             test::settle_events();
             const std::vector<QWidget*> stops = tab_walk(*this);
             std::vector<std::string> names;
@@ -405,7 +405,7 @@ TEST_F(KeyboardOnly, CtrlTabLeavesTheEditors) {
     press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(focused(), body);
 
-    host->dispatch(message::HttpTab{host->state().tabs[0].id, http_request_message::RequestTabSelected{RequestTab::Scripts}});
+    host->dispatch(message::HttpTab{host->state().tabs[0].id, http_msg::RequestTabSelected{RequestTab::Scripts}});
     test::settle_events();
     QPlainTextEdit* script = nullptr;
     for (auto* editor : host->window().findChildren<QPlainTextEdit*>()) {

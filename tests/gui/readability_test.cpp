@@ -122,7 +122,7 @@ struct Readability : test::HostFixture {
         start(std::move(app));
     }
     void switch_theme_to(bool dark) {
-        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_msg::ToggleTheme{});
         // The styled widgets are polished again on a later turn of the loop.
         ASSERT_TRUE(test::run_queued_work());
         test::settle_events();
@@ -197,7 +197,7 @@ TEST_F(Readability, OneDisabledLookEverywhere) {
             }
         };
         check("http");
-        host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
+        host->dispatch(shell_msg::SetMode{RequestKind::WebSocket});
         test::settle_events();
         check("websocket");
         ASSERT_TRUE(save_screenshot(*window(), std::string("disabled_looks_") + theme_name(dark)));
@@ -207,7 +207,7 @@ TEST_F(Readability, OneDisabledLookEverywhere) {
         for (const QColor& text : disabled_texts) EXPECT_LT(test::contrast_of(text, disabled_texts.front()), 1.15);
 
         // The close-tab button, once there are two tabs, looks enabled.
-        host->dispatch(shell_message::SetMode{RequestKind::Http});
+        host->dispatch(shell_msg::SetMode{RequestKind::Http});
         ASSERT_TRUE(click(find<QPushButton>("newTabButton")));
         auto* close_tab = find<QPushButton>("closeTabButton");
         ASSERT_TRUE(close_tab->isEnabled());
@@ -281,7 +281,7 @@ TEST_F(Readability, ActiveChipsAndTogglesLookSelected) {
         ASSERT_TRUE(save_screenshot(*find<QWidget>("historyPanel"), std::string("history_chip_selected_") + theme_name(dark)));
 
         // The WebSocket toolbar: "[x] Auto-reconnect" once on, and the chosen log filter.
-        host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
+        host->dispatch(shell_msg::SetMode{RequestKind::WebSocket});
         auto* auto_reconnect = find<QPushButton>("autoReconnect");
         const test::ButtonLook off = test::look_of_button(auto_reconnect);
         ASSERT_TRUE(click(auto_reconnect));
@@ -347,7 +347,7 @@ TEST_F(Readability, ColouredTextsReadInBothThemes) {
         }
         EXPECT_GE(rows_in_view, 1) << theme_name(dark);
 
-        host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
+        host->dispatch(shell_msg::SetMode{RequestKind::WebSocket});
         test::settle_events();
         ASSERT_TRUE(find<QWidget>("websocketWarning")->isVisible());
         expect_labels_readable(window(), std::string("websocket ") + theme_name(dark));
@@ -371,7 +371,7 @@ TEST_F(Readability, ThemeSwitchMatchesAFreshStart) {
         app.state.tabs.front().document.url = "http://127.0.0.1:9/users";
         app.state.tabs.front().document.auth = auth::BearerToken{"t"};
         start(std::move(app));
-        host->dispatch(shell_message::SetMode{mode});
+        host->dispatch(shell_msg::SetMode{mode});
         switch_theme_to(end_dark);
         EXPECT_TRUE(test::run_queued_work());
         test::settle_events();
@@ -545,7 +545,7 @@ TEST_F(Readability, SchemaExplorerTakesTheRoom) {
         BootedApp app = app_in(dark);
         app.state.graphql_view.schema = large_schema();
         start(std::move(app));
-        host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+        host->dispatch(shell_msg::SetMode{RequestKind::GraphQL});
         test::settle_events();
         auto* split = find<QSplitter>("graphqlSplit");
         ASSERT_NE(split, nullptr);
@@ -588,7 +588,7 @@ TEST_F(Readability, GraphQLTopBarBesideBothPanels) {
     app.state.show_history = true;
     app.state.show_collections = true;
     start(std::move(app));
-    host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+    host->dispatch(shell_msg::SetMode{RequestKind::GraphQL});
     ASSERT_TRUE(test::run_queued_work());
     test::settle_events();
     for (const char* name : {"graphqlSendButton", "graphqlIntrospectButton", "graphqlPrettifyButton", "graphqlSaveButton"}) {
@@ -663,19 +663,19 @@ TEST_F(Readability, EveryControlHasAnAccessibleName) {
     };
     for (RequestTab tab : {RequestTab::Body, RequestTab::Headers, RequestTab::Params, RequestTab::Authorization,
                            RequestTab::Scripts, RequestTab::Settings}) {
-        host->dispatch(message::HttpTab{host->state().tabs.front().id, http_request_message::RequestTabSelected{tab}});
+        host->dispatch(message::HttpTab{host->state().tabs.front().id, http_msg::RequestTabSelected{tab}});
         test::settle_events();
         expect_named("http tab " + std::to_string(static_cast<int>(tab)));
     }
-    host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
-    host->dispatch(message::WebSocket{websocket_message::ToggleHeaders{}});
-    host->dispatch(message::WebSocket{websocket_message::ToggleAdvanced{}});
-    host->dispatch(message::WebSocket{websocket_message::ToggleTlsOptions{}});
+    host->dispatch(shell_msg::SetMode{RequestKind::WebSocket});
+    host->dispatch(message::WebSocket{ws_msg::ToggleHeaders{}});
+    host->dispatch(message::WebSocket{ws_msg::ToggleAdvanced{}});
+    host->dispatch(message::WebSocket{ws_msg::ToggleTlsOptions{}});
     test::settle_events();
     expect_named("websocket");
-    host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+    host->dispatch(shell_msg::SetMode{RequestKind::GraphQL});
     for (GraphQLRequestTab tab : all_graphql_request_tabs) {
-        host->dispatch(message::GraphQL{graphql_message::RequestTabSelected{tab}});
+        host->dispatch(message::GraphQL{graphql_msg::RequestTabSelected{tab}});
         test::settle_events();
         expect_named("graphql tab " + std::to_string(static_cast<int>(tab)));
     }
@@ -720,9 +720,9 @@ TEST_F(Readability, OneIconSetAndTidyPlacings) {
 
         // The form table's remove button is the same x of the same font.
         host->dispatch(message::HttpTab{host->state().tabs.front().id,
-                                        http_request_message::RequestTabSelected{RequestTab::Body}});
+                                        http_msg::RequestTabSelected{RequestTab::Body}});
         host->dispatch(message::HttpTab{host->state().tabs.front().id,
-                                        http_request_message::BodyModeSelected{BodyMode::FormUrlEncoded}});
+                                        body_msg::BodyModeSelected{BodyMode::FormUrlEncoded}});
         test::settle_events();
         auto* form_remove = find<gui::GlyphButton>("removeFieldButton");
         ASSERT_TRUE(form_remove && form_remove->isVisible());
@@ -752,7 +752,7 @@ TEST_F(Readability, OneIconSetAndTidyPlacings) {
         EXPECT_EQ(help->mapTo(window(), QPoint()).x(), find<QWidget>("newTabButton")->mapTo(window(), QPoint()).x());
 
         // The GraphQL timeout box names what it holds, for the eye and for screen readers.
-        host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+        host->dispatch(shell_msg::SetMode{RequestKind::GraphQL});
         test::settle_events();
         auto* timeout = find<QLineEdit>("graphqlTimeoutInput");
         EXPECT_TRUE(timeout->toolTip().contains(QStringLiteral("Timeout")));
@@ -840,7 +840,7 @@ TEST_F(EveryText, ReadsInItsPixelsInBothThemes) {
         measure_controls("http with help " + theme);
 
         // The schema explorer's kind tags, each against its entry's face.
-        host->dispatch(shell_message::SetMode{RequestKind::GraphQL});
+        host->dispatch(shell_msg::SetMode{RequestKind::GraphQL});
         test::settle_events();
         measure_controls("graphql " + theme);
         auto* types = find<QListView>("schemaTypeList");
@@ -858,7 +858,7 @@ TEST_F(EveryText, ReadsInItsPixelsInBothThemes) {
         ASSERT_TRUE(save_screenshot(*find<QWidget>("graphqlArea"), "texts_graphql_" + theme));
 
         // The WebSocket log: each entry's meta line (time and size) under its body, on the log's base.
-        host->dispatch(shell_message::SetMode{RequestKind::WebSocket});
+        host->dispatch(shell_msg::SetMode{RequestKind::WebSocket});
         test::settle_events();
         measure_controls("websocket " + theme);
         auto* log = find<QListView>("websocketLog");
@@ -875,11 +875,11 @@ TEST_F(EveryText, ReadsInItsPixelsInBothThemes) {
         ASSERT_TRUE(save_screenshot(*find<QWidget>("websocketArea"), "texts_websocket_" + theme));
 
         // The environment manager: its picker's "Select an environment", then a deletion asked.
-        host->dispatch(environment_message::SetEnvironmentManagerOpen{true});
+        host->dispatch(env_msg::SetEnvironmentManagerOpen{true});
         test::settle_events();
         measure_controls("environments " + theme);
-        host->dispatch(environment_message::SelectEditedEnvironment{1});
-        host->dispatch(environment_message::AskDeleteEnvironment{1});
+        host->dispatch(env_msg::SelectEditedEnvironment{1});
+        host->dispatch(env_msg::AskDeleteEnvironment{1});
         test::settle_events();
         ASSERT_TRUE(find<QWidget>("confirmDeleteButton")->isVisible());
         measure_controls("environments deleting " + theme);

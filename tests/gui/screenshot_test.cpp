@@ -20,16 +20,16 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     push_warning_toast(app.state.toasts, "Request cancelled");
     push_info_toast(app.state.toasts, "[Pre-request] token refreshed");
     start(std::move(app));
-    host->dispatch(shell_message::NewTab{});
-    host->dispatch(environment_message::SelectEnvironment{1});
-    host->dispatch(shell_message::ToggleHelp{});
-    host->dispatch(shell_message::ToggleHistoryPanel{});
-    host->dispatch(shell_message::SelectTab{0});
+    host->dispatch(shell_msg::NewTab{});
+    host->dispatch(env_msg::SelectEnvironment{1});
+    host->dispatch(shell_msg::ToggleHelp{});
+    host->dispatch(shell_msg::ToggleHistoryPanel{});
+    host->dispatch(shell_msg::SelectTab{0});
 
     const std::filesystem::path folder = std::filesystem::path(BRIMLET_BUILD_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_msg::ToggleTheme{});
         ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn of the loop
         const QImage image = host->window().grab().toImage();
         EXPECT_EQ(image.size(), QSize(1024, 768));
@@ -46,14 +46,14 @@ TEST_F(HostFixture, ScreenshotsInBothThemes) {
     }
 
     // The environment manager with one environment being edited.
-    host->dispatch(environment_message::SetEnvironmentManagerOpen{true});
-    host->dispatch(message::Environment{environment_message::SelectEditedEnvironment{1}});
-    host->dispatch(message::Environment{environment_message::EnvironmentVariables{key_value_message::ToggleSecret{1}}});
-    host->dispatch(shell_message::ToggleTheme{});
+    host->dispatch(env_msg::SetEnvironmentManagerOpen{true});
+    host->dispatch(message::Environment{env_msg::SelectEditedEnvironment{1}});
+    host->dispatch(message::Environment{env_msg::EnvironmentVariables{kv_msg::ToggleSecret{1}}});
+    host->dispatch(shell_msg::ToggleTheme{});
     ASSERT_TRUE(test::run_queued_work());
     ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_dark.png").string())));
     EXPECT_TRUE(test::shows_in_theme(host->window(), true));
-    host->dispatch(shell_message::ToggleTheme{});
+    host->dispatch(shell_msg::ToggleTheme{});
     ASSERT_TRUE(test::run_queued_work());
     ASSERT_TRUE(host->window().grab().save(QString::fromStdString((folder / "environment_manager_light.png").string())));
     EXPECT_TRUE(test::shows_in_theme(host->window(), false));

@@ -144,7 +144,7 @@ TEST_F(Wheel, OverTheHttpTabItScrollsTheTabInsteadOfChangingAControl) {
 }
 
 TEST_F(Wheel, NoControlAnywhereChangesUnderTheWheel) {
-    host->dispatch(shell_message::NewTab{});
+    host->dispatch(shell_msg::NewTab{});
     settle();
     ASSERT_TRUE(test::choose(find<QComboBox>("environmentPickList"), QStringLiteral("dev")));
     sweep("HTTP body page");

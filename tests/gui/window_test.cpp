@@ -176,7 +176,7 @@ TEST_F(HostFixture, HeaderControlsAreNeverCutOff) {
     BootedApp app = test::boot_in_memory(secrets.store);
     app.state.environments = {test::environment(1, "staging")};
     start(std::move(app));
-    host->dispatch(environment_message::SelectEnvironment{1});
+    host->dispatch(env_msg::SelectEnvironment{1});
     const char* names[] = {"newTabButton", "closeTabButton", "historyButton", "collectionsButton", "themeButton",
                            "modePickList", "environmentPickList", "manageEnvironmentsButton", "helpButton"};
     auto check = [&](const char* situation) {
@@ -219,8 +219,8 @@ TEST_F(HostFixture, HeaderControlsAreNeverCutOff) {
 
 TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
     start();
-    for (int i = 1; i <= 6; ++i) host->dispatch(shell_message::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
-    host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
+    for (int i = 1; i <= 6; ++i) host->dispatch(shell_msg::ShowStatus{"Exported " + std::to_string(i) + " entries to x"});
+    host->dispatch(shell_msg::ShowStatus{std::string("Export failed: disk")});
     auto* layer = host->window().toast_layer();
     const auto& toasts = layer->toasts();
     ASSERT_EQ(toasts.size(), 5u);
@@ -240,7 +240,7 @@ TEST_F(HostFixture, ToastsStackFromTheTopRightOldestFirst) {
         if (theme == 1) {
             ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
         }
-        host->dispatch(shell_message::ShowStatus{std::string("Export failed: disk")});
+        host->dispatch(shell_msg::ShowStatus{std::string("Export failed: disk")});
         test::settle_events();
         gui::ToastWidget* failure = layer->toasts().back();
         auto* icon = failure->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
@@ -260,11 +260,11 @@ TEST_F(HostFixture, LongToastsUseTheirWidthAndShowEveryLine) {
     const std::string long_text = "200 http://127.0.0.1:8080/api/v2/users/42/orders/2025/invoices?page=2&limit=50&sort="
                                   "created_at - 12ms";
     // A short toast first: its box is kept and shows a later, longer toast.
-    host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
+    host->dispatch(shell_msg::ShowStatus{std::string("Exported 3 entries to x")});
     ASSERT_TRUE(test::run_queued_work());
     test::settle_events();
-    for (int i = 0; i < 4; ++i) host->dispatch(shell_message::ShowStatus{long_text});
-    host->dispatch(shell_message::ShowStatus{std::string("Exported 3 entries to x")});
+    for (int i = 0; i < 4; ++i) host->dispatch(shell_msg::ShowStatus{long_text});
+    host->dispatch(shell_msg::ShowStatus{std::string("Exported 3 entries to x")});
     ASSERT_TRUE(test::run_queued_work());
     test::settle_events();
     const auto& toasts = host->window().toast_layer()->toasts();

@@ -93,7 +93,7 @@ TEST_P(CurlAgainstCurl, ImportedCommandSendsWhatCurlSends) {
     ASSERT_EQ(by_curl.size(), 1u) << command;
 
     HttpRequestView tab = new_http_tab(1);
-    request_view_update(tab, http_request_message::UrlChanged{command});
+    request_view_update(tab, document_msg::UrlChanged{command});
     auto request = build_http_request(tab.document);
     ASSERT_TRUE(request.has_value()) << command;
     auto client = build_http_client(request->config);

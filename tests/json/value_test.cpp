@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "json/value_codec.hpp"
 #include "json/value.hpp"
 #include "json/value_prefix.hpp"
 

@@ -53,7 +53,7 @@ TEST(SecretStore, RefusalsComeBackAsIoErrorsWithTheStoreTexts) {
     EXPECT_TRUE(log.records().empty());  // failures are the caller's to log
 }
 
-TEST(SecretStore, DeletingTellsAMissingEntryApartAndCanClearTheService) {
+TEST(SecretStore, DeletingTellsAMissingEntryApart) {
     FakeSecretStore fake = make_fake_secret_store();
     ASSERT_TRUE(store_secret(fake.store, "col_1_2", "access_token", "a"));
     ASSERT_TRUE(store_secret(fake.store, "col_1_2", "refresh_token", "r"));
@@ -64,16 +64,14 @@ TEST(SecretStore, DeletingTellsAMissingEntryApartAndCanClearTheService) {
     EXPECT_EQ(delete_secret(fake.store, "col_1_2", "access_token"), false);
     EXPECT_THAT(log.texts(spdlog::level::debug), ElementsAre("Deleted secret: category=oauth2, field=access_token"));
 
-    EXPECT_EQ(delete_all_secrets(fake.store), 2u);
-    EXPECT_TRUE(fake.entries().empty());
-    EXPECT_EQ(delete_all_secrets(fake.store), 0u);
+    EXPECT_EQ(fake.entries().size(), 2u);  // the other entries stay
 }
 
 TEST(SecretStore, AStoreWithoutBackendFailsInsteadOfCrashing) {
     const SecretStore empty{};
     EXPECT_FALSE(store_secret(empty, "a", "access_token", "x"));
     EXPECT_FALSE(delete_secret(empty, "a", "access_token"));
-    EXPECT_FALSE(delete_all_secrets(empty));
+    EXPECT_FALSE(load_secret(empty, "a", "access_token"));
 }
 
 }  // namespace

@@ -28,14 +28,6 @@ FakeSecretStore make_fake_secret_store() {
             }
             return state->entries.erase(account) > 0;
         },
-        .remove_all = [state]() -> Result<std::uint32_t> {
-            std::lock_guard lock(state->mutex);
-            ++state->calls;
-            if (state->unreachable) return fail(secret_clear_failed(no_access()));
-            const auto count = static_cast<std::uint32_t>(state->entries.size());
-            state->entries.clear();
-            return count;
-        },
         .read = [state](const std::string& account) -> Result<std::optional<std::string>> {
             std::lock_guard lock(state->mutex);
             ++state->calls;

@@ -16,7 +16,7 @@ struct FakeSecretStoreState {
     std::map<std::string, std::string> entries;
     std::set<std::string> failing_accounts;
     bool unreachable = false;
-    int calls = 0;  // every write, remove, remove_all and read
+    int calls = 0;  // every write, remove and read
 };
 
 struct FakeSecretStore {

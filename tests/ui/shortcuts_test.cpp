@@ -14,18 +14,18 @@ TEST(Shortcuts, TheTable) {
         std::optional<Message> expected;
     };
     const Case cases[] = {
-        {press(NamedKey::ArrowLeft, true), shell_message::PreviousTab{}},
-        {press(NamedKey::ArrowRight, true), shell_message::NextTab{}},
-        {press("n", true), shell_message::NewTab{}},
-        {press("t", true), shell_message::NewTab{}},
-        {press("w", true), shell_message::CloseActiveTab{}},
-        {press("d", true), shell_message::ToggleTheme{}},
-        {press("f", true), shell_message::ToggleResponseSearch{}},
-        {press("e", true), environment_message::ToggleEnvironmentManager{}},
-        {press(NamedKey::Enter, true), shell_message::SendCurrent{}},
+        {press(NamedKey::ArrowLeft, true), shell_msg::PreviousTab{}},
+        {press(NamedKey::ArrowRight, true), shell_msg::NextTab{}},
+        {press("n", true), shell_msg::NewTab{}},
+        {press("t", true), shell_msg::NewTab{}},
+        {press("w", true), shell_msg::CloseActiveTab{}},
+        {press("d", true), shell_msg::ToggleTheme{}},
+        {press("f", true), shell_msg::ToggleResponseSearch{}},
+        {press("e", true), env_msg::ToggleEnvironmentManager{}},
+        {press(NamedKey::Enter, true), shell_msg::SendCurrent{}},
         // Plain Enter belongs to the focused input.
         {press(NamedKey::Enter, false), std::nullopt},
-        {press("1", true), shell_message::SelectTab{0}},
+        {press("1", true), shell_msg::SelectTab{0}},
         // Nothing else maps.
         {press("6", true), std::nullopt},
         {press("N", true), std::nullopt},
@@ -44,7 +44,7 @@ TEST(Shortcuts, TheTable) {
 TEST(Shortcuts, DigitsSelectTabsZeroToFour) {
     for (int digit = 1; digit <= 5; ++digit) {
         EXPECT_EQ(shortcut_key_map(press(std::to_string(digit), true)),
-                  std::optional<Message>(shell_message::SelectTab{static_cast<std::size_t>(digit - 1)}));
+                  std::optional<Message>(shell_msg::SelectTab{static_cast<std::size_t>(digit - 1)}));
     }
 }
 

@@ -26,10 +26,8 @@ struct Subscriptions : testing::Test {
     }
 };
 
-TEST_F(Subscriptions, OnlyTheKeyboardWithoutAPollingTab) {
-    auto declared = app_subscriptions(app.state, app.services);
-    ASSERT_EQ(declared.size(), 1u);
-    EXPECT_EQ(declared[0].identity, keyboard_subscription_identity);
+TEST_F(Subscriptions, NoneWithoutAConnectionOrAPollingTab) {
+    EXPECT_TRUE(app_subscriptions(app.state, app.services).empty());
 }
 
 TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
@@ -51,14 +49,14 @@ TEST_F(Subscriptions, TheFirstQualifyingTabPolls) {
     EXPECT_EQ(target->interval_secs, 9u);
 
     auto declared = app_subscriptions(app.state, app.services);
-    ASSERT_EQ(declared.size(), 2u);
-    const std::string identity = declared[1].identity;
+    ASSERT_EQ(declared.size(), 1u);
+    const std::string identity = declared[0].identity;
     // A new interval (a slow-down answer) restarts the poll with it.
     EXPECT_EQ(identity, "device_code_polling:" + std::to_string(app.state.tabs[4].id) + ":d3:9");
 
     // The poll belongs to its tab, not to a position: closing an earlier tab keeps it running as it is.
-    app_update(app.state, app.services, shell_message::CloseTab{1});
-    EXPECT_EQ(app_subscriptions(app.state, app.services).at(1).identity, identity);
+    app_update(app.state, app.services, shell_msg::CloseTab{1});
+    EXPECT_EQ(app_subscriptions(app.state, app.services).at(0).identity, identity);
 
     std::get<auth::OAuth2>(app.state.tabs[3].document.auth).config.auto_polling = false;
     target = device_code_polling_target(app.state);

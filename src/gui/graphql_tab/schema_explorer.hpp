@@ -53,7 +53,7 @@ private:
     // What the details were last drawn from (schema, selection, button colour) and what they show.
     std::optional<std::tuple<TypeListModel::SchemaKey, std::optional<std::string>, QString>> details_key_;
     std::optional<ExplorerDetails> details_shown_;
-    std::vector<graphql_message::InsertField> inserts_;  // of the fields shown, by their link number
+    std::vector<graphql_msg::InsertField> inserts_;  // of the fields shown, by their link number
 };
 
 }  // namespace brimlet::gui::graphql_tab

@@ -16,13 +16,13 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
       send_(std::move(send)),
       endpoint_(new QLineEdit(this)),
       timeout_(new QLineEdit(this)),
-      theme_(new QComboBox(this)),
+      theme_(choice_picker(this, this, QStringLiteral("graphqlThemePicker"), QStringLiteral("Highlight Theme"),
+                           graphql_highlight_themes, highlight_theme_name,
+                           [this](HighlightTheme theme) { send_(graphql_msg::HighlightThemeSelected{theme}); })),
       save_menu_(new QWidget(parent ? parent : this)) {
     setObjectName(QStringLiteral("graphqlTopBar"));
     endpoint_->setObjectName(QStringLiteral("graphqlEndpointInput"));
     timeout_->setObjectName(QStringLiteral("graphqlTimeoutInput"));
-    theme_->setObjectName(QStringLiteral("graphqlThemePicker"));
-    theme_->setAccessibleName(QStringLiteral("Highlight Theme"));
     endpoint_->setPlaceholderText(to_qt(graphql_endpoint_placeholder));
     endpoint_->setTextMargins(6, 6, 6, 6);
     timeout_->setPlaceholderText(to_qt(graphql_timeout_placeholder));
@@ -30,7 +30,6 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
     // Its placeholder goes once a number is in it; the tooltip and the name still say what the number is.
     timeout_->setToolTip(QStringLiteral("Timeout (seconds)"));
     timeout_->setAccessibleName(QStringLiteral("Timeout (seconds)"));
-    for (HighlightTheme theme : graphql_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
 
     QLabel* post = make_label(QStringLiteral("POST"), 14, this);
     post->setObjectName(QStringLiteral("graphqlPostLabel"));
@@ -51,10 +50,7 @@ TopBar::TopBar(SendGraphQL send, QWidget* parent)
         if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) send_(graphql_msg::Send{});
     });
     connect(timeout_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(graphql_msg::TimeoutChanged{from_qt(text)}); });
-    connect(theme_, &QComboBox::activated, this, [this](int index) {
-        if (auto theme = choice_at(graphql_highlight_themes, index)) send_(graphql_msg::HighlightThemeSelected{*theme});
-    });
+            [this](const QString& text) { send_(settings_msg::TimeoutChanged{from_qt(text)}); });
 }
 
 // Send, Introspect, Prettify and Save. On their own line they wrap too, where even that line is narrower than all
@@ -108,7 +104,7 @@ void TopBar::render(const GraphQLView& view) {
     // The field keeps what is being typed while it does not parse; the state keeps the last number that did.
     const QString timeout = to_qt(graphql_timeout_text(view));
     if (!timeout_->hasFocus()) show_text(timeout_, timeout);
-    show_index(theme_, static_cast<int>(view.highlight_theme));
+    show_choice(theme_, graphql_highlight_themes, view.highlight_theme);
     // Send turns into Cancel while a query runs, and back.
     const std::vector<TopBarButton> buttons = graphql_top_bar_buttons(view);
     for (std::size_t i = 0; i < buttons.size() && i < buttons_.size(); ++i) {

@@ -27,11 +27,12 @@ QWidget* add_button_of(QLayout* rows) {
 }  // namespace
 
 BodyPage::BodyPage(SendMessage send, QWidget* parent)
-    : QWidget(parent), send_(std::move(send)), mode_(new QComboBox(this)), pages_(new QStackedWidget(this)) {
+    : QWidget(parent),
+      send_(std::move(send)),
+      mode_(choice_picker(this, this, QStringLiteral("bodyModePicker"), QStringLiteral("Body Type"), all_body_modes,
+                          body_mode_label, [this](BodyMode mode) { send_(body_msg::BodyModeSelected{mode}); })),
+      pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("bodyPage"));
-    mode_->setObjectName(QStringLiteral("bodyModePicker"));
-    mode_->setAccessibleName(QStringLiteral("Body Type"));
-    for (BodyMode mode : all_body_modes) mode_->addItem(to_qt(body_mode_label(mode)));
 
     column(this, gap::regular,
            {row(nullptr, gap::loose, {make_label(QStringLiteral("Body Type:"), 14, this), mode_, stretch()}),
@@ -39,28 +40,20 @@ BodyPage::BodyPage(SendMessage send, QWidget* parent)
 
     text_page_ = make_text_page();
     pages_->addWidget(text_page_);
-
-    connect(mode_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_body_modes, index)) send_(http_msg::BodyModeSelected{*choice});
-    });
 }
 
 QWidget* BodyPage::make_text_page() {
     auto* page = new QWidget(pages_);
     page->setObjectName(QStringLiteral("textBodyPage"));
-    raw_type_ = new QComboBox(page);
-    raw_type_->setObjectName(QStringLiteral("bodyTypePicker"));
-    raw_type_->setAccessibleName(QStringLiteral("Content-Type"));
-    for (RawBodyType type : all_raw_body_types) raw_type_->addItem(to_qt(raw_body_type_label(type)));
+    raw_type_ = choice_picker(this, page, QStringLiteral("bodyTypePicker"), QStringLiteral("Content-Type"),
+                              all_raw_body_types, raw_body_type_label,
+                              [this](RawBodyType type) { send_(body_msg::RawBodyTypeSelected{type}); });
     QLabel* type_label = make_label(QStringLiteral("Content-Type:"), 14, page);
     editor_ =
-        new CodeEditor([this](EditorAction action) { send_(http_msg::BodyEditorAction{std::move(action)}); }, page);
+        new CodeEditor([this](EditorAction action) { send_(body_msg::BodyEditorAction{std::move(action)}); }, page);
     editor_->setAccessibleName(QStringLiteral("Body"));
     editor_->setObjectName(QStringLiteral("bodyEditor"));
     column(page, gap::regular, {row(nullptr, gap::loose, {type_label, raw_type_, stretch()}), {editor_, 1}});
-    connect(raw_type_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_raw_body_types, index)) send_(http_msg::RawBodyTypeSelected{*choice});
-    });
     return page;
 }
 
@@ -95,7 +88,7 @@ QWidget* BodyPage::make_binary_page() {
     browse->setObjectName(QStringLiteral("browseBinaryButton"));
     column(page, gap::regular, {heading, row(nullptr, gap::regular, {{binary_path_, 1}, browse}), stretch()});
     connect(binary_path_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(http_msg::BinaryFileChanged{from_qt(text)}); });
+            [this](const QString& text) { send_(body_msg::BinaryFileChanged{from_qt(text)}); });
     connect(browse, &QPushButton::clicked, this, [this] { send_(http_msg::BrowseBinaryFile{}); });
     return page;
 }
@@ -105,11 +98,10 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     line.id = id;
     line.widget = new QWidget();
     line.widget->setObjectName(QStringLiteral("multipartRow"));
-    line.kind = new QComboBox(line.widget);
-    line.kind->setObjectName(QStringLiteral("multipartKind"));
-    line.kind->setAccessibleName(QStringLiteral("Field Kind"));
+    line.kind = choice_picker(this, line.widget, QStringLiteral("multipartKind"), QStringLiteral("Field Kind"),
+                              all_multipart_kinds, multipart_kind_label,
+                              [this, id](MultipartKind kind) { send_(body_msg::MultipartKindSelected{id, kind}); });
     line.kind->setFixedWidth(80);
-    for (MultipartKind kind : all_multipart_kinds) line.kind->addItem(to_qt(multipart_kind_label(kind)));
     line.name = new QLineEdit(line.widget);
     line.name->setObjectName(QStringLiteral("multipartName"));
     line.name->setPlaceholderText(QStringLiteral("Name"));
@@ -126,17 +118,14 @@ BodyPage::MultipartLine BodyPage::make_multipart_line(std::uint64_t id) {
     auto* remove = remove_button(line.widget);
     row(line.widget, gap::regular, {line.kind, {line.name, 1}, {line.value, 1}, {line.file, 1}, remove});
 
-    connect(line.kind, &QComboBox::activated, this, [this, id](int index) {
-        if (auto choice = choice_at(all_multipart_kinds, index)) send_(http_msg::MultipartKindSelected{id, *choice});
-    });
     connect(line.name, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(http_msg::MultipartNameChanged{id, from_qt(text)}); });
+            [this, id](const QString& text) { send_(body_msg::MultipartNameChanged{id, from_qt(text)}); });
     for (QLineEdit* edit : {line.value, line.path}) {
         connect(edit, &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { send_(http_msg::MultipartValueChanged{id, from_qt(text)}); });
+                [this, id](const QString& text) { send_(body_msg::MultipartValueChanged{id, from_qt(text)}); });
     }
     connect(browse, &QPushButton::clicked, this, [this, id] { send_(http_msg::BrowseMultipartFile{id}); });
-    connect(remove, &QPushButton::clicked, this, [this, id] { send_(http_msg::RemoveMultipartField{id}); });
+    connect(remove, &QPushButton::clicked, this, [this, id] { send_(body_msg::RemoveMultipartField{id}); });
     return line;
 }
 
@@ -154,10 +143,10 @@ BodyPage::FormLine BodyPage::make_form_line(std::uint64_t id) {
     auto* remove = remove_button(line.widget);
     row(line.widget, gap::regular, {{line.key, 1}, {line.value, 1}, remove});
     connect(line.key, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(http_msg::FormKeyChanged{id, from_qt(text)}); });
+            [this, id](const QString& text) { send_(body_msg::FormKeyChanged{id, from_qt(text)}); });
     connect(line.value, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(http_msg::FormValueChanged{id, from_qt(text)}); });
-    connect(remove, &QPushButton::clicked, this, [this, id] { send_(http_msg::RemoveFormField{id}); });
+            [this, id](const QString& text) { send_(body_msg::FormValueChanged{id, from_qt(text)}); });
+    connect(remove, &QPushButton::clicked, this, [this, id] { send_(body_msg::RemoveFormField{id}); });
     return line;
 }
 
@@ -167,7 +156,7 @@ void BodyPage::render_multipart(const std::vector<MultipartRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MultipartRow& row = rows[i];
         MultipartLine& line = multipart_lines_[i];
-        show_index(line.kind, row.kind == MultipartKind::File ? 1 : 0);
+        show_choice(line.kind, all_multipart_kinds, row.kind);
         show_text(line.name, to_qt(row.name));
         const bool file = row.kind == MultipartKind::File;
         show_visible(line.value, !file);
@@ -194,12 +183,12 @@ QWidget* BodyPage::page_for(BodyMode mode) {
         case BodyMode::Multipart:
             return page_on_first_use(multipart_page_, pages_, [this] {
                 return make_rows_page(QStringLiteral("Multipart/Form-Data Fields"), QStringLiteral("multipartPage"),
-                                      multipart_rows_, http_msg::AddMultipartField{});
+                                      multipart_rows_, body_msg::AddMultipartField{});
             });
         case BodyMode::FormUrlEncoded:
             return page_on_first_use(form_page_, pages_, [this] {
                 return make_rows_page(QStringLiteral("Form URL-Encoded Fields"), QStringLiteral("formPage"), form_rows_,
-                                      http_msg::AddFormField{});
+                                      body_msg::AddFormField{});
             });
         case BodyMode::Binary:
             return page_on_first_use(binary_page_, pages_, [this] { return make_binary_page(); });
@@ -208,10 +197,10 @@ QWidget* BodyPage::page_for(BodyMode mode) {
 }
 
 void BodyPage::render(const RequestBody& body, HighlightTheme theme) {
-    show_index(mode_, static_cast<int>(body.body_mode));
+    show_choice(mode_, all_body_modes, body.body_mode);
     QWidget* page = page_for(body.body_mode);
     if (pages_->currentWidget() != page) pages_->setCurrentWidget(page);
-    show_index(raw_type_, static_cast<int>(body.raw_body_type));
+    show_choice(raw_type_, all_raw_body_types, body.raw_body_type);
     editor_->render(body.body_editor, raw_body_type_language(body.raw_body_type), static_cast<std::size_t>(theme));
     // A page not made yet gets all its rows when it is.
     if (multipart_page_) render_multipart(body.multipart_rows);

@@ -10,13 +10,15 @@
 namespace brimlet::gui::http_tab {
 
 CodePanel::CodePanel(SendMessage send, QWidget* parent)
-    : QWidget(parent), send_(std::move(send)), language_(new QComboBox(this)), snippet_(new CodeEditor({}, this)) {
+    : QWidget(parent),
+      send_(std::move(send)),
+      language_(choice_picker(this, this, QStringLiteral("snippetLanguagePicker"), QStringLiteral("Snippet Language"),
+                              all_snippet_languages, snippet_language_label,
+                              [this](SnippetLanguage language) { send_(http_msg::SnippetLanguageSelected{language}); })),
+      snippet_(new CodeEditor({}, this)) {
     setObjectName(QStringLiteral("codePanel"));
-    language_->setObjectName(QStringLiteral("snippetLanguagePicker"));
-    language_->setAccessibleName(QStringLiteral("Snippet Language"));
     snippet_->setAccessibleName(QStringLiteral("Code Snippet"));
     snippet_->setObjectName(QStringLiteral("snippetEditor"));
-    for (SnippetLanguage language : all_snippet_languages) language_->addItem(to_qt(snippet_language_label(language)));
     auto* close = new GlyphButton({"x", ""}, 14, 14, this);
     close->setObjectName(QStringLiteral("closeCodeButton"));
     close->setToolTip(QStringLiteral("Close Code Snippets"));
@@ -31,9 +33,6 @@ CodePanel::CodePanel(SendMessage send, QWidget* parent)
     column(this, gap::close, {title_row, make_rule(Qt::Horizontal, 5, this), {snippet_, 1}, {copy, 0, Qt::AlignLeft}},
            margin::page);
 
-    connect(language_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_snippet_languages, index)) send_(http_msg::SnippetLanguageSelected{*choice});
-    });
     connect(close, &QPushButton::clicked, this, [this] { send_(http_msg::HideCode{}); });
     connect(copy, &QPushButton::clicked, this, [this] { send_(http_msg::CopySnippet{}); });
 }
@@ -48,7 +47,7 @@ void CodePanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void CodePanel::render(const TextEditorContent& snippet, SnippetLanguage language, HighlightTheme theme) {
-    show_index(language_, static_cast<int>(language));
+    show_choice(language_, all_snippet_languages, language);
     snippet_->render(snippet, snippet_language_highlight(language), static_cast<std::size_t>(theme));
 }
 

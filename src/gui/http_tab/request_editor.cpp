@@ -56,12 +56,12 @@ QWidget* RequestEditor::build_page(RequestTab tab) {
             return padded(body_, false, pages_);
         case RequestTab::Headers:
             headers_ = new KeyValueTableWidget(
-                [this](KeyValueMessage message) { send_(http_msg::HeadersTable{std::move(message)}); });
+                [this](KeyValueMessage message) { send_(document_msg::HeadersTable{std::move(message)}); });
             headers_->setObjectName(QStringLiteral("headersTable"));
             return padded(headers_, true, pages_);
         case RequestTab::Params:
             params_ = new KeyValueTableWidget(
-                [this](KeyValueMessage message) { send_(http_msg::ParamsTable{std::move(message)}); });
+                [this](KeyValueMessage message) { send_(document_msg::ParamsTable{std::move(message)}); });
             params_->setObjectName(QStringLiteral("paramsTable"));
             return padded(params_, true, pages_);
         case RequestTab::Authorization:

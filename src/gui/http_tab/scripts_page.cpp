@@ -25,9 +25,9 @@ ScriptsPage::ScriptsPage(SendMessage send, QWidget* parent)
     pre_request_->setObjectName(QStringLiteral("preRequestButton"));
     post_response_->setObjectName(QStringLiteral("postResponseButton"));
     pre_request_editor_ = new CodeEditor(
-        [this](EditorAction action) { send_(http_msg::PreRequestEditorAction{std::move(action)}); }, this);
+        [this](EditorAction action) { send_(scripts_msg::PreRequestEditorAction{std::move(action)}); }, this);
     post_response_editor_ = new CodeEditor(
-        [this](EditorAction action) { send_(http_msg::PostResponseEditorAction{std::move(action)}); }, this);
+        [this](EditorAction action) { send_(scripts_msg::PostResponseEditorAction{std::move(action)}); }, this);
     pre_request_editor_->setObjectName(QStringLiteral("preRequestEditor"));
     post_response_editor_->setObjectName(QStringLiteral("postResponseEditor"));
     pre_request_editor_->setAccessibleName(QStringLiteral("Pre-request Script"));

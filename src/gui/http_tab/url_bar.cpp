@@ -31,9 +31,9 @@ UrlBar::UrlBar(SendMessage send, QWidget* parent)
     row(this, gap::loose, {method_, {url_, 1}, send_button_, code_});
 
     connect(method_, &QComboBox::activated, this,
-            [this](int index) { send_(http_msg::MethodSelected{from_qt(method_->itemText(index))}); });
+            [this](int index) { send_(document_msg::MethodSelected{from_qt(method_->itemText(index))}); });
     connect(url_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(http_msg::UrlChanged{from_qt(text)}); });
+            [this](const QString& text) { send_(document_msg::UrlChanged{from_qt(text)}); });
     connect(url_, &QLineEdit::returnPressed, this, [this] {
         // Ctrl+Enter is the window's send shortcut; answering it here too would send the request twice.
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) return;

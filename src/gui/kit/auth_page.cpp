@@ -42,23 +42,22 @@ QLabel* field_label(QWidget* owner) {
 }  // namespace
 
 AuthPage::AuthPage(EditAuth edit, AuthActions act, QWidget* parent)
-    : QScrollArea(parent), send_(std::move(edit)), act_(std::move(act)), kind_(new QComboBox()), form_(new QVBoxLayout()) {
+    : QScrollArea(parent),
+      send_(std::move(edit)),
+      act_(std::move(act)),
+      kind_(choice_picker(this, nullptr, QStringLiteral("authKindPicker"), QStringLiteral("Authentication Type"),
+                          all_auth_types, auth_type_label,
+                          [this](AuthType type) { send_(auth_msg::AuthTypeSelected{type}); })),
+      form_(new QVBoxLayout()) {
     setObjectName(QStringLiteral("authTab"));
     QVBoxLayout* column = scroll_page_column(this);
     QWidget* content = column->parentWidget();
     column->addWidget(make_label(QStringLiteral("Authentication Type"), 16, content));
-    kind_->setObjectName(QStringLiteral("authKindPicker"));
-    kind_->setAccessibleName(QStringLiteral("Authentication Type"));
-    for (std::string_view label : auth_kind_labels) kind_->addItem(to_qt(label));
     column->addWidget(kind_, 0, Qt::AlignLeft);
     form_->setContentsMargins(margin::none);
     form_->setSpacing(gap::loose);
     column->addLayout(form_);
     column->addStretch(1);
-
-    connect(kind_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_auth_types, index)) send_(auth_msg::AuthTypeSelected{*choice});
-    });
 }
 
 const AuthPart* AuthPage::part_named(const std::string& key) const {
@@ -221,10 +220,10 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
                    },
                    [&](const auth_part::Input& input) { show_input(input); },
                    [&](const auth_part::LocationPicker& picker) {
-                       show_index(widgets.combo, static_cast<int>(picker.current));
+                       show_choice(widgets.combo, all_api_key_locations, picker.current);
                    },
                    [&](const auth_part::GrantTypeRow& row) {
-                       show_index(widgets.combo, static_cast<int>(row.current));
+                       show_choice(widgets.combo, all_grant_types, row.current);
                    },
                    [&](const auth_part::PkceRow& pkce) {
                        show_text(widgets.button, pkce.enabled ? QStringLiteral("ON") : QStringLiteral("OFF"));
@@ -318,7 +317,7 @@ void AuthPage::rebuild(const std::vector<AuthPart>& previous) {
 }
 
 void AuthPage::render(AuthFormModel model) {
-    show_index(kind_, static_cast<int>(model.kind_index));
+    show_choice(kind_, all_auth_types, model.kind);
 
     std::vector<AuthPart> previous = std::exchange(parts_, std::move(model.parts));
     const bool reshaped = !std::ranges::equal(previous, parts_, same_shape);

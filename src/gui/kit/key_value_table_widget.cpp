@@ -18,7 +18,7 @@ KeyValueTableWidget::KeyValueTableWidget(std::function<void(KeyValueMessage)> se
     column(this, gap::loose, {lines_layout_, {add_, 0, Qt::AlignLeft}, stretch()});
     add_->setObjectName(QStringLiteral("addRowButton"));
     add_->setStyleSheet(default_button_style());
-    connect(add_, &QPushButton::clicked, this, [this] { send_(key_value_message::AddRow{}); });
+    connect(add_, &QPushButton::clicked, this, [this] { send_(kv_msg::AddRow{}); });
 }
 
 KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
@@ -42,12 +42,12 @@ KeyValueTableWidget::Line KeyValueTableWidget::make_line(std::uint64_t id) {
     for (QPushButton* button : {line.lock, line.remove}) button->setStyleSheet(default_button_style());
     row(line.widget, gap::loose, {{line.key, 1}, {line.value, 1}, line.lock, line.remove});
     connect(line.key, &QLineEdit::textEdited, this,
-            [this, id](const QString& text) { send_(key_value_message::KeyChanged{id, from_qt(text)}); });
+            [this, id](const QString& text) { send_(kv_msg::KeyChanged{id, from_qt(text)}); });
     connect(line.value, &QLineEdit::textEdited, this, [this, id](const QString& text) {
-        send_(key_value_message::ValueChanged{id, from_qt(text)});
+        send_(kv_msg::ValueChanged{id, from_qt(text)});
     });
-    connect(line.lock, &QPushButton::clicked, this, [this, id] { send_(key_value_message::ToggleSecret{id}); });
-    connect(line.remove, &QPushButton::clicked, this, [this, id] { send_(key_value_message::RemoveRow{id}); });
+    connect(line.lock, &QPushButton::clicked, this, [this, id] { send_(kv_msg::ToggleSecret{id}); });
+    connect(line.remove, &QPushButton::clicked, this, [this, id] { send_(kv_msg::RemoveRow{id}); });
     return line;
 }
 

@@ -28,6 +28,12 @@ QString css_color(ViewColor color);
 
 // More setters in the manner of show_text (gui/widgets.hpp).
 void show_index(QComboBox* combo, int index);
+// Selects `value` in a picker whose rows were made from `choices` (choice_picker): rows and selection come from
+// the one list, so a value added to it cannot select another value's row.
+template <typename Choices>
+void show_choice(QComboBox* combo, const Choices& choices, const typename Choices::value_type& value) {
+    show_index(combo, choice_index(choices, value));
+}
 void show_visible(QWidget* widget, bool visible);
 // What a coloured text is read against: a colour of the theme's palette, with an optional tint laid over it
 // (a warning box's amber at 15%).

@@ -163,7 +163,7 @@ void ResponseArea::build_done() {
     tabs_->setExpanding(false);
     for (ResponseTab tab : parts_.tabs) tabs_->addTab(to_qt(response_tab_label(tab)));
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (auto choice = choice_at(parts_.tabs, index)) send_(http_msg::ResponseTabSelected{*choice});
+        if (auto choice = choice_at(parts_.tabs, index)) send_(response_msg::ResponseTabSelected{*choice});
     });
     // In the order of the tabs: the body, the headers, the timeline.
     pages_ = new QStackedWidget(done_);
@@ -196,14 +196,14 @@ void ResponseArea::build_search_bar() {
         {{close_search, 0, Qt::AlignVCenter}, {search_, 1, Qt::AlignVCenter}, {counter_, 0, Qt::AlignVCenter},
          {previous, 0, Qt::AlignVCenter}, {next, 0, Qt::AlignVCenter}},
         margin::bar);
-    connect(close_search, &QPushButton::clicked, this, [this] { send_(http_msg::ToggleSearch{}); });
+    connect(close_search, &QPushButton::clicked, this, [this] { send_(search_msg::ToggleSearch{}); });
     connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { send_(http_msg::SearchChanged{from_qt(text)}); });
+            [this](const QString& text) { send_(search_msg::SearchChanged{from_qt(text)}); });
     // Escape in the search closes it, as the close button does.
     auto* close_on_escape = new QShortcut(QKeySequence(Qt::Key_Escape), search_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(close_on_escape, &QShortcut::activated, this, [this] { send_(http_msg::ToggleSearch{}); });
-    connect(previous, &QPushButton::clicked, this, [this] { send_(http_msg::PreviousMatch{}); });
-    connect(next, &QPushButton::clicked, this, [this] { send_(http_msg::NextMatch{}); });
+    connect(close_on_escape, &QShortcut::activated, this, [this] { send_(search_msg::ToggleSearch{}); });
+    connect(previous, &QPushButton::clicked, this, [this] { send_(search_msg::PreviousMatch{}); });
+    connect(next, &QPushButton::clicked, this, [this] { send_(search_msg::NextMatch{}); });
 }
 
 // The body's views: the image, the text that says there is none, the wrapped text and the editor.
@@ -221,7 +221,7 @@ QWidget* ResponseArea::build_body() {
     QFont wrapped_font = wrapped_->font();
     wrapped_font.setPixelSize(13);
     wrapped_->setFont(wrapped_font);
-    editor_ = new CodeEditor([this](EditorAction action) { send_(http_msg::ResponseEditorAction{std::move(action)}); },
+    editor_ = new CodeEditor([this](EditorAction action) { send_(response_msg::ResponseEditorAction{std::move(action)}); },
                              body_);
     editor_->setObjectName(QStringLiteral("responseEditor"));
     editor_->setAccessibleName(QStringLiteral("Response Body"));
@@ -271,8 +271,8 @@ void ResponseArea::render_status_row(const StatusRowModel& model) {
     for (const ResponseAction& action : model.actions) {
         std::size_t slot = 0;
         if (std::holds_alternative<http_msg::SaveResponse>(action.message)) slot = 1;
-        if (std::holds_alternative<http_msg::ToggleImage>(action.message)) slot = 2;
-        if (std::holds_alternative<http_msg::ToggleWrap>(action.message)) slot = 3;
+        if (std::holds_alternative<response_msg::ToggleImage>(action.message)) slot = 2;
+        if (std::holds_alternative<response_msg::ToggleWrap>(action.message)) slot = 3;
         placed[slot] = &action;
     }
     for (std::size_t i = 0; i < placed.size(); ++i) {

@@ -77,10 +77,9 @@ void SettingsPage::make_controls(QWidget* content) {
     client_cert_ =
         make_input(QStringLiteral("clientCertInput"), QStringLiteral("Client Certificate Path (mTLS)"), content);
     client_key_ = make_input(QStringLiteral("clientKeyInput"), QStringLiteral("Client Key Path (mTLS)"), content);
-    theme_ = new QComboBox(content);
-    theme_->setObjectName(QStringLiteral("themePicker"));
-    theme_->setAccessibleName(QStringLiteral("Highlight Theme"));
-    for (HighlightTheme theme : all_highlight_themes) theme_->addItem(to_qt(highlight_theme_name(theme)));
+    theme_ = choice_picker(this, content, QStringLiteral("themePicker"), QStringLiteral("Highlight Theme"),
+                           all_highlight_themes, highlight_theme_name,
+                           [this](HighlightTheme theme) { actions_.theme(theme); });
     clear_keychain_ = new GlyphButton({"trash", " Clear All Keychain Secrets"}, 14, 13, content);
     clear_keychain_->setObjectName(QStringLiteral("clearKeychainButton"));
     reset_ = new GlyphButton({"rotate-ccw", " Reset to Defaults"}, 14, 14, content);
@@ -181,9 +180,6 @@ void SettingsPage::connect_controls() {
             [this] { send_(settings_msg::FollowRedirectsToggled{follow_redirects_payload_}); });
     connect(verify_ssl_, &QPushButton::clicked, this,
             [this] { send_(settings_msg::VerifySslToggled{verify_ssl_payload_}); });
-    connect(theme_, &QComboBox::activated, this, [this](int index) {
-        if (auto choice = choice_at(all_highlight_themes, index)) actions_.theme(*choice);
-    });
     connect(clear_keychain_, &QPushButton::clicked, this, [this] { actions_.clear_keychain(); });
     connect(reset_, &QPushButton::clicked, this, [this] { send_(settings_msg::ResetSettings{}); });
 }
@@ -211,7 +207,7 @@ void SettingsPage::render(const RequestConfig& config, HighlightTheme theme, boo
     show_text(ca_cert_, to_qt(model.ca_cert_path));
     show_text(client_cert_, to_qt(model.client_cert_path));
     show_text(client_key_, to_qt(model.client_key_path));
-    show_index(theme_, static_cast<int>(model.theme_index));
+    show_choice(theme_, all_highlight_themes, model.theme);
 }
 
 }  // namespace brimlet::gui

@@ -17,7 +17,7 @@ namespace brimlet {
 // The text read as `source` and turned into the rows to store, with what the file held that they cannot hold; the
 // parse failure or the conversion failure (a store-step failure) otherwise. Takes the text so that it can be freed
 // as soon as it is read.
-collection_message::ImportFinished prepare_import(ImportSource source, std::string text);
+collection_msg::ImportFinished prepare_import(ImportSource source, std::string text);
 
 // What the runtime does with the text: prepare_import, then, when `database` names a file, the rows stored
 // through a connection of its own, committed only if `gate` lets it. The collection comes back unstored for the
@@ -31,7 +31,7 @@ AppTask start_import(AppState& state, AppServices& services, ImportSource source
 // The import's outcome shown: the sidebar reloaded and a toast that counts the requests stored, then a warning that
 // counts what was left out, if anything was; or why nothing was stored (logged too). A collection that comes back
 // unstored is stored here first.
-void finish_import(AppState& state, AppServices& services, collection_message::ImportFinished finished);
+void finish_import(AppState& state, AppServices& services, collection_msg::ImportFinished finished);
 
 // Stops the running import unless its rows are already being committed; says so with a warning toast.
 void cancel_import(AppState& state);

@@ -63,21 +63,21 @@ AppTask save_graphql_to_history(AppState& state, AppServices& services) {
             return NewHistoryRow{"GRAPHQL", endpoint, status, duration, request_json, std::move(response_json)};
         },
         [saved](HistoryRecording recording) {
-            return Message(message::GraphQL{graphql_message::HistoryRecorded{std::move(recording), saved}});
+            return Message(message::GraphQL{graphql_msg::HistoryRecorded{std::move(recording), saved}});
         });
 }
 
-void graphql_history_recorded(AppState& state, AppServices& services, const graphql_message::HistoryRecorded& done) {
+void graphql_history_recorded(AppState& state, AppServices& services, const graphql_msg::HistoryRecorded& done) {
     Result<void> stored = apply_history_recording(state, services, done.recording);
     if (stored && done.saved) state.graphql_view.kept_request = *done.saved;
-    graphql_view_update(state.graphql_view, graphql_message::HistorySaved{std::move(stored)},
+    graphql_view_update(state.graphql_view, graphql_msg::HistorySaved{std::move(stored)},
                         services.platform.clipboard);
 }
 
 void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,
                                 std::optional<std::int32_t> folder_id) {
     auto show = [&](Result<std::string> outcome) {
-        graphql_view_update(state.graphql_view, graphql_message::CollectionSaved{std::move(outcome)},
+        graphql_view_update(state.graphql_view, graphql_msg::CollectionSaved{std::move(outcome)},
                             services.platform.clipboard);
     };
     if (!collection_id) {

@@ -24,7 +24,7 @@ AppTask save_graphql_to_history(AppState& state, AppServices& services);
 
 // The recording's outcome: the history panel lists the newest rows and the tab shows whether it was saved; a saved
 // request is the tab's kept one.
-void graphql_history_recorded(AppState& state, AppServices& services, const graphql_message::HistoryRecorded& done);
+void graphql_history_recorded(AppState& state, AppServices& services, const graphql_msg::HistoryRecorded& done);
 
 // SaveToCollection (already applied to the tab): the saved request in the collection and folder given, or without
 // a collection where the sidebar's selection points; then the sidebar's collections and that collection's contents

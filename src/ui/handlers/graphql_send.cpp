@@ -47,12 +47,12 @@ HttpRequest graphql_http_request(const GraphQLView& view, const GraphQLRequestBo
 
 AppTask send_graphql_query(AppState& state, AppServices& services) {
     GraphQLView& view = state.graphql_view;
-    graphql_view_update(view, graphql_message::Send{}, services.platform.clipboard);
+    graphql_view_update(view, graphql_msg::Send{}, services.platform.clipboard);
     const std::uint64_t generation = view.send_generation;
     GraphQLView copy = substituted_copy(state);
     auto body = build_graphql_request(copy);
     if (!body) {
-        graphql_view_update(view, graphql_message::ResponseReceived{generation, std::unexpected(std::move(body.error()))},
+        graphql_view_update(view, graphql_msg::ResponseReceived{generation, std::unexpected(std::move(body.error()))},
                             services.platform.clipboard);
         return {};
     }
@@ -60,11 +60,11 @@ AppTask send_graphql_query(AppState& state, AppServices& services) {
     // Settings that cannot make a client stop the query: no other client would honour them.
     auto client = choose_client(services, request.config, graphql_log_target);
     if (!client) {
-        graphql_view_update(view, graphql_message::ResponseReceived{generation, std::unexpected(std::move(client.error()))},
+        graphql_view_update(view, graphql_msg::ResponseReceived{generation, std::unexpected(std::move(client.error()))},
                             services.platform.clipboard);
         return {};
     }
-    graphql_view_update(view, graphql_message::RequestStarted{}, services.platform.clipboard);
+    graphql_view_update(view, graphql_msg::RequestStarted{}, services.platform.clipboard);
     // An earlier query still running would only be dropped on arrival: it ends now.
     if (view.send_abort) view.send_abort->abort();
     runtime::AbortHandle abort = runtime::new_abort_handle();
@@ -79,7 +79,7 @@ AppTask fetch_graphql_schema(AppState& state, AppServices& services) {
     auto client = choose_client(services, request.config, graphql_log_target);
     if (!client) {
         graphql_view_update(state.graphql_view,
-                            graphql_message::SchemaReceived{state.graphql_view.fetch_generation,
+                            graphql_msg::SchemaReceived{state.graphql_view.fetch_generation,
                                                             std::unexpected(std::move(client.error()))},
                             services.platform.clipboard);
         return {};

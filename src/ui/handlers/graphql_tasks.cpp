@@ -64,7 +64,7 @@ AppTask graphql_query_task(HttpRequest request, HttpClient client, std::uint64_t
             std::expected<GraphQLResult, AppError> result =
                 response ? std::expected<GraphQLResult, AppError>(graphql_result(std::move(*response)))
                          : std::unexpected(std::move(response.error()));
-            return std::optional<Message>(graphql_message::ResponseReceived{generation, std::move(result)});
+            return std::optional<Message>(graphql_msg::ResponseReceived{generation, std::move(result)});
         });
 }
 
@@ -74,7 +74,7 @@ AppTask introspection_task(HttpRequest request, HttpClient client, std::uint64_t
             auto response = execute_request(client, request, abort);
             Result<SchemaInfo> result = response ? introspection_result(*response)
                                                  : Result<SchemaInfo>(std::unexpected(std::move(response.error())));
-            return std::optional<Message>(graphql_message::SchemaReceived{generation, std::move(result)});
+            return std::optional<Message>(graphql_msg::SchemaReceived{generation, std::move(result)});
         });
 }
 

@@ -99,7 +99,7 @@ std::optional<std::string> write_piece(HistoryExportJob& job, const std::string&
     return std::nullopt;
 }
 
-Message status(std::string text) { return Message(message::Shell{shell_message::ShowStatus{std::move(text)}}); }
+Message status(std::string text) { return Message(message::Shell{shell_msg::ShowStatus{std::move(text)}}); }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ AppTask export_history_task(FileDialogs dialogs, std::shared_ptr<const std::vect
             if (!path) return env.complete(status("Export cancelled"));
             std::string format = history_export_format_name(*path);
             HistoryExportJob job{entries, std::move(*path), std::move(format), 0, nullptr};
-            env.complete(Message(message::History{history_message::ExportStep{std::move(job)}}));
+            env.complete(Message(message::History{history_msg::ExportStep{std::move(job)}}));
         };
         if (!dialogs.save_file) return answer(std::nullopt);
         dialogs.save_file({FileFilter{"JSON", {"json"}}, FileFilter{"CSV", {"csv"}}}, std::string(),
@@ -142,7 +142,7 @@ AppTask export_history_step_task(HistoryExportJob job, std::vector<HistoryRecord
             if (job.written >= total) {
                 return env.complete(status(fmt::format("Exported {} entries to {}", total, unicode_upper(job.format_name))));
             }
-            env.complete(Message(message::History{history_message::ExportStep{std::move(job)}}));
+            env.complete(Message(message::History{history_msg::ExportStep{std::move(job)}}));
         });
     }};
 }

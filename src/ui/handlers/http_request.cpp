@@ -31,11 +31,11 @@ AppTask record_history(AppServices& services, std::shared_ptr<const HttpResponse
                                  request_json ? std::optional(*request_json) : std::nullopt,
                                  serialize_http_response(*recorded)};
         },
-        [](HistoryRecording recording) { return Message(history_message::HistoryRecorded{std::move(recording)}); });
+        [](HistoryRecording recording) { return Message(history_msg::HistoryRecorded{std::move(recording)}); });
 }
 
 AppTask response_received(AppState& state, AppServices& services, std::size_t index,
-                          http_msg::ResponseReceived message) {
+                          response_msg::ResponseReceived message) {
     // The answer of a cancelled send that was already on its way when Cancel came.
     if (message.send && message.send->is_aborted()) return {};
     HttpRequestView& tab = state.tabs[index];
@@ -64,7 +64,7 @@ void cancel(AppState& state, AppServices& services, std::size_t index) {
     runtime::AbortHandle handle = std::move(*tab.abort_handle);
     tab.abort_handle.reset();
     handle.abort();
-    request_view_update(tab, http_msg::RequestCancelled{}, services.platform.clipboard);
+    request_view_update(tab, response_msg::RequestCancelled{}, services.platform.clipboard);
     push_warning_toast(state.toasts, "Request cancelled");
 }
 
@@ -121,13 +121,13 @@ AppTask auth_action_message(AppState& state, AppServices& services, std::size_t 
     };
     return std::visit(
         overloaded{
-            [&](http_msg::GetAuthorization&) { return oauth2(oauth2_message::OAuth2StartAuthorization{}); },
-            [&](http_msg::GetToken&) { return oauth2(oauth2_message::OAuth2GetToken{}); },
-            [&](http_msg::StartDeviceAuthorization&) {
-                return oauth2(oauth2_message::OAuth2StartDeviceAuthorization{});
+            [&](auth_action::GetAuthorization&) { return oauth2(oauth2_msg::OAuth2StartAuthorization{}); },
+            [&](auth_action::GetToken&) { return oauth2(oauth2_msg::OAuth2GetToken{}); },
+            [&](auth_action::StartDeviceAuthorization&) {
+                return oauth2(oauth2_msg::OAuth2StartDeviceAuthorization{});
             },
-            [&](http_msg::SetAutoPolling& msg) { return oauth2(oauth2_message::OAuth2SetAutoPolling{msg.on}); },
-            [&](http_msg::CancelAuthorization&) { return oauth2(oauth2_message::OAuth2CancelAuthorization{}); },
+            [&](auth_action::SetAutoPolling& msg) { return oauth2(oauth2_msg::OAuth2SetAutoPolling{msg.on}); },
+            [&](auth_action::CancelAuthorization&) { return oauth2(oauth2_msg::OAuth2CancelAuthorization{}); },
             [&](auto& msg) {
                 request_view_update(tab, std::move(msg), services.platform.clipboard);
                 return AppTask{};
@@ -152,14 +152,14 @@ AppTask handle_http_request_message(AppState& state, AppServices& services, std:
                           },
                           [&](AuthAction& msg) { return auth_action_message(state, services, index, std::move(msg)); },
                           [&](ResponsePaneMessage& msg) {
-                              if (auto* received = std::get_if<http_msg::ResponseReceived>(&msg)) {
+                              if (auto* received = std::get_if<response_msg::ResponseReceived>(&msg)) {
                                   return response_received(state, services, index, std::move(*received));
                               }
                               return view_update(std::move(msg));
                           },
                           [&](DocumentMessage& msg) {
                               // A pasted curl command whose data comes from a file: the file is read next.
-                              const auto* url = std::get_if<http_msg::UrlChanged>(&msg);
+                              const auto* url = std::get_if<document_msg::UrlChanged>(&msg);
                               auto file = url ? pasted_body_file(url->text) : std::nullopt;
                               view_update(std::move(msg));
                               if (!file) return AppTask{};

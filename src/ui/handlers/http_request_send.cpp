@@ -41,7 +41,7 @@ void detect_json_body(RequestBody& body) {
 // would otherwise still read as this send's.
 AppTask send_failed(AppState& state, AppServices& services, HttpRequestView& tab, std::string text) {
     push_error_toast(state.toasts, text);
-    request_view_update(tab, http_request_message::SendFailed{std::move(text)}, services.platform.clipboard);
+    request_view_update(tab, response_msg::SendFailed{std::move(text)}, services.platform.clipboard);
     return {};
 }
 
@@ -136,12 +136,12 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
 
     std::shared_ptr<const std::string> request_json;
     if (auto json = history_request_json(*request)) request_json = std::make_shared<const std::string>(std::move(*json));
-    request_view_update(tab, http_request_message::RequestStarted{}, services.platform.clipboard);
+    request_view_update(tab, response_msg::RequestStarted{}, services.platform.clipboard);
 
     // Settings that cannot make a client fail the send as a failed request does: no other client honours them.
     auto client = choose_client(services, request->config, http_request_log_target);
     if (!client) {
-        http_request_message::ResponseReceived failed{std::unexpected(std::move(client.error()))};
+        response_msg::ResponseReceived failed{std::unexpected(std::move(client.error()))};
         return tab_task(tab, runtime::ready_task(Message(message::HttpTab{tab.id, std::move(failed)})));
     }
     SendRequestInput input{std::move(*request), std::move(*client), std::move(scripts->post_response)};
@@ -153,7 +153,7 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
         send_request_task(std::move(input)),
         [tab_id = tab.id, request_json = std::move(request_json), abort](Result<HttpResponse> result) {
             return Message(message::HttpTab{
-                tab_id, http_request_message::ResponseReceived{std::move(result), request_json, abort}});
+                tab_id, response_msg::ResponseReceived{std::move(result), request_json, abort}});
         });
     return tab_task(tab, abortable_task(std::move(task), abort));
 }

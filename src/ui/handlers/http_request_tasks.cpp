@@ -56,13 +56,13 @@ AppTask browse_file_task(FileDialogs dialogs, std::uint64_t tab,
 
 AppTask browse_multipart_file_task(FileDialogs dialogs, std::uint64_t tab, std::uint64_t row_id) {
     return browse_file_task(std::move(dialogs), tab, [row_id](std::optional<std::string> path) {
-        return HttpRequestMessage(http_msg::MultipartFilePicked{row_id, std::move(path)});
+        return HttpRequestMessage(body_msg::MultipartFilePicked{row_id, std::move(path)});
     });
 }
 
 AppTask browse_binary_file_task(FileDialogs dialogs, std::uint64_t tab) {
     return browse_file_task(std::move(dialogs), tab, [](std::optional<std::string> path) {
-        return HttpRequestMessage(http_msg::BinaryFilePicked{std::move(path)});
+        return HttpRequestMessage(body_msg::BinaryFilePicked{std::move(path)});
     });
 }
 

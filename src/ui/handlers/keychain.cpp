@@ -23,13 +23,13 @@ AppTask clear_keychain(AppServices& services) {
         [store = services.secret_store, ids = std::move(ids)](const runtime::AbortHandle&) -> std::optional<Message> {
             // Without a usable keyring nothing can be cleared, and the user is told so rather than a count.
             if (auto usable = check_secret_store(store); !usable && secret_store_unreachable(usable.error())) {
-                return shell_message::KeychainCleared{.count = 0, .no_keyring = true};
+                return shell_msg::KeychainCleared{.count = 0, .no_keyring = true};
             }
-            return shell_message::KeychainCleared{.count = delete_oauth_secrets(store, ids)};
+            return shell_msg::KeychainCleared{.count = delete_oauth_secrets(store, ids)};
         });
 }
 
-void keychain_cleared(AppState& state, const shell_message::KeychainCleared& cleared) {
+void keychain_cleared(AppState& state, const shell_msg::KeychainCleared& cleared) {
     state.keyring_missing = cleared.no_keyring;
     if (cleared.no_keyring) {
         push_warning_toast(state.toasts, "No keyring is available on this system: no secrets were cleared");

@@ -11,6 +11,6 @@ namespace brimlet {
 // mentions OAuth2, and starts the task that deletes their secrets; it yields KeychainCleared with the count of ids.
 AppTask clear_keychain(AppServices& services);
 // The outcome as a toast: the count, or that no keyring is available.
-void keychain_cleared(AppState& state, const shell_message::KeychainCleared& cleared);
+void keychain_cleared(AppState& state, const shell_msg::KeychainCleared& cleared);
 
 }  // namespace brimlet

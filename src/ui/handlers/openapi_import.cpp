@@ -7,7 +7,7 @@
 
 namespace brimlet {
 
-AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_message::OpenApiFileLoaded loaded) {
+AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_msg::OpenApiFileLoaded loaded) {
     if (loaded.error) {
         logger("brimlet_client::ui::handlers::collection")->error("Error reading OpenAPI spec: {}", *loaded.error);
         push_error_toast(state.toasts, fmt::format("Import failed: {}", *loaded.error));

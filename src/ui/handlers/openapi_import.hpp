@@ -9,6 +9,6 @@
 namespace brimlet {
 
 // The chosen file's text imported on the runtime, or why it could not be read shown as the import's failure.
-AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_message::OpenApiFileLoaded loaded);
+AppTask openapi_file_loaded(AppState& state, AppServices& services, collection_msg::OpenApiFileLoaded loaded);
 
 }  // namespace brimlet

@@ -16,7 +16,7 @@ namespace {
 
 }  // namespace
 
-AppTask postman_file_loaded(AppState& state, AppServices& services, collection_message::PostmanFileLoaded loaded) {
+AppTask postman_file_loaded(AppState& state, AppServices& services, collection_msg::PostmanFileLoaded loaded) {
     if (loaded.error) {
         collection_log()->error("Error reading Postman collection: {}", *loaded.error);
         push_error_toast(state.toasts, fmt::format("Import failed: {}", *loaded.error));
@@ -44,7 +44,7 @@ AppTask export_postman_file(AppState& state, AppServices& services, std::int32_t
     return save_postman_export_task(services.platform.file_dialogs, collection->name, std::move(*text), with_auth);
 }
 
-void postman_export_finished(AppState& state, const collection_message::ExportFinished& finished) {
+void postman_export_finished(AppState& state, const collection_msg::ExportFinished& finished) {
     if (!finished.error) {
         // The file holds no credentials; the user learns what it left out.
         if (const std::size_t n = finished.auth_left_out; n > 0) {

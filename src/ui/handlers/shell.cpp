@@ -47,11 +47,11 @@ void set_mode(AppState& state, RequestKind kind) { state.mode = kind; }
 
 void toggle_response_search(AppState& state, AppServices& services) {
     if (state.mode == RequestKind::GraphQL) {
-        graphql_view_update(state.graphql_view, graphql_message::ToggleSearch{}, services.platform.clipboard);
+        graphql_view_update(state.graphql_view, search_msg::ToggleSearch{}, services.platform.clipboard);
         return;
     }
     if (state.active_tab < state.tabs.size()) {
-        request_view_update(state.tabs[state.active_tab], http_request_message::ToggleSearch{});
+        request_view_update(state.tabs[state.active_tab], search_msg::ToggleSearch{});
     }
 }
 
@@ -70,7 +70,6 @@ AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessag
             [&](shell_msg::NewTab&) { return on_shown_tabs([&] { new_tab(state); }); },
             [&](shell_msg::CloseTab& msg) { return on_shown_tabs([&] { close_tab(state, msg.index); }); },
             [&](shell_msg::CloseActiveTab&) { return on_shown_tabs([&] { close_active_tab(state); }); },
-            [&](shell_msg::Noop&) { return AppTask{}; },
             [&](shell_msg::SelectTab& msg) { return on_shown_tabs([&] { select_tab(state, msg.index); }); },
             [&](shell_msg::PreviousTab&) { return on_shown_tabs([&] { previous_tab(state); }); },
             [&](shell_msg::NextTab&) { return on_shown_tabs([&] { next_tab(state); }); },
@@ -93,9 +92,9 @@ AppTask handle_shell_message(AppState& state, AppServices& services, ShellMessag
 AppTask send_current(AppState& state, AppServices& services) {
     switch (state.mode) {
         case RequestKind::Http: return handle_http_request_message(state, services, state.active_tab,
-                                                                   http_request_message::Send{});
+                                                                   http_msg::Send{});
         case RequestKind::WebSocket: send_websocket_composer(state, services); return {};
-        case RequestKind::GraphQL: return handle_graphql_message(state, services, graphql_message::Send{});
+        case RequestKind::GraphQL: return handle_graphql_message(state, services, graphql_msg::Send{});
     }
     return {};
 }

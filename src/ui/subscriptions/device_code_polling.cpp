@@ -37,7 +37,7 @@ runtime::Awaitable<void> poll_forever(runtime::Runtime& runtime, std::shared_ptr
         });
         auto result = co_await channel.second.recv();
         if (!result || inputs->abort.is_aborted()) co_return;
-        emit(message::OAuth2{inputs->target.tab_id, oauth2_message::OAuth2DeviceTokenPolled{std::move(*result)}});
+        emit(message::OAuth2{inputs->target.tab_id, oauth2_msg::OAuth2DeviceTokenPolled{std::move(*result)}});
     }
 }
 

@@ -25,10 +25,10 @@ runtime::Subscription<Message> websocket_event_subscription(std::shared_ptr<WsEv
                 if (!event) co_return;
                 // Under a flood, take what is already queued without waiting again: a wait costs a thread wake-up.
                 for (int taken = 0; event && taken < 1024; ++taken) {
-                    emit(Message(websocket_message::WebSocketEvent{generation, std::move(*event)}));
+                    emit(Message(ws_msg::WebSocketEvent{generation, std::move(*event)}));
                     event = receiver->try_recv();
                 }
-                if (event) emit(Message(websocket_message::WebSocketEvent{generation, std::move(*event)}));
+                if (event) emit(Message(ws_msg::WebSocketEvent{generation, std::move(*event)}));
             }
         });
 }

@@ -14,7 +14,7 @@ namespace brimlet {
 enum class ImportSource : std::uint8_t { Postman, OpenApi };
 
 // The sidebar's messages, then the results of the import and export tasks.
-namespace collection_message {
+namespace collection_msg {
 struct ToggleCollection {
     std::int32_t collection_id = 0;
     bool operator==(const ToggleCollection&) const = default;
@@ -195,32 +195,29 @@ struct ExportFinished {
 struct SaveRequestToCollection {
     bool operator==(const SaveRequestToCollection&) const = default;
 };
-}  // namespace collection_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace collection_msg = collection_message;
+}  // namespace collection_msg
 
 using CollectionMessageVariant = std::variant<
-    collection_message::ToggleCollection, collection_message::ToggleFolder,
-    collection_message::NewCollectionNameChanged, collection_message::CreateCollection,
-    collection_message::StartRenameCollection, collection_message::RenameCollectionChanged,
-    collection_message::ConfirmRenameCollection, collection_message::CancelRenameCollection,
-    collection_message::AskDeleteCollection, collection_message::ConfirmDeleteCollection,
-    collection_message::CancelDeleteCollection, collection_message::StartNewFolder,
-    collection_message::CancelNewFolder, collection_message::NewFolderNameChanged, collection_message::CreateFolder,
-    collection_message::StartRenameFolder, collection_message::RenameFolderChanged,
-    collection_message::ConfirmRenameFolder, collection_message::CancelRenameFolder,
-    collection_message::AskDeleteFolder, collection_message::ConfirmDeleteFolder,
-    collection_message::CancelDeleteFolder, collection_message::StartRenameRequest,
-    collection_message::RenameRequestChanged, collection_message::ConfirmRenameRequest,
-    collection_message::CancelRenameRequest, collection_message::AskDeleteRequest,
-    collection_message::ConfirmDeleteRequest, collection_message::CancelDeleteRequest,
-    collection_message::OpenSavedRequest, collection_message::MoveRequestUp, collection_message::MoveRequestDown,
-    collection_message::ShowMoveToFolder, collection_message::MoveRequestToFolder,
-    collection_message::CancelMoveToFolder, collection_message::ImportPostman, collection_message::PostmanFileLoaded,
-    collection_message::ImportOpenApi, collection_message::OpenApiFileLoaded, collection_message::ImportFinished,
-    collection_message::CancelImport, collection_message::ExportCollection, collection_message::ExportFinished,
-    collection_message::SaveRequestToCollection>;
+    collection_msg::ToggleCollection, collection_msg::ToggleFolder,
+    collection_msg::NewCollectionNameChanged, collection_msg::CreateCollection,
+    collection_msg::StartRenameCollection, collection_msg::RenameCollectionChanged,
+    collection_msg::ConfirmRenameCollection, collection_msg::CancelRenameCollection,
+    collection_msg::AskDeleteCollection, collection_msg::ConfirmDeleteCollection,
+    collection_msg::CancelDeleteCollection, collection_msg::StartNewFolder,
+    collection_msg::CancelNewFolder, collection_msg::NewFolderNameChanged, collection_msg::CreateFolder,
+    collection_msg::StartRenameFolder, collection_msg::RenameFolderChanged,
+    collection_msg::ConfirmRenameFolder, collection_msg::CancelRenameFolder,
+    collection_msg::AskDeleteFolder, collection_msg::ConfirmDeleteFolder,
+    collection_msg::CancelDeleteFolder, collection_msg::StartRenameRequest,
+    collection_msg::RenameRequestChanged, collection_msg::ConfirmRenameRequest,
+    collection_msg::CancelRenameRequest, collection_msg::AskDeleteRequest,
+    collection_msg::ConfirmDeleteRequest, collection_msg::CancelDeleteRequest,
+    collection_msg::OpenSavedRequest, collection_msg::MoveRequestUp, collection_msg::MoveRequestDown,
+    collection_msg::ShowMoveToFolder, collection_msg::MoveRequestToFolder,
+    collection_msg::CancelMoveToFolder, collection_msg::ImportPostman, collection_msg::PostmanFileLoaded,
+    collection_msg::ImportOpenApi, collection_msg::OpenApiFileLoaded, collection_msg::ImportFinished,
+    collection_msg::CancelImport, collection_msg::ExportCollection, collection_msg::ExportFinished,
+    collection_msg::SaveRequestToCollection>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

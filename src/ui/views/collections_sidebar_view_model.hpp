@@ -47,7 +47,7 @@ struct MoveDialogEntry {
     std::string prefix;  // "  └ " for a folder with a parent
     GlyphName glyph;
     std::string label;
-    collection_message::MoveRequestToFolder message;
+    collection_msg::MoveRequestToFolder message;
     bool operator==(const MoveDialogEntry&) const = default;
 };
 

@@ -13,7 +13,7 @@ namespace brimlet {
 
 // The environment manager screen's messages, then the application's messages about environments: the .env file
 // results, the active environment and the manager being shown.
-namespace environment_message {
+namespace env_msg {
 struct SelectEditedEnvironment {
     std::int32_t id = 0;
     bool operator==(const SelectEditedEnvironment&) const = default;
@@ -88,22 +88,19 @@ struct SetEnvironmentManagerOpen {
 struct ToggleEnvironmentManager {
     bool operator==(const ToggleEnvironmentManager&) const = default;
 };
-}  // namespace environment_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace env_msg = environment_message;
+}  // namespace env_msg
 
 using EnvironmentMessageVariant =
-    std::variant<environment_message::SelectEditedEnvironment, environment_message::EnvironmentNameChanged,
-                 environment_message::DefaultEndpointChanged, environment_message::NewEnvironmentNameChanged,
-                 environment_message::EnvironmentVariables, environment_message::MergeEnvVariables,
-                 environment_message::CreateEnvironment, environment_message::SaveEnvironment,
-                 environment_message::AskDeleteEnvironment, environment_message::ConfirmDeleteEnvironment,
-                 environment_message::CancelDeleteEnvironment, environment_message::LoadEnvFile,
-                 environment_message::ExportEnvFile, environment_message::CloseEnvironmentManager,
-                 environment_message::EnvFileLoaded, environment_message::EnvFileExported,
-                 environment_message::SelectEnvironment, environment_message::SetEnvironmentManagerOpen,
-                 environment_message::ToggleEnvironmentManager>;
+    std::variant<env_msg::SelectEditedEnvironment, env_msg::EnvironmentNameChanged,
+                 env_msg::DefaultEndpointChanged, env_msg::NewEnvironmentNameChanged,
+                 env_msg::EnvironmentVariables, env_msg::MergeEnvVariables,
+                 env_msg::CreateEnvironment, env_msg::SaveEnvironment,
+                 env_msg::AskDeleteEnvironment, env_msg::ConfirmDeleteEnvironment,
+                 env_msg::CancelDeleteEnvironment, env_msg::LoadEnvFile,
+                 env_msg::ExportEnvFile, env_msg::CloseEnvironmentManager,
+                 env_msg::EnvFileLoaded, env_msg::EnvFileExported,
+                 env_msg::SelectEnvironment, env_msg::SetEnvironmentManagerOpen,
+                 env_msg::ToggleEnvironmentManager>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

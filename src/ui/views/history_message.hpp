@@ -25,7 +25,7 @@ struct HistoryExportJob {
 };
 
 // The history panel's messages.
-namespace history_message {
+namespace history_msg {
 struct OpenHistoryEntry {
     std::int32_t id = 0;
     bool operator==(const OpenHistoryEntry&) const = default;
@@ -79,19 +79,16 @@ struct HistoryRecorded {
     HistoryRecording recording;
     bool operator==(const HistoryRecorded&) const = default;
 };
-}  // namespace history_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace history_msg = history_message;
+}  // namespace history_msg
 
 using HistoryMessageVariant =
-    std::variant<history_message::OpenHistoryEntry, history_message::AskDeleteHistoryEntry,
-                 history_message::ConfirmDeleteHistoryEntry, history_message::CancelDeleteHistoryEntry,
-                 history_message::AskClearHistory, history_message::ConfirmClearHistory,
-                 history_message::CancelClearHistory, history_message::HistorySearchChanged,
-                 history_message::HistoryMethodFilter, history_message::ExportHistory,
-                 history_message::ShowHistoryDetails, history_message::CloseHistoryDetails,
-                 history_message::ExportStep, history_message::HistoryRecorded>;
+    std::variant<history_msg::OpenHistoryEntry, history_msg::AskDeleteHistoryEntry,
+                 history_msg::ConfirmDeleteHistoryEntry, history_msg::CancelDeleteHistoryEntry,
+                 history_msg::AskClearHistory, history_msg::ConfirmClearHistory,
+                 history_msg::CancelClearHistory, history_msg::HistorySearchChanged,
+                 history_msg::HistoryMethodFilter, history_msg::ExportHistory,
+                 history_msg::ShowHistoryDetails, history_msg::CloseHistoryDetails,
+                 history_msg::ExportStep, history_msg::HistoryRecorded>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

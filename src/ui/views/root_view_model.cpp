@@ -30,7 +30,7 @@ HeaderModel header_model(const AppState& state) {
     HeaderModel model;
     const bool tabs_shown = state.mode == RequestKind::Http;
     model.new_tab = tabs_shown;
-    if (tabs_shown && state.tabs.size() > 1) model.close_tab = shell_message::CloseTab{state.active_tab};
+    if (tabs_shown && state.tabs.size() > 1) model.close_tab = shell_msg::CloseTab{state.active_tab};
     model.theme_button = state.dark_mode ? GlyphLabel{"sun", " Light"} : GlyphLabel{"moon", " Dark"};
     model.mode = state.mode;
     model.environments = options_of(state.environments);

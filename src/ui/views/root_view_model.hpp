@@ -31,7 +31,7 @@ struct EnvironmentOption {
 struct HeaderModel {
     // The tab buttons act on the HTTP tabs, which only the HTTP mode shows.
     bool new_tab = true;
-    std::optional<shell_message::CloseTab> close_tab;  // absent while only one tab is open
+    std::optional<shell_msg::CloseTab> close_tab;  // absent while only one tab is open
     GlyphLabel theme_button;                            // " Light" in the dark theme, " Dark" in the light one
     RequestKind mode = RequestKind::Http;
     std::vector<EnvironmentOption> environments;

@@ -18,7 +18,7 @@ struct WsConnection;
 
 // The WebSocket tab's messages, with the application's messages about the connection (an event of the connection's
 // tasks, a new connection, plain Enter).
-namespace websocket_message {
+namespace ws_msg {
 struct UrlChanged {
     std::string text;
     bool operator==(const UrlChanged&) const = default;
@@ -145,24 +145,21 @@ struct SessionRecorded {
 struct WindowClosing {
     bool operator==(const WindowClosing&) const = default;
 };
-}  // namespace websocket_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace ws_msg = websocket_message;
+}  // namespace ws_msg
 
 using WebSocketViewMessageVariant = std::variant<
-    websocket_message::UrlChanged, websocket_message::HeaderNameChanged, websocket_message::HeaderValueChanged,
-    websocket_message::AddHeader, websocket_message::RemoveHeader, websocket_message::Connect,
-    websocket_message::Disconnect, websocket_message::ConnectionClosed, websocket_message::SendText,
-    websocket_message::SendBinary, websocket_message::SendPing, websocket_message::SendClose,
-    websocket_message::ComposerChanged, websocket_message::HexInputChanged, websocket_message::LogFilterSelected,
-    websocket_message::ToggleHeaders, websocket_message::ToggleAutoReconnect,
-    websocket_message::ReconnectDelayChanged, websocket_message::MaxReconnectAttemptsChanged,
-    websocket_message::LogSearchChanged, websocket_message::SubprotocolChanged, websocket_message::ClearLog,
-    websocket_message::ConnectTimeoutChanged, websocket_message::PingIntervalChanged,
-    websocket_message::ToggleSkipVerify, websocket_message::ToggleTlsOptions, websocket_message::ToggleAdvanced,
-    websocket_message::WebSocketEvent, websocket_message::WebSocketConnected,
-    websocket_message::WebSocketSendComposer, websocket_message::SessionRecorded, websocket_message::WindowClosing>;
+    ws_msg::UrlChanged, ws_msg::HeaderNameChanged, ws_msg::HeaderValueChanged,
+    ws_msg::AddHeader, ws_msg::RemoveHeader, ws_msg::Connect,
+    ws_msg::Disconnect, ws_msg::ConnectionClosed, ws_msg::SendText,
+    ws_msg::SendBinary, ws_msg::SendPing, ws_msg::SendClose,
+    ws_msg::ComposerChanged, ws_msg::HexInputChanged, ws_msg::LogFilterSelected,
+    ws_msg::ToggleHeaders, ws_msg::ToggleAutoReconnect,
+    ws_msg::ReconnectDelayChanged, ws_msg::MaxReconnectAttemptsChanged,
+    ws_msg::LogSearchChanged, ws_msg::SubprotocolChanged, ws_msg::ClearLog,
+    ws_msg::ConnectTimeoutChanged, ws_msg::PingIntervalChanged,
+    ws_msg::ToggleSkipVerify, ws_msg::ToggleTlsOptions, ws_msg::ToggleAdvanced,
+    ws_msg::WebSocketEvent, ws_msg::WebSocketConnected,
+    ws_msg::WebSocketSendComposer, ws_msg::SessionRecorded, ws_msg::WindowClosing>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

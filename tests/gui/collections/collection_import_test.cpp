@@ -42,7 +42,7 @@ struct ImportOnScreen : test::HostFixture {
                                                               DialogAnswer answer) { answer(chosen); };
         start(std::move(app));
         host->window().resize(1024, 768);
-        host->dispatch(shell_message::ToggleCollectionsPanel{});
+        host->dispatch(shell_msg::ToggleCollectionsPanel{});
         ASSERT_TRUE(find<QWidget>("collectionsSidebar")->isVisible());
     }
     std::string write_file(const std::string& name, const std::string& text) {

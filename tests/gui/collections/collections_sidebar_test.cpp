@@ -246,10 +246,10 @@ TEST_F(SidebarOnScreen, ScreenshotsInBothThemes) {
     click_row(row(SidebarRowKind::Collection, users));
     menu_item(row(SidebarRowKind::Collection, users), QStringLiteral("New Folder"));
     click_button(row(SidebarRowKind::Request, state().requests.back().id), 1);  // Delete?
-    host->dispatch(collection_message::StartRenameFolder{invoices});
+    host->dispatch(collection_msg::StartRenameFolder{invoices});
 
     for (bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_msg::ToggleTheme{});
         ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn
         save_screenshot(dark ? "collections_sidebar_dark" : "collections_sidebar_light");
         const auto window_file = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots" /

@@ -60,7 +60,7 @@ TEST_F(GraphQLTabTest, ControlsSendTheirMessages) {
     EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::EndpointChanged{"h"}));
     find<QLineEdit>(&tab, "graphqlTimeoutInput")->clear();
     QTest::keyClicks(find<QLineEdit>(&tab, "graphqlTimeoutInput"), "5");
-    EXPECT_EQ(sent.messages.back(), GraphQLMessage(graphql_msg::TimeoutChanged{"5"}));
+    EXPECT_EQ(sent.messages.back(), GraphQLMessage(settings_msg::TimeoutChanged{"5"}));
     struct Click {
         const char* button;
         GraphQLMessage message;
@@ -188,7 +188,7 @@ TEST_F(GraphQLTabTest, AuthorizationPageOfTheGraphQLTab) {
     ASSERT_EQ(inputs.size(), 1);
     QTest::keyClicks(inputs[0], "t");
     EXPECT_EQ(sent.messages.back(),
-              GraphQLMessage(graphql_msg::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"t"}}));
+              GraphQLMessage(auth_msg::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"t"}}));
 }
 
 }  // namespace

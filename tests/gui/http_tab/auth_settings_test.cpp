@@ -11,7 +11,6 @@ namespace brimlet::gui::http_tab {
 namespace {
 
 using namespace testing;
-namespace e = auth_field_edit;
 
 struct AuthTabTest : ::testing::Test {
     QApplication& app = application();
@@ -25,7 +24,7 @@ struct AuthTabTest : ::testing::Test {
         return auth.findChild<QLineEdit*>(QStringLiteral("authInput_") + QString::fromUtf8(key));
     }
     const AuthFieldEdit* last_edit() const {
-        const auto* changed = sent.last<http_msg::AuthFieldChanged>();
+        const auto* changed = sent.last<auth_msg::AuthFieldChanged>();
         return changed ? &changed->edit : nullptr;
     }
 };
@@ -37,7 +36,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     EXPECT_EQ(kind->count(), 6);
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authPart_none")), nullptr);
     ASSERT_TRUE(test::choose(kind, 2));
-    EXPECT_EQ(sent.last<http_msg::AuthTypeSelected>()->kind, AuthType::Basic);
+    EXPECT_EQ(sent.last<auth_msg::AuthTypeSelected>()->kind, AuthType::Basic);
 
     tab.document.auth = auth::Basic{"user", "pw"};
     auth.render(tab);
@@ -53,7 +52,7 @@ TEST_F(AuthTabTest, KindPickerAndMaskedSecrets) {
     auto* location = find<QComboBox>(&auth, "apiKeyLocationPicker");
     EXPECT_EQ(location->currentText(), "Query Parameter");
     ASSERT_TRUE(test::choose(location, 0));
-    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::ApiKeyLocationSelected{ApiKeyLocation::Header}));
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(auth_field_edit::ApiKeyLocationSelected{ApiKeyLocation::Header}));
 
     tab.document.auth = auth::BearerToken{"tok"};
     auth.render(tab);
@@ -66,7 +65,7 @@ TEST_F(AuthTabTest, TypingKeepsTheInputWidget) {
     auth.render(tab);
     QLineEdit* user = input("digest_user");
     QTest::keyClicks(user, "ab");
-    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::DigestUserChanged{"ab"}));
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(auth_field_edit::DigestUserChanged{"ab"}));
     tab.document.auth = auth::Digest{"ab", ""};
     auth.render(tab);
     EXPECT_EQ(input("digest_user"), user);
@@ -94,13 +93,13 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     auto* pkce = find<QPushButton>(&auth, "pkceButton");
     EXPECT_EQ(pkce->text(), "OFF");
     ASSERT_TRUE(test::click(pkce));
-    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::PkceToggled{true}));
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(auth_field_edit::PkceToggled{true}));
     auto* get = find<GlyphButton>(&auth, "authAction_get_authorization");
     EXPECT_EQ(get->label_text(), " Get Authorization");
     ASSERT_TRUE(test::click(get));
-    EXPECT_NE(sent.last<http_msg::GetAuthorization>(), nullptr);
+    EXPECT_NE(sent.last<auth_action::GetAuthorization>(), nullptr);
     ASSERT_TRUE(test::choose(grant, 1));
-    EXPECT_EQ(*last_edit(), AuthFieldEdit(e::GrantTypeSelected{GrantType::ClientCredentials}));
+    EXPECT_EQ(*last_edit(), AuthFieldEdit(auth_field_edit::GrantTypeSelected{GrantType::ClientCredentials}));
 
     // Client credentials: " Get Token" asks the token URL for a token with the scopes.
     config.grant_type = GrantType::ClientCredentials;
@@ -112,9 +111,9 @@ TEST_F(AuthTabTest, OAuthFormPerGrantType) {
     EXPECT_NE(input("scopes"), nullptr);
     EXPECT_NE(input("token_url"), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_get_token")));
-    EXPECT_NE(sent.last<http_msg::GetToken>(), nullptr);
+    EXPECT_NE(sent.last<auth_action::GetToken>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authCopy_access_token")));
-    EXPECT_EQ(sent.last<http_msg::CopyAccessToken>()->text, "acc");
+    EXPECT_EQ(sent.last<auth_action::CopyAccessToken>()->text, "acc");
     auto* status = find<QWidget>(&auth, "authPart_status")->findChild<QLabel*>();
     EXPECT_EQ(text_of(status), "Error: denied");
     // Red, in a shade that reads on the page.
@@ -184,7 +183,7 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     EXPECT_EQ(input("scopes")->placeholderText(), "Scopes (space-separated)");
     EXPECT_NE(auth.findChild<QWidget*>(QStringLiteral("authAction_start_device")), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_start_device")));
-    EXPECT_NE(sent.last<http_msg::StartDeviceAuthorization>(), nullptr);
+    EXPECT_NE(sent.last<auth_action::StartDeviceAuthorization>(), nullptr);
 
     config.user_code = "WDJB-MJHT";
     config.verification_uri = "https://idp.example/device";
@@ -201,9 +200,9 @@ TEST_F(AuthTabTest, DeviceBoxFollowsTheUserCodeAndPolling) {
     auto* polling = find<GlyphButton>(&auth, "authAction_polling");
     EXPECT_EQ(polling->label_text(), "Stop Auto-Polling");
     ASSERT_TRUE(test::click(polling));
-    EXPECT_FALSE(sent.last<http_msg::SetAutoPolling>()->on);
+    EXPECT_FALSE(sent.last<auth_action::SetAutoPolling>()->on);
     ASSERT_TRUE(test::click(find<GlyphButton>(&auth, "authAction_copy_user_code")));
-    EXPECT_EQ(sent.last<http_msg::CopyUserCode>()->text, "WDJB-MJHT");
+    EXPECT_EQ(sent.last<auth_action::CopyUserCode>()->text, "WDJB-MJHT");
 
     // The device box is a column of its own, 8 pixels apart; the URL input stays outside it.
     auto* box = find<QWidget>(&auth, "deviceBox");
@@ -261,7 +260,7 @@ TEST_F(SettingsTabTest, DefaultsAndSnapBack) {
     timeout->setFocus();
     timeout->setCursorPosition(2);
     QTest::keyClicks(timeout, "x");
-    EXPECT_EQ(sent.last<http_msg::TimeoutChanged>()->text, "30x");
+    EXPECT_EQ(sent.last<settings_msg::TimeoutChanged>()->text, "30x");
     settings.render(tab);
     EXPECT_EQ(text_of(timeout), "30");
 }
@@ -274,22 +273,22 @@ TEST_F(SettingsTabTest, TogglesSendTheirPayloads) {
     settings.render(tab);
     EXPECT_EQ(find<QPushButton>(&settings, "followRedirectsButton")->text(), "Follow Redirects: OFF");
     ASSERT_TRUE(test::click(find<QPushButton>(&settings, "followRedirectsButton")));
-    EXPECT_TRUE(sent.last<http_msg::FollowRedirectsToggled>()->on);
+    EXPECT_TRUE(sent.last<settings_msg::FollowRedirectsToggled>()->on);
     EXPECT_EQ(find<QPushButton>(&settings, "verifySslButton")->text(), "Verify SSL: OFF (insecure)");
     EXPECT_FALSE(find<QWidget>(&settings, "insecureWarning")->isHidden());
     ASSERT_TRUE(test::click(find<QPushButton>(&settings, "verifySslButton")));
-    EXPECT_TRUE(sent.last<http_msg::VerifySslToggled>()->on);
+    EXPECT_TRUE(sent.last<settings_msg::VerifySslToggled>()->on);
     EXPECT_EQ(find<QComboBox>(&settings, "themePicker")->currentText(), "Ocean");
     ASSERT_TRUE(test::choose(find<QComboBox>(&settings, "themePicker"), 4));
     EXPECT_EQ(sent.last<http_msg::HighlightThemeSelected>()->theme, HighlightTheme::InspiredGitHub);
     ASSERT_TRUE(test::click(find<GlyphButton>(&settings, "clearKeychainButton")));
     EXPECT_NE(sent.last<http_msg::ClearKeychainRequested>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&settings, "resetSettingsButton")));
-    EXPECT_NE(sent.last<http_msg::ResetSettings>(), nullptr);
+    EXPECT_NE(sent.last<settings_msg::ResetSettings>(), nullptr);
     QTest::keyClicks(find<QLineEdit>(&settings, "caCertInput"), "/c");
-    EXPECT_EQ(sent.last<http_msg::CaCertPathChanged>()->text, "/c");
+    EXPECT_EQ(sent.last<settings_msg::CaCertPathChanged>()->text, "/c");
     QTest::keyClicks(find<QLineEdit>(&settings, "proxyUsernameInput"), "u");
-    EXPECT_EQ(sent.last<http_msg::ProxyUsernameChanged>()->text, "u");
+    EXPECT_EQ(sent.last<settings_msg::ProxyUsernameChanged>()->text, "u");
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(MainRoad, SendShowsTheResponseAndRecordsIt) {
     const auto folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_msg::ToggleTheme{});
         ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn of the loop
         const auto file = folder / (dark ? "main_road_json_dark.png" : "main_road_json_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;
@@ -220,8 +220,8 @@ TEST_F(MainRoad, EnterInTheUrlFieldSendsOnce) {
     int sends = 0;
     host->set_observer([&](const Message& message) {
         const std::uint64_t tab = host->state().tabs[0].id;
-        sends += message == Message(message::HttpTab{tab, http_request_message::Send{}}) ? 1 : 0;
-        sends += message == Message(shell_message::SendCurrent{}) ? 1 : 0;
+        sends += message == Message(message::HttpTab{tab, http_msg::Send{}}) ? 1 : 0;
+        sends += message == Message(shell_msg::SendCurrent{}) ? 1 : 0;
     });
     const std::string url = server.url("/todos/1");
     type_url(url);

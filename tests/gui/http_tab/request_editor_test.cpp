@@ -132,10 +132,10 @@ TEST_F(RequestEditorTest, UrlEditsCarryTheWholeText) {
     view.render(tab);
     auto* url = find<QLineEdit>(&view, "urlInput");
     QTest::keyClicks(url, "http://a");
-    const auto* last = sent.last<http_msg::UrlChanged>();
+    const auto* last = sent.last<document_msg::UrlChanged>();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text, "http://a");
-    EXPECT_EQ(sent.count<http_msg::UrlChanged>(), 8u);
+    EXPECT_EQ(sent.count<document_msg::UrlChanged>(), 8u);
 
     // A render of the same text leaves the input (and its cursor) alone.
     url->setCursorPosition(3);
@@ -155,8 +155,8 @@ TEST_F(RequestEditorTest, MethodPickerKeepsACustomMethodOutOfTheList) {
     // Drawn like a chosen entry, not greyed like a hint.
     EXPECT_EQ(picker->palette().color(QPalette::PlaceholderText), picker->palette().color(QPalette::ButtonText));
     ASSERT_TRUE(test::choose(picker, 1));
-    ASSERT_NE(sent.last<http_msg::MethodSelected>(), nullptr);
-    EXPECT_EQ(sent.last<http_msg::MethodSelected>()->text, "POST");
+    ASSERT_NE(sent.last<document_msg::MethodSelected>(), nullptr);
+    EXPECT_EQ(sent.last<document_msg::MethodSelected>()->text, "POST");
     tab.document.method = "POST";
     view.render(tab);
     EXPECT_EQ(picker->currentText(), "POST");
@@ -216,14 +216,14 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
 
     EXPECT_TRUE(rows[1]->findChild<QWidget*>(QStringLiteral("multipartPath"))->parentWidget()->isHidden());
     ASSERT_TRUE(test::click(rows[1]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))));
-    EXPECT_EQ(sent.last<http_msg::RemoveMultipartField>()->id, 7u);
+    EXPECT_EQ(sent.last<body_msg::RemoveMultipartField>()->id, 7u);
     ASSERT_TRUE(test::click(rows[0]->findChild<GlyphButton*>(QStringLiteral("removeFieldButton"))));
-    EXPECT_EQ(sent.last<http_msg::RemoveMultipartField>()->id, 4u);
+    EXPECT_EQ(sent.last<body_msg::RemoveMultipartField>()->id, 4u);
     QTest::keyClicks(rows[1]->findChild<QLineEdit*>(QStringLiteral("multipartName")), "x");
-    EXPECT_EQ(sent.last<http_msg::MultipartNameChanged>()->id, 7u);
-    EXPECT_EQ(sent.last<http_msg::MultipartNameChanged>()->text, "filex");
+    EXPECT_EQ(sent.last<body_msg::MultipartNameChanged>()->id, 7u);
+    EXPECT_EQ(sent.last<body_msg::MultipartNameChanged>()->text, "filex");
     ASSERT_TRUE(test::choose(rows[1]->findChild<QComboBox*>(QStringLiteral("multipartKind")), 1));
-    EXPECT_EQ(sent.last<http_msg::MultipartKindSelected>()->kind, MultipartKind::File);
+    EXPECT_EQ(sent.last<body_msg::MultipartKindSelected>()->kind, MultipartKind::File);
 
     // Same ids: the row widgets stay; other ids: they are made anew.
     tab.document.body.multipart_rows[1].kind = MultipartKind::File;
@@ -235,7 +235,7 @@ TEST_F(RequestEditorTest, MultipartRowsAreAddressedById) {
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("multipartRow")).size(), 1);
 
     ASSERT_TRUE(test::click(find<GlyphButton>(find<QWidget>(&view, "multipartPage"), "addFieldButton")));
-    EXPECT_NE(sent.last<http_msg::AddMultipartField>(), nullptr);
+    EXPECT_NE(sent.last<body_msg::AddMultipartField>(), nullptr);
 }
 
 TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
@@ -246,15 +246,15 @@ TEST_F(RequestEditorTest, FormRowsAndAnEmptyList) {
     auto rows = view.findChildren<QWidget*>(QStringLiteral("formRow"));
     ASSERT_EQ(rows.size(), 1);
     QTest::keyClicks(rows[0]->findChild<QLineEdit*>(QStringLiteral("formValue")), "2");
-    EXPECT_EQ(sent.last<http_msg::FormValueChanged>()->id, 3u);
-    EXPECT_EQ(sent.last<http_msg::FormValueChanged>()->text, "12");
+    EXPECT_EQ(sent.last<body_msg::FormValueChanged>()->id, 3u);
+    EXPECT_EQ(sent.last<body_msg::FormValueChanged>()->text, "12");
     tab.document.body.form_rows.clear();
     view.render(tab);
     EXPECT_TRUE(view.findChildren<QWidget*>(QStringLiteral("formRow")).isEmpty());
     auto* add = find<GlyphButton>(find<QWidget>(&view, "formPage"), "addFieldButton");
     EXPECT_EQ(add->label_text(), " Add Field");
     ASSERT_TRUE(test::click(add));
-    EXPECT_NE(sent.last<http_msg::AddFormField>(), nullptr);
+    EXPECT_NE(sent.last<body_msg::AddFormField>(), nullptr);
 }
 
 TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
@@ -284,8 +284,8 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     EXPECT_EQ(table->findChild<QPushButton*>(QStringLiteral("addRowButton"))->text(), "Add Header");
 
     QTest::keyClicks(keys[0], "-X");
-    ASSERT_NE(sent.last<http_msg::HeadersTable>(), nullptr);
-    const auto& changed = std::get<key_value_message::KeyChanged>(sent.last<http_msg::HeadersTable>()->message);
+    ASSERT_NE(sent.last<document_msg::HeadersTable>(), nullptr);
+    const auto& changed = std::get<kv_msg::KeyChanged>(sent.last<document_msg::HeadersTable>()->message);
     EXPECT_EQ(changed.id, 0u);
     EXPECT_EQ(changed.text, "Accept-X");
     tab.document.headers.rows[0].key = "Accept-X";
@@ -293,12 +293,12 @@ TEST_F(RequestEditorTest, KeyValueLinesStayWhileIdsStay) {
     EXPECT_EQ(table->findChildren<QLineEdit*>(QStringLiteral("keyInput")), keys);
 
     ASSERT_TRUE(test::click(table->findChildren<QPushButton*>(QStringLiteral("removeButton"))[1]));
-    EXPECT_EQ(std::get<key_value_message::RemoveRow>(sent.last<http_msg::HeadersTable>()->message).id, 1u);
+    EXPECT_EQ(std::get<kv_msg::RemoveRow>(sent.last<document_msg::HeadersTable>()->message).id, 1u);
     // The Params page is built when its sub-tab is shown.
     tab.request_tab = RequestTab::Params;
     view.render(tab);
     ASSERT_TRUE(test::click(find<QPushButton>(find<QWidget>(&view, "paramsTable"), "addRowButton")));
-    EXPECT_TRUE(std::holds_alternative<key_value_message::AddRow>(sent.last<http_msg::ParamsTable>()->message));
+    EXPECT_TRUE(std::holds_alternative<kv_msg::AddRow>(sent.last<document_msg::ParamsTable>()->message));
 }
 
 TEST_F(RequestEditorTest, ScriptsPageShowsTheChosenEditor) {

@@ -68,7 +68,7 @@ TEST_F(ResponseViewerTest, SendingAndError) {
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "responseError")), "Error: HTTP error: connection refused");
     EXPECT_EQ(visible_actions(), std::vector<std::string>{" Copy"});
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "copyResponseButton")));
-    EXPECT_NE(sent.last<http_msg::CopyResponse>(), nullptr);
+    EXPECT_NE(sent.last<response_msg::CopyResponse>(), nullptr);
 }
 
 TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
@@ -83,11 +83,11 @@ TEST_F(ResponseViewerTest, DoneShowsStatusBodyAndPages) {
     EXPECT_EQ(viewer.editor()->toPlainText().toStdString(), tab.response_pane.response_editor.text);
 
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "wrapToggleButton")));
-    EXPECT_NE(sent.last<http_msg::ToggleWrap>(), nullptr);
+    EXPECT_NE(sent.last<response_msg::ToggleWrap>(), nullptr);
 
     auto* tabs = find<QTabBar>(&viewer, "responseTabs");
     tabs->setCurrentIndex(2);
-    EXPECT_EQ(sent.last<http_msg::ResponseTabSelected>()->tab, ResponseTab::Timeline);
+    EXPECT_EQ(sent.last<response_msg::ResponseTabSelected>()->tab, ResponseTab::Timeline);
     tab.response_pane.response_tab = ResponseTab::Headers;
     HttpResponse redirected = *tab.response_pane.response;
     redirected.redirect_chain = {"http://127.0.0.1:8080/old"};
@@ -115,18 +115,18 @@ TEST_F(ResponseViewerTest, SearchBarCountsAndNavigates) {
     auto* input = find<QLineEdit>(&viewer, "searchInput");
     EXPECT_EQ(input->placeholderText(), "Search...");
     QTest::keyClicks(input, "id");
-    EXPECT_EQ(sent.last<http_msg::SearchChanged>()->text, "id");
+    EXPECT_EQ(sent.last<search_msg::SearchChanged>()->text, "id");
     tab.response_pane.search.search_text = "id";
     tab.response_pane.search.search_matches = {10, 40};
     tab.response_pane.search.current_match = 1;
     viewer.render(tab);
     EXPECT_EQ(text_of(find<QLabel>(&viewer, "matchCounter")), "2/2");
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "nextMatchButton")));
-    EXPECT_NE(sent.last<http_msg::NextMatch>(), nullptr);
+    EXPECT_NE(sent.last<search_msg::NextMatch>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "previousMatchButton")));
-    EXPECT_NE(sent.last<http_msg::PreviousMatch>(), nullptr);
+    EXPECT_NE(sent.last<search_msg::PreviousMatch>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "closeSearchButton")));
-    EXPECT_NE(sent.last<http_msg::ToggleSearch>(), nullptr);
+    EXPECT_NE(sent.last<search_msg::ToggleSearch>(), nullptr);
 }
 
 TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
@@ -137,7 +137,7 @@ TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
     EXPECT_EQ(menu->actions()[0]->text(), " Copy Selection");
     EXPECT_EQ(menu->actions()[1]->text(), " Copy Body");
     menu->actions()[0]->trigger();
-    EXPECT_NE(sent.last<http_msg::CopyResponseSelection>(), nullptr);
+    EXPECT_NE(sent.last<response_msg::CopyResponseSelection>(), nullptr);
     delete menu;
 
     tab.response_pane.wrap_response = true;
@@ -149,7 +149,7 @@ TEST_F(ResponseViewerTest, ContextMenuFollowsWrap) {
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), " Copy Body");
     menu->actions()[0]->trigger();
-    EXPECT_NE(sent.last<http_msg::CopyResponseBody>(), nullptr);
+    EXPECT_NE(sent.last<response_msg::CopyResponseBody>(), nullptr);
     delete menu;
 }
 
@@ -173,7 +173,7 @@ TEST_F(ResponseViewerTest, ImagePreviewAndSaveFile) {
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "saveFileButton")));
     EXPECT_NE(sent.last<http_msg::SaveResponse>(), nullptr);
     ASSERT_TRUE(test::click(find<GlyphButton>(&viewer, "imageToggleButton")));
-    EXPECT_NE(sent.last<http_msg::ToggleImage>(), nullptr);
+    EXPECT_NE(sent.last<response_msg::ToggleImage>(), nullptr);
 
     tab.response_pane.response_image.reset();
     viewer.render(tab);

@@ -75,8 +75,8 @@ struct TabSettingsPage : SettingsPage {
     explicit TabSettingsPage(SendMessage send)
         : SettingsPage({
               .edit = [send](SettingsMessage message) { send(HttpRequestMessage(std::move(message))); },
-              .theme = [send](HighlightTheme theme) { send(http_request_message::HighlightThemeSelected{theme}); },
-              .clear_keychain = [send] { send(http_request_message::ClearKeychainRequested{}); },
+              .theme = [send](HighlightTheme theme) { send(http_msg::HighlightThemeSelected{theme}); },
+              .clear_keychain = [send] { send(http_msg::ClearKeychainRequested{}); },
           }) {}
     void render(const HttpRequestView& tab) { SettingsPage::render(tab.document.request_config, tab.highlight_theme); }
 };

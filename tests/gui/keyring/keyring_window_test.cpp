@@ -199,7 +199,9 @@ TEST_F(UnlockedKeyring, TheClearButtonDeletesTheSecretsOfSavedRequestsAndHistory
         EXPECT_EQ(test::secret_tool_lookup("oauth2:" + id + ":pkce_verifier"), id + "-pkce_verifier");
     }
     EXPECT_EQ(test::secret_tool_lookup("oauth2:0_client:access_token"), "tab-token");
-    EXPECT_EQ(delete_all_secrets(store), 4u);  // leaves the keyring as the other tests expect it
+    // Leaves the keyring as the other tests expect it.
+    for (const std::string& id : ids) EXPECT_EQ(delete_secret(store, id, "pkce_verifier"), true);
+    EXPECT_EQ(delete_secret(store, "0_client", "access_token"), true);
 }
 
 // Without a keyring, tokens still arrive and are used, and the user is told once that secrets will not be kept;

@@ -142,7 +142,7 @@ TEST_F(WebSocketSession, ScreenshotsOfTheTabInBothThemes) {
     const std::filesystem::path folder = std::filesystem::path(BRIMLET_TEST_BINARY_DIR).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     for (bool dark : {true, false}) {
-        if (host->state().dark_mode != dark) host->dispatch(shell_message::ToggleTheme{});
+        if (host->state().dark_mode != dark) host->dispatch(shell_msg::ToggleTheme{});
         ASSERT_TRUE(test::run_queued_work());  // the restyling after a theme switch runs on a later turn
         const auto file = folder / (dark ? "websocket_tab_dark.png" : "websocket_tab_light.png");
         ASSERT_TRUE(host->window().grab().save(QString::fromStdString(file.string()))) << file;

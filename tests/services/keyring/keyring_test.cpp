@@ -51,7 +51,8 @@ TEST_F(UnlockedKeyring, KeepsSecretsByteForByteWithoutALengthLimit) {
     ASSERT_TRUE(store_secret(store, "hist_1", "client_secret", unicode));
     EXPECT_EQ(secret_tool_lookup("oauth2:hist_1:access_token"), long_token);
     EXPECT_EQ(secret_tool_lookup("oauth2:hist_1:client_secret"), unicode);
-    EXPECT_EQ(delete_all_secrets(store), 2u);
+    EXPECT_EQ(delete_secret(store, "hist_1", "access_token"), true);
+    EXPECT_EQ(delete_secret(store, "hist_1", "client_secret"), true);
 }
 
 TEST_F(UnlockedKeyring, AnAccountThatIsNotPlainTextIsRefusedBeforeTheStore) {
@@ -62,22 +63,6 @@ TEST_F(UnlockedKeyring, AnAccountThatIsNotPlainTextIsRefusedBeforeTheStore) {
     EXPECT_THAT(display(refused.error()), StartsWith("IO error: Failed to create keyring entry 'oauth2:bad"));
     EXPECT_THAT(display(refused.error()), HasSubstr("': Attribute account is invalid: "));
     EXPECT_FALSE(store_secret(store, "\xff", "access_token", "x"));
-}
-
-TEST_F(UnlockedKeyring, ClearingDeletesEveryEntryOfTheServiceAndNothingElse) {
-    if (keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
-    ProcessResult foreign = run_process({"bash", "-c",
-                                         "printf %s other | secret-tool store --label=foreign service "
-                                         "org.example.other account oauth2:x:access_token"});
-    ASSERT_EQ(foreign.exit_code, 0) << foreign.output;
-    for (const char* field : {"access_token", "refresh_token", "client_secret"}) {
-        ASSERT_TRUE(store_secret(store, "col_1_2", field, "v"));
-    }
-    EXPECT_EQ(delete_all_secrets(store), 3u);
-    EXPECT_EQ(secret_tool_lookup("oauth2:col_1_2:refresh_token"), std::nullopt);
-    ProcessResult kept = run_process(
-        {"secret-tool", "lookup", "service", "org.example.other", "account", "oauth2:x:access_token"});
-    EXPECT_EQ(kept.output, "other");
 }
 
 TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
@@ -103,7 +88,9 @@ TEST_F(UnlockedKeyring, TheOneTimeMoveStoresRowSecretsInTheKeyring) {
     SQLite::Statement row(db->connection, "SELECT auth_data FROM collection_requests");
     ASSERT_TRUE(row.executeStep());
     EXPECT_THAT(row.getColumn(0).getString(), ::testing::Not(HasSubstr("moved-")));
-    EXPECT_EQ(delete_all_secrets(store), 2u);
+    const std::string moved_id = "col_" + std::to_string(collection) + "_" + std::to_string(id);
+    EXPECT_EQ(delete_secret(store, moved_id, "access_token"), true);
+    EXPECT_EQ(delete_secret(store, moved_id, "client_secret"), true);
 }
 
 TEST_F(UnlockedKeyring, ReadsBackWhatWasStored) {
@@ -118,7 +105,7 @@ TEST_F(UnlockedKeyring, ReadsBackWhatWasStored) {
     ASSERT_TRUE(store_secret(store, "col_3_4", "client_secret", unicode));
     EXPECT_EQ(read("client_secret"), unicode);
     EXPECT_EQ(read("access_token"), std::nullopt);
-    EXPECT_EQ(delete_all_secrets(store), 1u);
+    EXPECT_EQ(delete_secret(store, "col_3_4", "client_secret"), true);
     EXPECT_EQ(read("client_secret"), std::nullopt);
 }
 
@@ -141,7 +128,6 @@ TEST_F(LockedKeyring, RefusesAtOnceWithoutPrompting) {
               "IO error: Failed to delete keyring entry 'oauth2:probe:access_token': Couldn't access platform secure "
               "storage: the keyring is locked");
     EXPECT_EQ(delete_secret(store, "never", "access_token"), false);
-    EXPECT_FALSE(delete_all_secrets(store));
 
     auto read = load_secret(store, "probe", "access_token");
     ASSERT_FALSE(read);
@@ -183,7 +169,6 @@ TEST(HungKeyring, EveryCallGivesUpAfterItsTimeout) {
     auto deleted = delete_secret(store, "0_client", "access_token");
     ASSERT_FALSE(deleted);
     EXPECT_THAT(display(deleted.error()), HasSubstr("no answer from the Secret Service within 1500 ms"));
-    EXPECT_FALSE(delete_all_secrets(store));
 }
 
 TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
@@ -197,11 +182,7 @@ TEST(AbsentKeyring, CallsFailWithTheStoreUnreachable) {
     auto deleted = delete_secret(store, "0_client", "access_token");
     ASSERT_FALSE(deleted);
     EXPECT_THAT(display(deleted.error()), HasSubstr("Couldn't access platform secure storage: "));
-    auto cleared = delete_all_secrets(store);
-    ASSERT_FALSE(cleared);
-    EXPECT_THAT(display(cleared.error()),
-                StartsWith("IO error: Failed to clear keyring entries: Couldn't access platform secure storage: "));
-    for (const AppError& error : {written.error(), deleted.error(), cleared.error()}) {
+    for (const AppError& error : {written.error(), deleted.error()}) {
         EXPECT_TRUE(secret_store_unreachable(error)) << display(error);
     }
     auto read = load_secret(store, "0_client", "access_token");

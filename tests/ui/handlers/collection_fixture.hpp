@@ -29,8 +29,8 @@ struct CollectionFixture : ::testing::Test {
     CollectionsSidebar& sidebar() { return app.state.collections_sidebar; }
 
     std::int32_t create(const std::string& name) {
-        send(collection_message::NewCollectionNameChanged{name});
-        send(collection_message::CreateCollection{});
+        send(collection_msg::NewCollectionNameChanged{name});
+        send(collection_msg::CreateCollection{});
         for (const auto& collection : sidebar().collections) {
             if (collection.name == name) return collection.id;
         }
@@ -38,9 +38,9 @@ struct CollectionFixture : ::testing::Test {
         return 0;
     }
     std::int32_t create_folder(std::int32_t collection, std::optional<std::int32_t> parent, const std::string& name) {
-        send(collection_message::StartNewFolder{collection, parent});
-        send(collection_message::NewFolderNameChanged{name});
-        send(collection_message::CreateFolder{});
+        send(collection_msg::StartNewFolder{collection, parent});
+        send(collection_msg::NewFolderNameChanged{name});
+        send(collection_msg::CreateFolder{});
         auto folders = list_folders(app.services.db, collection);
         for (const auto& folder : *folders) {
             if (folder.name == name && folder.parent_folder_id == parent) return folder.id;
@@ -49,7 +49,7 @@ struct CollectionFixture : ::testing::Test {
         return 0;
     }
     void open(std::int32_t collection) {
-        if (!sidebar().expanded_collections.contains(collection)) send(collection_message::ToggleCollection{collection});
+        if (!sidebar().expanded_collections.contains(collection)) send(collection_msg::ToggleCollection{collection});
     }
 
     std::vector<std::string> collection_names() {

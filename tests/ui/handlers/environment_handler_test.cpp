@@ -23,10 +23,10 @@ struct EnvironmentHandler : test::SendFixture {
         dispatch(env_msg::CreateEnvironment{});
     }
     void add_variable(const std::string& key, const std::string& value) {
-        dispatch(env_msg::EnvironmentVariables{key_value_message::AddRow{}});
+        dispatch(env_msg::EnvironmentVariables{kv_msg::AddRow{}});
         const auto& rows = app.state.environment_editor.variable_table.rows;
-        dispatch(env_msg::EnvironmentVariables{key_value_message::KeyChanged{rows.back().id, key}});
-        dispatch(env_msg::EnvironmentVariables{key_value_message::ValueChanged{rows.back().id, value}});
+        dispatch(env_msg::EnvironmentVariables{kv_msg::KeyChanged{rows.back().id, key}});
+        dispatch(env_msg::EnvironmentVariables{kv_msg::ValueChanged{rows.back().id, value}});
     }
     std::vector<EnvironmentRecord> stored() {
         auto list = list_environments(app.services.db);
@@ -80,9 +80,9 @@ TEST_F(EnvironmentHandler, SavedEditsReachTheActiveEnvironmentAndDeletionEndsIt)
     ASSERT_TRUE(app.state.active_environment);
 
     dispatch(env_msg::EnvironmentVariables{
-        key_value_message::ValueChanged{app.state.environment_editor.variable_table.rows[0].id, "new"}});
+        kv_msg::ValueChanged{app.state.environment_editor.variable_table.rows[0].id, "new"}});
     dispatch(env_msg::EnvironmentVariables{
-        key_value_message::ToggleSecret{app.state.environment_editor.variable_table.rows[0].id}});
+        kv_msg::ToggleSecret{app.state.environment_editor.variable_table.rows[0].id}});
     dispatch(env_msg::DefaultEndpointChanged{"https://api"});
     dispatch(env_msg::SaveEnvironment{});
     ASSERT_TRUE(app.state.active_environment);

@@ -232,7 +232,7 @@ TEST_F(GraphQLHandler, ABodyThatFailsToBuildSendsNothing) {
     view().variables_editor = text_editor_with_text("");
     view().endpoint = endpoint.http.url("/graphql");
     app.state.mode = RequestKind::GraphQL;
-    ASSERT_TRUE(dispatch(shell_message::SendCurrent{}));
+    ASSERT_TRUE(dispatch(shell_msg::SendCurrent{}));
     apply_results();
     EXPECT_EQ(view().response_pane.status, RequestStatus(request_status::Done{}));
 }

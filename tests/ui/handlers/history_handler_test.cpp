@@ -17,7 +17,7 @@ struct HistoryHandler : test::SendFixture {
 
     // Sends the document from a tab of its own and applies the answer.
     void send(RequestDocument document) {
-        dispatch(shell_message::NewTab{});
+        dispatch(shell_msg::NewTab{});
         app.state.tabs.back().document = std::move(document);
         ASSERT_TRUE(tab_message(app.state.tabs.size() - 1, http_msg::Send{}));
         apply_results();
@@ -178,7 +178,7 @@ TEST_F(HistoryHandler, EachKindOpensInItsOwnViewAndMode) {
     EXPECT_EQ(app.state.tabs.back().document.url, "https://h/plain");
 
     // A row no longer stored opens nothing.
-    dispatch(shell_message::SetMode{RequestKind::GraphQL});
+    dispatch(shell_msg::SetMode{RequestKind::GraphQL});
     dispatch(history_msg::OpenHistoryEntry{9999});
     EXPECT_EQ(app.state.tabs.size(), tabs + 1);
     EXPECT_EQ(app.state.mode, RequestKind::GraphQL);

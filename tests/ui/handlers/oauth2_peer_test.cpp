@@ -74,7 +74,7 @@ struct OAuth2Peer : test::OAuth2Fixture {
     // Sends the tab's request to the provider's userinfo endpoint, which accepts only a valid access token.
     std::uint16_t send_to_userinfo() {
         app.state.tabs[0].document.url = provider.url("/me");
-        EXPECT_TRUE(tab_message(0, http_request_message::Send{}));
+        EXPECT_TRUE(tab_message(0, http_msg::Send{}));
         apply_results();
         const auto& response = app.state.tabs[0].response_pane.response;
         return response ? response->status : 0;
@@ -195,11 +195,11 @@ TEST_F(OAuth2Peer, AutomaticPollingRunsAsASubscription) {
 
     runtime::SubscriptionManager subscriptions;
     runtime::update_subscriptions(subscriptions, runtime, app_subscriptions(app.state, app.services), ui.sink());
-    ASSERT_EQ(subscriptions.running.size(), 2u);
+    ASSERT_EQ(subscriptions.running.size(), 1u);  // the polling
     next_result(20s);
     EXPECT_FALSE(config().access_token.empty());
     runtime::update_subscriptions(subscriptions, runtime, app_subscriptions(app.state, app.services), ui.sink());
-    EXPECT_EQ(subscriptions.running.size(), 1u);
+    EXPECT_TRUE(subscriptions.running.empty());
     runtime::stop_all_subscriptions(subscriptions);
 }
 

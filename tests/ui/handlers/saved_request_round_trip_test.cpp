@@ -71,7 +71,7 @@ struct SavedRoundTrip : test::SendFixture {
 
     void SetUp() override {
         ASSERT_TRUE(create_collection(app.services.db, "Saved"));
-        dispatch(shell_message::ToggleCollectionsPanel{});
+        dispatch(shell_msg::ToggleCollectionsPanel{});
         collection = app.state.collections_sidebar.collections.at(0).id;
         dispatch(collection_msg::ToggleCollection{collection});
         // Variables are put in when sending; the saved request keeps the placeholders.
@@ -120,7 +120,7 @@ test::CapturedRequest without_boundary(test::CapturedRequest request) {
 TEST_F(SavedRoundTrip, EveryBodyAndAuthenticationGoesOutTheSameAfterSaveAndOpen) {
     for (const RoundTrip& trip : round_trips) {
         SCOPED_TRACE(trip.name);
-        dispatch(shell_message::SelectTab{0});
+        dispatch(shell_msg::SelectTab{0});
         RequestDocument document = new_request_document();
         set_url_and_mirror_query(document, capture.url("/{{path}}/get?x=1&y=a%20b&v={{v}}"));
         replace_key_value_rows(document.headers, {{"X-Var", "{{v}}"}, {"Accept", "text/plain"}, {"", "no key"}});

@@ -142,7 +142,7 @@ struct SendFixture : ::testing::Test {
         if (tab == nullptr) return false;
         const HttpRequestMessageVariant& parts = tab->message;
         const auto* pane = std::get_if<ResponsePaneMessage>(&parts);
-        return pane != nullptr && std::holds_alternative<http_request_message::ResponseReceived>(*pane);
+        return pane != nullptr && std::holds_alternative<response_msg::ResponseReceived>(*pane);
     }
 
     std::vector<std::string> toast_texts() const {

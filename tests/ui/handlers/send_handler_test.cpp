@@ -14,7 +14,7 @@ namespace brimlet {
 namespace {
 
 struct SendHandler : test::SendFixture {
-    void set_url(std::size_t index, std::string url) { tab_message(index, http_msg::UrlChanged{std::move(url)}); }
+    void set_url(std::size_t index, std::string url) { tab_message(index, document_msg::UrlChanged{std::move(url)}); }
     HttpRequest history_request(const HistoryRecord& record) {
         EXPECT_TRUE(record.request_data);
         auto request = deserialize_http_request(record.request_data.value_or(""));
@@ -126,13 +126,13 @@ TEST_F(SendHandler, CancelDropsAnAnswerAlreadyOnItsWay) {
 }
 
 TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
-    dispatch(shell_message::NewTab{});
-    dispatch(shell_message::NewTab{});
+    dispatch(shell_msg::NewTab{});
+    dispatch(shell_msg::NewTab{});
     std::uint64_t sender = app.state.tabs[1].id;
     set_url(1, peer.http.url("/slow"));
     tab_message(1, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
-    dispatch(shell_message::CloseTab{0});
+    dispatch(shell_msg::CloseTab{0});
     ASSERT_EQ(app.state.tabs[0].id, sender);
 
     peer.release();
@@ -145,13 +145,13 @@ TEST_F(SendHandler, AResponseFollowsItsTabWhenAnEarlierTabCloses) {
 }
 
 TEST_F(SendHandler, ClosingATabAbortsItsSend) {
-    dispatch(shell_message::NewTab{});
-    dispatch(shell_message::NewTab{});
+    dispatch(shell_msg::NewTab{});
+    dispatch(shell_msg::NewTab{});
     set_url(1, peer.http.url("/slow"));
     tab_message(1, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     runtime::AbortHandle lifetime = app.state.tabs[1].lifetime;
-    dispatch(shell_message::CloseTab{1});
+    dispatch(shell_msg::CloseTab{1});
     EXPECT_TRUE(lifetime.is_aborted());
 
     peer.release();
@@ -170,7 +170,7 @@ TEST_F(SendHandler, OverlappingSendsEachRecordTheirOwnRequest) {
     tab_message(0, http_msg::Send{});
     ASSERT_TRUE(peer.wait_for_slow(1));
     set_url(0, peer.http.url("/json"));
-    tab_message(0, http_msg::MethodSelected{"get"});
+    tab_message(0, document_msg::MethodSelected{"get"});
     tab_message(0, http_msg::Send{});
     apply_results();  // the second answers first
     peer.release();
@@ -245,8 +245,8 @@ TEST_F(SendHandler, APlaceholderUrlsQueryHeldByTheRowsTooIsSentOnce) {
 
 TEST_F(SendHandler, ANewTabsEndpointQuerySurvivesTheSend) {
     app.state.environments = {EnvironmentRecord{3, "dev", {}, peer.http.url("/json?x=1"), {}}};
-    dispatch(environment_message::SelectEnvironment{3});
-    dispatch(shell_message::NewTab{});
+    dispatch(env_msg::SelectEnvironment{3});
+    dispatch(shell_msg::NewTab{});
     ASSERT_EQ(app.state.tabs.size(), 2u);
     EXPECT_EQ(app.state.tabs[1].document.params.rows.size(), 1u);
     tab_message(1, http_msg::Send{});

@@ -149,14 +149,14 @@ TEST_F(TabTasks, WithoutDialogsEverythingCountsAsCancelled) {
 
 TEST_F(TabTasks, APickedFileGoesIntoItsRowOfItsTab) {
     fake_dialogs();
-    dispatch(shell_message::NewTab{});
-    dispatch(shell_message::NewTab{});
+    dispatch(shell_msg::NewTab{});
+    dispatch(shell_msg::NewTab{});
     std::uint64_t picker = app.state.tabs[2].id;
     answer_with = "/data/\xFFphoto.png";
-    tab_message(2, http_msg::AddMultipartField{});
-    tab_message(2, http_msg::MultipartKindSelected{1, MultipartKind::File});
+    tab_message(2, body_msg::AddMultipartField{});
+    tab_message(2, body_msg::MultipartKindSelected{1, MultipartKind::File});
     ASSERT_TRUE(tab_message(2, http_msg::BrowseMultipartFile{1}));
-    dispatch(shell_message::CloseTab{0});  // before the answer is applied
+    dispatch(shell_msg::CloseTab{0});  // before the answer is applied
     apply_results();
     ASSERT_EQ(app.state.tabs[1].id, picker);
     EXPECT_EQ(app.state.tabs[1].document.body.multipart_rows[1].value, "/data/\xEF\xBF\xBDphoto.png");
@@ -169,13 +169,13 @@ TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
                                                        DialogAnswer answer) { pending.push_back(std::move(answer)); };
     app.services.platform.file_dialogs.open_file = [&](std::vector<FileFilter>,
                                                        DialogAnswer answer) { pending.push_back(std::move(answer)); };
-    dispatch(shell_message::NewTab{});
+    dispatch(shell_msg::NewTab{});
     app.state.tabs[1].response_pane.response = std::make_shared<const HttpResponse>(response_with("text/plain", "body"));
     tab_message(1, http_msg::SaveResponse{});
-    tab_message(1, http_msg::MultipartKindSelected{0, MultipartKind::File});
+    tab_message(1, body_msg::MultipartKindSelected{0, MultipartKind::File});
     tab_message(1, http_msg::BrowseMultipartFile{0});
     ASSERT_EQ(pending.size(), 2u);
-    dispatch(shell_message::CloseTab{1});
+    dispatch(shell_msg::CloseTab{1});
 
     const auto path = temp.path / "late.txt";
     for (auto& answer : pending) answer(path.string());

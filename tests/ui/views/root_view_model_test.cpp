@@ -28,8 +28,8 @@ TEST(TabLabel, UrlsAreCutAfterTwentyFiveCharacters) {
 
 TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
     EXPECT_FALSE(header_model(app.state).close_tab);
-    app_update(app.state, app.services, shell_message::NewTab{});
-    app_update(app.state, app.services, shell_message::SelectTab{0});
+    app_update(app.state, app.services, shell_msg::NewTab{});
+    app_update(app.state, app.services, shell_msg::SelectTab{0});
     auto close = header_model(app.state).close_tab;
     ASSERT_TRUE(close);
     EXPECT_EQ(close->index, 0u);
@@ -37,7 +37,7 @@ TEST_F(RootView, HeaderCloseButtonNeedsASecondTab) {
 
 // The tab buttons act on HTTP tabs; while another mode shows, there is no tab on screen for them to act on.
 TEST_F(RootView, TabButtonsOnlyWhileTheHttpTabsShow) {
-    app_update(app.state, app.services, shell_message::NewTab{});
+    app_update(app.state, app.services, shell_msg::NewTab{});
     for (RequestKind kind : {RequestKind::GraphQL, RequestKind::WebSocket}) {
         app.state.mode = kind;
         EXPECT_FALSE(header_model(app.state).new_tab);
@@ -64,14 +64,14 @@ TEST_F(RootView, EnvironmentPickListAndHelp) {
     EXPECT_FALSE(header.help_glyph);
     EXPECT_TRUE(help_panel_lines(app.state).empty());
 
-    app_update(app.state, app.services, environment_message::SelectEnvironment{1});
+    app_update(app.state, app.services, env_msg::SelectEnvironment{1});
     header = header_model(app.state);
     EXPECT_EQ(header.selected_environment, std::optional<std::string>("dev"));
     EXPECT_EQ(header.help_glyph, std::optional<std::string_view>("chevron-down"));
     EXPECT_EQ(help_panel_lines(app.state),
               (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "Available: host, port"}));
 
-    app_update(app.state, app.services, environment_message::SelectEnvironment{2});
+    app_update(app.state, app.services, env_msg::SelectEnvironment{2});
     EXPECT_EQ(help_panel_lines(app.state),
               (std::vector<std::string>{"Use {{variable}} in URL, Headers, or Body.", "This environment has no variables."}));
     app.state.show_help = false;
@@ -81,7 +81,7 @@ TEST_F(RootView, EnvironmentPickListAndHelp) {
 
 TEST_F(RootView, TheEnvironmentPickListSelectsTheActiveCopyItself) {
     app.state.environments = {test::environment(1, "dev"), test::environment(2, "dev")};
-    app_update(app.state, app.services, environment_message::SelectEnvironment{2});
+    app_update(app.state, app.services, env_msg::SelectEnvironment{2});
     auto header = header_model(app.state);
     EXPECT_EQ(header.selected_option, std::optional<std::size_t>(1));  // not the first option of that name
 
@@ -103,7 +103,7 @@ TEST_F(RootView, SidePanelShares) {
 }
 
 TEST_F(RootView, WorkAreaShowsTheFirstTabWhenTheActiveOneIsGone) {
-    app_update(app.state, app.services, shell_message::NewTab{});
+    app_update(app.state, app.services, shell_msg::NewTab{});
     app.state.tabs[1].document.url.clear();
     app.state.active_tab = 4;
     auto model = work_area_model(app.state);
@@ -128,17 +128,17 @@ TEST_F(RootView, EnvironmentManagerForm) {
     EXPECT_FALSE(model.selected || model.form);
     EXPECT_EQ(model.environments.size(), 2u);
 
-    app_update(app.state, app.services, message::Environment{environment_message::SelectEditedEnvironment{1}});
-    app_update(app.state, app.services, message::Environment{environment_message::AskDeleteEnvironment{2}});
+    app_update(app.state, app.services, message::Environment{env_msg::SelectEditedEnvironment{1}});
+    app_update(app.state, app.services, message::Environment{env_msg::AskDeleteEnvironment{2}});
     model = environment_manager_model(app.state);
     ASSERT_TRUE(model.form);
     EXPECT_EQ(model.selected, std::optional<std::int32_t>(1));
     EXPECT_EQ(model.form->default_endpoint, "https://dev");
     EXPECT_FALSE(model.form->confirming_delete);  // the confirmation is for another environment
 
-    app_update(app.state, app.services, message::Environment{environment_message::AskDeleteEnvironment{1}});
+    app_update(app.state, app.services, message::Environment{env_msg::AskDeleteEnvironment{1}});
     EXPECT_TRUE(environment_manager_model(app.state).form->confirming_delete);
-    app_update(app.state, app.services, message::Environment{environment_message::CancelDeleteEnvironment{}});
+    app_update(app.state, app.services, message::Environment{env_msg::CancelDeleteEnvironment{}});
     EXPECT_FALSE(environment_manager_model(app.state).form->confirming_delete);
 }
 

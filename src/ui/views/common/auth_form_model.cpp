@@ -8,9 +8,29 @@
 
 namespace brimlet {
 
-namespace e = auth_field_edit;
+AuthType auth_type_of(const Auth& auth) {
+    return std::visit(overloaded{
+                          [](const auth::None&) { return AuthType::None; },
+                          [](const auth::BearerToken&) { return AuthType::BearerToken; },
+                          [](const auth::Basic&) { return AuthType::Basic; },
+                          [](const auth::ApiKey&) { return AuthType::ApiKey; },
+                          [](const auth::Digest&) { return AuthType::Digest; },
+                          [](const auth::OAuth2&) { return AuthType::OAuth2; },
+                      },
+                      auth);
+}
 
-std::size_t auth_kind_index(const Auth& auth) { return auth.index(); }
+std::string_view auth_type_label(AuthType type) {
+    switch (type) {
+        case AuthType::None: return "No Auth";
+        case AuthType::BearerToken: return "Bearer Token";
+        case AuthType::Basic: return "Basic Auth";
+        case AuthType::ApiKey: return "API Key";
+        case AuthType::Digest: return "Digest Auth";
+        case AuthType::OAuth2: return "OAuth 2.0";
+    }
+    return "No Auth";
+}
 
 std::string_view api_key_location_label(ApiKeyLocation location) {
     return location == ApiKeyLocation::Query ? "Query Parameter" : "Header";
@@ -18,24 +38,24 @@ std::string_view api_key_location_label(ApiKeyLocation location) {
 
 AuthFieldEdit auth_text_edit(AuthTextField field, std::string text) {
     switch (field) {
-        case AuthTextField::BearerToken: return e::BearerTokenChanged{std::move(text)};
-        case AuthTextField::BasicUser: return e::BasicUserChanged{std::move(text)};
-        case AuthTextField::BasicPass: return e::BasicPassChanged{std::move(text)};
-        case AuthTextField::ApiKeyName: return e::ApiKeyNameChanged{std::move(text)};
-        case AuthTextField::ApiKeyValue: return e::ApiKeyValueChanged{std::move(text)};
-        case AuthTextField::DigestUser: return e::DigestUserChanged{std::move(text)};
-        case AuthTextField::DigestPass: return e::DigestPassChanged{std::move(text)};
-        case AuthTextField::ClientId: return e::ClientIdChanged{std::move(text)};
-        case AuthTextField::ClientSecret: return e::ClientSecretChanged{std::move(text)};
-        case AuthTextField::AuthUrl: return e::AuthUrlChanged{std::move(text)};
-        case AuthTextField::TokenUrl: return e::TokenUrlChanged{std::move(text)};
-        case AuthTextField::RedirectUri: return e::RedirectUriChanged{std::move(text)};
-        case AuthTextField::Scopes: return e::ScopesChanged{std::move(text)};
-        case AuthTextField::DeviceAuthUrl: return e::DeviceAuthUrlChanged{std::move(text)};
-        case AuthTextField::AccessToken: return e::AccessTokenChanged{std::move(text)};
-        case AuthTextField::RefreshToken: return e::RefreshTokenChanged{std::move(text)};
+        case AuthTextField::BearerToken: return auth_field_edit::BearerTokenChanged{std::move(text)};
+        case AuthTextField::BasicUser: return auth_field_edit::BasicUserChanged{std::move(text)};
+        case AuthTextField::BasicPass: return auth_field_edit::BasicPassChanged{std::move(text)};
+        case AuthTextField::ApiKeyName: return auth_field_edit::ApiKeyNameChanged{std::move(text)};
+        case AuthTextField::ApiKeyValue: return auth_field_edit::ApiKeyValueChanged{std::move(text)};
+        case AuthTextField::DigestUser: return auth_field_edit::DigestUserChanged{std::move(text)};
+        case AuthTextField::DigestPass: return auth_field_edit::DigestPassChanged{std::move(text)};
+        case AuthTextField::ClientId: return auth_field_edit::ClientIdChanged{std::move(text)};
+        case AuthTextField::ClientSecret: return auth_field_edit::ClientSecretChanged{std::move(text)};
+        case AuthTextField::AuthUrl: return auth_field_edit::AuthUrlChanged{std::move(text)};
+        case AuthTextField::TokenUrl: return auth_field_edit::TokenUrlChanged{std::move(text)};
+        case AuthTextField::RedirectUri: return auth_field_edit::RedirectUriChanged{std::move(text)};
+        case AuthTextField::Scopes: return auth_field_edit::ScopesChanged{std::move(text)};
+        case AuthTextField::DeviceAuthUrl: return auth_field_edit::DeviceAuthUrlChanged{std::move(text)};
+        case AuthTextField::AccessToken: return auth_field_edit::AccessTokenChanged{std::move(text)};
+        case AuthTextField::RefreshToken: return auth_field_edit::RefreshTokenChanged{std::move(text)};
     }
-    return e::BearerTokenChanged{std::move(text)};
+    return auth_field_edit::BearerTokenChanged{std::move(text)};
 }
 
 std::optional<ViewColor> oauth2_status_color(const OAuth2Status& status) {
@@ -194,7 +214,7 @@ AuthFormModel auth_form_model(const Auth& auth, const AuthFormContext& context) 
                    },
                },
                auth);
-    return {auth_kind_index(auth), std::move(form.parts)};
+    return {auth_type_of(auth), std::move(form.parts)};
 }
 
 }  // namespace brimlet

@@ -17,8 +17,6 @@ namespace brimlet {
 
 // What the Authorization page shows, decided from the Auth alone.
 
-inline constexpr std::array<std::string_view, 6> auth_kind_labels = {"No Auth",    "Bearer Token", "Basic Auth",
-                                                                     "API Key",    "Digest Auth",  "OAuth 2.0"};
 inline constexpr std::array<ApiKeyLocation, 2> all_api_key_locations = {ApiKeyLocation::Header,
                                                                         ApiKeyLocation::Query};
 inline constexpr std::array<GrantType, 4> all_grant_types = {GrantType::AuthorizationCode,
@@ -29,7 +27,9 @@ inline constexpr std::array<GrantType, 4> all_grant_types = {GrantType::Authoriz
 inline constexpr std::string_view implicit_grant_note =
     "Implicit runs the authorization-code flow with PKCE: the token comes from the Token URL.";
 
-std::size_t auth_kind_index(const Auth& auth);
+AuthType auth_type_of(const Auth& auth);
+// "No Auth", "Bearer Token", "Basic Auth", "API Key", "Digest Auth", "OAuth 2.0"
+std::string_view auth_type_label(AuthType type);
 std::string_view api_key_location_label(ApiKeyLocation location);
 
 // The text fields of every kind; an input's edits become the AuthFieldEdit of its field.
@@ -109,7 +109,7 @@ struct AuthPart {
 };
 
 struct AuthFormModel {
-    std::size_t kind_index = 0;
+    AuthType kind = AuthType::None;
     std::vector<AuthPart> parts;
 };
 

@@ -16,7 +16,7 @@ inline constexpr std::array<AuthType, 6> all_auth_types = {AuthType::None,   Aut
                                                            AuthType::ApiKey, AuthType::Digest,      AuthType::OAuth2};
 
 // Editing an Auth, as every request kind's Authorization page does it.
-namespace auth_message {
+namespace auth_msg {
 // Replaces the Auth by an empty one of the kind, also when it already is of that kind.
 struct AuthTypeSelected {
     AuthType kind = AuthType::None;
@@ -26,12 +26,9 @@ struct AuthFieldChanged {
     AuthFieldEdit edit;
     bool operator==(const AuthFieldChanged&) const = default;
 };
-}  // namespace auth_message
+}  // namespace auth_msg
 
-// The one short name of this group, wherever its messages are written out.
-namespace auth_msg = auth_message;
-
-using AuthMessage = std::variant<auth_message::AuthTypeSelected, auth_message::AuthFieldChanged>;
+using AuthMessage = std::variant<auth_msg::AuthTypeSelected, auth_msg::AuthFieldChanged>;
 
 // The buttons of the OAuth 2.0 form: its flows, and copies of its codes and tokens.
 namespace auth_action {

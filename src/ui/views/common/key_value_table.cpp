@@ -27,20 +27,20 @@ void replace_key_value_rows(KeyValueTable& table, const std::vector<std::pair<st
 
 void key_value_table_update(KeyValueTable& table, KeyValueMessage message) {
     std::visit(overloaded{
-                   [&](key_value_message::KeyChanged& m) {
+                   [&](kv_msg::KeyChanged& m) {
                        if (auto* row = find_row(table, m.id)) row->key = std::move(m.text);
                    },
-                   [&](key_value_message::ValueChanged& m) {
+                   [&](kv_msg::ValueChanged& m) {
                        if (auto* row = find_row(table, m.id)) row->value = std::move(m.text);
                    },
-                   [&](key_value_message::ToggleSecret& m) {
+                   [&](kv_msg::ToggleSecret& m) {
                        if (auto* row = find_row(table, m.id)) row->secret = !row->secret;
                    },
-                   [&](key_value_message::AddRow&) {
+                   [&](kv_msg::AddRow&) {
                        table.rows.push_back(KeyValueRow{"", "", table.next_id, false});
                        ++table.next_id;
                    },
-                   [&](key_value_message::RemoveRow& m) {
+                   [&](kv_msg::RemoveRow& m) {
                        std::erase_if(table.rows, [&](const KeyValueRow& row) { return row.id == m.id; });
                    },
                },

@@ -26,7 +26,7 @@ struct KeyValueTable {
     bool operator==(const KeyValueTable&) const = default;
 };
 
-namespace key_value_message {
+namespace kv_msg {
 struct KeyChanged {
     std::uint64_t id = 0;
     std::string text;
@@ -48,14 +48,11 @@ struct RemoveRow {
     std::uint64_t id = 0;
     bool operator==(const RemoveRow&) const = default;
 };
-}  // namespace key_value_message
+}  // namespace kv_msg
 
-// The one short name of this group, wherever its messages are written out.
-namespace kv_msg = key_value_message;
-
-using KeyValueMessage = std::variant<key_value_message::KeyChanged, key_value_message::ValueChanged,
-                                     key_value_message::ToggleSecret, key_value_message::AddRow,
-                                     key_value_message::RemoveRow>;
+using KeyValueMessage = std::variant<kv_msg::KeyChanged, kv_msg::ValueChanged,
+                                     kv_msg::ToggleSecret, kv_msg::AddRow,
+                                     kv_msg::RemoveRow>;
 
 // One empty row with id 0, next id 1.
 KeyValueTable new_key_value_table(std::string add_label);

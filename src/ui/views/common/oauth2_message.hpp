@@ -12,7 +12,7 @@
 namespace brimlet {
 
 // The OAuth 2.0 messages of one HTTP tab; the application message that carries them names the tab by its id.
-namespace oauth2_message {
+namespace oauth2_msg {
 struct OAuth2StartAuthorization {
     bool operator==(const OAuth2StartAuthorization&) const = default;
 };
@@ -47,17 +47,14 @@ struct OAuth2SetAutoPolling {
 struct OAuth2CancelAuthorization {
     bool operator==(const OAuth2CancelAuthorization&) const = default;
 };
-}  // namespace oauth2_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace oauth2_msg = oauth2_message;
+}  // namespace oauth2_msg
 
 using OAuth2MessageVariant =
-    std::variant<oauth2_message::OAuth2StartAuthorization, oauth2_message::OAuth2AuthorizationResult,
-                 oauth2_message::OAuth2TokenReceived, oauth2_message::OAuth2GetToken,
-                 oauth2_message::OAuth2StartDeviceAuthorization, oauth2_message::OAuth2DeviceAuthorizationReceived,
-                 oauth2_message::OAuth2DeviceTokenPolled, oauth2_message::OAuth2SetAutoPolling,
-                 oauth2_message::OAuth2CancelAuthorization>;
+    std::variant<oauth2_msg::OAuth2StartAuthorization, oauth2_msg::OAuth2AuthorizationResult,
+                 oauth2_msg::OAuth2TokenReceived, oauth2_msg::OAuth2GetToken,
+                 oauth2_msg::OAuth2StartDeviceAuthorization, oauth2_msg::OAuth2DeviceAuthorizationReceived,
+                 oauth2_msg::OAuth2DeviceTokenPolled, oauth2_msg::OAuth2SetAutoPolling,
+                 oauth2_msg::OAuth2CancelAuthorization>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

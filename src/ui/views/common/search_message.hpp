@@ -6,7 +6,7 @@
 namespace brimlet {
 
 // The response search bar's messages.
-namespace search_message {
+namespace search_msg {
 // Closing the bar forgets the search.
 struct ToggleSearch {
     bool operator==(const ToggleSearch&) const = default;
@@ -22,12 +22,9 @@ struct NextMatch {
 struct PreviousMatch {
     bool operator==(const PreviousMatch&) const = default;
 };
-}  // namespace search_message
+}  // namespace search_msg
 
-// The one short name of this group, wherever its messages are written out.
-namespace search_msg = search_message;
-
-using SearchMessage = std::variant<search_message::ToggleSearch, search_message::SearchChanged,
-                                   search_message::NextMatch, search_message::PreviousMatch>;
+using SearchMessage = std::variant<search_msg::ToggleSearch, search_msg::SearchChanged,
+                                   search_msg::NextMatch, search_msg::PreviousMatch>;
 
 }  // namespace brimlet

@@ -27,7 +27,7 @@ SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme, 
     model.ca_cert_path = config.tls.ca_cert_path.value_or("");
     model.client_cert_path = config.tls.client_cert_path.value_or("");
     model.client_key_path = config.tls.client_key_path.value_or("");
-    model.theme_index = static_cast<std::size_t>(theme);
+    model.theme = theme;
     model.keychain_info = keyring_missing ? keychain_missing_info_text : keychain_info_text;
     return model;
 }

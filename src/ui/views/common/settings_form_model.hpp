@@ -27,7 +27,7 @@ struct SettingsModel {
     std::string ca_cert_path;
     std::string client_cert_path;
     std::string client_key_path;
-    std::size_t theme_index = 0;
+    HighlightTheme theme = HighlightTheme::SolarizedDark;
     std::string_view keychain_info;  // where stored secrets go, or that they cannot be kept
 };
 

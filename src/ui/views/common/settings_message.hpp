@@ -7,7 +7,7 @@ namespace brimlet {
 
 // Editing a request's settings, as every request kind's Settings page does it. Numbers typed as text are applied
 // only when they parse; otherwise the previous value stays.
-namespace settings_message {
+namespace settings_msg {
 struct TimeoutChanged {
     std::string text;  // whole seconds
     bool operator==(const TimeoutChanged&) const = default;
@@ -59,18 +59,15 @@ struct ClientKeyPathChanged {
 struct ResetSettings {
     bool operator==(const ResetSettings&) const = default;
 };
-}  // namespace settings_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace settings_msg = settings_message;
+}  // namespace settings_msg
 
 using SettingsMessage =
-    std::variant<settings_message::TimeoutChanged, settings_message::FollowRedirectsToggled,
-                 settings_message::MaxRedirectsChanged, settings_message::MaxRetriesChanged,
-                 settings_message::BackoffChanged, settings_message::ProxyUrlChanged,
-                 settings_message::ProxyUsernameChanged, settings_message::ProxyPasswordChanged,
-                 settings_message::VerifySslToggled, settings_message::CaCertPathChanged,
-                 settings_message::ClientCertPathChanged, settings_message::ClientKeyPathChanged,
-                 settings_message::ResetSettings>;
+    std::variant<settings_msg::TimeoutChanged, settings_msg::FollowRedirectsToggled,
+                 settings_msg::MaxRedirectsChanged, settings_msg::MaxRetriesChanged,
+                 settings_msg::BackoffChanged, settings_msg::ProxyUrlChanged,
+                 settings_msg::ProxyUsernameChanged, settings_msg::ProxyPasswordChanged,
+                 settings_msg::VerifySslToggled, settings_msg::CaCertPathChanged,
+                 settings_msg::ClientCertPathChanged, settings_msg::ClientKeyPathChanged,
+                 settings_msg::ResetSettings>;
 
 }  // namespace brimlet

@@ -28,16 +28,9 @@ namespace brimlet {
 struct GraphQLRequestText;
 
 // The GraphQL tab's messages: the user's actions in the tab and its schema explorer, and the results of its work.
-// Those shared in meaning with the HTTP tab are the same messages (authentication, timeout).
-namespace graphql_message {
-using auth_message::AuthFieldChanged;
-using auth_message::AuthTypeSelected;
-using settings_message::TimeoutChanged;
-using search_message::NextMatch;
-using search_message::PreviousMatch;
-using search_message::SearchChanged;
-using search_message::ToggleSearch;
-
+// Those shared in meaning with the HTTP tab are the same messages (authentication, timeout, search), written with
+// their own namespaces (auth_msg, settings_msg, search_msg).
+namespace graphql_msg {
 struct EndpointChanged {
     std::string text;
     bool operator==(const EndpointChanged&) const = default;
@@ -191,28 +184,25 @@ struct ConfirmOpen {
 struct CancelOpen {
     bool operator==(const CancelOpen&) const = default;
 };
-}  // namespace graphql_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace graphql_msg = graphql_message;
+}  // namespace graphql_msg
 
 using GraphQLMessageVariant = std::variant<
-    graphql_message::EndpointChanged, graphql_message::QueryEditorAction, graphql_message::VariablesEditorAction,
-    graphql_message::OperationNameChanged, graphql_message::RequestTabSelected, graphql_message::ResponseTabSelected,
-    graphql_message::HeadersTable, graphql_message::AuthTypeSelected, graphql_message::AuthFieldChanged,
-    graphql_message::Send, graphql_message::RequestStarted, graphql_message::ResponseReceived,
-    graphql_message::CopyResponse, graphql_message::CopyResponseHeaders, graphql_message::CopyResponseBody,
-    graphql_message::CopyResponseSelection, graphql_message::ResponseEditorAction, graphql_message::ToggleWrap,
-    graphql_message::ValidateQuery, graphql_message::SetValidation, graphql_message::FetchSchema,
-    graphql_message::SchemaReceived, graphql_message::SchemaSearchChanged, graphql_message::SelectType,
-    graphql_message::InsertField, graphql_message::SaveToHistory, graphql_message::HistoryRecorded,
-    graphql_message::HistorySaved, graphql_message::SaveToCollection, graphql_message::CollectionSaved,
-    graphql_message::ToggleSaveMenu, graphql_message::ApplySuggestion, graphql_message::DismissSuggestions,
-    graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
-    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::CopyNotice, graphql_message::Cancel,
-    graphql_message::ConfirmOpen,
-    graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,
-    graphql_message::NextMatch, graphql_message::PreviousMatch>;
+    graphql_msg::EndpointChanged, graphql_msg::QueryEditorAction, graphql_msg::VariablesEditorAction,
+    graphql_msg::OperationNameChanged, graphql_msg::RequestTabSelected, graphql_msg::ResponseTabSelected,
+    graphql_msg::HeadersTable, auth_msg::AuthTypeSelected, auth_msg::AuthFieldChanged,
+    graphql_msg::Send, graphql_msg::RequestStarted, graphql_msg::ResponseReceived,
+    graphql_msg::CopyResponse, graphql_msg::CopyResponseHeaders, graphql_msg::CopyResponseBody,
+    graphql_msg::CopyResponseSelection, graphql_msg::ResponseEditorAction, graphql_msg::ToggleWrap,
+    graphql_msg::ValidateQuery, graphql_msg::SetValidation, graphql_msg::FetchSchema,
+    graphql_msg::SchemaReceived, graphql_msg::SchemaSearchChanged, graphql_msg::SelectType,
+    graphql_msg::InsertField, graphql_msg::SaveToHistory, graphql_msg::HistoryRecorded,
+    graphql_msg::HistorySaved, graphql_msg::SaveToCollection, graphql_msg::CollectionSaved,
+    graphql_msg::ToggleSaveMenu, graphql_msg::ApplySuggestion, graphql_msg::DismissSuggestions,
+    settings_msg::TimeoutChanged, graphql_msg::HighlightThemeSelected,
+    graphql_msg::Prettify, graphql_msg::CopyQuery, graphql_msg::CopyNotice, graphql_msg::Cancel,
+    graphql_msg::ConfirmOpen,
+    graphql_msg::CancelOpen, search_msg::ToggleSearch, search_msg::SearchChanged,
+    search_msg::NextMatch, search_msg::PreviousMatch>;
 
 // A class of its own so that its copies, moves and destruction are compiled once (in its own .cpp), not in
 // every file that passes one on.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
+#include "json/value_codec.hpp"
 #include "util/ascii.hpp"
 #include "util/overloaded.hpp"
 

@@ -97,9 +97,9 @@ StatusRowModel graphql_status_row(const GraphQLView& view) {
     model.size = status_row_size_text(pane.response_size);
     if (view.notice) model.notice = NoticeText{notice_display_text(view.notice->text), notice_color(view.notice->tone)};
     if (std::holds_alternative<request_status::Done>(pane.status)) {
-        model.actions.push_back({{"copy", " Copy"}, http_msg::CopyResponse{}});
+        model.actions.push_back({{"copy", " Copy"}, response_msg::CopyResponse{}});
         model.actions.push_back(
-            {{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"}, http_msg::ToggleWrap{}, 11});
+            {{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"}, response_msg::ToggleWrap{}, 11});
     }
     return model;
 }
@@ -131,21 +131,21 @@ ResponseContentModel graphql_response_content(const GraphQLView& view) {
 std::optional<GraphQLMessage> graphql_response_message(const ResponseAreaMessage& message) {
     return std::visit(
         overloaded{
-            [](const http_msg::ResponseTabSelected& msg) -> std::optional<GraphQLMessage> {
+            [](const response_msg::ResponseTabSelected& msg) -> std::optional<GraphQLMessage> {
                 return graphql_msg::ResponseTabSelected{msg.tab == ResponseTab::Headers ? GraphQLResponseTab::Headers
                                                                                         : GraphQLResponseTab::Body};
             },
-            [](const http_msg::CopyResponse&) -> std::optional<GraphQLMessage> { return graphql_msg::CopyResponse{}; },
-            [](const http_msg::CopyResponseBody&) -> std::optional<GraphQLMessage> {
+            [](const response_msg::CopyResponse&) -> std::optional<GraphQLMessage> { return graphql_msg::CopyResponse{}; },
+            [](const response_msg::CopyResponseBody&) -> std::optional<GraphQLMessage> {
                 return graphql_msg::CopyResponseBody{};
             },
-            [](const http_msg::ResponseEditorAction& msg) -> std::optional<GraphQLMessage> {
+            [](const response_msg::ResponseEditorAction& msg) -> std::optional<GraphQLMessage> {
                 return graphql_msg::ResponseEditorAction{msg.action};
             },
-            [](const http_msg::CopyResponseSelection&) -> std::optional<GraphQLMessage> {
+            [](const response_msg::CopyResponseSelection&) -> std::optional<GraphQLMessage> {
                 return graphql_msg::CopyResponseSelection{};
             },
-            [](const http_msg::ToggleWrap&) -> std::optional<GraphQLMessage> { return graphql_msg::ToggleWrap{}; },
+            [](const response_msg::ToggleWrap&) -> std::optional<GraphQLMessage> { return graphql_msg::ToggleWrap{}; },
             // The search is the same message in both tabs.
             []<typename T>(const T& msg) -> std::optional<GraphQLMessage> {
                 if constexpr (is_alternative_of<T, SearchMessage>)

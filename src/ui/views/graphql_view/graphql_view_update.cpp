@@ -68,7 +68,7 @@ void copy_body(GraphQLView& view, const Clipboard& clipboard) {
         write_clipboard_text(clipboard, graphql_whole_text(*view.response, view.unread_body));
         return;
     }
-    update_pane(view, response_message::CopyResponseBody{}, clipboard);
+    update_pane(view, response_msg::CopyResponseBody{}, clipboard);
 }
 
 GraphQLNotice failure_notice(std::string text) { return GraphQLNotice{std::move(text), NoticeTone::Failure}; }
@@ -103,8 +103,8 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                             clipboard);
             },
             [&](graphql_msg::HeadersTable& msg) { key_value_table_update(view.headers, std::move(msg.message)); },
-            [&](graphql_msg::AuthTypeSelected& msg) { auth_update(view.auth, msg); },
-            [&](graphql_msg::AuthFieldChanged& msg) { auth_update(view.auth, std::move(msg)); },
+            [&](auth_msg::AuthTypeSelected& msg) { auth_update(view.auth, msg); },
+            [&](auth_msg::AuthFieldChanged& msg) { auth_update(view.auth, std::move(msg)); },
             // Every send is numbered, also one whose body fails to build, so no earlier answer replaces its outcome.
             [&](graphql_msg::Send&) {
                 ++view.send_generation;
@@ -134,10 +134,10 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 update_pane(view, response_msg::ResponseEditorAction{std::move(msg.action)}, clipboard);
             },
             [&](graphql_msg::ToggleWrap&) { update_pane(view, response_msg::ToggleWrap{}, clipboard); },
-            [&](graphql_msg::ToggleSearch& msg) { search_response(view, msg); },
-            [&](graphql_msg::SearchChanged& msg) { search_response(view, std::move(msg)); },
-            [&](graphql_msg::NextMatch& msg) { search_response(view, msg); },
-            [&](graphql_msg::PreviousMatch& msg) { search_response(view, msg); },
+            [&](search_msg::ToggleSearch& msg) { search_response(view, msg); },
+            [&](search_msg::SearchChanged& msg) { search_response(view, std::move(msg)); },
+            [&](search_msg::NextMatch& msg) { search_response(view, msg); },
+            [&](search_msg::PreviousMatch& msg) { search_response(view, msg); },
             [&](graphql_msg::ValidateQuery&) { view.validation = validate_graphql_query(view.query_editor.text); },
             [&](graphql_msg::SetValidation& msg) { view.validation = std::move(msg.result); },
             [&](graphql_msg::FetchSchema&) {
@@ -199,7 +199,7 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
                 view.suggestions.clear();
             },
             [&](graphql_msg::DismissSuggestions&) { view.suggestions.clear(); },
-            [&](graphql_msg::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
+            [&](settings_msg::TimeoutChanged& msg) { request_settings_update(view.config, std::move(msg)); },
             [&](graphql_msg::HighlightThemeSelected& msg) { view.highlight_theme = msg.theme; },
             [&](graphql_msg::Prettify&) { replace_query(view, prettify_query(view.query_editor.text)); },
             [&](graphql_msg::CopyQuery&) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
+#include "json/value_codec.hpp"
 #include "ui/views/common/variable_substitution.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 #include "util/utf8.hpp"

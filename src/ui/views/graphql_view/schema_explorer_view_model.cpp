@@ -39,7 +39,7 @@ std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::st
     return indices;
 }
 
-graphql_message::SelectType type_entry_message(const std::optional<std::string>& selected_type, std::string_view name) {
+graphql_msg::SelectType type_entry_message(const std::optional<std::string>& selected_type, std::string_view name) {
     if (selected_type == name) return {std::nullopt};
     return {std::string(name)};
 }

@@ -49,7 +49,7 @@ ExplorerArea explorer_area(const GraphQLView& view);
 std::vector<std::size_t> matching_type_indices(const SchemaInfo& schema, std::string_view search);
 
 // Pressing a type's entry: its name, or no name when it is the selected one (the details go back to the hint).
-graphql_message::SelectType type_entry_message(const std::optional<std::string>& selected_type, std::string_view name);
+graphql_msg::SelectType type_entry_message(const std::optional<std::string>& selected_type, std::string_view name);
 
 struct ArgumentLine {
     std::string name;
@@ -65,7 +65,7 @@ struct FieldBlock {
     bool deprecated = false;
     std::optional<std::string> description_text;  // "  {}"
     std::vector<ArgumentLine> arguments;
-    graphql_message::InsertField insert;
+    graphql_msg::InsertField insert;
     bool operator==(const FieldBlock&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "json/json.hpp"
+#include "json/value_codec.hpp"
 #include "json/value.hpp"
 #include "ui/views/graphql_view/graphql_view.hpp"
 

@@ -11,7 +11,7 @@
 namespace brimlet {
 
 // Rows are addressed by id, never by position.
-namespace body_message {
+namespace body_msg {
 struct BodyEditorAction {
     EditorAction action;
     bool operator==(const BodyEditorAction&) const = default;
@@ -79,17 +79,14 @@ struct BinaryFilePicked {
     std::optional<std::string> path;
     bool operator==(const BinaryFilePicked&) const = default;
 };
-}  // namespace body_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace body_msg = body_message;
+}  // namespace body_msg
 
 using BodyMessage =
-    std::variant<body_message::BodyEditorAction, body_message::RawBodyTypeSelected, body_message::BodyModeSelected,
-                 body_message::MultipartNameChanged, body_message::MultipartValueChanged,
-                 body_message::MultipartKindSelected, body_message::AddMultipartField,
-                 body_message::RemoveMultipartField, body_message::MultipartFilePicked, body_message::FormKeyChanged,
-                 body_message::FormValueChanged, body_message::AddFormField, body_message::RemoveFormField,
-                 body_message::BinaryFileChanged, body_message::BinaryFilePicked>;
+    std::variant<body_msg::BodyEditorAction, body_msg::RawBodyTypeSelected, body_msg::BodyModeSelected,
+                 body_msg::MultipartNameChanged, body_msg::MultipartValueChanged,
+                 body_msg::MultipartKindSelected, body_msg::AddMultipartField,
+                 body_msg::RemoveMultipartField, body_msg::MultipartFilePicked, body_msg::FormKeyChanged,
+                 body_msg::FormValueChanged, body_msg::AddFormField, body_msg::RemoveFormField,
+                 body_msg::BinaryFileChanged, body_msg::BinaryFilePicked>;
 
 }  // namespace brimlet

@@ -8,7 +8,7 @@
 namespace brimlet {
 
 // The request document's own messages: method, URL and the header and parameter tables.
-namespace document_message {
+namespace document_msg {
 // A URL text, or a pasted curl command line, which then becomes the request.
 struct UrlChanged {
     std::string text;
@@ -27,12 +27,9 @@ struct ParamsTable {
     KeyValueMessage message;
     bool operator==(const ParamsTable&) const = default;
 };
-}  // namespace document_message
+}  // namespace document_msg
 
-// The one short name of this group, wherever its messages are written out.
-namespace document_msg = document_message;
-
-using DocumentMessage = std::variant<document_message::UrlChanged, document_message::MethodSelected,
-                                     document_message::HeadersTable, document_message::ParamsTable>;
+using DocumentMessage = std::variant<document_msg::UrlChanged, document_msg::MethodSelected,
+                                     document_msg::HeadersTable, document_msg::ParamsTable>;
 
 }  // namespace brimlet

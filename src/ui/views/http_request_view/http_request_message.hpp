@@ -20,18 +20,9 @@ namespace brimlet {
 
 // The messages of one HTTP tab. Most belong to a part of the tab (the request document with its body, auth,
 // settings and scripts; the response pane with its search) and are declared in that part's message header; the rest
-// are the tab's own view choices and the messages that reach outside the tab (sending, dialogs, the keychain). Every
-// name is reachable here too, so that a message is written the same way whichever part holds it.
-namespace http_request_message {
-using namespace document_message;
-using namespace body_message;
-using namespace auth_message;
-using namespace auth_action;
-using namespace settings_message;
-using namespace scripts_message;
-using namespace response_message;
-using namespace search_message;
-
+// are the tab's own view choices and the messages that reach outside the tab (sending, dialogs, the keychain). Each
+// message has one name: a part's message is written with its part's namespace (document_msg::UrlChanged).
+namespace http_msg {
 struct RequestTabSelected {
     RequestTab tab = RequestTab::Body;
     bool operator==(const RequestTabSelected&) const = default;
@@ -88,24 +79,21 @@ struct PastedBodyFileRead {
     Result<std::string> result;
     bool operator==(const PastedBodyFileRead&) const = default;
 };
-}  // namespace http_request_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace http_msg = http_request_message;
+}  // namespace http_msg
 
 // The tab's own view choices.
 using TabViewMessage =
-    std::variant<http_request_message::RequestTabSelected, http_request_message::ScriptTabSelected,
-                 http_request_message::HighlightThemeSelected, http_request_message::ShowCode,
-                 http_request_message::HideCode, http_request_message::SnippetLanguageSelected,
-                 http_request_message::CopySnippet>;
+    std::variant<http_msg::RequestTabSelected, http_msg::ScriptTabSelected,
+                 http_msg::HighlightThemeSelected, http_msg::ShowCode,
+                 http_msg::HideCode, http_msg::SnippetLanguageSelected,
+                 http_msg::CopySnippet>;
 
 // The messages the send handler takes; the tab's update leaves them alone.
 using SendHandlerMessage =
-    std::variant<http_request_message::Send, http_request_message::Cancel, http_request_message::BrowseMultipartFile,
-                 http_request_message::SaveResponse, http_request_message::ResponseSaved,
-                 http_request_message::ClearKeychainRequested, http_request_message::BrowseBinaryFile,
-                 http_request_message::PastedBodyFileRead>;
+    std::variant<http_msg::Send, http_msg::Cancel, http_msg::BrowseMultipartFile,
+                 http_msg::SaveResponse, http_msg::ResponseSaved,
+                 http_msg::ClearKeychainRequested, http_msg::BrowseBinaryFile,
+                 http_msg::PastedBodyFileRead>;
 
 // One case per part; a part's message converts to the tab's message as it is.
 using HttpRequestMessageVariant =

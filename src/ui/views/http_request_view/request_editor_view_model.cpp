@@ -73,8 +73,8 @@ UrlBarModel url_bar_model(const RequestDocument& document, const RequestStatus& 
         .method_options = method_options(),
         .selected_method = document.method,
         .send_button = sending ? GlyphLabel{"x", " Cancel"} : GlyphLabel{"send", " Send"},
-        .send_message = sending ? HttpRequestMessage(http_request_message::Cancel{})
-                                : HttpRequestMessage(http_request_message::Send{}),
+        .send_message = sending ? HttpRequestMessage(http_msg::Cancel{})
+                                : HttpRequestMessage(http_msg::Send{}),
         .code_button = GlyphLabel{"code", " Code"},
     };
     return model;

@@ -41,10 +41,10 @@ void tab_view_update(HttpRequestView& tab, TabViewMessage message, const Clipboa
 // The OAuth 2.0 form's copy buttons; its flow buttons belong to the send handler.
 void auth_action_update(AuthAction action, const Clipboard& clipboard) {
     std::visit(overloaded{
-                   [&](http_msg::CopyUserCode& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
-                   [&](http_msg::CopyAccessToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
-                   [&](http_msg::CopyRefreshToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
-                   [&](http_msg::CopyAuthorizationUrl& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](auth_action::CopyUserCode& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](auth_action::CopyAccessToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](auth_action::CopyRefreshToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](auth_action::CopyAuthorizationUrl& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
                    [](auto&) {},
                },
                action);

@@ -16,7 +16,7 @@
 namespace brimlet {
 
 // The response pane's messages: the send's progress and result, and how the response is shown and copied.
-namespace response_message {
+namespace response_msg {
 // The send has started: the previous response goes, the search stays.
 struct RequestStarted {
     bool operator==(const RequestStarted&) const = default;
@@ -67,16 +67,13 @@ struct ToggleWrap {
 struct ToggleImage {
     bool operator==(const ToggleImage&) const = default;
 };
-}  // namespace response_message
-
-// The one short name of this group, wherever its messages are written out.
-namespace response_msg = response_message;
+}  // namespace response_msg
 
 using ResponsePaneMessage =
-    std::variant<response_message::RequestStarted, response_message::ResponseReceived,
-                 response_message::SendFailed, response_message::RequestCancelled, response_message::ResponseTabSelected,
-                 response_message::CopyResponse, response_message::CopyResponseBody,
-                 response_message::ResponseEditorAction, response_message::CopyResponseSelection,
-                 response_message::ToggleWrap, response_message::ToggleImage>;
+    std::variant<response_msg::RequestStarted, response_msg::ResponseReceived,
+                 response_msg::SendFailed, response_msg::RequestCancelled, response_msg::ResponseTabSelected,
+                 response_msg::CopyResponse, response_msg::CopyResponseBody,
+                 response_msg::ResponseEditorAction, response_msg::CopyResponseSelection,
+                 response_msg::ToggleWrap, response_msg::ToggleImage>;
 
 }  // namespace brimlet

@@ -124,18 +124,18 @@ StatusRowModel status_row_model(const ResponsePane& pane, std::string_view metho
 
     const bool done = std::holds_alternative<request_status::Done>(pane.status);
     if (done || std::holds_alternative<request_status::Error>(pane.status)) {
-        model.actions.push_back({{"copy", " Copy"}, http_msg::CopyResponse{}});
+        model.actions.push_back({{"copy", " Copy"}, response_msg::CopyResponse{}});
     }
     if (offers_save_file(pane.status, pane.response_content_type)) {
         model.actions.push_back({{"download", " Save File"}, http_msg::SaveResponse{}});
     }
     if (pane.response_image) {
         GlyphLabel toggle = pane.show_image ? GlyphLabel{"eye-off", "Hide Image"} : GlyphLabel{"eye", "Show Image"};
-        model.actions.push_back({std::move(toggle), http_msg::ToggleImage{}, 11});
+        model.actions.push_back({std::move(toggle), response_msg::ToggleImage{}, 11});
     }
     if (done) {
         GlyphLabel wrap{"wrap-text", pane.wrap_response ? "Wrap ON" : "Wrap OFF"};
-        model.actions.push_back({std::move(wrap), http_msg::ToggleWrap{}, 11});
+        model.actions.push_back({std::move(wrap), response_msg::ToggleWrap{}, 11});
     }
     return model;
 }
@@ -174,8 +174,8 @@ BodyPageKind body_page_kind(const ResponsePane& pane, bool image_decoded) {
 
 std::vector<ContextMenuItem> body_context_menu(const ResponsePane& pane) {
     std::vector<ContextMenuItem> items;
-    if (!pane.wrap_response) items.push_back({{"copy", " Copy Selection"}, http_msg::CopyResponseSelection{}});
-    items.push_back({{"copy", " Copy Body"}, http_msg::CopyResponseBody{}});
+    if (!pane.wrap_response) items.push_back({{"copy", " Copy Selection"}, response_msg::CopyResponseSelection{}});
+    items.push_back({{"copy", " Copy Body"}, response_msg::CopyResponseBody{}});
     return items;
 }
 

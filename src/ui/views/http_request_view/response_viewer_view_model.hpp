@@ -41,12 +41,12 @@ bool offers_save_file(const RequestStatus& status, const std::optional<std::stri
 
 // What the response area sends: the pane's own choices and copies, the search, and saving the body.
 using ResponseAreaMessage =
-    std::variant<http_request_message::ResponseTabSelected, http_request_message::CopyResponse,
-                 http_request_message::CopyResponseBody, http_request_message::ResponseEditorAction,
-                 http_request_message::CopyResponseSelection, http_request_message::ToggleWrap,
-                 http_request_message::ToggleImage, http_request_message::ToggleSearch,
-                 http_request_message::SearchChanged, http_request_message::NextMatch,
-                 http_request_message::PreviousMatch, http_request_message::SaveResponse>;
+    std::variant<response_msg::ResponseTabSelected, response_msg::CopyResponse,
+                 response_msg::CopyResponseBody, response_msg::ResponseEditorAction,
+                 response_msg::CopyResponseSelection, response_msg::ToggleWrap,
+                 response_msg::ToggleImage, search_msg::ToggleSearch,
+                 search_msg::SearchChanged, search_msg::NextMatch,
+                 search_msg::PreviousMatch, http_msg::SaveResponse>;
 
 struct ResponseAction {
     GlyphLabel content;

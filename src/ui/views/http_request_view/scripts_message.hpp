@@ -7,7 +7,7 @@
 namespace brimlet {
 
 // The script editors' messages.
-namespace scripts_message {
+namespace scripts_msg {
 struct PreRequestEditorAction {
     EditorAction action;
     bool operator==(const PreRequestEditorAction&) const = default;
@@ -16,11 +16,8 @@ struct PostResponseEditorAction {
     EditorAction action;
     bool operator==(const PostResponseEditorAction&) const = default;
 };
-}  // namespace scripts_message
+}  // namespace scripts_msg
 
-// The one short name of this group, wherever its messages are written out.
-namespace scripts_msg = scripts_message;
-
-using ScriptsMessage = std::variant<scripts_message::PreRequestEditorAction, scripts_message::PostResponseEditorAction>;
+using ScriptsMessage = std::variant<scripts_msg::PreRequestEditorAction, scripts_msg::PostResponseEditorAction>;
 
 }  // namespace brimlet

@@ -5,28 +5,26 @@
 namespace brimlet {
 namespace {
 
-namespace e = auth_field_edit;
-
 TEST(AuthFieldEdit, EditsOfTheCurrentKindSetTheirField) {
     Auth basic = auth::Basic{};
-    apply_auth_edit(basic, e::BasicUserChanged{"ann"});
-    apply_auth_edit(basic, e::BasicPassChanged{"pw"});
+    apply_auth_edit(basic, auth_field_edit::BasicUserChanged{"ann"});
+    apply_auth_edit(basic, auth_field_edit::BasicPassChanged{"pw"});
     EXPECT_EQ(basic, Auth(auth::Basic{"ann", "pw"}));
 
     Auth key = auth::ApiKey{};
-    apply_auth_edit(key, e::ApiKeyNameChanged{"X-Key"});
-    apply_auth_edit(key, e::ApiKeyValueChanged{"v"});
-    apply_auth_edit(key, e::ApiKeyLocationSelected{ApiKeyLocation::Query});
+    apply_auth_edit(key, auth_field_edit::ApiKeyNameChanged{"X-Key"});
+    apply_auth_edit(key, auth_field_edit::ApiKeyValueChanged{"v"});
+    apply_auth_edit(key, auth_field_edit::ApiKeyLocationSelected{ApiKeyLocation::Query});
     EXPECT_EQ(key, Auth(auth::ApiKey{"X-Key", "v", ApiKeyLocation::Query}));
 
     Auth bearer = auth::BearerToken{};
-    apply_auth_edit(bearer, e::BearerTokenChanged{"t"});
+    apply_auth_edit(bearer, auth_field_edit::BearerTokenChanged{"t"});
     EXPECT_EQ(bearer, Auth(auth::BearerToken{"t"}));
 
     Auth oauth = auth::OAuth2{default_oauth2_config()};
-    apply_auth_edit(oauth, e::TokenUrlChanged{"https://id/token"});
-    apply_auth_edit(oauth, e::PkceToggled{true});
-    apply_auth_edit(oauth, e::RefreshTokenChanged{"r"});
+    apply_auth_edit(oauth, auth_field_edit::TokenUrlChanged{"https://id/token"});
+    apply_auth_edit(oauth, auth_field_edit::PkceToggled{true});
+    apply_auth_edit(oauth, auth_field_edit::RefreshTokenChanged{"r"});
     const auto& config = std::get<auth::OAuth2>(oauth).config;
     EXPECT_EQ(config.token_url, "https://id/token");
     EXPECT_TRUE(config.pkce_enabled);
@@ -35,15 +33,15 @@ TEST(AuthFieldEdit, EditsOfTheCurrentKindSetTheirField) {
 
 TEST(AuthFieldEdit, EditsOfAnotherKindAreIgnored) {
     Auth digest = auth::Digest{"u", "p"};
-    apply_auth_edit(digest, e::BasicPassChanged{"x"});
-    apply_auth_edit(digest, e::BasicUserChanged{"x"});
+    apply_auth_edit(digest, auth_field_edit::BasicPassChanged{"x"});
+    apply_auth_edit(digest, auth_field_edit::BasicUserChanged{"x"});
     EXPECT_EQ(digest, Auth(auth::Digest{"u", "p"}));
-    apply_auth_edit(digest, e::DigestUserChanged{"v"});
+    apply_auth_edit(digest, auth_field_edit::DigestUserChanged{"v"});
     EXPECT_EQ(digest, Auth(auth::Digest{"v", "p"}));
 
     Auth none = auth::None{};
-    apply_auth_edit(none, e::BearerTokenChanged{"t"});
-    apply_auth_edit(none, e::ClientIdChanged{"c"});
+    apply_auth_edit(none, auth_field_edit::BearerTokenChanged{"t"});
+    apply_auth_edit(none, auth_field_edit::ClientIdChanged{"c"});
     EXPECT_EQ(none, Auth(auth::None{}));
 }
 
@@ -55,7 +53,7 @@ TEST(AuthFieldEdit, GrantTypeChangeKeepsEveryOtherField) {
     config.user_code = "ABCD";
     config.device_code = "dev";
     Auth oauth = auth::OAuth2{config};
-    apply_auth_edit(oauth, e::GrantTypeSelected{GrantType::AuthorizationCode});
+    apply_auth_edit(oauth, auth_field_edit::GrantTypeSelected{GrantType::AuthorizationCode});
     config.grant_type = GrantType::AuthorizationCode;
     EXPECT_EQ(oauth, Auth(auth::OAuth2{config}));
 }

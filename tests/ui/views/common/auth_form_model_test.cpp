@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "ui/views/common/auth_form_model.hpp"
@@ -19,12 +20,13 @@ const AuthPart& part(const AuthFormModel& model, std::string_view key) {
     throw std::runtime_error("no part " + std::string(key));
 }
 
-TEST(AuthViewModel, KindLabelsAndIndex) {
-    EXPECT_EQ(auth_kind_labels[0], "No Auth");
-    EXPECT_EQ(auth_kind_labels[5], "OAuth 2.0");
-    EXPECT_EQ(auth_kind_index(auth::None{}), 0u);
-    EXPECT_EQ(auth_kind_index(auth::Digest{}), 4u);
-    EXPECT_EQ(auth_kind_index(auth::OAuth2{default_oauth2_config()}), 5u);
+TEST(AuthViewModel, KindLabelsAndKinds) {
+    std::vector<std::string_view> labels;
+    for (AuthType type : all_auth_types) labels.push_back(auth_type_label(type));
+    EXPECT_EQ(labels, (std::vector<std::string_view>{"No Auth", "Bearer Token", "Basic Auth", "API Key", "Digest Auth",
+                                                     "OAuth 2.0"}));
+    // Every kind is its own Auth's, whatever the order of either list.
+    for (AuthType type : all_auth_types) EXPECT_EQ(auth_type_of(empty_auth(type)), type);
     EXPECT_EQ(api_key_location_label(ApiKeyLocation::Header), "Header");
     EXPECT_EQ(api_key_location_label(ApiKeyLocation::Query), "Query Parameter");
 }

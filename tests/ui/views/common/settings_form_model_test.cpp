@@ -19,7 +19,7 @@ TEST(SettingsViewModel, DefaultSettings) {
     EXPECT_EQ(model.verify_ssl_label, "Verify SSL: ON");
     EXPECT_TRUE(model.verify_ssl_payload == false && model.insecure_warning == false);
     EXPECT_EQ(model.ca_cert_path + model.client_cert_path + model.client_key_path, "");
-    EXPECT_EQ(model.theme_index, 0u);
+    EXPECT_EQ(model.theme, HighlightTheme::SolarizedDark);
 }
 
 TEST(SettingsViewModel, RedirectPolicies) {
@@ -67,7 +67,7 @@ TEST(SettingsViewModel, VerificationOffShowsTheWarning) {
     EXPECT_TRUE(model.verify_ssl_payload);
     EXPECT_TRUE(model.insecure_warning);
     EXPECT_EQ(model.ca_cert_path, "/ca.pem");
-    EXPECT_EQ(model.theme_index, 4u);
+    EXPECT_EQ(model.theme, HighlightTheme::InspiredGitHub);
 }
 
 }  // namespace

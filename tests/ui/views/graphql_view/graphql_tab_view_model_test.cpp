@@ -177,7 +177,7 @@ TEST(GraphQLTabViewModel, ButtonsMenusAndTabs) {
 
 TEST(GraphQLTabViewModel, AuthorizationFormOfTheGraphQLTab) {
     AuthFormModel oauth = graphql_auth_form_model(auth::OAuth2{default_oauth2_config()});
-    EXPECT_EQ(oauth.kind_index, 5u);
+    EXPECT_EQ(oauth.kind, AuthType::OAuth2);
     ASSERT_EQ(oauth.parts.size(), 2u);
     EXPECT_EQ(std::get<auth_part::Text>(oauth.parts[0].content).text, "OAuth2 not fully supported for GraphQL yet");
     EXPECT_EQ(std::get<auth_part::Text>(oauth.parts[1].content).text, "Use Bearer token or manually configure");
@@ -196,27 +196,27 @@ TEST(GraphQLTabViewModel, AuthorizationFormOfTheGraphQLTab) {
 }
 
 TEST(GraphQLTabViewModel, ResponseAreaMessagesBecomeTheTabsOwn) {
-    EXPECT_EQ(graphql_response_message(http_msg::ResponseTabSelected{ResponseTab::Headers}),
+    EXPECT_EQ(graphql_response_message(response_msg::ResponseTabSelected{ResponseTab::Headers}),
               std::optional<GraphQLMessage>(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers}));
-    EXPECT_EQ(graphql_response_message(http_msg::CopyResponse{}),
+    EXPECT_EQ(graphql_response_message(response_msg::CopyResponse{}),
               std::optional<GraphQLMessage>(graphql_msg::CopyResponse{}));
-    EXPECT_EQ(graphql_response_message(http_msg::CopyResponseBody{}),
+    EXPECT_EQ(graphql_response_message(response_msg::CopyResponseBody{}),
               std::optional<GraphQLMessage>(graphql_msg::CopyResponseBody{}));
-    EXPECT_EQ(graphql_response_message(http_msg::CopyResponseSelection{}),
+    EXPECT_EQ(graphql_response_message(response_msg::CopyResponseSelection{}),
               std::optional<GraphQLMessage>(graphql_msg::CopyResponseSelection{}));
-    EXPECT_EQ(graphql_response_message(http_msg::ToggleWrap{}),
+    EXPECT_EQ(graphql_response_message(response_msg::ToggleWrap{}),
               std::optional<GraphQLMessage>(graphql_msg::ToggleWrap{}));
     const EditorAction select = editor_action::Select{1, 3};
-    EXPECT_EQ(graphql_response_message(http_msg::ResponseEditorAction{select}),
+    EXPECT_EQ(graphql_response_message(response_msg::ResponseEditorAction{select}),
               std::optional<GraphQLMessage>(graphql_msg::ResponseEditorAction{select}));
-    EXPECT_EQ(graphql_response_message(http_msg::ToggleSearch{}),
-              std::optional<GraphQLMessage>(graphql_msg::ToggleSearch{}));
-    EXPECT_EQ(graphql_response_message(http_msg::SearchChanged{"id"}),
-              std::optional<GraphQLMessage>(graphql_msg::SearchChanged{"id"}));
-    EXPECT_EQ(graphql_response_message(http_msg::NextMatch{}), std::optional<GraphQLMessage>(graphql_msg::NextMatch{}));
-    EXPECT_EQ(graphql_response_message(http_msg::PreviousMatch{}),
-              std::optional<GraphQLMessage>(graphql_msg::PreviousMatch{}));
-    EXPECT_FALSE(graphql_response_message(http_msg::ToggleImage{}));
+    EXPECT_EQ(graphql_response_message(search_msg::ToggleSearch{}),
+              std::optional<GraphQLMessage>(search_msg::ToggleSearch{}));
+    EXPECT_EQ(graphql_response_message(search_msg::SearchChanged{"id"}),
+              std::optional<GraphQLMessage>(search_msg::SearchChanged{"id"}));
+    EXPECT_EQ(graphql_response_message(search_msg::NextMatch{}), std::optional<GraphQLMessage>(search_msg::NextMatch{}));
+    EXPECT_EQ(graphql_response_message(search_msg::PreviousMatch{}),
+              std::optional<GraphQLMessage>(search_msg::PreviousMatch{}));
+    EXPECT_FALSE(graphql_response_message(response_msg::ToggleImage{}));
     EXPECT_FALSE(graphql_response_message(http_msg::SaveResponse{}));
 }
 

@@ -95,17 +95,17 @@ TEST_F(ViewUpdate, ASendShowsItsResponseAndOnlyTheLatestSendCounts) {
 TEST_F(ViewUpdate, TheResponseIsSearchedAsInTheHttpTab) {
     apply(graphql_msg::Send{});
     apply(graphql_msg::ResponseReceived{1, result(R"({"data":{"id":1,"userId":2}})")});
-    apply(graphql_msg::ToggleSearch{});
+    apply(search_msg::ToggleSearch{});
     EXPECT_TRUE(view.response_pane.search.search_open);
     EXPECT_TRUE(graphql_response_content(view).search_bar);
-    apply(graphql_msg::SearchChanged{"ID"});
+    apply(search_msg::SearchChanged{"ID"});
     EXPECT_EQ(view.response_pane.search.search_matches.size(), 2u);
-    apply(graphql_msg::PreviousMatch{});
+    apply(search_msg::PreviousMatch{});
     EXPECT_EQ(view.response_pane.search.current_match, 1u);
-    apply(graphql_msg::NextMatch{});
+    apply(search_msg::NextMatch{});
     EXPECT_EQ(view.response_pane.search.current_match, 0u);
     // Closing forgets the search.
-    apply(graphql_msg::ToggleSearch{});
+    apply(search_msg::ToggleSearch{});
     EXPECT_EQ(view.response_pane.search, ResponseSearch{});
     EXPECT_FALSE(graphql_response_content(view).search_bar);
 }
@@ -284,8 +284,8 @@ TEST_F(ViewUpdate, EditsOfTheRequestSide) {
         .removed = view.variables_editor.text.size(), .inserted = "{}", .cursor = 2, .anchor = 2}});
     apply(graphql_msg::RequestTabSelected{GraphQLRequestTab::Schema});
     apply(graphql_msg::ResponseTabSelected{GraphQLResponseTab::Headers});
-    apply(graphql_msg::HeadersTable{key_value_message::KeyChanged{0, "X-Key"}});
-    apply(graphql_msg::HeadersTable{key_value_message::AddRow{}});
+    apply(graphql_msg::HeadersTable{kv_msg::KeyChanged{0, "X-Key"}});
+    apply(graphql_msg::HeadersTable{kv_msg::AddRow{}});
     apply(graphql_msg::HighlightThemeSelected{HighlightTheme::Eighties});
     EXPECT_EQ(view.endpoint, "http://127.0.0.1/graphql");
     EXPECT_EQ(view.operation_name, "Op");
@@ -296,13 +296,13 @@ TEST_F(ViewUpdate, EditsOfTheRequestSide) {
     EXPECT_EQ(view.headers.rows[0].key, "X-Key");
     EXPECT_EQ(view.highlight_theme, HighlightTheme::Eighties);
 
-    apply(graphql_msg::AuthTypeSelected{AuthType::Basic});
-    apply(graphql_msg::AuthFieldChanged{auth_field_edit::BasicUserChanged{"ann"}});
-    apply(graphql_msg::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"ignored"}});
+    apply(auth_msg::AuthTypeSelected{AuthType::Basic});
+    apply(auth_msg::AuthFieldChanged{auth_field_edit::BasicUserChanged{"ann"}});
+    apply(auth_msg::AuthFieldChanged{auth_field_edit::BearerTokenChanged{"ignored"}});
     EXPECT_EQ(view.auth, Auth(auth::Basic{"ann", ""}));
-    apply(graphql_msg::AuthTypeSelected{AuthType::Basic});
+    apply(auth_msg::AuthTypeSelected{AuthType::Basic});
     EXPECT_EQ(view.auth, Auth(auth::Basic{}));
-    apply(graphql_msg::AuthTypeSelected{AuthType::OAuth2});
+    apply(auth_msg::AuthTypeSelected{AuthType::OAuth2});
     EXPECT_EQ(view.auth, Auth(auth::OAuth2{default_oauth2_config()}));
 
     struct Timeout {
@@ -312,7 +312,7 @@ TEST_F(ViewUpdate, EditsOfTheRequestSide) {
     const Timeout timeouts[] = {{"15", 15}, {"+20", 20}, {"1.5", 20}, {"-1", 20}, {"", 20},
                                 {"18446744073709551616", 20}, {"18446744073709551615", 18446744073709551615ULL}};
     for (const Timeout& t : timeouts) {
-        apply(graphql_msg::TimeoutChanged{t.text});
+        apply(settings_msg::TimeoutChanged{t.text});
         EXPECT_EQ(view.config.timeout, (Duration{t.secs, 0})) << t.text;
     }
 }

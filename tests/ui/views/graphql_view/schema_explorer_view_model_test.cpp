@@ -77,11 +77,11 @@ TEST(SchemaExplorerViewModel, AreaFollowsLoadingAndSchema) {
 TEST(SchemaExplorerViewModel, PressingTheSelectedTypeDeselectsIt) {
     GraphQLView view = new_graphql_view();
     view.schema = explorer_schema();
-    EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_message::SelectType{std::string("Country")}));
+    EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_msg::SelectType{std::string("Country")}));
     view.selected_type = "Country";
     // No name at all: the details go back to the hint instead of looking for a type with an empty name.
-    EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_message::SelectType{std::nullopt}));
-    EXPECT_EQ(type_entry_message(view.selected_type, "Query"), (graphql_message::SelectType{std::string("Query")}));
+    EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_msg::SelectType{std::nullopt}));
+    EXPECT_EQ(type_entry_message(view.selected_type, "Query"), (graphql_msg::SelectType{std::string("Query")}));
 }
 
 TEST(SchemaExplorerViewModel, DetailsWithoutASelection) {
@@ -110,11 +110,11 @@ TEST(SchemaExplorerViewModel, FieldsWithArgumentsDescriptionsAndDeprecation) {
     EXPECT_EQ(countries.arguments,
               (std::vector<ArgumentLine>{{"filter", "CountryFilterInput", std::nullopt, std::string("  (Which ones)")},
                                          {"first", "Int", std::string(" = 10"), std::nullopt}}));
-    EXPECT_EQ(countries.insert, (graphql_message::InsertField{
+    EXPECT_EQ(countries.insert, (graphql_msg::InsertField{
                                     "countries", {{"filter", "CountryFilterInput"}, {"first", "Int"}}, "[Country!]!"}));
     EXPECT_TRUE(details.fields[1].deprecated);
     EXPECT_FALSE(details.fields[1].description_text) << "an empty description shows nothing";
-    EXPECT_EQ(details.fields[1].insert, (graphql_message::InsertField{"old", {}, "String"}));
+    EXPECT_EQ(details.fields[1].insert, (graphql_msg::InsertField{"old", {}, "String"}));
     EXPECT_FALSE(details.input_fields_title);
     EXPECT_FALSE(details.enum_values_title);
     EXPECT_FALSE(details.implements);

@@ -9,7 +9,7 @@ namespace {
 
 HttpRequestView tab_with_url(std::string url) {
     HttpRequestView tab = new_http_tab(1);
-    request_view_update(tab, http_msg::UrlChanged{std::move(url)});
+    request_view_update(tab, document_msg::UrlChanged{std::move(url)});
     return tab;
 }
 
@@ -66,23 +66,23 @@ TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=1&b=x+y#top");
 
     // Rows are the editable form of the query: an edit is sent, and the URL field shows it.
-    request_view_update(tab, http_msg::ParamsTable{key_value_message::ValueChanged{0, "2"}});
-    request_view_update(tab, http_msg::ParamsTable{key_value_message::RemoveRow{1}});
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::ValueChanged{0, "2"}});
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::RemoveRow{1}});
     EXPECT_EQ(built(tab).url, "https://h.test/items?a=2#top");
     EXPECT_EQ(tab.document.url, "https://h.test/items?a=2#top");
 
     // Typing the URL without its query takes its rows with it: what the URL no longer shows is not sent.
-    request_view_update(tab, http_msg::UrlChanged{"https://h.test/items"});
+    request_view_update(tab, document_msg::UrlChanged{"https://h.test/items"});
     EXPECT_TRUE(tab.document.params.rows.empty());
     EXPECT_EQ(built(tab).url, "https://h.test/items");
-    request_view_update(tab, http_msg::ParamsTable{key_value_message::AddRow{}});
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::AddRow{}});
     EXPECT_EQ(tab.document.url, "https://h.test/items");
 
     // A placeholder URL is no URL yet: its query stays as typed and the rows follow it.
     const std::uint64_t added = tab.document.params.rows.at(0).id;
-    request_view_update(tab, http_msg::UrlChanged{"{{base}}/items?x=1"});
-    request_view_update(tab, http_msg::ParamsTable{key_value_message::KeyChanged{added, "a"}});
-    request_view_update(tab, http_msg::ParamsTable{key_value_message::ValueChanged{added, "3"}});
+    request_view_update(tab, document_msg::UrlChanged{"{{base}}/items?x=1"});
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::KeyChanged{added, "a"}});
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::ValueChanged{added, "3"}});
     EXPECT_EQ(tab.document.url, "{{base}}/items?x=1");
     EXPECT_EQ(built(tab).url, "{{base}}/items?x=1&a=3");
 
@@ -100,18 +100,18 @@ TEST(BuildHttpRequest, RemovedQueryRowsStayRemoved) {
     };
     const std::vector<Case> cases{
         {"both rows removed",
-         {key_value_message::RemoveRow{0}, key_value_message::RemoveRow{1}},
+         {kv_msg::RemoveRow{0}, kv_msg::RemoveRow{1}},
          "https://h.test/items#top"},
         {"both keys emptied",
-         {key_value_message::KeyChanged{0, ""}, key_value_message::KeyChanged{1, ""}},
+         {kv_msg::KeyChanged{0, ""}, kv_msg::KeyChanged{1, ""}},
          "https://h.test/items#top"},
-        {"one removed", {key_value_message::RemoveRow{0}}, "https://h.test/items?b=2#top"},
-        {"a row added and named", {key_value_message::AddRow{}, key_value_message::KeyChanged{2, "c d"}},
+        {"one removed", {kv_msg::RemoveRow{0}}, "https://h.test/items?b=2#top"},
+        {"a row added and named", {kv_msg::AddRow{}, kv_msg::KeyChanged{2, "c d"}},
          "https://h.test/items?a=1&b=2&c%20d=#top"},
     };
     for (const auto& c : cases) {
         HttpRequestView tab = tab_with_url("https://h.test/items?a=1&b=2#top");
-        for (const auto& edit : c.edits) request_view_update(tab, http_msg::ParamsTable{edit});
+        for (const auto& edit : c.edits) request_view_update(tab, document_msg::ParamsTable{edit});
         EXPECT_EQ(tab.document.url, c.url) << c.name;
         EXPECT_EQ(built(tab).url, c.url) << c.name;
         auto snippet = generate_code_snippet(built(tab), SnippetLanguage::Curl);

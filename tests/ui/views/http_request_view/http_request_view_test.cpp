@@ -43,12 +43,12 @@ TEST(HttpTab, RemoveRowByIdRemovesEverySharedIdOnly) {
 
 TEST(HttpTab, ToggleSearchClosingClearsTheSearch) {
     HttpRequestView tab = new_http_tab(1);
-    request_view_update(tab, http_request_message::ToggleSearch{});
+    request_view_update(tab, search_msg::ToggleSearch{});
     EXPECT_TRUE(tab.response_pane.search.search_open);
     tab.response_pane.search.search_text = "id";
     tab.response_pane.search.search_matches = {1, 5};
     tab.response_pane.search.current_match = 1;
-    request_view_update(tab, http_request_message::ToggleSearch{});
+    request_view_update(tab, search_msg::ToggleSearch{});
     EXPECT_FALSE(tab.response_pane.search.search_open);
     EXPECT_TRUE(tab.response_pane.search.search_text.empty());
     EXPECT_TRUE(tab.response_pane.search.search_matches.empty());

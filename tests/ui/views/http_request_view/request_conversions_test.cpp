@@ -25,50 +25,50 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
         {"a new tab", [](HttpRequestView&) {}},
         {"query rows and headers",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::UrlChanged{"https://h.test/items?page=2&q=a+b#top"});
-             request_view_update(tab, http_msg::HeadersTable{key_value_message::KeyChanged{0, "X-Trace"}});
-             request_view_update(tab, http_msg::HeadersTable{key_value_message::ValueChanged{0, "7"}});
-             request_view_update(tab, http_msg::MethodSelected{"purge"});
+             request_view_update(tab, document_msg::UrlChanged{"https://h.test/items?page=2&q=a+b#top"});
+             request_view_update(tab, document_msg::HeadersTable{kv_msg::KeyChanged{0, "X-Trace"}});
+             request_view_update(tab, document_msg::HeadersTable{kv_msg::ValueChanged{0, "7"}});
+             request_view_update(tab, document_msg::MethodSelected{"purge"});
          }},
         {"a JSON body",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::MethodSelected{"POST"});
-             request_view_update(tab, http_msg::BodyEditorAction{editor_action::Edit{.inserted = "{\"a\": 1}"}});
+             request_view_update(tab, document_msg::MethodSelected{"POST"});
+             request_view_update(tab, body_msg::BodyEditorAction{editor_action::Edit{.inserted = "{\"a\": 1}"}});
          }},
         {"an XML body with a type of its own",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::RawBodyTypeSelected{RawBodyType::Xml});
-             request_view_update(tab, http_msg::BodyEditorAction{editor_action::Edit{.inserted = "<a/>"}});
-             request_view_update(tab, http_msg::HeadersTable{key_value_message::KeyChanged{0, "Content-Type"}});
+             request_view_update(tab, body_msg::RawBodyTypeSelected{RawBodyType::Xml});
+             request_view_update(tab, body_msg::BodyEditorAction{editor_action::Edit{.inserted = "<a/>"}});
+             request_view_update(tab, document_msg::HeadersTable{kv_msg::KeyChanged{0, "Content-Type"}});
              request_view_update(tab,
-                                 http_msg::HeadersTable{key_value_message::ValueChanged{0, "application/atom+xml"}});
+                                 document_msg::HeadersTable{kv_msg::ValueChanged{0, "application/atom+xml"}});
          }},
         {"a form",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::BodyModeSelected{BodyMode::FormUrlEncoded});
-             request_view_update(tab, http_msg::FormKeyChanged{0, "name"});
-             request_view_update(tab, http_msg::FormValueChanged{0, "Ann & Bob"});
+             request_view_update(tab, body_msg::BodyModeSelected{BodyMode::FormUrlEncoded});
+             request_view_update(tab, body_msg::FormKeyChanged{0, "name"});
+             request_view_update(tab, body_msg::FormValueChanged{0, "Ann & Bob"});
          }},
         {"multipart text and file",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::BodyModeSelected{BodyMode::Multipart});
-             request_view_update(tab, http_msg::MultipartNameChanged{0, "note"});
-             request_view_update(tab, http_msg::MultipartValueChanged{0, "hi"});
-             request_view_update(tab, http_msg::AddMultipartField{});
-             request_view_update(tab, http_msg::MultipartKindSelected{1, MultipartKind::File});
-             request_view_update(tab, http_msg::MultipartNameChanged{1, "photo"});
-             request_view_update(tab, http_msg::MultipartFilePicked{1, "/tmp/photo.png"});
+             request_view_update(tab, body_msg::BodyModeSelected{BodyMode::Multipart});
+             request_view_update(tab, body_msg::MultipartNameChanged{0, "note"});
+             request_view_update(tab, body_msg::MultipartValueChanged{0, "hi"});
+             request_view_update(tab, body_msg::AddMultipartField{});
+             request_view_update(tab, body_msg::MultipartKindSelected{1, MultipartKind::File});
+             request_view_update(tab, body_msg::MultipartNameChanged{1, "photo"});
+             request_view_update(tab, body_msg::MultipartFilePicked{1, "/tmp/photo.png"});
          }},
         {"a file part with a type of its own",
          [](HttpRequestView& tab) {
              request_view_update(
-                 tab, http_msg::UrlChanged{"curl -F 'f=@/tmp/t.bin;type=text/csv' -F 'g=@/tmp/g.png' https://h.test/"});
+                 tab, document_msg::UrlChanged{"curl -F 'f=@/tmp/t.bin;type=text/csv' -F 'g=@/tmp/g.png' https://h.test/"});
          }},
         {"a binary file body",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::MethodSelected{"PUT"});
-             request_view_update(tab, http_msg::BodyModeSelected{BodyMode::Binary});
-             request_view_update(tab, http_msg::BinaryFileChanged{"/tmp/upload.bin"});
+             request_view_update(tab, document_msg::MethodSelected{"PUT"});
+             request_view_update(tab, body_msg::BodyModeSelected{BodyMode::Binary});
+             request_view_update(tab, body_msg::BinaryFileChanged{"/tmp/upload.bin"});
          }},
         {"bearer", [](HttpRequestView& tab) { tab.document.auth = auth::BearerToken{"tok"}; }},
         {"basic",
@@ -81,7 +81,7 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
          }},
         {"API key in the query",
          [](HttpRequestView& tab) {
-             request_view_update(tab, http_msg::UrlChanged{"https://h.test/p?a=1#f"});
+             request_view_update(tab, document_msg::UrlChanged{"https://h.test/p?a=1#f"});
              tab.document.auth = auth::ApiKey{"api key", "a&b", ApiKeyLocation::Query};
          }},
         {"OAuth 2.0 token and settings",
@@ -89,8 +89,8 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
              OAuth2Config config = default_oauth2_config();
              config.access_token = "at";
              tab.document.auth = auth::OAuth2{config};
-             request_view_update(tab, http_msg::TimeoutChanged{"9"});
-             request_view_update(tab, http_msg::VerifySslToggled{false});
+             request_view_update(tab, settings_msg::TimeoutChanged{"9"});
+             request_view_update(tab, settings_msg::VerifySslToggled{false});
          }},
     };
     for (const auto& c : cases) {
@@ -108,7 +108,7 @@ TEST(RequestConversions, ADocumentRoundTripsThroughTheRequestItSends) {
 TEST(RequestConversions, FileTypesAndFileBodiesAreSentAndSaved) {
     HttpRequestView typed = new_http_tab(1);
     request_view_update(
-        typed, http_msg::UrlChanged{"curl -F 'f=@/tmp/t.bin;type=text/csv' -F 'g=@/tmp/g.png' https://h.test/"});
+        typed, document_msg::UrlChanged{"curl -F 'f=@/tmp/t.bin;type=text/csv' -F 'g=@/tmp/g.png' https://h.test/"});
     const HttpRequest form = built(typed.document);
     ASSERT_EQ(form.multipart_fields.size(), 2u);
     EXPECT_EQ(form.multipart_fields[0].value,
@@ -116,8 +116,8 @@ TEST(RequestConversions, FileTypesAndFileBodiesAreSentAndSaved) {
     EXPECT_EQ(form.multipart_fields[1].value, MultipartValue(multipart_value::File{"/tmp/g.png", std::nullopt}));
 
     HttpRequestView binary = new_http_tab(1);
-    request_view_update(binary, http_msg::BodyModeSelected{BodyMode::Binary});
-    request_view_update(binary, http_msg::BinaryFileChanged{"/tmp/upload.bin"});
+    request_view_update(binary, body_msg::BodyModeSelected{BodyMode::Binary});
+    request_view_update(binary, body_msg::BinaryFileChanged{"/tmp/upload.bin"});
     const HttpRequest file_body = built(binary.document);
     EXPECT_EQ(file_body.body_file, "/tmp/upload.bin");
     EXPECT_FALSE(file_body.body);
@@ -131,8 +131,8 @@ TEST(RequestConversions, FileTypesAndFileBodiesAreSentAndSaved) {
     EXPECT_EQ(saved_request_from_document(binary.document, 1, std::nullopt)->body, "/tmp/upload.bin");
 
     // Back to a text part, the row forgets the type it was given.
-    request_view_update(typed, http_msg::MultipartKindSelected{0, MultipartKind::Text});
-    request_view_update(typed, http_msg::MultipartKindSelected{0, MultipartKind::File});
+    request_view_update(typed, body_msg::MultipartKindSelected{0, MultipartKind::Text});
+    request_view_update(typed, body_msg::MultipartKindSelected{0, MultipartKind::File});
     EXPECT_EQ(typed.document.body.multipart_rows[0].content_type, std::nullopt);
 }
 

@@ -37,13 +37,13 @@ TEST(RequestEditorViewModel, SendButtonFollowsTheStatus) {
     HttpRequestView tab = new_http_tab(1);
     UrlBarModel idle = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(idle.send_button, (GlyphLabel{"send", " Send"}));
-    EXPECT_EQ(idle.send_message, HttpRequestMessage(http_request_message::Send{}));
+    EXPECT_EQ(idle.send_message, HttpRequestMessage(http_msg::Send{}));
     EXPECT_EQ(idle.code_button, (GlyphLabel{"code", " Code"}));
 
     tab.response_pane.status = request_status::Sending{};
     UrlBarModel sending = url_bar_model(tab.document, tab.response_pane.status);
     EXPECT_EQ(sending.send_button, (GlyphLabel{"x", " Cancel"}));
-    EXPECT_EQ(sending.send_message, HttpRequestMessage(http_request_message::Cancel{}));
+    EXPECT_EQ(sending.send_message, HttpRequestMessage(http_msg::Cancel{}));
 
     for (RequestStatus status : {RequestStatus(request_status::Done{}), RequestStatus(request_status::Error{"x"})}) {
         tab.response_pane.status = status;

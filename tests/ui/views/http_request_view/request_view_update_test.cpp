@@ -16,7 +16,7 @@ struct RequestViewUpdate : testing::Test {
 
     void update(HttpRequestMessage message) { request_view_update(tab, std::move(message), clipboard); }
     void receive(HttpResponse response) {
-        update(http_msg::ResponseReceived{std::move(response), nullptr, std::nullopt});
+        update(response_msg::ResponseReceived{std::move(response), nullptr, std::nullopt});
     }
 };
 
@@ -53,10 +53,10 @@ TEST_F(RequestViewUpdate, NumberTextsAreParsedStrictly) {
                             {"++45", false},  {"٤٥", false}};
     for (const auto& c : cases) {
         tab.document.request_config = request_config_default();
-        update(http_msg::TimeoutChanged{c.text});
-        update(http_msg::MaxRetriesChanged{c.text});
-        update(http_msg::BackoffChanged{c.text});
-        update(http_msg::MaxRedirectsChanged{c.text});
+        update(settings_msg::TimeoutChanged{c.text});
+        update(settings_msg::MaxRetriesChanged{c.text});
+        update(settings_msg::BackoffChanged{c.text});
+        update(settings_msg::MaxRedirectsChanged{c.text});
         const RequestConfig& config = tab.document.request_config;
         if (c.accepted) {
             EXPECT_EQ(config.timeout, (Duration{45, 0})) << c.text;
@@ -69,14 +69,14 @@ TEST_F(RequestViewUpdate, NumberTextsAreParsedStrictly) {
         EXPECT_EQ(config.max_redirects, 10u);
     }
     // The type's range decides.
-    update(http_msg::MaxRetriesChanged{"4294967295"});
+    update(settings_msg::MaxRetriesChanged{"4294967295"});
     EXPECT_EQ(tab.document.request_config.retry.max_retries, 4294967295u);
-    update(http_msg::MaxRetriesChanged{"4294967296"});
+    update(settings_msg::MaxRetriesChanged{"4294967296"});
     EXPECT_EQ(tab.document.request_config.retry.max_retries, 4294967295u);
-    update(http_msg::TimeoutChanged{"18446744073709551615"});
+    update(settings_msg::TimeoutChanged{"18446744073709551615"});
     EXPECT_EQ(tab.document.request_config.timeout.secs, 18446744073709551615u);
-    update(http_msg::BackoffChanged{"7"});
-    update(http_msg::BackoffChanged{"18446744073709551616"});
+    update(settings_msg::BackoffChanged{"7"});
+    update(settings_msg::BackoffChanged{"18446744073709551616"});
     EXPECT_EQ(tab.document.request_config.retry.backoff_ms, 7u);
 }
 
@@ -103,7 +103,7 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
     };
     for (const auto& c : cases) {
         replace_key_value_rows(tab.document.params, {{"x", "1"}});
-        update(http_msg::UrlChanged{c.typed});
+        update(document_msg::UrlChanged{c.typed});
         EXPECT_EQ(tab.document.url, c.typed);
         EXPECT_EQ(rows_of(tab.document.params), c.params) << c.typed;
         // Ids are never given out again: rows taken away leave the next id where it was.
@@ -112,28 +112,28 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
 }
 
 TEST_F(RequestViewUpdate, TypedQueryRowsGetFreshIdsThatAreNeverReused) {
-    update(http_msg::UrlChanged{"https://h.test/p?a=1&b=2"});
+    update(document_msg::UrlChanged{"https://h.test/p?a=1&b=2"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1}));
     // Typing in the path keeps the rows that say the query, ids, secret marks and keyless rows included.
-    update(http_msg::ParamsTable{key_value_message::ToggleSecret{0}});
-    update(http_msg::ParamsTable{key_value_message::AddRow{}});
-    update(http_msg::UrlChanged{"https://h.test/pp?a=1&b=2"});
+    update(document_msg::ParamsTable{kv_msg::ToggleSecret{0}});
+    update(document_msg::ParamsTable{kv_msg::AddRow{}});
+    update(document_msg::UrlChanged{"https://h.test/pp?a=1&b=2"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_TRUE(tab.document.params.rows[0].secret);
 
     // The query typed away takes its rows; the keyless one stays, and no id is given out again.
-    update(http_msg::UrlChanged{"https://h.test/p"});
+    update(document_msg::UrlChanged{"https://h.test/p"});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{2}));
-    update(http_msg::ParamsTable{key_value_message::RemoveRow{2}});
-    update(http_msg::ParamsTable{key_value_message::AddRow{}});
+    update(document_msg::ParamsTable{kv_msg::RemoveRow{2}});
+    update(document_msg::ParamsTable{kv_msg::AddRow{}});
     EXPECT_EQ(ids_of(tab.document.params), (std::vector<std::uint64_t>{3}));
-    update(http_msg::ParamsTable{key_value_message::KeyChanged{3, "c"}});
+    update(document_msg::ParamsTable{kv_msg::KeyChanged{3, "c"}});
     EXPECT_EQ(tab.document.params.rows[0].key, "c");
     EXPECT_EQ(tab.document.url, "https://h.test/p?c=");
 }
 
 TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
-    update(http_msg::UrlChanged{"  curl 'https://api.test/v1/items?page=2' -H 'Accept: application/json' "
+    update(document_msg::UrlChanged{"  curl 'https://api.test/v1/items?page=2' -H 'Accept: application/json' "
                          "-H 'X-Trace: 1' -u 'ann:s3:cret' -k -d '{\"a\":1}'"});
     EXPECT_EQ(tab.document.url, "https://api.test/v1/items?page=2");
     EXPECT_EQ(tab.document.method, "POST");
@@ -149,8 +149,8 @@ TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
     // The command's query lands in the parameter rows like a typed one.
     EXPECT_EQ(rows_of(tab.document.params), (std::vector<std::pair<std::string, std::string>>{{"page", "2"}}));
 
-    update(http_msg::HeadersTable{key_value_message::AddRow{}});
-    update(http_msg::HeadersTable{key_value_message::KeyChanged{3, "X-New"}});
+    update(document_msg::HeadersTable{kv_msg::AddRow{}});
+    update(document_msg::HeadersTable{kv_msg::KeyChanged{3, "X-New"}});
     EXPECT_EQ(ids_of(tab.document.headers), (std::vector<std::uint64_t>{0, 1, 2, 3}));
     EXPECT_EQ(tab.document.headers.rows[0].key, "Accept");
     EXPECT_EQ(tab.document.headers.rows[1].key, "X-Trace");
@@ -158,7 +158,7 @@ TEST_F(RequestViewUpdate, CurlPasteImportsTheCommand) {
 
 TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     // Without headers the table is left with no rows; the parameters stay without a query.
-    update(http_msg::UrlChanged{"curl https://h.test/x"});
+    update(document_msg::UrlChanged{"curl https://h.test/x"});
     EXPECT_TRUE(tab.document.headers.rows.empty());
     EXPECT_EQ(tab.document.headers.next_id, 0u);
     EXPECT_EQ(tab.document.params, new_key_value_table("Add Param"));
@@ -166,7 +166,7 @@ TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
 
     // Not a command: upper case, a tab after the word, or no URL at all.
     for (std::string text : {"Curl https://h.test/a", "curl\thttps://h.test/b", "curl -X POST"}) {
-        update(http_msg::UrlChanged{text});
+        update(document_msg::UrlChanged{text});
         EXPECT_EQ(tab.document.url, text);
         EXPECT_EQ(tab.document.method, "GET");
     }
@@ -176,32 +176,32 @@ TEST_F(RequestViewUpdate, CurlPasteEdgeCases) {
     tab.document.body.body_mode = BodyMode::FormUrlEncoded;
     tab.document.request_config.timeout = Duration{7, 0};
     tab.document.scripts.pre_request_editor = text_editor_with_text("[]");
-    update(http_msg::UrlChanged{"curl -d a=1 https://h.test/"});
+    update(document_msg::UrlChanged{"curl -d a=1 https://h.test/"});
     EXPECT_EQ(tab.document.body.body_mode, BodyMode::Text);
     EXPECT_EQ(tab.document.body.body_editor.text, "a=1");
-    update(http_msg::UrlChanged{"curl https://h.test/"});
+    update(document_msg::UrlChanged{"curl https://h.test/"});
     EXPECT_EQ(tab.document.body.body_editor.text, "");
     EXPECT_EQ(tab.document.request_config.timeout, (Duration{7, 0}));
     EXPECT_EQ(tab.document.scripts.pre_request_editor.text, "[]");
 
     // Form fields become multipart rows; "@" marks a file.
-    update(http_msg::UrlChanged{"curl -F 'file=@photo.png' -F 'note=hi' https://h.test/up"});
+    update(document_msg::UrlChanged{"curl -F 'file=@photo.png' -F 'note=hi' https://h.test/up"});
     EXPECT_EQ(tab.document.body.body_mode, BodyMode::Multipart);
     EXPECT_EQ(tab.document.body.multipart_rows,
               (std::vector<MultipartRow>{{"file", "photo.png", 0, MultipartKind::File},
                                          {"note", "hi", 1, MultipartKind::Text}}));
     EXPECT_EQ(tab.document.body.next_multipart_id, 2u);
     // --form-string sends "@" as text; -F with "<" reads a text from a file, which the tab holds as a file row.
-    update(http_msg::UrlChanged{"curl --form-string 'note=@not-a-file' -F 'doc=<body.txt' https://h.test/up"});
+    update(document_msg::UrlChanged{"curl --form-string 'note=@not-a-file' -F 'doc=<body.txt' https://h.test/up"});
     EXPECT_EQ(tab.document.body.multipart_rows,
               (std::vector<MultipartRow>{{"note", "@not-a-file", 0, MultipartKind::Text},
                                          {"doc", "body.txt", 1, MultipartKind::File}}));
     // --digest makes the credentials Digest ones.
-    update(http_msg::UrlChanged{"curl --digest -u 'ann:pw' https://h.test/"});
+    update(document_msg::UrlChanged{"curl --digest -u 'ann:pw' https://h.test/"});
     EXPECT_EQ(tab.document.auth, Auth(auth::Digest{"ann", "pw"}));
     // -u without a password sets no credentials.
     tab.document.auth = auth::None{};
-    update(http_msg::UrlChanged{"curl -u alice https://h.test/"});
+    update(document_msg::UrlChanged{"curl -u alice https://h.test/"});
     EXPECT_EQ(tab.document.auth, Auth(auth::None{}));
 }
 
@@ -253,7 +253,7 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     EXPECT_FALSE(tab.response_pane.response_image);
 
     tab.response_pane.search.search_text = "kept";
-    update(http_msg::RequestStarted{});
+    update(response_msg::RequestStarted{});
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Sending{}));
     EXPECT_FALSE(tab.response_pane.response || tab.response_pane.response_status ||
                  tab.response_pane.response_duration || tab.response_pane.response_size ||
@@ -262,55 +262,55 @@ TEST_F(RequestViewUpdate, ResponsesFillTheViewerAndStartingClearsIt) {
     EXPECT_FALSE(tab.response_pane.show_image);
     EXPECT_EQ(tab.response_pane.search.search_text, "kept");
 
-    update(http_msg::ResponseReceived{std::unexpected(http_error("connection refused")), nullptr, std::nullopt});
+    update(response_msg::ResponseReceived{std::unexpected(http_error("connection refused")), nullptr, std::nullopt});
     ASSERT_TRUE(std::holds_alternative<request_status::Error>(tab.response_pane.status));
     EXPECT_EQ(std::get<request_status::Error>(tab.response_pane.status).text,
               "Error: " + app_error_display(http_error("connection refused")));
-    update(http_msg::CopyResponse{});
+    update(response_msg::CopyResponse{});
     EXPECT_EQ(copied, std::vector<std::string>{std::get<request_status::Error>(tab.response_pane.status).text});
 
-    update(http_msg::RequestCancelled{});
+    update(response_msg::RequestCancelled{});
     EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
-    update(http_msg::CopyResponse{});
+    update(response_msg::CopyResponse{});
     EXPECT_EQ(copied.size(), 1u);
 }
 
 TEST_F(RequestViewUpdate, SearchCountsOverlappingMatchesAndCycles) {
     receive(response_with("text/plain", "aaaa"));
-    update(http_msg::SearchChanged{"aa"});
+    update(search_msg::SearchChanged{"aa"});
     EXPECT_EQ(tab.response_pane.search.search_matches, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
-    update(http_msg::PreviousMatch{});
+    update(search_msg::PreviousMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 2u);
-    update(http_msg::NextMatch{});
+    update(search_msg::NextMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
-    update(http_msg::NextMatch{});
+    update(search_msg::NextMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 1u);
 
     receive(response_with("text/plain", "xaBxab"));
-    update(http_msg::SearchChanged{"Ab"});
+    update(search_msg::SearchChanged{"Ab"});
     EXPECT_EQ(tab.response_pane.search.search_matches, (std::vector<std::size_t>{1, 4}));
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 
-    update(http_msg::SearchChanged{""});
+    update(search_msg::SearchChanged{""});
     EXPECT_TRUE(tab.response_pane.search.search_matches.empty());
-    update(http_msg::NextMatch{});
-    update(http_msg::PreviousMatch{});
+    update(search_msg::NextMatch{});
+    update(search_msg::PreviousMatch{});
     EXPECT_EQ(tab.response_pane.search.current_match, 0u);
 }
 
 TEST_F(RequestViewUpdate, CopiesTakeTheShownTextAndTheSelection) {
-    update(http_msg::CopyResponseBody{});
-    update(http_msg::CopyResponseSelection{});
+    update(response_msg::CopyResponseBody{});
+    update(response_msg::CopyResponseSelection{});
     EXPECT_TRUE(copied.empty());
     receive(response_with("text/plain", "hello world"));
-    update(http_msg::ResponseEditorAction{editor_action::Select{11, 6}});
-    update(http_msg::CopyResponseSelection{});
-    update(http_msg::ResponseEditorAction{editor_action::Edit{
+    update(response_msg::ResponseEditorAction{editor_action::Select{11, 6}});
+    update(response_msg::CopyResponseSelection{});
+    update(response_msg::ResponseEditorAction{editor_action::Edit{
         .position = 6, .removed = 5, .inserted = "there", .cursor = 11, .anchor = 11}});
-    update(http_msg::CopyResponseBody{});
-    update(http_msg::CopyResponse{});
-    update(http_msg::CopyUserCode{"WDJB-MJHT"});
+    update(response_msg::CopyResponseBody{});
+    update(response_msg::CopyResponse{});
+    update(auth_action::CopyUserCode{"WDJB-MJHT"});
     EXPECT_EQ(copied, (std::vector<std::string>{"world", "hello there", "hello there", "WDJB-MJHT"}));
     EXPECT_EQ(tab.response_pane.response->body, "hello world");
 }
@@ -322,7 +322,7 @@ TEST_F(RequestViewUpdate, SnippetFollowsTheRequestOnlyWhenAsked) {
     HttpRequest request = *build_http_request(tab.document);
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
 
-    update(http_msg::UrlChanged{"https://h.test/b"});
+    update(document_msg::UrlChanged{"https://h.test/b"});
     EXPECT_EQ(tab.snippet_editor.text, generate_code_snippet(request, SnippetLanguage::Curl));
     update(http_msg::SnippetLanguageSelected{SnippetLanguage::Python});
     EXPECT_EQ(tab.snippet_editor.text,
@@ -335,69 +335,69 @@ TEST_F(RequestViewUpdate, SnippetFollowsTheRequestOnlyWhenAsked) {
 
 TEST_F(RequestViewUpdate, AuthKindsStartEmpty) {
     tab.document.auth = auth::ApiKey{"k", "v", ApiKeyLocation::Query};
-    update(http_msg::AuthTypeSelected{AuthType::ApiKey});
+    update(auth_msg::AuthTypeSelected{AuthType::ApiKey});
     EXPECT_EQ(tab.document.auth, Auth(auth::ApiKey{"", "", ApiKeyLocation::Header}));
-    update(http_msg::AuthTypeSelected{AuthType::OAuth2});
+    update(auth_msg::AuthTypeSelected{AuthType::OAuth2});
     EXPECT_EQ(tab.document.auth, Auth(auth::OAuth2{default_oauth2_config()}));
-    update(http_msg::AuthFieldChanged{auth_field_edit::AccessTokenChanged{"tok"}});
+    update(auth_msg::AuthFieldChanged{auth_field_edit::AccessTokenChanged{"tok"}});
     EXPECT_EQ(std::get<auth::OAuth2>(tab.document.auth).config.access_token, "tok");
-    update(http_msg::AuthTypeSelected{AuthType::Basic});
+    update(auth_msg::AuthTypeSelected{AuthType::Basic});
     EXPECT_EQ(tab.document.auth, Auth(auth::Basic{}));
 }
 
 TEST_F(RequestViewUpdate, SettingsEdits) {
-    update(http_msg::FollowRedirectsToggled{false});
+    update(settings_msg::FollowRedirectsToggled{false});
     EXPECT_EQ(tab.document.request_config.redirect_policy, RedirectPolicy(redirect_policy::NoFollow{}));
-    update(http_msg::FollowRedirectsToggled{true});
+    update(settings_msg::FollowRedirectsToggled{true});
     EXPECT_EQ(tab.document.request_config.redirect_policy, RedirectPolicy(redirect_policy::Follow{}));
 
-    update(http_msg::ProxyPasswordChanged{"pw"});
+    update(settings_msg::ProxyPasswordChanged{"pw"});
     EXPECT_EQ(tab.document.request_config.proxy, std::optional<ProxyConfig>(ProxyConfig{"", ProxyAuth{"", "pw"}}));
-    update(http_msg::ProxyUrlChanged{"http://127.0.0.1:3128"});
-    update(http_msg::ProxyUsernameChanged{"ann"});
+    update(settings_msg::ProxyUrlChanged{"http://127.0.0.1:3128"});
+    update(settings_msg::ProxyUsernameChanged{"ann"});
     EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3128", ProxyAuth{"ann", "pw"}}));
     // The proxy with credentials follows the URL as it is edited afterwards.
-    update(http_msg::ProxyUrlChanged{"http://127.0.0.1:3129"});
+    update(settings_msg::ProxyUrlChanged{"http://127.0.0.1:3129"});
     EXPECT_EQ(tab.document.request_config.proxy,
               std::optional<ProxyConfig>(ProxyConfig{"http://127.0.0.1:3129", ProxyAuth{"ann", "pw"}}));
-    update(http_msg::ProxyUrlChanged{""});
+    update(settings_msg::ProxyUrlChanged{""});
     EXPECT_FALSE(tab.document.request_config.proxy_url);
     EXPECT_EQ(tab.document.request_config.proxy->url, "");
 
-    update(http_msg::CaCertPathChanged{"/ca.pem"});
-    update(http_msg::ClientCertPathChanged{"/c.pem"});
-    update(http_msg::ClientKeyPathChanged{"/k.pem"});
-    update(http_msg::VerifySslToggled{false});
+    update(settings_msg::CaCertPathChanged{"/ca.pem"});
+    update(settings_msg::ClientCertPathChanged{"/c.pem"});
+    update(settings_msg::ClientKeyPathChanged{"/k.pem"});
+    update(settings_msg::VerifySslToggled{false});
     EXPECT_EQ(tab.document.request_config.tls, (TlsConfig{"/ca.pem", "/c.pem", "/k.pem", false}));
-    update(http_msg::CaCertPathChanged{""});
+    update(settings_msg::CaCertPathChanged{""});
     EXPECT_FALSE(tab.document.request_config.tls.ca_cert_path);
-    update(http_msg::ResetSettings{});
+    update(settings_msg::ResetSettings{});
     EXPECT_EQ(tab.document.request_config, request_config_default());
 }
 
 TEST_F(RequestViewUpdate, MultipartAndFormRowsAreAddressedById) {
-    update(http_msg::AddMultipartField{});
-    update(http_msg::MultipartNameChanged{1, "doc"});
-    update(http_msg::MultipartKindSelected{1, MultipartKind::File});
-    update(http_msg::MultipartFilePicked{1, "/tmp/a.txt"});
-    update(http_msg::MultipartFilePicked{1, std::nullopt});
-    update(http_msg::MultipartValueChanged{7, "nobody"});
+    update(body_msg::AddMultipartField{});
+    update(body_msg::MultipartNameChanged{1, "doc"});
+    update(body_msg::MultipartKindSelected{1, MultipartKind::File});
+    update(body_msg::MultipartFilePicked{1, "/tmp/a.txt"});
+    update(body_msg::MultipartFilePicked{1, std::nullopt});
+    update(body_msg::MultipartValueChanged{7, "nobody"});
     EXPECT_EQ(tab.document.body.multipart_rows, (std::vector<MultipartRow>{{"", "", 0, MultipartKind::Text},
                                                              {"doc", "/tmp/a.txt", 1, MultipartKind::File}}));
-    update(http_msg::MultipartKindSelected{1, MultipartKind::File});
+    update(body_msg::MultipartKindSelected{1, MultipartKind::File});
     EXPECT_EQ(tab.document.body.multipart_rows[1].value, "/tmp/a.txt");
-    update(http_msg::MultipartKindSelected{1, MultipartKind::Text});
+    update(body_msg::MultipartKindSelected{1, MultipartKind::Text});
     EXPECT_EQ(tab.document.body.multipart_rows[1].value, "");
-    update(http_msg::RemoveMultipartField{0});
-    update(http_msg::AddMultipartField{});
+    update(body_msg::RemoveMultipartField{0});
+    update(body_msg::AddMultipartField{});
     EXPECT_EQ(tab.document.body.multipart_rows.back().id, 2u);
 
-    update(http_msg::AddFormField{});
-    update(http_msg::FormKeyChanged{1, "k"});
-    update(http_msg::FormValueChanged{1, "v"});
-    update(http_msg::RemoveFormField{0});
-    update(http_msg::AddFormField{});
+    update(body_msg::AddFormField{});
+    update(body_msg::FormKeyChanged{1, "k"});
+    update(body_msg::FormValueChanged{1, "v"});
+    update(body_msg::RemoveFormField{0});
+    update(body_msg::AddFormField{});
     EXPECT_EQ(tab.document.body.form_rows, (std::vector<KeyValueRow>{{"k", "v", 1, false}, {"", "", 2, false}}));
 }
 
@@ -405,7 +405,7 @@ TEST_F(RequestViewUpdate, HandlerMessagesChangeNothingHere) {
     HttpRequestView before = tab;
     for (HttpRequestMessage message : std::vector<HttpRequestMessage>{
              http_msg::Send{}, http_msg::Cancel{}, http_msg::SaveResponse{}, http_msg::BrowseMultipartFile{0},
-             http_msg::GetToken{}, http_msg::ClearKeychainRequested{}, http_msg::ResponseSaved{"x"}}) {
+             auth_action::GetToken{}, http_msg::ClearKeychainRequested{}, http_msg::ResponseSaved{"x"}}) {
         update(std::move(message));
     }
     EXPECT_EQ(tab.response_pane.status, before.response_pane.status);

@@ -135,8 +135,8 @@ TEST(ResponseViewerViewModel, ActionsByStatus) {
     EXPECT_EQ(action_labels(model), (std::vector<std::string>{" Copy", " Save File", "Hide Image", "Wrap ON"}));
     EXPECT_EQ(model.actions[2].content.glyph, "eye-off");
     EXPECT_EQ(model.actions[2].label_size, 11);
-    EXPECT_TRUE(std::holds_alternative<http_msg::ToggleImage>(model.actions[2].message));
-    EXPECT_TRUE(std::holds_alternative<http_msg::ToggleWrap>(model.actions[3].message));
+    EXPECT_TRUE(std::holds_alternative<response_msg::ToggleImage>(model.actions[2].message));
+    EXPECT_TRUE(std::holds_alternative<response_msg::ToggleWrap>(model.actions[3].message));
 
     // The image toggle stays in any status; Copy only for Done and Error.
     tab.response_pane.status = request_status::Sending{};
@@ -182,9 +182,9 @@ TEST(ResponseViewerViewModel, BodyPageAndContextMenu) {
     auto menu = body_context_menu(tab.response_pane);
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_EQ(menu[0].content, (GlyphLabel{"copy", " Copy Selection"}));
-    EXPECT_TRUE(std::holds_alternative<http_msg::CopyResponseSelection>(menu[0].message));
+    EXPECT_TRUE(std::holds_alternative<response_msg::CopyResponseSelection>(menu[0].message));
     EXPECT_EQ(menu[1].content, (GlyphLabel{"copy", " Copy Body"}));
-    EXPECT_TRUE(std::holds_alternative<http_msg::CopyResponseBody>(menu[1].message));
+    EXPECT_TRUE(std::holds_alternative<response_msg::CopyResponseBody>(menu[1].message));
 
     tab.response_pane.wrap_response = true;
     EXPECT_EQ(body_page_kind(tab.response_pane, false), BodyPageKind::WrappedText);
