@@ -20,6 +20,9 @@ bool is_query_char(unsigned char c);
 // it may go on the wire, what was legal left as typed.
 std::string percent_encode_query_text(std::string_view text);
 
+// `encode` applied to the text between its {{placeholders}}, which stay as written so that a send still finds them.
+std::string encode_outside_placeholders(std::string_view text, std::string (*encode)(std::string_view));
+
 // The URL Standard's application/x-www-form-urlencoded serializer: every byte but ASCII letters, digits and *-._
 // as %XX (upper-case hex), a space as "+", pairs joined by "&" in order (empty names included).
 std::string form_urlencoded_serialize(const NameValuePairs& pairs);
