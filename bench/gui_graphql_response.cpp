@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "gui/graphql_tab/graphql_tab_view.hpp"
 #include "gui/kit/response_area.hpp"
@@ -115,7 +116,10 @@ void BM_GraphQLRead10MiB_Task(benchmark::State& state) {
 
 void BM_GraphQLRead10MiB_Bare(benchmark::State& state) {
     const std::string body = graphql_body();
-    for (auto _ : state) benchmark::DoNotOptimize(pretty_json(body));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            nlohmann::json::parse(body).dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
 }
 
 BENCHMARK(BM_GraphQLResponse10MiB_Tab)->Unit(benchmark::kMillisecond)->Iterations(5);
