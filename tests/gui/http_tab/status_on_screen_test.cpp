@@ -46,14 +46,18 @@ struct StatusOnScreen : test::HostFixture {
         if (!host->window().rect().contains(in_window)) return ::testing::AssertionFailure() << name << " leaves the window";
         return ::testing::AssertionSuccess();
     }
-};
-
-TEST_F(StatusOnScreen, HintAndSendingTextAreInViewInBothThemes) {
-    for (bool dark : {true, false}) {
+    // Switches the theme with the header's button when it is not the one asked for.
+    void use_theme(bool dark) {
         if (host->state().dark_mode != dark) {
             ASSERT_TRUE(test::click(find<QWidget>("themeButton")));
         }
         ASSERT_TRUE(test::run_queued_work());
+    }
+};
+
+TEST_F(StatusOnScreen, HintAndSendingTextAreInViewInBothThemes) {
+    for (bool dark : {true, false}) {
+        ASSERT_NO_FATAL_FAILURE(use_theme(dark));
         const char* theme = dark ? "dark" : "light";
         EXPECT_TRUE(in_view("responseHint")) << theme;
         EXPECT_TRUE(in_view("sendButton")) << theme;
@@ -65,10 +69,7 @@ TEST_F(StatusOnScreen, HintAndSendingTextAreInViewInBothThemes) {
     ASSERT_TRUE(test::wait_for([&] { return held.holding() == 1; }));
     ASSERT_TRUE(test::wait_for([&] { return shown<QLabel>("sendingText") != nullptr; }));
     for (bool dark : {false, true}) {
-        if (host->state().dark_mode != dark) {
-            ASSERT_TRUE(test::click(find<QWidget>("themeButton")));
-        }
-        ASSERT_TRUE(test::run_queued_work());
+        ASSERT_NO_FATAL_FAILURE(use_theme(dark));
         const char* theme = dark ? "dark" : "light";
         EXPECT_TRUE(in_view("sendingText")) << theme;
         EXPECT_TRUE(in_view("spinner")) << theme;
