@@ -237,14 +237,6 @@ std::string strip_url_blanks(std::string_view url) {
     return text;
 }
 
-std::optional<std::string_view> url_query(std::string_view url) {
-    if (!is_absolute_url(url)) return std::nullopt;
-    std::string_view before_fragment = url.substr(0, url.find('#'));
-    std::size_t question = before_fragment.find('?');
-    if (question == std::string_view::npos) return std::nullopt;
-    return before_fragment.substr(question + 1);
-}
-
 std::string form_urlencoded_serialize(const NameValuePairs& pairs) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;

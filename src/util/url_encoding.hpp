@@ -48,10 +48,6 @@ bool is_absolute_url(std::string_view text);
 // breaks inside removed.
 std::string strip_url_blanks(std::string_view url);
 
-// The query of an absolute URL (between "?" and "#"), or nothing when the text is no absolute URL or
-// has no query.
-std::optional<std::string_view> url_query(std::string_view url);
-
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
