@@ -1,7 +1,9 @@
 // The GraphQL tab on screen with a 10 MiB answer, offscreen, against bare Qt widgets in the same run:
 //   from ResponseReceived to the painted response (update + render + paint; wanted <= 250 ms), as the HTTP tab's
 //   benchmark measures its viewer;
-//   reading the body as a GraphQL response, which the query task does on a worker before that message exists.
+//   reading the body as a GraphQL response, which the query task does on a worker before that message exists;
+//   a schema fetch that failed with 5 MB of error messages, from SchemaReceived to the painted tab (its notice shows
+//   the start of the failure), against the response above: showing such a failure costs no more than a response.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -122,8 +124,36 @@ void BM_GraphQLRead10MiB_Bare(benchmark::State& state) {
     }
 }
 
+// The failure of an introspection answer that holds 5 MB of error messages, as the introspection task reports it.
+AppError huge_introspection_failure() {
+    std::string messages;
+    for (int i = 0; messages.size() < 5'000'000; ++i) {
+        for (int word = 0; word < 12; ++word) {
+            messages += fmt::format("{}Field f{} of type T{} cannot be resolved for the query here.",
+                                    messages.empty() ? "" : (word == 0 ? ", " : " "), i, word);
+        }
+    }
+    return validation_error("Introspection errors: " + messages);
+}
+
+void BM_GraphQLFailureNotice5MB_Tab(benchmark::State& state) {
+    const AppError failure = huge_introspection_failure();
+    Screen screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.apply(graphql_msg::FetchSchema{});
+        QApplication::processEvents();
+        graphql_msg::SchemaReceived received{screen.tab.fetch_generation, std::unexpected(failure)};
+        state.ResumeTiming();
+        screen.apply(std::move(received));
+        screen.view.response_area()->repaint();
+    }
+    if (!screen.tab.notice || screen.tab.notice->text.size() < 5'000'000) state.SkipWithError("no notice");
+}
+
 BENCHMARK(BM_GraphQLResponse10MiB_Tab)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GraphQLResponse10MiB_BareQt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GraphQLFailureNotice5MB_Tab)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GraphQLRead10MiB_Task)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GraphQLRead10MiB_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -135,6 +165,9 @@ int main(int argc, char** argv) {
     return brimlet::bench::run_benchmarks(argc, argv, 5, false, [&](brimlet::bench::MedianReporter& reporter) {
         reporter.print_ratio("BM_GraphQLResponse10MiB_Tab", "BM_GraphQLResponse10MiB_BareQt", " (wanted <= 250 ms)",
                              "10 MiB GraphQL response, ResponseReceived to painted response");
+        reporter.print_ratio("BM_GraphQLFailureNotice5MB_Tab", "BM_GraphQLResponse10MiB_Tab", " (wanted <= 1)",
+                             "schema fetch failed with 5 MB of error messages, SchemaReceived to painted tab, "
+                             "against the 10 MiB response");
         reporter.print_ratio("BM_GraphQLRead10MiB_Task", "BM_GraphQLRead10MiB_Bare", "",
                              "10 MiB GraphQL body read on the worker (bare: nlohmann::json parse and dump)");
     });

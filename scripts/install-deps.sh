@@ -9,6 +9,8 @@ packages=(
   # Response previews: WebP, TIFF and the others (image-formats plugins), SVG (its plugin ships with libqt6svg6).
   qt6-image-formats-plugins libqt6svg6
   libcurl4-openssl-dev libssl-dev
+  # Response bodies are decompressed by the program itself (headers; the libraries come with libcurl).
+  zlib1g-dev libbrotli-dev libzstd-dev
   libboost1.81-dev libboost-url1.81-dev
   libsqlite3-dev libsqlitecpp-dev
   nlohmann-json3-dev libyaml-dev libspdlog-dev libfmt-dev libicu-dev

@@ -12,6 +12,7 @@
 
 #include "data/header_lookup.hpp"
 #include "http_client/client_core.hpp"
+#include "http_client/content_decoding.hpp"
 #include "http_client/curl_library.hpp"
 #include "http_client/failure_cause.hpp"
 #include "http_client/header_checks.hpp"
@@ -46,6 +47,8 @@ struct HopState {
     bool discard = false;    // the body is dropped unread
     bool discarded = false;  // the transfer was stopped at the body on purpose
     std::optional<BodyReader> body;
+    std::optional<ContentDecoding> decoding;  // undoes the body's Content-Encoding on its way to `body`
+    std::optional<std::string> decode_error;  // why the body could not be decoded
     UploadStream* upload = nullptr;        // the streamed body, when there is one
     std::optional<AppError> upload_error;  // why it stopped being read
     bool callback_failed = false;
@@ -55,6 +58,7 @@ struct HopState {
         headers_complete = true;
         if ((*wants_body)(status, headers)) {
             body.emplace(body_content_type(headers), kResponseBodyCap, expected_body_size(headers));
+            decoding.emplace(headers);
         } else {
             discard = true;
         }
@@ -127,7 +131,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
             state.discarded = true;
             return 0;  // stops the transfer: this body is not read
         }
-        state.body->feed(std::string_view(data, length));
+        auto fed = state.decoding->feed(std::string_view(data, length),
+                                        [&state](std::string_view decoded) { state.body->feed(decoded); });
+        if (!fed) {
+            state.decode_error = std::move(fed.error());
+            return 0;  // stops the transfer: the rest of the body cannot be decoded either
+        }
         return length;
     } catch (...) {
         state.callback_failed = true;
@@ -228,7 +237,10 @@ void configure_for_client(CURL* easy, HttpClientCore& client) {
     libcurl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     libcurl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     libcurl().easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    // Every encoding libcurl knows is offered, and the body arrives as sent: ContentDecoding undoes it, and tells a
+    // stream that ends early, which libcurl would pass on as a shorter body.
     libcurl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    libcurl().easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     libcurl().easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (!settings.user_agent.empty()) libcurl().easy_setopt(easy, CURLOPT_USERAGENT, settings.user_agent.c_str());
     if (settings.cookie_store) libcurl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
@@ -372,6 +384,10 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
         if (multi_failed || !done) return std::unexpected(send_failure(fmt::format("error sending request for url ({})", request.url)));
     }
     if (state.upload_error) return std::unexpected(HopFailure{HopFailureKind::Upload, std::move(*state.upload_error)});
+    auto decoding_failure = [](std::string_view reason) {
+        return std::unexpected(body_failure(fmt::format("error decoding response body: {}", reason)));
+    };
+    if (state.decode_error) return decoding_failure(*state.decode_error);
 
     bool stopped_on_purpose = result == CURLE_WRITE_ERROR && state.discarded && !state.callback_failed;
     if (result == CURLE_OK || stopped_on_purpose || (state.headers_complete && state.discard)) {
@@ -381,12 +397,14 @@ std::expected<HopResponse, HopFailure> perform_hop(HttpClientCore& client, HopRe
             state.status = static_cast<std::uint16_t>(code);
             state.complete_headers();
         }
+        if (state.decoding) {
+            if (auto whole = state.decoding->finish(); !whole) return decoding_failure(whole.error());
+        }
         HopResponse response{state.status, std::move(state.headers), std::nullopt};
         if (state.body) response.body = state.body->finish();
         return response;
     }
     if (state.headers_complete) {
-        if (result == CURLE_BAD_CONTENT_ENCODING) return std::unexpected(body_failure("error decoding response body"));
         return std::unexpected(body_failure(fmt::format("request or response body error: {}", cause())));
     }
     switch (result) {

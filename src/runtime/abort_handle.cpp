@@ -14,6 +14,7 @@ namespace detail {
 struct AbortState {
     std::atomic<bool> aborted{false};
     std::atomic<bool> finished{false};
+    bool finishing = false;  // under `mutex`
     std::mutex mutex;
     std::condition_variable wake;  // wakes sleep_for and wait_finished
     std::uint64_t next_id = 0;
@@ -39,14 +40,27 @@ void AbortRegistration::reset() {
     state_.reset();
 }
 
+namespace {
+// Called with the handle's lock held.
+void abort_locked(detail::AbortState& state) {
+    if (state.aborted.exchange(true, std::memory_order_acq_rel)) return;
+    auto callbacks = std::move(state.callbacks);
+    state.callbacks.clear();
+    for (auto& [id, callback] : callbacks) callback();
+    state.wake.notify_all();
+}
+}  // namespace
+
 void AbortHandle::abort() const {
     if (!state) return;
     std::lock_guard lock(state->mutex);
-    if (state->aborted.exchange(true, std::memory_order_acq_rel)) return;
-    auto callbacks = std::move(state->callbacks);
-    state->callbacks.clear();
-    for (auto& [id, callback] : callbacks) callback();
-    state->wake.notify_all();
+    abort_locked(*state);
+}
+
+void AbortHandle::abort_unless_finishing() const {
+    if (!state) return;
+    std::lock_guard lock(state->mutex);
+    if (!state->finishing && !state->finished.load(std::memory_order_acquire)) abort_locked(*state);
 }
 
 bool AbortHandle::is_aborted() const { return state && state->aborted.load(std::memory_order_acquire); }
@@ -79,6 +93,14 @@ bool AbortHandle::sleep_for(std::chrono::milliseconds duration) const {
         if (state->wake.wait_for(lock, std::min(duration, longest_slice), aborted)) return false;
     }
     return !aborted();
+}
+
+bool AbortHandle::begin_finish() const {
+    if (!state) return true;
+    std::lock_guard lock(state->mutex);
+    if (state->aborted.load(std::memory_order_acquire)) return false;
+    state->finishing = true;
+    return true;
 }
 
 void AbortHandle::mark_finished() const {

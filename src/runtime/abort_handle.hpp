@@ -48,9 +48,14 @@ struct AbortHandle {
     // Waits up to `duration` on the calling thread; false when aborted before or during the wait.
     bool sleep_for(std::chrono::milliseconds duration) const;
 
-    // The task has yielded its result: shutting the runtime down leaves it alone.
+    // The task has its outcome and hands it over now: from here on, shutting the runtime down leaves it alone. False
+    // (and nothing changes) when the handle was aborted first.
+    [[nodiscard]] bool begin_finish() const;
+    // The task has ended and handed over its message, if any: shutting the runtime down leaves it alone.
     void mark_finished() const;
     bool is_finished() const;
+    // Aborts the handle unless its task has begun to finish (shutting the runtime down).
+    void abort_unless_finishing() const;
     // Waits up to `limit` on the calling thread for mark_finished; false when the task had not finished by then.
     bool wait_finished(std::chrono::milliseconds limit) const;
 

@@ -89,15 +89,19 @@ inline AbortHandle spawn_on_strand(Runtime& runtime, const Strand& strand, Await
     return abort;
 }
 
-// A task written as a coroutine: runs on the io_context workers, yields one optional message. `body` (with its
-// captures) stays alive until the coroutine has finished, so a coroutine lambda may use its captures.
+// A task written as a coroutine: runs on the io_context workers, yields one optional message. `body` gets the
+// runtime it runs on (for blocking work, strands, connections) and the task's handle. `body` (with its captures)
+// stays alive until the coroutine has finished, so a coroutine lambda may use its captures.
 template <class Msg>
-Task<Msg> async_task(std::function<Awaitable<std::optional<Msg>>(AbortHandle)> body) {
-    auto shared_body = std::make_shared<std::function<Awaitable<std::optional<Msg>>(AbortHandle)>>(std::move(body));
+using AsyncBody = std::function<Awaitable<std::optional<Msg>>(Runtime&, AbortHandle)>;
+
+template <class Msg>
+Task<Msg> async_task(AsyncBody<Msg> body) {
+    auto shared_body = std::make_shared<AsyncBody<Msg>>(std::move(body));
     return {[shared_body](TaskEnv<Msg> env) {
         if (env.abort.is_aborted()) return env.complete(std::nullopt);
         detail::spawn_coroutine<std::optional<Msg>>(
-            *env.runtime, env.abort, (*shared_body)(env.abort),
+            *env.runtime, env.abort, (*shared_body)(*env.runtime, env.abort),
             [shared_body, complete = env.complete](std::optional<std::optional<Msg>> message) {
                 complete(message ? std::move(*message) : std::nullopt);
             });

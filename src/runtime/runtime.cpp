@@ -71,8 +71,7 @@ Runtime::~Runtime() {
         tracked.swap(impl_->tracked);
     }
     for (auto& weak : tracked) {
-        const AbortHandle handle{weak.lock()};
-        if (!handle.is_finished()) handle.abort();
+        AbortHandle{weak.lock()}.abort_unless_finishing();
     }
     // From here on nothing starts workers: work handed over now is dropped with the rest.
     std::call_once(impl_->io_started, [] {});

@@ -57,7 +57,8 @@ struct Task {
     explicit operator bool() const { return static_cast<bool>(start); }
 };
 
-// Starts `task` and returns its abort handle. Its message, if any, goes to `sink`.
+// Starts `task` and returns its abort handle. Its message, if any, goes to `sink` before the handle is marked
+// finished.
 template <class Msg>
 AbortHandle spawn(Runtime& runtime, Task<Msg> task, UiSink<Msg> sink) {
     AbortHandle handle = new_abort_handle();
@@ -66,9 +67,10 @@ AbortHandle spawn(Runtime& runtime, Task<Msg> task, UiSink<Msg> sink) {
     auto completed = std::make_shared<std::atomic<bool>>(false);
     auto complete = [handle, completed, sink = std::move(sink)](std::optional<Msg> message) {
         if (completed->exchange(true)) return;
+        // Shutting the runtime down from here on leaves the message wanted; an abort before drops it.
+        if (handle.begin_finish() && message) sink(Delivery<Msg>{std::move(*message), handle});
+        // Only now: whoever sees the task finished finds its message already handed to the sink.
         handle.mark_finished();
-        if (!message || handle.is_aborted()) return;
-        sink(Delivery<Msg>{std::move(*message), handle});
     };
     task.start(TaskEnv<Msg>{&runtime, handle, std::move(complete)});
     return handle;

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
 
@@ -77,6 +79,30 @@ constexpr int schema_fingerprint() {
 // Whoever changes the list adds the fingerprint it had here.
 constexpr std::array<int, 0> earlier_fingerprints = {};
 
+// The table or index a CREATE statement makes; empty for the ALTERs.
+constexpr std::string_view created_name(std::string_view sql) {
+    constexpr std::string_view marker = "IF NOT EXISTS ";
+    if (!sql.starts_with("CREATE ")) return {};
+    const std::size_t start = sql.find(marker) + marker.size();
+    return sql.substr(start, sql.find(' ', start) - start);
+}
+
+static_assert(created_name(schema_statements[0].sql) == "environments");
+static_assert(created_name(schema_statements[1].sql).empty());
+static_assert(created_name(schema_statements[12].sql) == "collection_requests_by_folder");
+
+// Whether every table and index of the statements is there. A mark alone does not say so: a table dropped by
+// hand or by another tool leaves the mark in place, and every query on it would fail until it is made again.
+bool every_object_present(Database& db) {
+    SQLite::Statement query(db.connection, "SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
+    std::vector<std::string> present;
+    while (query.executeStep()) present.push_back(query.getColumn(0).getString());
+    return std::ranges::all_of(schema_statements, [&](const SchemaStatement& statement) {
+        const std::string_view name = created_name(statement.sql);
+        return name.empty() || std::ranges::find(present, name) != present.end();
+    });
+}
+
 }  // namespace
 
 
@@ -95,7 +121,7 @@ AppError unknown_schema_error(int version) {
 Result<void> init_schema(Database& db) {
     try {
         const int version = db.connection.execAndGet("PRAGMA user_version").getInt();
-        if (version == schema_fingerprint()) return {};
+        if (version == schema_fingerprint() && every_object_present(db)) return {};
         if (!schema_version_known(version)) return fail(unknown_schema_error(version));
         SQLite::Transaction transaction(db.connection);
         for (const SchemaStatement& statement : schema_statements) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "http_client/client.hpp"
+#include "protocols/oauth2/pkce.hpp"
 #include "services/secret_store.hpp"
 #include "storage/database.hpp"
 #include "storage/folder_lock.hpp"
@@ -23,6 +24,7 @@ struct AppServices {
     WebSocketConnection websocket;
     HistoryRecorder history_recorder;  // records every exchange off the UI thread
     FolderLock folder_lock;            // held for the run while the database file is in use
+    RandomDraw random_draw = secure_random_draw();  // the OAuth 2.0 flows' PKCE verifiers and states
 };
 
 }  // namespace brimlet

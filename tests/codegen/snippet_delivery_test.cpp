@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "codegen/code_snippet.hpp"
+#include "written_file.hpp"
 #include "http_client/client.hpp"
 #include "http_client/execute.hpp"
 #include "http_client/url_tools.hpp"
@@ -20,6 +21,8 @@
 
 namespace brimlet {
 namespace {
+
+using test::write_file;
 
 struct Part {
     std::string name;
@@ -150,12 +153,6 @@ void expect_delivered(const Delivery& delivery, Tool tool, const test::CapturedR
     } else {
         EXPECT_EQ(captured.body, sent.body);
     }
-}
-
-std::string write_file(const test::TempDir& dir, const std::string& name, const std::string& text) {
-    auto path = dir.path / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
 }
 
 std::vector<Delivery> hostile_requests(const test::CaptureServer& server, const test::TempDir& dir) {

@@ -5,12 +5,15 @@
 #include <fstream>
 
 #include "codegen/code_snippet.hpp"
+#include "written_file.hpp"
 #include "support/capture_server.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace brimlet {
 namespace {
+
+using test::write_file;
 
 HttpRequest tricky_request(const std::string& url) {
     HttpRequest request;
@@ -19,12 +22,6 @@ HttpRequest tricky_request(const std::string& url) {
     request.headers = {{"X-Quote", "it's \"quoted\" $HOME `id`"}, {"Content-Type", "text/plain"}};
     request.body = "@/etc/hostname\n\"line two\" \\ 'three' $(id)";
     return request;
-}
-
-std::string write_file(const test::TempDir& dir, const std::string& name, const std::string& text) {
-    auto path = dir.path / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
 }
 
 TEST(SnippetTools, CurlSnippetSendsExactlyTheRequest) {

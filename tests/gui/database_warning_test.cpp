@@ -20,6 +20,7 @@
 #include "gui_fixture.hpp"
 #include "real_input.hpp"
 #include "storage/collections.hpp"
+#include "support/captured_log.hpp"
 #include "support/mounted_folder.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -280,6 +281,41 @@ TEST_F(DatabaseWarningWindow, ADamagedPageIsToldAtTheFirstChangeThatMeetsIt) {
     QTest::keyClick(find<QLineEdit>("newCollectionInput"), Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return collection_names().size() == 2; }));
     EXPECT_EQ(warning(), "");
+}
+
+// The tables of environments and of saved requests were dropped from the file by another tool: the program makes
+// them again as it starts, says nothing is wrong, shows what the other tables hold, and stores a new environment
+// and a saved request in the file.
+TEST_F(DatabaseWarningWindow, DroppedTablesAreMadeAgainAtStart) {
+    ASSERT_NO_FATAL_FAILURE(make_database());
+    {
+        SQLite::Database tool(file().string(), SQLite::OPEN_READWRITE);
+        tool.exec("DROP TABLE environments; DROP TABLE collection_requests");
+    }
+    test::CapturedLog log("brimlet_client::ui::app");
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    EXPECT_EQ(warning(), "");
+    EXPECT_TRUE(log.texts(spdlog::level::err).empty()) << log.texts(spdlog::level::err).front();
+    EXPECT_EQ(collection_names(), std::vector<std::string>{"Precious"});
+
+    ASSERT_TRUE(click(find<QWidget>("manageEnvironmentsButton")));
+    ASSERT_TRUE(type_into(find<QLineEdit>("newEnvironmentNameInput"), QStringLiteral("staging")));
+    ASSERT_TRUE(click(find<QWidget>("createEnvironmentButton")));
+    ASSERT_TRUE(wait_for([&] { return host->state().environments.size() == 1; }));
+    ASSERT_TRUE(click(find<QPushButton>("closeEnvironmentManagerButton")));
+
+    ASSERT_TRUE(click(find<QPushButton>("collectionsButton")));
+    ASSERT_TRUE(type_into(find<QLineEdit>("urlInput"), QStringLiteral("https://api.test/kept")));
+    ASSERT_TRUE(click(find<QPushButton>("saveRequestButton")));
+    ASSERT_TRUE(wait_for([&] { return host->state().collections_sidebar.requests.size() == 1; }));
+    EXPECT_EQ(warning(), "");
+    host.reset();
+
+    SQLite::Database reader(file().string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(reader.execAndGet("SELECT group_concat(name) FROM environments").getString(), "staging");
+    EXPECT_EQ(reader.execAndGet("SELECT group_concat(url) FROM collection_requests").getString(),
+              "https://api.test/kept");
+    EXPECT_EQ(reader.execAndGet("SELECT group_concat(name) FROM collections").getString(), "Precious");
 }
 
 // Whether a process holds the lock of this file, as the system's lock table lists it.

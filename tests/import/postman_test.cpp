@@ -9,7 +9,7 @@
 namespace brimlet {
 namespace {
 
-PostmanCollection parsed(std::string_view text) {
+PostmanCollection postman_of(std::string_view text) {
     auto result = parse_postman_collection(text);
     EXPECT_TRUE(result.has_value()) << text << "\n" << (result ? "" : app_error_display(result.error()));
     return result.value_or(PostmanCollection{});
@@ -24,7 +24,7 @@ std::string parse_failure(std::string_view text) {
 // One request item holding `request` (a JSON text), read back.
 PostmanRequest request_of(std::string_view request) {
     PostmanCollection collection =
-        parsed(fmt::format(R"({{"info": {{"name": "c"}}, "item": [{{"name": "r", "request": {}}}]}})", request));
+        postman_of(fmt::format(R"({{"info": {{"name": "c"}}, "item": [{{"name": "r", "request": {}}}]}})", request));
     if (collection.item.size() != 1 || !collection.item[0].request) {
         ADD_FAILURE() << request;
         return {};
@@ -33,11 +33,11 @@ PostmanRequest request_of(std::string_view request) {
 }
 
 TEST(PostmanReader, MinimalDocumentsAndSkippedMembers) {
-    PostmanCollection bare = parsed(R"({"info": {"name": "Empty"}})");
+    PostmanCollection bare = postman_of(R"({"info": {"name": "Empty"}})");
     EXPECT_EQ(bare.info.name, "Empty");
     EXPECT_TRUE(bare.item.empty());
 
-    PostmanCollection full = parsed(R"({
+    PostmanCollection full = postman_of(R"({
       "info": {"_postman_id": "1", "name": "N", "schema": "https://schema.getpostman.com/x", "description": null},
       "event": [{"listen": "test", "script": {"exec": ["x"]}}], "variable": [{"key": "a", "value": 1}],
       "item": [{"name": "r", "id": "2", "response": [{"code": 200}], "description": {"x": [1]},
@@ -51,7 +51,7 @@ TEST(PostmanReader, MinimalDocumentsAndSkippedMembers) {
 
 // Every shape the published format allows in place of an object or a list reads.
 TEST(PostmanReader, PublishedUnionShapes) {
-    PostmanCollection document = parsed(
+    PostmanCollection document = postman_of(
         "\xEF\xBB\xBF"
         R"({"info": {"name": "N", "description": {"content": "About", "type": "text/markdown"}},
             "item": [{"name": "plain", "request": "https://h/plain?x=1"},
@@ -117,7 +117,7 @@ TEST(PostmanReader, DisabledFlagsBodiesAndAuth) {
 }
 
 TEST(PostmanReader, FoldersNestAndAnEmptyItemListIsKept) {
-    PostmanCollection document = parsed(R"({"info": {"name": "N"}, "item": [
+    PostmanCollection document = postman_of(R"({"info": {"name": "N"}, "item": [
         {"name": "A", "item": [{"name": "B", "item": [{"name": "C", "item": [{"name": "r", "request": {}}]}]}]},
         {"name": "Empty", "item": []}, {"name": "Nothing"}, {"name": "Null request", "request": null}]})");
     ASSERT_EQ(document.item.size(), 4U);
@@ -251,7 +251,7 @@ TEST(PostmanWriter, PrettyDocumentWithTheSchemaAndOnlyWhatIsSet) {
     }
   ]
 })");
-    EXPECT_EQ(parsed(*text), document);
+    EXPECT_EQ(postman_of(*text), document);
 }
 
 TEST(PostmanUrlText, PartsJoinAndSplitLikePostman) {

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "parse_error.hpp"
 
 namespace brimlet {
 namespace {
+
+using test::error_of;
 
 struct Sample {
     std::string name;
@@ -57,13 +60,6 @@ struct Record<Framed> {
 
 namespace brimlet {
 namespace {
-
-template <class T>
-std::string error_of(std::string_view text) {
-    auto value = json::parse<T>(text);
-    if (value) return "<no error>";
-    return json::error_text(value.error());
-}
 
 struct ErrorCase {
     const char* input;

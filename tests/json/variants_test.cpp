@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "parse_error.hpp"
 
 namespace brimlet {
 namespace {
+
+using test::error_of;
 
 enum class Mode : std::uint8_t { Fast, Slow };
 
@@ -84,13 +87,6 @@ namespace brimlet {
 namespace {
 
 using Actions = std::vector<Action>;
-
-template <class T>
-std::string error_of(std::string_view text) {
-    auto value = json::parse<T>(text);
-    if (value) return "<no error>";
-    return json::error_text(value.error());
-}
 
 TEST(InternallyTagged, ReadsTheTagAnywhereAndTheArrayForm) {
     struct Case {

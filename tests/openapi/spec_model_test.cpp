@@ -31,7 +31,7 @@ json::Expected<OpenApiSpec> read_json(std::string_view text) {
     return read_spec(content);
 }
 
-std::string error_of(std::string_view text) {
+std::string spec_error(std::string_view text) {
     auto spec = read_json(text);
     EXPECT_FALSE(spec.has_value()) << text;
     return spec ? std::string() : spec.error().message;
@@ -68,7 +68,7 @@ TEST(SpecModel, FailuresCarryTheReaderTexts) {
         {R"({"info": {"title": "T"}, "paths": {"/a": {"get": {"tags": "x"}}}})",
          "invalid type: string \"x\", expected a sequence"},
     };
-    for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
+    for (const auto& [text, message] : cases) EXPECT_EQ(spec_error(text), message) << text;
 }
 
 TEST(SpecModel, NullOptionalMembersReadAsAbsent) {

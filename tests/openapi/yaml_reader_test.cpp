@@ -16,7 +16,7 @@ std::string as_json(std::string_view yaml) {
     return json::dump_compact(json::to_ordered_json(document->value));
 }
 
-std::string error_of(std::string_view yaml) {
+std::string yaml_error(std::string_view yaml) {
     auto document = read_yaml(yaml);
     EXPECT_FALSE(document.has_value()) << yaml;
     return document ? std::string() : document.error();
@@ -69,11 +69,11 @@ TEST(YamlReader, AliasesCopyTheirAnchoredNodes) {
 }
 
 TEST(YamlReader, RefusesWhatIsNoSingleDocument) {
-    EXPECT_FALSE(error_of("").empty());
-    EXPECT_FALSE(error_of("# only a comment\n").empty());
-    EXPECT_FALSE(error_of("a: 1\n---\nb: 2\n").empty());
-    EXPECT_FALSE(error_of("a: [1, 2\n").empty());
-    EXPECT_NE(error_of("a: b: c\n").find("line 1"), std::string::npos);
+    EXPECT_FALSE(yaml_error("").empty());
+    EXPECT_FALSE(yaml_error("# only a comment\n").empty());
+    EXPECT_FALSE(yaml_error("a: 1\n---\nb: 2\n").empty());
+    EXPECT_FALSE(yaml_error("a: [1, 2\n").empty());
+    EXPECT_NE(yaml_error("a: b: c\n").find("line 1"), std::string::npos);
 }
 
 std::string nested(int depth) {
@@ -138,7 +138,7 @@ TEST(YamlReader, AliasesAndAnchorsAreChargedByWhatTheyCopy) {
     nested_anchors += "1" + std::string(100, ']') + "\n";
     for (const std::string& text : {key_aliases, number_aliases, nested_anchors}) {
         ASSERT_LT(text.size(), 400'000u);
-        EXPECT_NE(error_of(text).find("aliases expand the document beyond its limit"), std::string::npos)
+        EXPECT_NE(yaml_error(text).find("aliases expand the document beyond its limit"), std::string::npos)
             << text.substr(0, 40);
     }
     // A few such aliases read.
@@ -157,8 +157,8 @@ TEST(YamlReader, AliasesAndAnchorsAreChargedByWhatTheyCopy) {
 TEST(YamlReader, ALaterAnchorOfTheSameNameHidesTheEarlierOne) {
     EXPECT_EQ(as_json("a: &x 1\nb: &x [2]\nc: *x\nd: {e: *x}\n"), R"({"a":1,"b":[2],"c":[2],"d":{"e":[2]}})");
     EXPECT_EQ(as_json("&x [&x 1, *x]\n"), "[1,1]");
-    EXPECT_NE(error_of("a: *nowhere\n").find("an alias refers to an unknown anchor"), std::string::npos);
-    EXPECT_NE(error_of("a: &x [*x]\n").find("an alias refers to a node that contains it"), std::string::npos);
+    EXPECT_NE(yaml_error("a: *nowhere\n").find("an alias refers to an unknown anchor"), std::string::npos);
+    EXPECT_NE(yaml_error("a: &x [*x]\n").find("an alias refers to a node that contains it"), std::string::npos);
 }
 
 TEST(YamlReader, ErrorsNameTheirPlace) {
@@ -170,9 +170,9 @@ TEST(YamlReader, ErrorsNameTheirPlace) {
         {"a: [1, 2\n", "line 2 column 1"},
         {"a: \"x\\q\"\n", "line 1 column"},
     };
-    for (const auto& [text, message] : cases) EXPECT_NE(error_of(text).find(message), std::string::npos) << error_of(text);
-    EXPECT_EQ(error_of(nested(129)), "nesting deeper than 128 levels at line 1 column 129");
-    EXPECT_EQ(error_of("# nothing\n"), "the text holds no document");
+    for (const auto& [text, message] : cases) EXPECT_NE(yaml_error(text).find(message), std::string::npos) << yaml_error(text);
+    EXPECT_EQ(yaml_error(nested(129)), "nesting deeper than 128 levels at line 1 column 129");
+    EXPECT_EQ(yaml_error("# nothing\n"), "the text holds no document");
 }
 
 }  // namespace

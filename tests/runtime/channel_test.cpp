@@ -68,22 +68,30 @@ TEST(Channel, AsyncReceiveWakesForItemsAndForTheClose) {
     auto [sender, receiver] = make_channel<int>();
     test::UiQueue<std::vector<int>> ui;
     Runtime runtime({.io_threads = 2, .blocking_threads = 1});
+    auto taken = std::make_shared<std::atomic<int>>(0);
     spawn(runtime,
           async_task<std::vector<int>>(
-              [rx = std::make_shared<Receiver<int>>(std::move(receiver))](
-                  AbortHandle) -> Awaitable<std::optional<std::vector<int>>> {
+              [rx = std::make_shared<Receiver<int>>(std::move(receiver)), taken](
+                  Runtime&, AbortHandle) -> Awaitable<std::optional<std::vector<int>>> {
                   std::vector<int> got;
-                  while (auto item = co_await rx->recv()) got.push_back(*item);
+                  while (auto item = co_await rx->recv()) {
+                      got.push_back(*item);
+                      ++*taken;
+                  }
                   co_return got;
               }),
           ui.sink());
-    std::thread producer([tx = std::move(sender)]() mutable {
+    bool paced = true;
+    std::thread producer([tx = std::move(sender), taken, &paced]() mutable {
         for (int i = 0; i < 50; ++i) {
             tx.send(i);
-            if (i % 10 == 0) std::this_thread::sleep_for(1ms);
+            // Now and then the producer waits until every item so far is taken: the next one then comes to an
+            // empty channel, which the receiver waits on.
+            if (i % 10 == 0) paced = paced && test::wait_until([&] { return *taken > i; });
         }
     });  // the producer's end goes when the thread finishes: the channel closes
     producer.join();
+    EXPECT_TRUE(paced) << "the receiver stopped taking items";
     ASSERT_TRUE(ui.wait_for(1));
     auto results = ui.drain();
     ASSERT_EQ(results.size(), 1u);
@@ -103,7 +111,7 @@ TEST(Channel, AbortEndsAnAsyncReceiveWait) {
         auto started = waiting.get_future();
         auto handle = spawn(runtime,
                             async_task<int>([&, rx = std::make_shared<Receiver<int>>(std::move(receiver))](
-                                                AbortHandle) -> Awaitable<std::optional<int>> {
+                                                Runtime&, AbortHandle) -> Awaitable<std::optional<int>> {
                                 struct Guard {
                                     std::promise<void>& promise;
                                     ~Guard() { promise.set_value(); }

@@ -28,7 +28,8 @@ struct StreamProbe {
 
 // A stream that emits a tick every millisecond until it is stopped.
 Subscription<Tick> ticker(std::string identity, std::shared_ptr<StreamProbe> probe) {
-    return stream_subscription<Tick>(identity, [identity, probe](Emit<Tick> emit) -> Awaitable<void> {
+    return stream_subscription<Tick>(identity, [identity, probe](Runtime&, AbortHandle,
+                                                                 Emit<Tick> emit) -> Awaitable<void> {
         ++probe->starts;
         struct Guard {
             StreamProbe& probe;
@@ -91,7 +92,8 @@ TEST(Subscriptions, AStreamThatEndedIsNotRestartedWhileItsIdentityStays) {
     auto slot = std::make_shared<std::optional<Receiver<int>>>(std::move(receiver));
     // Drains a channel until it closes, like the event stream of a connection.
     auto drain_channel = [&] {
-        return stream_subscription<int>("events", [slot, starts](Emit<int> emit) -> Awaitable<void> {
+        return stream_subscription<int>("events", [slot, starts](Runtime&, AbortHandle,
+                                                                 Emit<int> emit) -> Awaitable<void> {
             ++*starts;
             if (!*slot) co_return;
             auto rx = std::move(**slot);
@@ -107,6 +109,27 @@ TEST(Subscriptions, AStreamThatEndedIsNotRestartedWhileItsIdentityStays) {
     for (int update = 0; update < 3; ++update) update_subscriptions<int>(manager, runtime, {drain_channel()}, ui.sink());
     EXPECT_EQ(*starts, 1);
     EXPECT_EQ(ui.drain(), (std::vector<int>{1, 2}));
+}
+
+TEST(Subscriptions, AStreamGetsItsRuntimeAndItsHandle) {
+    test::UiQueue<std::string> ui;
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    SubscriptionManager manager;
+    auto given = std::make_shared<std::promise<std::pair<Runtime*, AbortHandle>>>();
+    auto stream = stream_subscription<std::string>(
+        "pool", [given](Runtime& on, AbortHandle abort, Emit<std::string> emit) -> Awaitable<void> {
+            given->set_value({&on, abort});
+            // Blocking work on the runtime's pool, its answer awaited through a channel.
+            auto channel = make_channel<std::string>();
+            on.post_blocking([sender = std::move(channel.first)] { sender.send("from the pool"); });
+            if (auto text = co_await channel.second.recv()) emit(*text);
+        });
+    update_subscriptions<std::string>(manager, runtime, {std::move(stream)}, ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain(), std::vector<std::string>{"from the pool"});
+    auto [on, abort] = given->get_future().get();
+    EXPECT_EQ(on, &runtime);
+    EXPECT_EQ(abort, manager.running.at("pool"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 #include <string>
@@ -12,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "runtime/async.hpp"
+#include "runtime/channel.hpp"
 #include "runtime/task.hpp"
 #include "support/ui_queue.hpp"
+#include "support/wait_until.hpp"
 
 namespace brimlet::runtime {
 namespace {
@@ -35,37 +40,116 @@ bool returned_within(std::future<void>& future, std::chrono::seconds bound = 10s
     return future.wait_for(bound) == std::future_status::ready;
 }
 
-// Threads of this process, from the kernel's list.
-std::size_t thread_count() {
+// The ids of this process's threads, from the kernel's list.
+std::set<std::string> thread_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(entry.path().filename().string());
+    }
+    return ids;
+}
+
+// How many threads there are that were not in `before`. Threads joined by earlier tests may leave the kernel's
+// list at any moment; they are in `before`, so they never count.
+std::size_t threads_started_since(const std::set<std::string>& before) {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    for (const auto& id : thread_ids()) count += before.contains(id) ? 0 : 1;
     return count;
 }
 
-// The count once threads joined by earlier tests have left the kernel's list too (bounded wait).
-std::size_t settled_thread_count() {
-    std::size_t count = thread_count();
-    for (int i = 0; i < 100; ++i) {
-        std::this_thread::sleep_for(10ms);
-        const std::size_t again = thread_count();
-        if (again == count) break;
-        count = again;
-    }
-    return count;
+// The kernel's state letter of one thread of this process ('S': asleep in a wait), or '?' when it is gone.
+char thread_state(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto name_end = line.rfind(')');
+    return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
 }
 
 TEST(Task, WorkersStartWithTheFirstTaskThatNeedsThem) {
     test::UiQueue<TestMessage> ui;
-    const std::size_t before = settled_thread_count();
+    const std::set<std::string> before = thread_ids();
     Runtime runtime({.io_threads = 2, .blocking_threads = 3});
-    EXPECT_EQ(thread_count(), before);  // an idle runtime starts no thread
+    EXPECT_EQ(threads_started_since(before), 0u);  // an idle runtime starts no thread
     spawn(runtime, blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; }),
           ui.sink());
     ASSERT_TRUE(ui.wait_for(1));
     EXPECT_EQ(ui.drain().size(), 1u);
-    EXPECT_EQ(thread_count(), before + 3);  // the blocking pool only
+    EXPECT_EQ(threads_started_since(before), 3u);  // the blocking pool only
     (void)runtime.io();
-    EXPECT_EQ(thread_count(), before + 5);
+    EXPECT_EQ(threads_started_since(before), 5u);
+}
+
+TEST(Task, AnAsyncTaskBodyGetsItsRuntimeAndItsHandle) {
+    test::UiQueue<TestMessage> ui;
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    std::promise<std::pair<Runtime*, AbortHandle>> given;
+    auto handle = spawn(runtime,
+                        async_task<TestMessage>([&given](Runtime& on,
+                                                         AbortHandle abort) -> Awaitable<std::optional<TestMessage>> {
+                            given.set_value({&on, abort});
+                            // Blocking work on the runtime's pool, its answer awaited through a channel.
+                            auto channel = make_channel<std::string>();
+                            on.post_blocking([sender = std::move(channel.first)] { sender.send("from the pool"); });
+                            auto text = co_await channel.second.recv();
+                            co_return TestMessage{Note{text.value_or("nothing")}};
+                        }),
+                        ui.sink());
+    ASSERT_TRUE(ui.wait_for(1));
+    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Note{"from the pool"}});
+    auto [on, abort] = given.get_future().get();
+    EXPECT_EQ(on, &runtime);
+    EXPECT_EQ(abort, handle);
+}
+
+TEST(Task, AMessageHandedOverAsTheRuntimeShutsDownStaysWanted) {
+    test::UiQueue<TestMessage> ui;
+    auto runtime = std::make_unique<Runtime>(RuntimeOptions{.io_threads = 1, .blocking_threads = 1});
+    std::promise<void> entered;
+    std::promise<void> go;
+    std::shared_future<void> going = go.get_future().share();
+    // A sink that holds the delivery until the test lets it go.
+    UiSink<TestMessage> holding = [&entered, going, sink = ui.sink()](Delivery<TestMessage> delivery) {
+        entered.set_value();
+        (void)going.wait_for(10s);
+        sink(std::move(delivery));
+    };
+    auto task = blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; });
+    auto handle = spawn(*runtime, std::move(task), holding);
+    ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+    // The shutdown aborts what still runs, then waits for the worker that is handing the message over.
+    std::atomic<pid_t> closer_tid{0};
+    std::thread closer([&] {
+        closer_tid = gettid();
+        runtime.reset();
+    });
+    EXPECT_TRUE(test::wait_until([&] { return closer_tid != 0 && thread_state(closer_tid) == 'S'; }))
+        << "the shutdown never waited for its workers";
+    EXPECT_FALSE(handle.is_aborted());
+    go.set_value();
+    closer.join();
+    EXPECT_EQ(ui.drain(), std::vector<TestMessage>{Finished{1}});
+}
+
+TEST(Task, AFinishedTaskHasHandedItsMessageOver) {
+    Runtime runtime({.io_threads = 1, .blocking_threads = 1});
+    std::promise<void> entered;
+    std::promise<void> go;
+    std::shared_future<void> going = go.get_future().share();
+    std::atomic<int> delivered{0};
+    // A sink that holds the delivery until the test lets it go.
+    UiSink<TestMessage> holding = [&entered, going, &delivered](Delivery<TestMessage>) {
+        entered.set_value();
+        (void)going.wait_for(10s);
+        ++delivered;
+    };
+    auto task = blocking_task<TestMessage>([](const AbortHandle&) { return TestMessage{Finished{1}}; });
+    auto handle = spawn(runtime, std::move(task), holding);
+    ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(handle.is_finished());  // its message is still on its way
+    go.set_value();
+    ASSERT_TRUE(handle.wait_finished(10s));
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST(Task, ReadyTaskDeliversItsMessageOnTheNextDrain) {
@@ -147,7 +231,8 @@ TEST(Task, AbortDuringTimerSleepYieldsNoMessage) {
         std::promise<void> sleeping;
         auto started = sleeping.get_future();
         auto handle = spawn(runtime,
-                            async_task<TestMessage>([&](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                            async_task<TestMessage>([&](Runtime&,
+                                                        AbortHandle) -> Awaitable<std::optional<TestMessage>> {
                                 struct Guard {
                                     std::promise<void>& promise;
                                     ~Guard() { promise.set_value(); }
@@ -186,7 +271,7 @@ TEST(Task, AbortDuringSocketTransferYieldsNoMessage) {
         Runtime runtime({.io_threads = 2, .blocking_threads = 1});
         auto handle = spawn(
             runtime,
-            async_task<TestMessage>([&](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+            async_task<TestMessage>([&](Runtime&, AbortHandle) -> Awaitable<std::optional<TestMessage>> {
                 tcp::socket socket(co_await asio::this_coro::executor);
                 co_await socket.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port),
                                               asio::use_awaitable);
@@ -231,7 +316,8 @@ TEST(Task, ManyTasksDeliverEveryResultExactlyOnce) {
                 task = blocking_task<TestMessage>([id](const AbortHandle&) { return TestMessage{Finished{id}}; });
                 break;
             default:
-                task = async_task<TestMessage>([id](AbortHandle) -> Awaitable<std::optional<TestMessage>> {
+                task = async_task<TestMessage>([id](Runtime&,
+                                                    AbortHandle) -> Awaitable<std::optional<TestMessage>> {
                     co_await async_sleep(1ms);
                     co_return TestMessage{Finished{id}};
                 });
@@ -286,8 +372,13 @@ TEST(AbortHandle, CallbacksRunOnceAndRegistrationsUnregister) {
 
 TEST(AbortHandle, AbortEndsEvenTheLongestSleepAndADefaultHandleSleepsItOut) {
     auto handle = new_abort_handle();
-    auto sleeper = std::async(std::launch::async, [&] { return handle.sleep_for(std::chrono::milliseconds::max()); });
-    std::this_thread::sleep_for(100ms);
+    std::atomic<pid_t> sleeper_tid{0};
+    auto sleeper = std::async(std::launch::async, [&] {
+        sleeper_tid = gettid();
+        return handle.sleep_for(std::chrono::milliseconds::max());
+    });
+    ASSERT_TRUE(test::wait_until([&] { return sleeper_tid != 0 && thread_state(sleeper_tid) == 'S'; }))
+        << "the sleeper never went to sleep";
     const auto aborted_at = std::chrono::steady_clock::now();
     handle.abort();
     ASSERT_EQ(sleeper.wait_for(5s), std::future_status::ready);

@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 using ::testing::UnorderedElementsAre;
 
-constexpr std::string_view store_target = "brimlet_client::services::secret_store";
+constexpr std::string_view store_log_target = "brimlet_client::services::secret_store";
 
 OAuth2Config config_with(std::string access, std::string refresh, std::string client_secret) {
     OAuth2Config config = default_oauth2_config();
@@ -92,7 +92,7 @@ TEST_F(MigrationTest, MovesTokensOfSavedRequestsAndHistoryRowsAndEmptiesTheRows)
     const std::int32_t first = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A1", "R1", "S1")}}));
     const std::int32_t second = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A2", "", "")}}));
     const std::int32_t row = record_history(old_request_data(config_with("H1", "HR", "HS")));
-    CapturedLog log(store_target);
+    CapturedLog log(store_log_target);
 
     auto moved = migrate_oauth_secrets(*db, fake.store);
     ASSERT_TRUE(moved);
@@ -129,7 +129,7 @@ TEST_F(MigrationTest, ASecondStartSkipsTheMoveWithoutTouchingTheStore) {
     ASSERT_TRUE(set_setting(*db, "keyring_migrated", "true"));
     const std::int32_t id = save_request(json::to_compact(Auth{auth::OAuth2{config_with("A", "", "")}}));
     const std::string before = auth_data_of(id);
-    CapturedLog log(store_target);
+    CapturedLog log(store_log_target);
 
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 0u);
     EXPECT_EQ(fake.calls(), 0);
@@ -223,7 +223,7 @@ TEST_F(MigrationTest, TransientSecretsAloneAreEmptiedWithoutStoring) {
 TEST_F(MigrationTest, AQueryThatCannotBePreparedIsLoggedAndDoesNotHoldTheMoveBack) {
     db->connection.exec("DROP TABLE collection_requests");
     const std::int32_t row = record_history(old_request_data(config_with("H", "", "")));
-    CapturedLog log(store_target);
+    CapturedLog log(store_log_target);
     EXPECT_EQ(migrate_oauth_secrets(*db, fake.store), 1u);
     auto warnings = log.texts(spdlog::level::warn);
     ASSERT_EQ(warnings.size(), 1u);

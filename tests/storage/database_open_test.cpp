@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -113,6 +115,94 @@ TEST_F(StorageTest, ReopeningChangesNothing) {
     ASSERT_EQ(collections->size(), 1u);
     EXPECT_EQ((*collections)[0].name, "Kept");
     EXPECT_EQ((*collections)[0].sort_order, 1);
+}
+
+// Every table and index with the statement that made it, by name.
+std::vector<std::string> schema_objects(Database& db) {
+    SQLite::Statement query(db.connection,
+                            "SELECT type || ' ' || name || ': ' || sql FROM sqlite_master WHERE sql IS NOT NULL "
+                            "ORDER BY name");
+    std::vector<std::string> objects;
+    while (query.executeStep()) objects.push_back(query.getColumn(0).getString());
+    return objects;
+}
+
+constexpr std::array<const char*, 6> all_tables = {"environments",       "request_history",     "collections",
+                                                   "collection_folders", "collection_requests", "app_settings"};
+
+struct DroppedTable : StorageTest, ::testing::WithParamInterface<const char*> {};
+
+// A table dropped from the file (by hand, or by another tool) is made again at the next opening with its columns
+// and indexes, the other tables keep their rows, and storing works again everywhere.
+TEST_P(DroppedTable, IsMadeAgainAtTheNextOpening) {
+    const std::string dropped = GetParam();
+    auto collections = create_collection(*db, "Kept");
+    ASSERT_TRUE(collections);
+    const std::int32_t collection = collections->front().id;
+    auto folder = insert_folder(*db, collection, "Folder", std::nullopt);
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(insert_request(*db, NewSavedRequest{.collection_id = collection, .folder_id = folder->id,
+                                                    .name = "Saved", .method = "GET", .url = "http://a.test/"}));
+    ASSERT_TRUE(insert_environment(*db, "dev"));
+    ASSERT_TRUE(insert_history(*db, "GET", "http://a.test/", 200, 5, std::nullopt, std::nullopt));
+    ASSERT_TRUE(set_setting(*db, "theme", "light"));
+    const std::vector<std::string> schema_before = schema_objects(*db);
+    std::map<std::string, std::int64_t> rows_before;
+    for (const char* table : all_tables) rows_before[table] = count_rows(table);
+    db.reset();
+    {
+        // As the sqlite3 shell drops it: foreign keys off, so nothing cascades into the other tables.
+        SQLite::Database tool(database_file().string(), SQLite::OPEN_READWRITE);
+        tool.exec("PRAGMA foreign_keys=OFF; DROP TABLE " + dropped);
+    }
+
+    OpenedDatabase reopened = open_database();
+    ASSERT_TRUE(reopened.is_file);
+    ASSERT_FALSE(reopened.failure);
+    db.emplace(std::move(reopened.database));
+    EXPECT_EQ(schema_objects(*db), schema_before);
+    for (const char* table : all_tables) {
+        EXPECT_EQ(count_rows(table), table == dropped ? 0 : rows_before[table]) << table;
+    }
+
+    // Everything stores again, the dropped table's own rows included.
+    auto more = create_collection(*db, "More");
+    ASSERT_TRUE(more) << app_error_display(more.error());
+    const std::int32_t added = more->back().id;
+    auto added_folder = insert_folder(*db, added, "New folder", std::nullopt);
+    ASSERT_TRUE(added_folder) << app_error_display(added_folder.error());
+    auto saved = insert_request(*db, NewSavedRequest{.collection_id = added, .folder_id = added_folder->id,
+                                                     .name = "New", .method = "POST", .url = "http://b.test/"});
+    ASSERT_TRUE(saved) << app_error_display(saved.error());
+    auto environment = insert_environment(*db, "staging");
+    ASSERT_TRUE(environment) << app_error_display(environment.error());
+    auto recorded = insert_history(*db, "POST", "http://b.test/", 201, 7, std::nullopt, std::nullopt);
+    ASSERT_TRUE(recorded) << app_error_display(recorded.error());
+    auto setting = set_setting(*db, "keyring_migrated", "true");
+    ASSERT_TRUE(setting) << app_error_display(setting.error());
+    for (const char* table : all_tables) {
+        EXPECT_EQ(count_rows(table), (table == dropped ? 0 : rows_before[table]) + 1) << table;
+    }
+    auto environments = list_environments(*db);
+    ASSERT_TRUE(environments);
+    EXPECT_EQ(environments->back().secret_keys, std::vector<std::string>{});
+    auto requests = folder_requests(*db, added, added_folder->id);
+    ASSERT_TRUE(requests);
+    ASSERT_EQ(requests->size(), 1u);
+    EXPECT_EQ((*requests)[0].fields.name, "New");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTable, DroppedTable, ::testing::ValuesIn(all_tables),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A dropped index (it only speeds reading up) is made again too.
+TEST_F(StorageTest, ADroppedIndexIsMadeAgain) {
+    const std::vector<std::string> schema_before = schema_objects(*db);
+    exec("DROP INDEX collection_requests_by_folder");
+    db.reset();
+    OpenedDatabase reopened = open_database();
+    ASSERT_TRUE(reopened.is_file);
+    EXPECT_EQ(schema_objects(reopened.database), schema_before);
 }
 
 TEST_F(StorageTest, OlderLayoutGainsItsColumnsAndKeepsItsRows) {

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
@@ -36,6 +38,19 @@ TEST_F(AppUpdate, EveryMessagePrunesExpiredToastsFirst) {
     push_toast(app.state.toasts, ToastKind::Info, "expired", ToastClock::now() - 10s);
     update(shell_message::SelectTab{9});  // changes nothing else
     EXPECT_EQ(toast_texts(), std::vector<std::string>{"young"});
+}
+
+// Whatever a handler throws (here the platform's clipboard) is told as an error toast and in the log; the update
+// returns and the next message is handled.
+TEST_F(AppUpdate, AThrowInsideAHandlerIsReportedAndTheProgramGoesOn) {
+    test::CapturedLog log{"brimlet_client::ui::app"};
+    app.services.platform.clipboard.write_text = [](std::string) { throw std::runtime_error("the clipboard broke"); };
+    const std::uint64_t tab = app.state.tabs[0].id;
+    EXPECT_FALSE(update(message::HttpTab{tab, http_request_message::CopyAccessToken{"token"}}));
+    EXPECT_EQ(toast_texts(), std::vector<std::string>{"Something went wrong: the clipboard broke"});
+    EXPECT_EQ(log.texts(spdlog::level::err), std::vector<std::string>{"Update failed: the clipboard broke"});
+    update(shell_message::NewTab{});
+    EXPECT_EQ(app.state.tabs.size(), 2u);
 }
 
 // Tab commands (the header's buttons and the shortcuts) act only on tabs the user can see.

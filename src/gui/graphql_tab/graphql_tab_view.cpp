@@ -74,7 +74,8 @@ GraphQLTabView::GraphQLTabView(SendGraphQL send, QWidget* parent)
               if (auto own = graphql_response_message(message)) send_(std::move(*own));
           },
           ResponseAreaParts{{graphql_response_tabs.begin(), graphql_response_tabs.end()},
-                            [this] { send_(graphql_msg::CopyResponseHeaders{}); }},
+                            [this] { send_(graphql_msg::CopyResponseHeaders{}); },
+                            [this] { send_(graphql_msg::CopyNotice{}); }},
           this)) {
     setObjectName(QStringLiteral("graphqlTabView"));
     operation_->setObjectName(QStringLiteral("graphqlOperationInput"));

@@ -1,6 +1,9 @@
 #include "gui/graphql_tab/schema_explorer.hpp"
 
+#include <QKeyEvent>
+
 #include "gui/graphql_tab/details_writer.hpp"
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/layout.hpp"
 #include "gui/kit/qt_bridge.hpp"
 
@@ -68,6 +71,10 @@ QWidget* SchemaExplorer::build_loaded() {
     types_->setSelectionMode(QAbstractItemView::NoSelection);
     types_->setMouseTracking(true);
     types_->setFrameShape(QFrame::NoFrame);
+    // The list takes the keyboard in its turn and rings its current row itself; Enter and Space open that type.
+    types_->setFocusPolicy(Qt::StrongFocus);
+    types_->setProperty(own_focus_mark_property, true);
+    types_->installEventFilter(this);
     details_->setOpenLinks(false);
     details_->installEventFilter(this);
     details_->setFrameShape(QFrame::NoFrame);
@@ -79,11 +86,7 @@ void SchemaExplorer::connect_actions() {
     connect(fetch_, &QPushButton::clicked, this, [this] { send_(graphql_msg::FetchSchema{}); });
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { send_(graphql_msg::SchemaSearchChanged{from_qt(text)}); });
-    connect(types_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        const std::string name = model_->name_at(index.row());
-        if (name.empty()) return;
-        send_(type_entry_message(selected_, name));
-    });
+    connect(types_, &QListView::clicked, this, [this](const QModelIndex& index) { open_type(index.row()); });
     connect(details_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() != QStringLiteral("field")) return;
         bool ok = false;
@@ -127,7 +130,39 @@ void SchemaExplorer::write_shown_details(ExplorerDetails details) {
     details_shown_ = std::move(details);
 }
 
+void SchemaExplorer::open_type(int row) {
+    const std::string name = model_->name_at(row);
+    if (name.empty()) return;
+    send_(type_entry_message(selected_, name));
+}
+
+namespace {
+
+bool presses_enter_or_space(const QKeyEvent& key) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return (enter || key.key() == Qt::Key_Space) && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
 bool SchemaExplorer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == types_ && presses_enter_or_space(*key)) {
+            if (!key->isAutoRepeat() && types_->currentIndex().isValid()) open_type(types_->currentIndex().row());
+            return true;
+        }
+        // A field's link answers Space as it answers Enter: the pane is asked to follow the link it has the
+        // keyboard on.
+        if (watched == details_ && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+            details_->textCursor().charFormat().isAnchor()) {
+            if (!key->isAutoRepeat()) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(details_, &enter);
+            }
+            return true;
+        }
+    }
     // A theme switch changes no view, so nothing renders: the details' colours, fixed when written, are written
     // again once the details pane has the new palette.
     if (watched == details_ && event->type() == QEvent::PaletteChange && details_shown_ && details_key_) {

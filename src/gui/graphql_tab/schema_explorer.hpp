@@ -38,6 +38,7 @@ private:
     void connect_actions();
     void show_details(const GraphQLView& view, TypeListModel::SchemaKey key);
     void write_shown_details(ExplorerDetails details);
+    void open_type(int row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     SendGraphQL send_;

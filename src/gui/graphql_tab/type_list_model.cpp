@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "gui/kit/focus_ring.hpp"
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/widgets.hpp"
 #include "ui/views/graphql_view/schema_explorer_view_model.hpp"
@@ -123,6 +124,8 @@ void TypeListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(inner.adjusted(tag_width + 5, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
+    // The keyboard's row, which Enter or Space opens.
+    if (option.state & QStyle::State_HasFocus) draw_focus_ring(painter, button.rect, option.palette);
 }
 
 QSize TypeListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -114,7 +114,7 @@ void RequestEditor::render(const HttpRequestView& tab, bool keyring_missing) {
     if (body_) body_->render(document.body, tab.highlight_theme);
     if (headers_) headers_->render(document.headers);
     if (params_) params_->render(document.params);
-    if (auth_) auth_->render(auth_form_model(document.auth, keyring_missing));
+    if (auth_) auth_->render(auth_form_model(document.auth, {keyring_missing, tab.authorization_url}));
     if (scripts_) scripts_->render(document.scripts, tab.script_tab, tab.highlight_theme);
     if (settings_) settings_->render(document.request_config, tab.highlight_theme, keyring_missing);
 }

@@ -12,6 +12,7 @@
 #include "gui/kit/qt_bridge.hpp"
 #include "gui/kit/retire.hpp"
 #include "gui/kit/styles.hpp"
+#include "gui/kit/text_limits.hpp"
 #include "gui/kit/wrapped_label.hpp"
 #include "util/overloaded.hpp"
 
@@ -86,6 +87,7 @@ void AuthPage::act_on_click(QPushButton* button, const std::string& key) {
         std::visit(overloaded{
                        [&](const auth_part::Action& action) { act_(action.message); },
                        [&](const auth_part::TokenRow& token) { act_(token.copy_message); },
+                       [&](const auth_part::CopyRow& copy) { act_(copy.copy_message); },
                        [&](const auth_part::PkceRow& pkce) {
                            send_(auth_msg::AuthFieldChanged{auth_field_edit::PkceToggled{!pkce.enabled}});
                        },
@@ -152,17 +154,35 @@ void AuthPage::make_action(PartWidgets& widgets, const std::string& key, const a
     row(widgets.root, gap::none, {{widgets.glyph_button, 0, Qt::AlignLeft}, stretch()});
 }
 
-void AuthPage::make_token_row(PartWidgets& widgets, const std::string& key, const auth_part::TokenRow& token) {
-    widgets.field_label = field_label(widgets.root);
-    widgets.input = make_input(key, widgets.root);
+// The input of the part, then a copy button beside it, under the part's label.
+void AuthPage::add_copy_button(PartWidgets& widgets, const std::string& key, const QString& tooltip) {
     widgets.field_label->setBuddy(widgets.input);
     widgets.glyph_button = new GlyphButton({"copy", ""}, 14, 14, widgets.root);
     widgets.glyph_button->setObjectName(QStringLiteral("authCopy_") + to_qt(key));
-    widgets.glyph_button->setToolTip(QStringLiteral("Copy ") + to_qt(token.input.placeholder));
+    widgets.glyph_button->setToolTip(tooltip);
     act_on_click(widgets.glyph_button, key);
     QHBoxLayout* input_row = row(nullptr, gap::tight,
                                  {{widgets.input, 1, Qt::AlignVCenter}, {widgets.glyph_button, 0, Qt::AlignVCenter}});
     column(widgets.root, gap::tight, {widgets.field_label, input_row});
+}
+
+void AuthPage::make_token_row(PartWidgets& widgets, const std::string& key, const auth_part::TokenRow& token) {
+    widgets.field_label = field_label(widgets.root);
+    widgets.input = make_input(key, widgets.root);
+    add_copy_button(widgets, key, QStringLiteral("Copy ") + to_qt(token.input.placeholder));
+}
+
+// Selectable and scrollable with the keyboard, but not editable: it shows what the program gave.
+void AuthPage::make_copy_row(PartWidgets& widgets, const std::string& key) {
+    widgets.field_label = field_label(widgets.root);
+    widgets.field_label->setWordWrap(true);
+    widgets.input = new QLineEdit(widgets.root);
+    widgets.input->setObjectName(QStringLiteral("authText_") + to_qt(key));
+    widgets.input->setReadOnly(true);
+    // Lifted now, not when the style first polishes it: lifting sets the text again, which moves the cursor (and the
+    // view) to its end.
+    lift_length_limit(widgets.input);
+    add_copy_button(widgets, key, QStringLiteral("Copy"));
 }
 
 AuthPage::PartWidgets AuthPage::make_part(const AuthPart& part) {
@@ -178,6 +198,7 @@ AuthPage::PartWidgets AuthPage::make_part(const AuthPart& part) {
                    [&](const auth_part::Action& action) { make_action(widgets, part.key, action); },
                    [&](const auth_part::Rule&) { row(widgets.root, gap::none, {make_rule(Qt::Horizontal, 10, widgets.root)}); },
                    [&](const auth_part::TokenRow& token) { make_token_row(widgets, part.key, token); },
+                   [&](const auth_part::CopyRow&) { make_copy_row(widgets, part.key); },
                },
                part.content);
     return widgets;
@@ -220,6 +241,14 @@ void AuthPage::show_part(PartWidgets& widgets, const AuthPart& part) {
                    },
                    [](const auth_part::Rule&) {},
                    [&](const auth_part::TokenRow& token) { show_input(token.input); },
+                   [&](const auth_part::CopyRow& copy) {
+                       show_text(widgets.field_label, to_qt(copy.label));
+                       // The start of the address says where it goes; the keyboard or a selection reaches the rest.
+                       if (widgets.input->text() != to_qt(copy.text)) {
+                           show_text(widgets.input, to_qt(copy.text));
+                           widgets.input->setCursorPosition(0);
+                       }
+                   },
                },
                part.content);
 }

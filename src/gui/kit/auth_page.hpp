@@ -59,6 +59,8 @@ private:
     void make_pkce_row(PartWidgets& widgets, const std::string& key);
     void make_action(PartWidgets& widgets, const std::string& key, const auth_part::Action& action);
     void make_token_row(PartWidgets& widgets, const std::string& key, const auth_part::TokenRow& token);
+    void make_copy_row(PartWidgets& widgets, const std::string& key);
+    void add_copy_button(PartWidgets& widgets, const std::string& key, const QString& tooltip);
     void show_part(PartWidgets& widgets, const AuthPart& part);
     const AuthPart* part_named(const std::string& key) const;
     void rebuild(const std::vector<AuthPart>& previous);

@@ -21,13 +21,17 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 bool ElidedLabel::elided() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
 
+void show_whole_text_on_hover(QWidget* label, const QHelpEvent& event, bool cut, const QString& text) {
+    if (cut) {
+        QToolTip::showText(event.globalPos(), text, label, label->rect());
+    } else {
+        QToolTip::hideText();
+    }
+}
+
 bool ElidedLabel::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        if (elided()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this, rect());
-        } else {
-            QToolTip::hideText();
-        }
+        show_whole_text_on_hover(this, *static_cast<QHelpEvent*>(event), elided(), text());
         return true;
     }
     return QLabel::event(event);

@@ -85,6 +85,15 @@ QWidget* ResponseArea::build_status_row() {
     show_style(notice_, 11);
     notice_->setObjectName(QStringLiteral("responseNotice"));
     notice_->hide();
+    // The notice may show only the start of a long text: its menu copies the whole.
+    if (parts_.copy_notice) {
+        notice_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(notice_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+            QMenu* menu = build_notice_menu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(notice_->mapToGlobal(position));
+        });
+    }
     method_->setObjectName(QStringLiteral("responseMethod"));
     status_->setObjectName(QStringLiteral("responseStatus"));
     badge_->setObjectName(QStringLiteral("contentTypeBadge"));
@@ -432,6 +441,15 @@ QMenu* ResponseArea::build_body_menu() {
         ResponseAreaMessage message = item.message;
         connect(action, &QAction::triggered, this, [this, message] { send_(message); });
     }
+    return menu;
+}
+
+QMenu* ResponseArea::build_notice_menu() {
+    if (!parts_.copy_notice) return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("responseNoticeMenu"));
+    QAction* copy = menu->addAction(menu_icon("copy", palette().color(QPalette::Text)), QStringLiteral(" Copy"));
+    connect(copy, &QAction::triggered, this, [this] { parts_.copy_notice(); });
     return menu;
 }
 

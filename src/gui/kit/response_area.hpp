@@ -26,11 +26,13 @@
 
 namespace brimlet::gui {
 
-// What differs between the tabs that show a response: which response tabs they offer, and whether the Headers
-// page has a copy button (it calls `copy_headers`).
+// What differs between the tabs that show a response: which response tabs they offer, whether the Headers
+// page has a copy button (it calls `copy_headers`), and whether the status row's notice has a right-click " Copy"
+// of its whole text (it calls `copy_notice`).
 struct ResponseAreaParts {
     std::vector<ResponseTab> tabs{all_response_tabs.begin(), all_response_tabs.end()};
     std::function<void()> copy_headers;
+    std::function<void()> copy_notice;
 };
 
 // The response section: the status row, then the hint, the spinner, the error text or the response itself
@@ -51,6 +53,8 @@ public:
     QPlainTextEdit* wrapped_text() const { return wrapped_; }
     // The right-click menu the body page would open now (tests look at it without a native popup).
     QMenu* build_body_menu();
+    // The right-click menu of the notice (null when the tab offers none).
+    QMenu* build_notice_menu();
 
 private:
     QWidget* build_status_row();

@@ -60,6 +60,8 @@ void show_enabled(QWidget* widget, bool enabled) {
 }
 
 constexpr int kStateWidth = 240;
+// Enough for the longest close reason a server can give.
+constexpr int kStateLines = 5;
 
 QString check(bool on, const char* caption) { return QString::fromLatin1(on ? "[x] " : "[ ] ") + QString::fromLatin1(caption); }
 QString fold(bool open, const char* caption) { return QString::fromLatin1(open ? "[-] " : "[+] ") + QString::fromLatin1(caption); }
@@ -158,6 +160,8 @@ QWidget* WebSocketTab::build_url_row() {
     // A fixed width whatever the state says, so that the connect button never moves under the pointer; a long
     // failure or close reason wraps downwards, whole, beside the fields, which keep their places at the top.
     state_->setFixedWidth(kStateWidth);
+    // However long the failure, the row keeps its height: the rest shows on hover.
+    state_->set_max_lines(kStateLines);
     state_->setMinimumHeight(connect_->sizeHint().height());
     state_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* line = new QWidget(url_row);
@@ -340,12 +344,16 @@ void WebSocketTab::render_headers(const WebSocketView& view) {
     retire_layout_items(header_lines_);
     for (std::size_t i = 0; i < view.headers.size(); ++i) {
         auto* line = new QWidget(header_lines_->parentWidget());
-        auto* text = make_label(to_qt(view.headers[i].first + ": " + view.headers[i].second), 12, line);
+        // One line however long the value: the whole pair shows on hover.
+        auto* text = new ElidedLabel(line);
+        text->setText(to_qt(view.headers[i].first + ": " + view.headers[i].second));
+        show_style(text, 12);
         auto* remove = glyph_button("x", 11, line);
+        remove->setObjectName(QStringLiteral("removeHeader"));
         remove->setToolTip(QStringLiteral("Remove Header"));
         remove->setStyleSheet(primary_button_style());
         connect(remove, &QAbstractButton::clicked, this, [this, i] { send_(ws_msg::RemoveHeader{i}); });
-        row(line, gap::regular, {text, remove, stretch()});
+        row(line, gap::regular, {{text, 0}, remove, stretch()});
         header_lines_->addWidget(line);
     }
     shown_headers_ = view.headers;

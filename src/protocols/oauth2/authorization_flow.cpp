@@ -19,12 +19,9 @@ namespace flow_event {
 struct ListenerEnded {
     std::optional<CallbackOutcome> outcome;
 };
-struct BrowserFailed {
-    std::string text;
-};
 struct TimedOut {};
 }  // namespace flow_event
-using FlowEvent = std::variant<flow_event::ListenerEnded, flow_event::BrowserFailed, flow_event::TimedOut>;
+using FlowEvent = std::variant<flow_event::ListenerEnded, flow_event::TimedOut>;
 
 // Whatever way the flow ends, the listener and the timer end with it.
 struct FlowCleanup {
@@ -38,26 +35,35 @@ struct FlowCleanup {
 
 }  // namespace
 
-runtime::Awaitable<Result<AuthorizationGrant>> run_authorization_code_flow(AuthorizationRequest request,
+Result<PreparedAuthorization> prepare_authorization(const AuthorizationRequest& request) {
+    Result<LoopbackSocket> socket = bind_loopback_socket();
+    if (!socket) return fail(std::move(socket.error()));
+    std::string redirect_uri = fmt::format("http://127.0.0.1:{}/callback", socket->port);
+    std::string url = build_authorization_url(request.auth_url, request.client_id, redirect_uri, request.state,
+                                              request.scopes, request.pkce);
+    return PreparedAuthorization{std::make_shared<LoopbackSocket>(std::move(*socket)), request.state,
+                                 std::move(redirect_uri), std::move(url)};
+}
+
+runtime::Awaitable<Result<AuthorizationGrant>> run_authorization_code_flow(PreparedAuthorization prepared,
                                                                            OpenBrowser open_browser,
                                                                            AuthorizationFlowOptions options) {
     auto executor = co_await asio::this_coro::executor;
     tcp::acceptor acceptor(executor);
     boost::system::error_code error;
-    tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
-    acceptor.open(endpoint.protocol(), error);
-    if (!error) acceptor.bind(endpoint, error);
-    if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
-    if (error) co_return fail(oauth2_error(fmt::format("Failed to bind local server: {}", error.message())));
-    tcp::endpoint local = acceptor.local_endpoint(error);
-    if (error) co_return fail(oauth2_error(fmt::format("Failed to get local server address: {}", error.message())));
-    std::string redirect_uri = fmt::format("http://127.0.0.1:{}/callback", local.port());
+    if (!prepared.socket || prepared.socket->fd < 0) {
+        co_return fail(oauth2_error("Local server error: the flow has no listening socket"));
+    }
+    acceptor.assign(tcp::v4(), prepared.socket->fd, error);
+    if (error) co_return fail(oauth2_error(fmt::format("Local server error: {}", error.message())));
+    prepared.socket->release();
+    const std::string& redirect_uri = prepared.redirect_uri;
 
     auto channel = runtime::make_channel<FlowEvent>();
     runtime::Sender<FlowEvent>& sender = channel.first;
     runtime::Receiver<FlowEvent>& receiver = channel.second;
     asio::steady_timer limit(executor, options.limit);
-    FlowCleanup cleanup{spawn_callback_listener(std::move(acceptor), request.state, options.listener,
+    FlowCleanup cleanup{spawn_callback_listener(std::move(acceptor), prepared.state, options.listener,
                                                 [sender](std::optional<CallbackOutcome> outcome) {
                                                     sender.send(flow_event::ListenerEnded{std::move(outcome)});
                                                 }),
@@ -66,15 +72,7 @@ runtime::Awaitable<Result<AuthorizationGrant>> run_authorization_code_flow(Autho
         if (!waited) sender.send(flow_event::TimedOut{});
     });
 
-    std::string url = build_authorization_url(request.auth_url, request.client_id, redirect_uri, request.state,
-                                              request.scopes, request.pkce);
-    if (open_browser) {
-        open_browser(std::move(url), [sender](std::string failure) {
-            sender.send(flow_event::BrowserFailed{std::move(failure)});
-        });
-    } else {
-        sender.send(flow_event::BrowserFailed{"No browser available"});
-    }
+    if (open_browser) open_browser(prepared.url);
 
     auto event = co_await receiver.recv();
     if (!event) co_return fail(oauth2_error("Local server error: the listener ended without an answer"));
@@ -95,9 +93,6 @@ runtime::Awaitable<Result<AuthorizationGrant>> run_authorization_code_flow(Autho
                                       },
                                   },
                                   *ended.outcome);
-            },
-            [](flow_event::BrowserFailed& failed) -> Result<AuthorizationGrant> {
-                return fail(oauth2_error(std::move(failed.text)));
             },
             [&](flow_event::TimedOut&) -> Result<AuthorizationGrant> {
                 return fail(oauth2_error(

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <fmt/format.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -164,6 +165,18 @@ std::vector<std::string> offered_subprotocols(std::string_view text) {
     return names;
 }
 
+// A field the request cannot hold, found before any network work rather than when the request is written.
+std::optional<std::string> field_size_problem(std::string_view name, std::string_view value) {
+    if (name.size() > ws_max_field_bytes) {
+        return fmt::format("field name too large ({} bytes; a field holds at most {})", name.size(), ws_max_field_bytes);
+    }
+    if (value.size() > ws_max_field_bytes) {
+        return fmt::format("field value too large: {} holds {} bytes, a field at most {}", name, value.size(),
+                           ws_max_field_bytes);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool is_sendable_header_value(std::string_view value) { return http::is_visible_ascii(value); }
@@ -188,10 +201,14 @@ std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::stri
     for (const auto& [name, value] : headers) {
         if (!http::is_http_token(name)) return std::unexpected("invalid HTTP header name");
         if (!http::is_valid_header_value(value)) return std::unexpected("failed to parse header value");
+        if (auto problem = field_size_problem(name, value)) return std::unexpected(std::move(*problem));
         request.headers.emplace_back(name, value);
     }
     if (subprotocol && !subprotocol->empty()) {
         if (!http::is_valid_header_value(*subprotocol)) return std::unexpected("failed to parse header value");
+        if (auto problem = field_size_problem("Sec-WebSocket-Protocol", *subprotocol)) {
+            return std::unexpected(std::move(*problem));
+        }
         request.headers.emplace_back("Sec-WebSocket-Protocol", *subprotocol);
         request.subprotocols = offered_subprotocols(*subprotocol);
     }

@@ -2,6 +2,7 @@
 
 // The opening handshake request of a WebSocket connection attempt, built before any network activity.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -24,11 +25,14 @@ struct WsHandshakeRequest {
     std::vector<std::string> subprotocols;
 };
 
+// The most bytes a handshake field's name or value may hold (the request's representation keeps each in 16 bits).
+inline constexpr std::size_t ws_max_field_bytes = 65533;
+
 // Checks the header pairs in order (the first bad one ends the building: "invalid HTTP header name", "failed to
-// parse header value"), then the sub-protocol value, then parses the URL, cleaned as the HTTP engine cleans a typed
-// URL, as an absolute URI ("empty string", "invalid uri character", "invalid scheme", "scheme too long",
-// "scheme missing", "authority missing", "invalid authority", "invalid port", "uri too long"). The error is that
-// text alone.
+// parse header value", "field name too large ...", "field value too large ..."), then the sub-protocol value, then
+// parses the URL, cleaned as the HTTP engine cleans a typed URL, as an absolute URI ("empty string", "invalid uri
+// character", "invalid scheme", "scheme too long", "scheme missing", "authority missing", "invalid authority",
+// "invalid port", "uri too long"). The error is that text alone.
 std::expected<WsHandshakeRequest, std::string> build_handshake_request(std::string_view url,
                                                                        const NameValuePairs& headers,
                                                                        const std::optional<std::string>& subprotocol);

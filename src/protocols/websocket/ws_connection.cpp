@@ -3,6 +3,7 @@
 #include "protocols/websocket/ws_connection.hpp"
 
 #include <chrono>
+#include <exception>
 #include <utility>
 
 #include <fmt/format.h>
@@ -22,9 +23,7 @@ std::chrono::steady_clock::time_point connect_deadline(std::uint64_t timeout_ms)
     return now + std::chrono::milliseconds(static_cast<std::int64_t>(timeout_ms));
 }
 
-}  // namespace
-
-runtime::Awaitable<Result<WsConnection>> connect_websocket(runtime::Runtime& runtime, WsConnectRequest request) {
+runtime::Awaitable<Result<WsConnection>> connect_once(runtime::Runtime& runtime, WsConnectRequest request) {
     auto built = build_handshake_request(request.url, request.headers, request.subprotocol);
     if (!built) co_return fail(websocket_error(fmt::format("Failed to build WebSocket request: {}", built.error())));
     const std::uint64_t timeout_ms = request.config.connect_timeout_ms;
@@ -51,6 +50,18 @@ runtime::Awaitable<Result<WsConnection>> connect_websocket(runtime::Runtime& run
         co_return co_await ws_stream::open_tls_connection(runtime, strand, std::move(context), attempt, verify);
     }
     co_return co_await ws_stream::open_plain_connection(runtime, strand, std::move(context), attempt);
+}
+
+}  // namespace
+
+runtime::Awaitable<Result<WsConnection>> connect_websocket(runtime::Runtime& runtime, WsConnectRequest request) {
+    // What a library throws on the way (a field Beast cannot hold, an allocation) ends the attempt with its cause
+    // too: an attempt without an outcome would leave the tab connecting for good.
+    try {
+        co_return co_await connect_once(runtime, std::move(request));
+    } catch (const std::exception& error) {
+        co_return fail(ws_stream::connection_failed(error.what()));
+    }
 }
 
 }  // namespace brimlet

@@ -65,12 +65,10 @@ struct Link {
     TlsContextHandle tls_context;
     bool reader_silenced = false;  // the reader was aborted: it reports nothing more
     asio::steady_timer reader_grace;
-    // After the peer's close frame: a server that never closes its end must not hold the reader forever.
-    asio::steady_timer close_watch;
 
     template <class... Args>
     Link(const runtime::Strand& strand, TlsContextHandle context, Args&&... args)
-        : ws(std::forward<Args>(args)...), tls_context(std::move(context)), reader_grace(strand), close_watch(strand) {}
+        : ws(std::forward<Args>(args)...), tls_context(std::move(context)), reader_grace(strand) {}
 };
 
 inline std::shared_ptr<Link<PlainStream>> make_link(const runtime::Strand& strand, const TlsContextHandle& context) {
@@ -411,13 +409,6 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
             case websocket::frame_type::close:
                 close_seen = true;
                 report(make_log_entry("<", WsMessageType::Close, "closed"), payload.size());
-                link->close_watch.expires_after(kCloseTimeLimit);
-                link->close_watch.async_wait([weak](boost::system::error_code error) {
-                    auto shared = weak.lock();
-                    if (error || !shared) return;
-                    boost::system::error_code ignored;
-                    socket_of(shared->ws).close(ignored);
-                });
                 return;
         }
     });
@@ -461,7 +452,6 @@ Awaitable<void> websocket_reader_task(std::shared_ptr<Link<Stream>> link, Sender
         if (events_gone) break;
     }
     link->reader_grace.cancel();
-    link->close_watch.cancel();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 // The transport under Beast's WebSocket stream (included only by ws_stream_tasks.hpp). The opening handshake is made
 // on it before Beast takes the connection, because Beast draws its Sec-WebSocket-Key from a generator that repeats
 // its keys. Beast's own handshake is then answered here, in memory, and everything after it passes through. At the
-// end, the TCP connection is closed only once the peer has ended its side.
+// end, the stream lets the connection go at once and the TCP connection is closed in the background, once the peer
+// has ended its side or the time limit has passed.
 
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,8 @@
 #include <boost/asio/coroutine.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
@@ -110,36 +115,93 @@ void teardown(boost::beast::role_type role, WsTransport<Inner>& stream, boost::s
     teardown(role, stream.next_layer(), error);
 }
 
-template <class Inner, class Handler>
-void async_teardown(boost::beast::role_type role, WsTransport<Inner>& stream, Handler&& handler) {
-    using boost::beast::websocket::async_teardown;
-    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+// How long the end of a connection waits for the peer to end its side before the socket is closed.
+inline constexpr auto ws_teardown_time_limit = std::chrono::seconds(5);
+
+namespace ws_closing {
+
+// What is under the transport once the WebSocket stream has let it go: closed in the background.
+template <class Inner>
+struct Closing {
+    Inner stream;
+    boost::asio::steady_timer limit;
+    std::vector<char> buffer = std::vector<char>(16384);
+
+    explicit Closing(Inner&& inner)
+        : stream(std::move(inner)), limit(stream.get_executor(), ws_teardown_time_limit) {}
+};
+
+template <class Executor>
+boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>& socket_of(
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>& socket) {
+    return socket;
+}
+template <class Next>
+auto& socket_of(boost::asio::ssl::stream<Next>& stream) {
+    return stream.next_layer();
 }
 
-// A plain TCP connection is read to its end before it is closed. Beast's own teardown stops reading after the first
-// chunk and closes a socket that still holds unread data, which resets the connection: a server still sending (a
-// message over the size limit) then loses the close frame that says why. The wait is bounded by the stream's
-// closing-handshake time limit, which closes the socket.
-template <class Executor, class Handler>
-void async_teardown(boost::beast::role_type,
-                    WsTransport<boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>>& stream,
-                    Handler&& handler) {
+template <class Inner>
+void close_now(Closing<Inner>& closing) {
+    boost::system::error_code ignored;
+    auto& socket = socket_of(closing.stream);
+    socket.shutdown(boost::asio::socket_base::shutdown_send, ignored);
+    socket.close(ignored);
+}
+
+// The TCP connection is read to its end before it is closed: closing a socket that still holds unread data resets
+// the connection, and a server still sending (a message over the size limit, say) would lose the close frame that
+// says why.
+template <class Inner>
+void drain(std::shared_ptr<Closing<Inner>> closing) {
+    auto& socket = socket_of(closing->stream);
+    socket.async_read_some(boost::asio::buffer(closing->buffer),
+                           [closing](boost::system::error_code error, std::size_t) {
+                               if (!error) return drain(closing);
+                               closing->limit.cancel();
+                               close_now(*closing);
+                           });
+}
+
+template <class Executor>
+void start(std::shared_ptr<Closing<boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>>> closing) {
+    boost::system::error_code ignored;
+    closing->stream.shutdown(boost::asio::socket_base::shutdown_send, ignored);
+    drain(std::move(closing));
+}
+
+// TLS says its own goodbye first.
+template <class Next>
+void start(std::shared_ptr<Closing<boost::asio::ssl::stream<Next>>> closing) {
+    closing->stream.async_shutdown([closing](boost::system::error_code) {
+        boost::system::error_code ignored;
+        socket_of(closing->stream).shutdown(boost::asio::socket_base::shutdown_send, ignored);
+        drain(closing);
+    });
+}
+
+}  // namespace ws_closing
+
+// The WebSocket stream is done with the connection once its close frame is out (or the peer's close was answered):
+// the connection ends at once for the stream, whatever the peer does next, while what is under the transport is
+// closed in the background within the time limit. A peer that broke the protocol and holds its end open therefore
+// cannot keep the session alive.
+template <class Inner, class Handler>
+void async_teardown(boost::beast::role_type, WsTransport<Inner>& stream, Handler&& handler) {
     namespace asio = boost::asio;
-    auto& socket = stream.next_layer();
+    auto closing = std::make_shared<ws_closing::Closing<Inner>>(std::move(stream.next_layer()));
+    closing->limit.async_wait([closing](boost::system::error_code error) {
+        if (!error) ws_closing::close_now(*closing);
+    });
+    ws_closing::start(closing);
     asio::async_compose<Handler, void(boost::system::error_code)>(
-        [&socket, buffer = std::vector<char>(16384), coro = asio::coroutine()](
-            auto& self, boost::system::error_code error = {}, std::size_t = 0) mutable {
+        [coro = asio::coroutine()](auto& self, boost::system::error_code = {}) mutable {
             BOOST_ASIO_CORO_REENTER(coro) {
-                do {
-                    BOOST_ASIO_CORO_YIELD socket.async_read_some(asio::buffer(buffer), std::move(self));
-                } while (!error);
-                boost::system::error_code ignored;
-                socket.shutdown(asio::socket_base::shutdown_send, ignored);
-                socket.close(ignored);
-                self.complete(error == asio::error::eof ? boost::system::error_code{} : error);
+                BOOST_ASIO_CORO_YIELD asio::post(std::move(self));
+                self.complete(boost::system::error_code{});
             }
         },
-        handler, socket);
+        handler, stream);
 }
 
 }  // namespace brimlet

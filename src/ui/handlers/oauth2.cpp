@@ -72,6 +72,15 @@ void show_failure(AppState& state, OAuth2Config& config, std::string text, Toast
     config.status = oauth2_status::Error{std::move(text)};
 }
 
+// A browser flow that cannot start: the text of a failed flow, where the user looks.
+AppTask refuse_authorization(AppState& state, OAuth2Config& config, const AppError& error) {
+    // A URL the browser may not take is the user's to mend; it reads as the flow's own failure.
+    const auto* refused = std::get_if<app_error::ValidationError>(&error.kind);
+    const AppError shown = refused ? oauth2_error(refused->text) : error;
+    show_failure(state, config, fmt::format("Authorization failed: {}", app_error_display(shown)));
+    return {};
+}
+
 AppTask start_authorization(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     HttpRequestView& tab = *target.tab;
@@ -79,8 +88,13 @@ AppTask start_authorization(AppState& state, AppServices& services, const Target
     if (tab.authorization_wait && !tab.authorization_wait->is_aborted()) return {};
     std::optional<PkcePair> pkce;
     // The implicit grant runs as the authorization-code flow, always with PKCE, as its form says.
-    if (config.pkce_enabled || config.grant_type == GrantType::Implicit) pkce = generate_pkce_pair();
-    std::string flow_state = generate_oauth2_state();
+    if (config.pkce_enabled || config.grant_type == GrantType::Implicit) {
+        Result<PkcePair> drawn = generate_pkce_pair(services.random_draw);
+        if (!drawn) return refuse_authorization(state, config, drawn.error());
+        pkce = std::move(*drawn);
+    }
+    Result<std::string> flow_state = generate_oauth2_state(services.random_draw);
+    if (!flow_state) return refuse_authorization(state, config, flow_state.error());
     config.pkce_verifier = pkce ? std::optional(pkce->verifier) : std::nullopt;
     if (pkce) {
         auto stored = store_secret(services.secret_store, secret_id(target), "pkce_verifier", pkce->verifier);
@@ -90,12 +104,18 @@ AppTask start_authorization(AppState& state, AppServices& services, const Target
         }
     }
     std::optional<std::string> verifier = config.pkce_verifier;
+    // The listener is bound here, so that the URL the flow waits on is known at once and the form can show it.
+    Result<PreparedAuthorization> prepared = prepare_authorization(
+        {config.auth_url, config.client_id, config.scopes, std::move(*flow_state), std::move(pkce)});
+    if (!prepared) return refuse_authorization(state, config, prepared.error());
+    if (auto checked = check_browser_url(prepared->url); !checked) {
+        return refuse_authorization(state, config, checked.error());
+    }
     config.status = oauth2_status::AwaitingAuthorization{};
     // The waiting flow is linked to a handle, which the form's Cancel aborts.
     tab.authorization_wait = runtime::new_abort_handle();
-    AuthorizationRequest request{config.auth_url, config.client_id, config.scopes, std::move(flow_state),
-                                 std::move(pkce)};
-    return tab_task(tab, abortable_task(authorization_code_task(tab.id, std::move(request), std::move(verifier),
+    tab.authorization_url = prepared->url;
+    return tab_task(tab, abortable_task(authorization_code_task(tab.id, std::move(*prepared), std::move(verifier),
                                                                 services.platform.browser),
                                         *tab.authorization_wait));
 }
@@ -105,6 +125,7 @@ void cancel_authorization(AppState& state, const Target& target) {
     if (!tab.authorization_wait) return;
     runtime::AbortHandle wait = std::move(*tab.authorization_wait);
     tab.authorization_wait.reset();
+    tab.authorization_url.clear();
     wait.abort();
     show_failure(state, *target.config, "Authorization cancelled", ToastKind::Warning);
 }
@@ -112,7 +133,10 @@ void cancel_authorization(AppState& state, const Target& target) {
 AppTask authorization_result(AppState& state, AppServices& services, std::uint64_t tab_id,
                              oauth2_msg::OAuth2AuthorizationResult message) {
     // The wait is over, also when the tab has meanwhile switched to another kind of authentication.
-    if (auto index = tab_index_of(state, tab_id)) state.tabs[*index].authorization_wait.reset();
+    if (auto index = tab_index_of(state, tab_id)) {
+        state.tabs[*index].authorization_wait.reset();
+        state.tabs[*index].authorization_url.clear();
+    }
     auto target = find_target(state, tab_id);
     // A failure is shown even when its tab has gone; on the tab's status line too while it is there.
     auto failed = [&](std::string text, ToastKind kind) {
@@ -161,15 +185,11 @@ void token_received(AppState& state, AppServices& services, std::uint64_t tab_id
     push_success_toast(state.toasts, "OAuth2 token received successfully");
 }
 
+// A held device code is polled once; else a held refresh token is used, whichever grant left it; else the
+// Client Credentials grant asks for a new token; else there is nothing to ask with.
 AppTask get_token(AppState& state, AppServices& services, const Target& target) {
     OAuth2Config& config = *target.config;
     std::uint64_t tab_id = target.tab->id;
-    // The client can always get a fresh token on its own, so a refresh token left by another grant is not used.
-    if (config.grant_type == GrantType::ClientCredentials) {
-        config.status = oauth2_status::Loading{};
-        return tab_task(*target.tab, client_credentials_task(tab_id, services.http_client, config.token_url,
-                                                             config.client_id, config.client_secret, config.scopes));
-    }
     if (!config.device_code.empty()) {
         return tab_task(*target.tab, poll_device_token_task(tab_id, services.http_client, config.token_url,
                                                             config.device_code, config.client_id,
@@ -180,6 +200,11 @@ AppTask get_token(AppState& state, AppServices& services, const Target& target) 
         return tab_task(*target.tab, refresh_token_task(tab_id, services.http_client, config.token_url,
                                                         config.refresh_token, config.client_id,
                                                         config.client_secret));
+    }
+    if (config.grant_type == GrantType::ClientCredentials) {
+        config.status = oauth2_status::Loading{};
+        return tab_task(*target.tab, client_credentials_task(tab_id, services.http_client, config.token_url,
+                                                             config.client_id, config.client_secret, config.scopes));
     }
     show_failure(state, config, "No refresh token available. Get a new token first.", ToastKind::Warning);
     return {};

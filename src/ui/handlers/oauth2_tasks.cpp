@@ -7,6 +7,7 @@
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
 #include "ui/message.hpp"
+#include "util/log.hpp"
 
 namespace brimlet {
 
@@ -21,25 +22,27 @@ AppTask request_task(Work work) {
         [work = std::move(work)](const runtime::AbortHandle& abort) -> std::optional<Message> { return work(abort); });
 }
 
+// A browser that cannot open the URL only leaves a record: the form shows the URL for the user to open by hand.
 OpenBrowser flow_browser(BrowserOpener browser) {
-    return [browser = std::move(browser)](std::string url, std::function<void(std::string)> failed) {
-        auto opened = open_in_browser(browser, std::move(url), failed);
-        if (!opened) {
-            const auto* refused = std::get_if<app_error::ValidationError>(&opened.error().kind);
-            failed(refused ? refused->text : app_error_display(opened.error()));
-        }
+    return [browser = std::move(browser)](std::string url) {
+        auto not_opened = [](std::string failure) {
+            logger("brimlet_client::ui::handlers::oauth2")
+                ->warn("The authorization URL was not opened in a browser: {}", failure);
+        };
+        auto opened = open_in_browser(browser, std::move(url), not_opened);
+        if (!opened) not_opened(app_error_display(opened.error()));
     };
 }
 
 }  // namespace
 
-AppTask authorization_code_task(std::uint64_t tab_id, AuthorizationRequest request,
+AppTask authorization_code_task(std::uint64_t tab_id, PreparedAuthorization prepared,
                                 std::optional<std::string> verifier, BrowserOpener browser,
                                 AuthorizationFlowOptions options) {
     return runtime::async_task<Message>(
-        [tab_id, request = std::move(request), verifier = std::move(verifier), browser = std::move(browser),
-         options](runtime::AbortHandle) -> runtime::Awaitable<std::optional<Message>> {
-            auto result = co_await run_authorization_code_flow(request, flow_browser(browser), options);
+        [tab_id, prepared = std::move(prepared), verifier = std::move(verifier), browser = std::move(browser),
+         options](runtime::Runtime&, runtime::AbortHandle) -> runtime::Awaitable<std::optional<Message>> {
+            auto result = co_await run_authorization_code_flow(prepared, flow_browser(browser), options);
             co_return to_tab(tab_id, oauth2_msg::OAuth2AuthorizationResult{verifier, std::move(result)});
         });
 }

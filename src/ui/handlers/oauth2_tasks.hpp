@@ -14,8 +14,8 @@ namespace brimlet {
 
 // Every task here hands its result back to the tab with the id `tab_id`, wherever that tab is by then.
 
-// The browser flow; yields OAuth2AuthorizationResult with `verifier` carried through.
-AppTask authorization_code_task(std::uint64_t tab_id, AuthorizationRequest request,
+// The prepared browser flow; yields OAuth2AuthorizationResult with `verifier` carried through.
+AppTask authorization_code_task(std::uint64_t tab_id, PreparedAuthorization prepared,
                                 std::optional<std::string> verifier, BrowserOpener browser,
                                 AuthorizationFlowOptions options = {});
 

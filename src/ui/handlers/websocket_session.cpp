@@ -1,7 +1,5 @@
 #include "ui/handlers/websocket_session.hpp"
 
-#include <algorithm>
-
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -43,14 +41,11 @@ runtime::Awaitable<std::optional<Message>> attempt(runtime::Runtime& runtime, Ws
 
 AppTask attempt_task(WsConnectRequest request, std::uint64_t generation, std::optional<std::uint64_t> delay_ms,
                      runtime::AbortHandle abort) {
-    return abortable_task<Message>({[request = std::move(request), generation, delay_ms](runtime::TaskEnv<Message> env) {
-        if (env.abort.is_aborted()) return env.complete(std::nullopt);
-        runtime::detail::spawn_coroutine<std::optional<Message>>(
-            *env.runtime, env.abort, attempt(*env.runtime, request, generation, delay_ms),
-            [complete = env.complete](std::optional<std::optional<Message>> message) {
-                complete(message ? std::move(*message) : std::nullopt);
-            });
-    }}, std::move(abort));
+    return abortable_task(runtime::async_task<Message>([request = std::move(request), generation, delay_ms](
+                                                           runtime::Runtime& runtime, runtime::AbortHandle) {
+                              return attempt(runtime, request, generation, delay_ms);
+                          }),
+                          std::move(abort));
 }
 
 // The current session, when it logged an entry, or when one was started and the log is not empty; the next
@@ -110,13 +105,6 @@ void store_websocket_session(AppState& state, AppServices& services, const Histo
     (void)apply_history_recording(state, services, recording);
 }
 
-std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt) {
-    const std::uint64_t cap = std::max(delay_ms, ws_reconnect_wait_cap_ms);
-    std::uint64_t wait = delay_ms;
-    for (std::uint32_t n = 1; n < attempt && wait < cap; ++n) wait = wait > cap / 2 ? cap : wait * 2;
-    return wait;
-}
-
 void note_connection_end(WebSocketView& view) {
     if (view.connected_at && std::chrono::steady_clock::now() - *view.connected_at >= ws_held_connection) {
         view.reconnect_attempts = 0;
@@ -139,7 +127,8 @@ AppTask handle_connection_closed(AppState& state, AppServices& services, std::st
     if (failure) view.ended_reason = *failure;
     if (reconnects) {
         view.reconnect_attempts += 1;
-        const std::uint64_t wait = reconnect_wait_ms(view.reconnect_delay_ms, view.reconnect_attempts);
+        // The same wait before every attempt: Max, not a growing wait, bounds a server that keeps dropping.
+        const std::uint64_t wait = view.reconnect_delay_ms;
         logger(websocket_log_target)
             ->info("Auto-reconnect {}/{} in {}ms", view.reconnect_attempts, view.max_reconnect_attempts, wait);
         view.connection_state = connection_state::Connecting{};

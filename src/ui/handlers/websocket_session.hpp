@@ -26,13 +26,6 @@ AppTask disconnect_websocket(AppState& state, AppServices& services);
 // again. One that ends sooner counts as a failed attempt.
 inline constexpr std::chrono::seconds ws_held_connection{5};
 
-// The wait before each further attempt doubles from the tab's delay up to this (or up to the delay itself when it
-// is longer).
-inline constexpr std::uint64_t ws_reconnect_wait_cap_ms = 30000;
-
-// The wait before automatic attempt `attempt` (from 1).
-std::uint64_t reconnect_wait_ms(std::uint64_t delay_ms, std::uint32_t attempt);
-
 // The installed connection has ended (`was_open`) or an attempt failed: reconnects when the tab allows it, otherwise
 // ends the session, whose one row covers the connection the user asked for and all its automatic reconnections.
 AppTask handle_connection_closed(AppState& state, AppServices& services, std::string reason, bool was_open);

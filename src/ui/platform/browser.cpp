@@ -6,7 +6,7 @@
 
 namespace brimlet {
 
-Result<void> open_in_browser(const BrowserOpener& opener, std::string url, std::function<void(std::string)> failed) {
+Result<void> check_browser_url(std::string_view url) {
     auto parsed = boost::urls::parse_absolute_uri(url);
     if (!parsed) return fail(validation_error("Only http and https URLs are opened in the browser"));
     std::string_view scheme = parsed->scheme();
@@ -16,6 +16,11 @@ Result<void> open_in_browser(const BrowserOpener& opener, std::string url, std::
     if (!parsed->has_authority() || parsed->host().empty()) {
         return fail(validation_error("The URL to open in the browser has no host"));
     }
+    return {};
+}
+
+Result<void> open_in_browser(const BrowserOpener& opener, std::string url, std::function<void(std::string)> failed) {
+    if (auto checked = check_browser_url(url); !checked) return checked;
     if (!opener.open_url) return fail(validation_error("No browser is available"));
     opener.open_url(std::move(url), [failed = std::move(failed)](bool opened) {
         if (!opened && failed) failed("The browser could not be opened");

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "util/result.hpp"
 
@@ -12,6 +13,10 @@ namespace brimlet {
 struct BrowserOpener {
     std::function<void(std::string url, std::function<void(bool opened)> done)> open_url;
 };
+
+// Whether a text may go to the browser: an absolute http or https URL with a host (parsed, not prefix-matched);
+// otherwise a ValidationError that says why not.
+Result<void> check_browser_url(std::string_view url);
 
 // Hands an absolute http or https URL (parsed, not prefix-matched) to the browser; any other text is refused at
 // once with a ValidationError and never reaches it. A browser that fails later calls `failed` with a text.

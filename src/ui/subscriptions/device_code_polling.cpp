@@ -10,6 +10,7 @@
 #include "protocols/oauth2/device_requests.hpp"
 #include "runtime/async.hpp"
 #include "runtime/channel.hpp"
+#include "runtime/stream.hpp"
 #include "ui/message.hpp"
 
 namespace brimlet {
@@ -49,12 +50,12 @@ std::uint64_t polling_interval_secs(std::uint64_t requested) {
 runtime::Subscription<Message> device_code_polling_recipe(const DevicePollingTarget& target, HttpClient client) {
     std::string identity =
         fmt::format("device_code_polling:{}:{}:{}", target.tab_id, target.device_code, target.interval_secs);
-    return {std::move(identity), [target, client](runtime::SubscriptionEnv<Message> env) {
-                if (env.abort.is_aborted()) return;
-                auto inputs = std::make_shared<const PollingInputs>(PollingInputs{target, client, env.abort});
-                runtime::detail::spawn_coroutine<void>(*env.runtime, env.abort,
-                                                       poll_forever(*env.runtime, std::move(inputs), env.emit), [] {});
-            }};
+    return runtime::stream_subscription<Message>(
+        std::move(identity),
+        [target, client](runtime::Runtime& runtime, runtime::AbortHandle abort, runtime::Emit<Message> emit) {
+            auto inputs = std::make_shared<const PollingInputs>(PollingInputs{target, client, std::move(abort)});
+            return poll_forever(runtime, std::move(inputs), std::move(emit));
+        });
 }
 
 }  // namespace brimlet

@@ -12,7 +12,8 @@ runtime::Subscription<Message> websocket_event_subscription(std::shared_ptr<WsEv
                                                             std::uint64_t generation) {
     return runtime::stream_subscription<Message>(
         fmt::format("websocket-events-{}", generation),
-        [slot = std::move(slot), generation](runtime::Emit<Message> emit) -> runtime::Awaitable<void> {
+        [slot = std::move(slot), generation](runtime::Runtime&, runtime::AbortHandle,
+                                             runtime::Emit<Message> emit) -> runtime::Awaitable<void> {
             std::optional<runtime::Receiver<WsEvent>> receiver;
             {
                 std::lock_guard lock(slot->mutex);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,8 +39,8 @@ namespace {
 using namespace testing;
 using namespace std::chrono_literals;
 
-// What the scripted browser does on the pages it is sent to.
-enum class Browser { SignIn, Deny, Ignore };
+// What the scripted browser does on the pages it is sent to; Fail: the desktop cannot open one.
+enum class Browser { SignIn, Deny, Ignore, Fail };
 
 struct OAuthWindow : ::testing::Test {
     QApplication& qt = application();
@@ -52,6 +53,7 @@ struct OAuthWindow : ::testing::Test {
     std::vector<std::thread> browsers;
     std::vector<std::string> browser_output;
     std::vector<std::string> opened;  // every URL the program handed to the browser
+    RandomDraw random = secure_random_draw();  // the program's random source, which a test may break
 
     void SetUp() override {
         auto database = open_file_database(data.path);
@@ -59,6 +61,7 @@ struct OAuthWindow : ::testing::Test {
         auto app = app_from_database(OpenedDatabase{std::move(*database), true}, secrets.store);
         ASSERT_TRUE(app) << app_error_display(app.error());
         app->services.platform = qt_platform();
+        app->services.random_draw = [this] { return random(); };
         // The browser is a script: it signs in on the provider's pages, entering the user code shown in the tab.
         app->services.platform.browser.open_url = [this](std::string url, std::function<void(bool)> done) {
             {
@@ -69,6 +72,7 @@ struct OAuthWindow : ::testing::Test {
             if (host && url.ends_with("/device")) args = {"--user-code", config().user_code};
             if (browser == Browser::Deny) args.push_back("--abort");
             if (browser == Browser::Ignore) return done(true);
+            if (browser == Browser::Fail) return done(false);
             std::lock_guard lock(browser_mutex);
             browsers.emplace_back([this, url, args] {
                 std::string output = test::play_browser(url, args);
@@ -160,6 +164,34 @@ struct OAuthWindow : ::testing::Test {
         }
         return texts;
     }
+    // The grant type of the token request that granted `token`, once the provider has printed it (its line may
+    // come after the token reached the program); empty when none did within a few seconds.
+    std::string grant_of(const std::string& token) {
+        const std::string ending = " token=" + token;
+        std::string grant;
+        const bool printed = test::wait_for([&] {
+            const std::string output = provider.process.output();
+            for (std::size_t start = 0, end = 0; start < output.size(); start = end + 1) {
+                end = output.find('\n', start);
+                if (end == std::string::npos) end = output.size();
+                const std::string_view line(output.data() + start, end - start);
+                if (line.starts_with("GRANT ") && line.ends_with(ending)) {
+                    grant = line.substr(6, line.find(' ', 6) - 6);
+                    return true;
+                }
+            }
+            return false;
+        }, 5s);
+        return printed ? grant : std::string();
+    }
+    // How many requests of the grant type reached the token endpoint so far.
+    std::size_t token_requests(const std::string& grant_type) {
+        const std::string output = provider.process.output();
+        const std::string needle = "TOKEN " + grant_type + " ";
+        std::size_t count = 0;
+        for (std::size_t at = output.find(needle); at != std::string::npos; at = output.find(needle, at + 1)) ++count;
+        return count;
+    }
     // The code-flow form filled for the provider with the client, PKCE on.
     void fill_code_flow(const char* client_id, const std::string& secret = {}) {
         choose_oauth2("Authorization Code");
@@ -233,20 +265,134 @@ TEST_F(OAuthWindow, AuthorizationCodeThenSendThenClientCredentials) {
 
     EXPECT_EQ(send_to_userinfo(), 200);
 
-    // Client Credentials gets a token of its own, with the form's secret and scopes, although the code flow left a
-    // refresh token in the form.
+    // Client Credentials first refreshes the token the code flow left; once no refresh token is held it gets a
+    // token of its own, with the form's secret and scopes.
     choose_grant("Client Credentials");
     EXPECT_EQ(config().access_token, first);
     ASSERT_FALSE(config().refresh_token.empty());
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(test::wait_for([&] { return config().access_token != first; }, provider_limit)) << status_line().toStdString();
+    EXPECT_EQ(grant_of(config().access_token), "refresh_token") << provider.process.output();
+    const std::string refreshed = config().access_token;
+    type("authInput_refresh_token", "");
     type("authInput_client_id", "service-app");
     type("authInput_client_secret", test::OidcPeer::service_secret);
     type("authInput_scopes", "api:read");
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     auto granted = provider.process.wait_for_line("GRANT client_credentials", 10s);
     ASSERT_TRUE(granted) << provider.process.output();
-    ASSERT_TRUE(test::wait_for([&] { return config().access_token != first; }, provider_limit)) << status_line().toStdString();
+    ASSERT_TRUE(test::wait_for([&] { return config().access_token != refreshed; }, provider_limit)) << status_line().toStdString();
     EXPECT_NE(granted->find("scope=api:read token=" + config().access_token), std::string::npos) << *granted;
     EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully"));
+}
+
+// Every grant's form has " Get Token" with its tokens: it refreshes the access token with the refresh token any
+// grant left, and polls once, by hand, for a device code the form holds.
+TEST_F(OAuthWindow, GetTokenRefreshesOrPollsOnEveryGrantsForm) {
+    fill_code_flow("native-app");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, provider_limit)) << status_line().toStdString();
+    for (const char* grant : {"Authorization Code", "Implicit", "Device Code"}) {
+        choose_grant(grant);
+        ASSERT_FALSE(config().refresh_token.empty()) << grant;
+        const std::string before = config().access_token;
+        const std::size_t refreshes = token_requests("refresh_token");
+        ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token"))) << grant;
+        ASSERT_TRUE(test::wait_for([&] { return config().access_token != before; }, provider_limit))
+            << grant << ": " << status_line().toStdString();
+        EXPECT_TRUE(test::wait_for([&] { return token_requests("refresh_token") == refreshes + 1; }, 5s)) << grant;
+        EXPECT_EQ(grant_of(config().access_token), "refresh_token") << grant;
+        EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully")) << grant;
+    }
+
+    // A device flow whose polling the user stopped: " Get Token" polls once while the sign-in is pending, and once
+    // more after it, which brings the token.
+    browser = Browser::Ignore;
+    start_device_flow("native-app");
+    ASSERT_TRUE(test::wait_for([&] { return !config().user_code.empty(); }, provider_limit));
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_polling")));
+    ASSERT_FALSE(config().auto_polling);
+    const std::string device_grant = "urn:ietf:params:oauth:grant-type:device_code";
+    const std::size_t polls = token_requests(device_grant);
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(test::wait_for([&] { return token_requests(device_grant) == polls + 1; }, provider_limit))
+        << provider.process.output();
+    EXPECT_NE(provider.process.output().find("TOKEN " + device_grant + " 400"), std::string::npos);
+    test::settle_events();
+    EXPECT_FALSE(config().device_code.empty());
+    EXPECT_TRUE(config().access_token.empty());
+    const std::string signed_in = test::play_browser(config().verification_uri, {"--user-code", config().user_code});
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, provider_limit))
+        << signed_in << provider.process.output();
+    EXPECT_EQ(grant_of(config().access_token), device_grant);
+    EXPECT_TRUE(config().device_code.empty());
+    screenshots("oauth2_device_token_by_hand");
+}
+
+// Without a browser the sign-in goes on: the form shows the address the flow waits on, with a copy button, and a
+// sign-in at the copied address brings the token.
+TEST_F(OAuthWindow, WithoutABrowserTheFormShowsTheAddressToOpen) {
+    browser = Browser::Fail;
+    fill_code_flow("native-app");
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    ASSERT_TRUE(test::wait_for([&] {
+        std::lock_guard lock(browser_mutex);
+        return !opened.empty();
+    }, 5s));
+    std::string handed;
+    {
+        std::lock_guard lock(browser_mutex);
+        handed = opened.front();
+    }
+    // The browser said no; the flow goes on waiting and the form shows where to sign in.
+    test::settle_events();
+    EXPECT_EQ(status_line(), QStringLiteral("Awaiting authorization..."));
+    auto* address = widget<QLineEdit>("authText_authorization_url");
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(address->isReadOnly());
+    // The field shows the start of the address.
+    EXPECT_EQ(address->cursorPosition(), 0);
+    EXPECT_EQ(address->text().toStdString(), handed);
+    EXPECT_EQ(widget<QWidget>("authPart_authorization_url")->findChild<QLabel*>()->text(),
+              QString::fromUtf8(authorization_url_label.data(), static_cast<qsizetype>(authorization_url_label.size())));
+    screenshots("oauth2_authorization_url");
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authCopy_authorization_url")));
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(copied, handed);
+
+    // The user opens the copied address in a browser of their own.
+    const std::string signed_in = test::play_browser(copied);
+    ASSERT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, provider_limit))
+        << signed_in << status_line().toStdString();
+    EXPECT_EQ(grant_of(config().access_token), "authorization_code");
+    EXPECT_EQ(status_line(), QStringLiteral("OAuth2 token received successfully"));
+    EXPECT_TRUE(test::wait_for([&] { return widget_or_null("authPart_authorization_url") == nullptr; }, 2s));
+}
+
+// A random source that fails, or even throws, while a flow starts is said on screen; the window goes on working.
+TEST_F(OAuthWindow, AFailingRandomSourceIsSaidAndTheWindowGoesOn) {
+    fill_code_flow("native-app");
+    random = []() -> Result<std::uint32_t> { return fail(oauth2_error("The secure random source failed")); };
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    EXPECT_EQ(status_line(), QStringLiteral("Error: Authorization failed: OAuth2 error: The secure random source failed"));
+    EXPECT_TRUE(toasts_shown().contains(QStringLiteral("Authorization failed: OAuth2 error: The secure random source failed")))
+        << toasts_shown().join("|").toStdString();
+
+    random = []() -> Result<std::uint32_t> { throw std::runtime_error("the random device is gone"); };
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    EXPECT_TRUE(test::wait_for([&] { return toasts_shown().contains(QStringLiteral("Something went wrong: the random device is gone")); }, 2s))
+        << toasts_shown().join("|").toStdString();
+    {
+        std::lock_guard lock(browser_mutex);
+        EXPECT_TRUE(opened.empty());
+    }
+
+    // With the source back, the same button signs in.
+    random = secure_random_draw();
+    ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_authorization")));
+    EXPECT_TRUE(test::wait_for([&] { return !config().access_token.empty(); }, provider_limit)) << status_line().toStdString();
 }
 
 // While the browser flow waits, Get Authorization stays where the user pressed it and is off: a second press
@@ -412,13 +558,14 @@ TEST_F(OAuthWindow, TheStatusLineShowsTheLatestOutcome) {
         << status_line().toStdString();
     EXPECT_TRUE(greenish(status_color())) << status_color().name().toStdString();
 
+    // The refresh token the flow left is used, whichever grant is chosen.
     test::RefusingLoopbackPort dead;
     choose_grant("Client Credentials");
     type("authInput_token_url", fmt::format("http://127.0.0.1:{}/token", dead.port()));
     ASSERT_TRUE(test::click(widget<GlyphButton>("authAction_get_token")));
     ASSERT_TRUE(test::wait_for([&] {
         return status_line().startsWith(
-            "Error: OAuth2 token exchange failed: OAuth2 error: Failed to send token request: ");
+            "Error: OAuth2 token exchange failed: OAuth2 error: Failed to send refresh token request: ");
     }, 10s)) << status_line().toStdString();
     EXPECT_TRUE(reddish(status_color())) << status_color().name().toStdString();
     EXPECT_TRUE(toasts_shown().contains(status_line().mid(7)));

@@ -13,6 +13,9 @@
 
 #include <httplib.h>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include "http_client/engine_fixture.hpp"
 #include "http_client/raw_response_server.hpp"
 #include "gui/gui_fixture.hpp"
@@ -24,7 +27,10 @@
 #include "support/capture_server.hpp"
 #include "support/captured_log.hpp"
 #include "support/http_server.hpp"
+#include "support/compressed.hpp"
+#include "support/temp_dir.hpp"
 #include "support/tinyproxy.hpp"
+#include "ui/boot.hpp"
 
 namespace brimlet::test {
 namespace {
@@ -307,6 +313,57 @@ TEST_F(SendFailures, TheApiKeyInTheQueryIsNotWrittenToTheLog) {
                   "Request failed (attempt 1/1): error sending request for url (" + refused + "&" + hidden +
                       "): connection refused",
               }));
+}
+
+// A compressed body that cannot be decoded fails the send where the user looks, the toast and the response area,
+// and leaves no row in the history of the database file; a whole stream from the same server is shown and stored.
+TEST_F(SendFailures, ACompressedBodyThatCannotBeDecodedIsAFailure) {
+    TempDir home;
+    ::setenv("XDG_DATA_HOME", home.path.c_str(), 1);
+    const std::filesystem::path file = home.path / "tovrelund" / "client" / "data" / "tovrelund.db";
+    auto app = app_from_database(open_database(), secrets.store);
+    ASSERT_TRUE(app);
+    start(std::move(*app));
+    auto stored_urls = [&] {
+        SQLite::Database reader(file.string(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(reader, "SELECT url FROM request_history ORDER BY id");
+        std::vector<std::string> urls;
+        while (query.executeStep()) urls.push_back(query.getColumn(0).getString());
+        return urls;
+    };
+    auto brotli_response = [](const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: br\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    const std::string json = R"({"items":[)" + std::string(2000, ' ') + "]}";
+    const std::string whole = brotli_stream(json);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"garbage", "hello", "the br data ends before its stream does"},
+        {"cut", whole.substr(0, whole.size() / 2), "the br data ends before its stream does"},
+        {"trailing", whole + "GARBAGE", "bytes follow the end of the br data"},
+    };
+    for (const Case& c : cases) {
+        RawResponseServer server(brotli_response(c.body));
+        send_to(server.url("/") + c.name);
+        const std::string error = "HTTP error: HTTP transport error: error decoding response body: " + c.reason;
+        EXPECT_EQ(last_toast(), "Request failed: " + error) << c.name;
+        EXPECT_EQ(host->state().toasts.items.back().kind, ToastKind::Error);
+        EXPECT_EQ(shown_error(), "Error: " + error) << c.name;
+        EXPECT_NE(in_tab<QLabel>("responseStatus")->text(), QStringLiteral("  200  ")) << c.name;
+    }
+
+    RawResponseServer good(brotli_response(whole));
+    send_to(good.url("/whole"));
+    EXPECT_TRUE(wait_for([&] { return in_tab<QLabel>("responseStatus")->text() == "  200  "; })) << last_toast();
+    // Rows are stored in the order of the sends: once the good one is there, no failed one came before it.
+    ASSERT_TRUE(wait_for([&] { return !stored_urls().empty(); }));
+    EXPECT_EQ(stored_urls(), std::vector<std::string>{good.url("/whole")});
+    host.reset();  // before its data folder goes
 }
 
 // A header value with a pasted line break is refused naming the header; nothing is sent.

@@ -38,5 +38,32 @@ TEST(WrappedLabel, AnswersAsAPlainWrappingLabelAfterItsTextOrFontChanges) {
     EXPECT_GT(label.heightForWidth(160), before);
 }
 
+// With a line limit: a text that fits is as tall as a plain label makes it; a longer one stops at the limit and is
+// cut; a word wider than the label breaks instead of running out of it.
+TEST(WrappedLabel, ALineLimitCapsTheHeightAndCutsTheRest) {
+    test::qt_application();
+    const QString fits = QStringLiteral("Disconnected: closed by the server (4001 going away)");
+    QString endless;
+    while (endless.size() < 2000) endless += QStringLiteral("the gateway refuses this upgrade at length ");
+    WrappedLabel label(fits);
+    label.set_max_lines(3);
+    label.setFixedWidth(240);
+    EXPECT_EQ(label.heightForWidth(240), plain_height(fits, label.font(), 240));
+    EXPECT_FALSE(label.cut());
+
+    label.setText(endless);
+    EXPECT_EQ(label.heightForWidth(240), label.heightForWidth(120));
+    EXPECT_LT(label.heightForWidth(240), plain_height(endless, label.font(), 240));
+    EXPECT_LE(label.heightForWidth(240), 3 * label.fontMetrics().height() + 3);
+    EXPECT_LE(label.minimumSizeHint().height(), label.heightForWidth(240));
+    EXPECT_TRUE(label.cut());
+
+    const QString long_word(400, QLatin1Char('w'));
+    label.setText(long_word);
+    EXPECT_TRUE(label.cut());
+    label.set_max_lines(0);
+    EXPECT_EQ(label.heightForWidth(240), plain_height(long_word, label.font(), 240));
+}
+
 }  // namespace
 }  // namespace brimlet::gui

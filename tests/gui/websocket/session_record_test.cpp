@@ -38,7 +38,7 @@ struct WebSocketRecordAfterHttp : WebSocketRecord {
 };
 
 // A server that accepts, says one thing and drops the TCP connection: the reconnections stop at the maximum, wait
-// longer each time, count up on screen and leave one row that pushes nothing else out of the history.
+// the same delay each time, count up on screen and leave one row that pushes nothing else out of the history.
 TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOneRow) {
     test::WsPeer peer({.greet_and_drop = std::string("hello")});
     test::CapturedLog log{websocket_log_target};
@@ -59,7 +59,7 @@ TEST_F(WebSocketRecordAfterHttp, AReconnectionLoopStopsAtTheMaximumAndRecordsOne
     EXPECT_EQ(peer.values_after("CONNECTED ").size(), 3u) << peer.output();
     const auto infos = log.texts(spdlog::level::info);
     EXPECT_NE(std::find(infos.begin(), infos.end(), "Auto-reconnect 1/2 in 200ms"), infos.end());
-    EXPECT_NE(std::find(infos.begin(), infos.end(), "Auto-reconnect 2/2 in 400ms"), infos.end());
+    EXPECT_NE(std::find(infos.begin(), infos.end(), "Auto-reconnect 2/2 in 200ms"), infos.end());
 
     const auto history = rows();
     ASSERT_EQ(history.size(), 2u);
@@ -290,7 +290,8 @@ TEST_F(WebSocketRecord, ReopeningASessionRestoresItsSettings) {
     EXPECT_EQ(field("maxAttempts")->text(), QStringLiteral("3"));
     ASSERT_TRUE(click(button("connectButton")));
     EXPECT_TRUE(state_reads(QStringLiteral("Connected"))) << state_line().toStdString();
-    EXPECT_EQ(secure.values_after("CONNECTED ").size(), 2u);
+    // The peer logs a connection on its own time, after the client already shows it.
+    EXPECT_TRUE(test::wait_for([&] { return secure.values_after("CONNECTED ").size() == 2u; }));
     ASSERT_TRUE(click(button("connectButton")));
 }
 

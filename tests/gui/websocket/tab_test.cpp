@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "protocols/websocket/raw_ws_server.hpp"
 #include "support/certificates.hpp"
+#include "support/raw_ws_peer.hpp"
 #include "support/ws_peer.hpp"
 #include "websocket_window.hpp"
 
@@ -104,7 +104,7 @@ TEST_F(WebSocketTabOnScreen, APathGoesOutPercentEncodedWhereItMustBe) {
 }
 
 TEST_F(WebSocketTabOnScreen, ASilentServerCanBeGivenUpWhileConnecting) {
-    test::RawWsServer silent(std::nullopt);  // takes the request and never answers
+    test::RawWsPeer silent({.silent = true});  // takes the request and never answers
     ASSERT_TRUE(connect_to(silent.url()));
     EXPECT_EQ(state_line(), QStringLiteral("Connecting..."));
     // The attempt waits for the server's answer.
@@ -117,7 +117,7 @@ TEST_F(WebSocketTabOnScreen, ASilentServerCanBeGivenUpWhileConnecting) {
     EXPECT_EQ(state_line(), QStringLiteral("Disconnected"));
     EXPECT_EQ(connect->label_text(), QStringLiteral(" Connect"));
     // The attempt is given up at once, its connection closed, long before the 10 s connect timeout.
-    EXPECT_TRUE(test::wait_for([&] { return silent.requests().size() == 1; }, 3s));
+    EXPECT_TRUE(test::wait_for([&] { return silent.ended() == 1; }, 3s));
     // A new attempt is possible at once.
     ASSERT_TRUE(click(connect));
     EXPECT_EQ(state_line(), QStringLiteral("Connecting..."));
@@ -147,8 +147,8 @@ TEST_F(WebSocketTabOnScreen, TheStateLineSaysWhyTheConnectionEnded) {
     test::WsPeer plain;
     test::WsPeer secure({.tls_cert = test::shared_test_certificates().server_cert,
                          .tls_key = test::shared_test_certificates().server_key});
-    test::RawWsServer silent(std::nullopt);
-    test::RawWsServer dropping(std::string{});  // answers the upgrade, then drops the TCP connection
+    test::RawWsPeer silent({.silent = true});
+    test::RawWsPeer dropping({.drop_after_upgrade = true});  // answers the upgrade, then drops the TCP connection
     RefusingPort refusing;
 
     // Only the silent server waits out the time limit; the others get one that a slow machine's TLS handshake
@@ -250,7 +250,7 @@ TEST_F(WebSocketTabOnScreen, ClosingTheWindowEndsTheSessionAsDisconnectDoes) {
 // loop returns, with the keep-alive running and a peer that never answers the close frame. The host's end must
 // leave nothing behind (the sanitized build checks it), and the session is still recorded.
 TEST_F(WebSocketTabOnScreen, TheProgramEndsOnAPeerThatNeverAnswersTheClose) {
-    test::RawWsServer server(std::string{}, {}, true);
+    test::RawWsPeer server;
     ASSERT_TRUE(test::type_into(field("pingInterval"), QStringLiteral("20")));
     ASSERT_TRUE(connect_to(server.url("/never-closes")));
     ASSERT_TRUE(state_reads(QStringLiteral("Connected"))) << state_line().toStdString();
@@ -267,7 +267,7 @@ TEST_F(WebSocketTabOnScreen, TheProgramEndsOnAPeerThatNeverAnswersTheClose) {
     auto history = rows();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].url, server.url("/never-closes"));
-    EXPECT_EQ(server.requests_seen(), 1);
+    EXPECT_EQ(server.requests_seen(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // An OAuth 2.0 authorization server on 127.0.0.1 for the tests: prints "READY <port>" once it listens.
 // Clients: a public native one (PKCE S256, loopback redirect, refresh tokens, device flow), a confidential one
 // (client_secret_post), a public one whose device codes live one second, and a service that takes client-credentials
-// tokens (client_secret_post). Device codes are polled every second. Every token it grants is printed as "GRANT <grant_type> scope=<scope> token=<token>".
+// tokens (client_secret_post). Device codes are polled every second. Every token it grants is printed as "GRANT <grant_type> scope=<scope> token=<token>",
+// every request at the token endpoint as "TOKEN <grant_type> <status>".
 import http from 'node:http';
 import Provider from 'oidc-provider';
 
@@ -67,6 +68,13 @@ provider.on('grant.error', (ctx, error) => console.error(`grant.error ${error.er
 provider.on('grant.success', (ctx) => {
   const body = ctx.body || {};
   console.log(`GRANT ${ctx.oidc.params.grant_type} scope=${body.scope || ''} token=${body.access_token || ''}`);
+});
+// Every request at the token endpoint, granted or not, as "TOKEN <grant_type> <status>": which grant arrived.
+provider.use(async (ctx, next) => {
+  await next();
+  if (ctx.method === 'POST' && ctx.path === '/token') {
+    console.log(`TOKEN ${ctx.oidc?.params?.grant_type || ''} ${ctx.status}`);
+  }
 });
 // Device clients may poll every second: the device-flow tests need not wait out the five seconds of the default.
 provider.use(async (ctx, next) => {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "protocols/oauth2/callback_listener.hpp"
@@ -166,13 +167,50 @@ TEST(AuthorizationFlow, TimesOutAndClosesThePort) {
     EXPECT_FALSE(RawConnection(flow.port).connected());
 }
 
-TEST(AuthorizationFlow, AFailedBrowserEndsTheFlowAtOnce) {
-    FlowRun flow(state, {}, true);
-    ASSERT_TRUE(flow.done_within(2s));
-    auto result = flow.result.get();
-    ASSERT_FALSE(result);
-    EXPECT_EQ(app_error_display(result.error()), "OAuth2 error: The browser could not be opened");
-    EXPECT_FALSE(RawConnection(flow.port).connected());
+// The listener is bound before the flow runs: the URL the browser gets is the one known beforehand, and a callback
+// that comes before the flow serves the socket waits for it.
+TEST(AuthorizationFlow, ThePreparedListenerHoldsAnEarlyCallback) {
+    Result<PreparedAuthorization> prepared =
+        prepare_authorization({"http://127.0.0.1:9/auth", "native-app", "", state, std::nullopt});
+    ASSERT_TRUE(prepared) << app_error_display(prepared.error());
+    EXPECT_EQ(prepared->redirect_uri, fmt::format("http://127.0.0.1:{}/callback", prepared->socket->port));
+    RawConnection early(prepared->socket->port);
+    ASSERT_TRUE(early.connected());
+    early.send_text(callback(std::string("code=early&state=") + state));
+
+    runtime::Runtime runtime;
+    std::promise<Result<AuthorizationGrant>> finished;
+    std::promise<std::string> given;
+    const std::string url = prepared->url;
+    const std::string redirect_uri = prepared->redirect_uri;
+    using Outcome = Result<AuthorizationGrant>;
+    runtime::spawn(runtime,
+                   runtime::async_task<Outcome>(
+                       [&given, flow = std::move(*prepared)](
+                           runtime::Runtime&, runtime::AbortHandle) -> runtime::Awaitable<std::optional<Outcome>> {
+                           co_return co_await run_authorization_code_flow(
+                               flow, [&given](std::string opened) { given.set_value(opened); });
+                       }),
+                   runtime::UiSink<Outcome>(
+                       [&](runtime::Delivery<Outcome> delivery) { finished.set_value(std::move(delivery.message)); }));
+    EXPECT_EQ(given.get_future().get(), url);
+    EXPECT_TRUE(early.read_all().starts_with("HTTP/1.1 200 OK"));
+    auto result = finished.get_future();
+    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(result.get(), (AuthorizationGrant{"early", redirect_uri}));
+}
+
+// Dropping a prepared flow that never ran closes its socket.
+TEST(AuthorizationFlow, APreparedFlowThatNeverRunsClosesItsPort) {
+    std::uint16_t port = 0;
+    {
+        Result<PreparedAuthorization> prepared =
+            prepare_authorization({"http://127.0.0.1:9/auth", "native-app", "", state, std::nullopt});
+        ASSERT_TRUE(prepared);
+        port = prepared->socket->port;
+        EXPECT_TRUE(RawConnection(port).connected());
+    }
+    EXPECT_FALSE(RawConnection(port).connected());
 }
 
 TEST(AuthorizationFlow, AbortingStopsTheListener) {

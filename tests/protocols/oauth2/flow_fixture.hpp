@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "protocols/oauth2/authorization_flow.hpp"
 #include "runtime/async.hpp"
 #include "support/process.hpp"
@@ -62,36 +64,47 @@ struct RawConnection {
 
 // One authorization-code flow on a real runtime, with a browser that only records the URL it was given.
 struct FlowRun {
-    runtime::AbortHandle abort = runtime::new_abort_handle();
+    runtime::AbortHandle abort;  // the flow's task
     std::promise<std::string> url_given;
     std::future<std::string> url = url_given.get_future();
     std::promise<Result<AuthorizationGrant>> finished;
     std::future<Result<AuthorizationGrant>> result = finished.get_future();
     std::uint16_t port = 0;
     std::string redirect_uri;
+    std::string prepared_url;  // the URL known before the flow ran
     // Declared last, so destroyed first: its workers stop before the promises that the flow's end fills go.
     runtime::Runtime runtime;
 
-    explicit FlowRun(std::string state, AuthorizationFlowOptions options = {}, bool browser_fails = false) {
+    explicit FlowRun(std::string state, AuthorizationFlowOptions options = {}) {
         AuthorizationRequest request{"http://127.0.0.1:9/auth", "native-app", "", std::move(state), std::nullopt};
-        OpenBrowser browser = [this, browser_fails](std::string given, std::function<void(std::string)> failed) {
-            url_given.set_value(std::move(given));
-            if (browser_fails) failed("The browser could not be opened");
-        };
-        runtime::detail::spawn_coroutine<Result<AuthorizationGrant>>(
-            runtime, abort, run_authorization_code_flow(std::move(request), browser, options),
-            [this](std::optional<Result<AuthorizationGrant>> outcome) {
-                finished.set_value(outcome ? std::move(*outcome) : fail(oauth2_error("cancelled")));
-            });
-        std::string text = url.get();
-        auto at = text.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A");
-        port = static_cast<std::uint16_t>(std::stoi(text.substr(at + 38)));
-        redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
+        Result<PreparedAuthorization> prepared = prepare_authorization(request);
+        if (!prepared) {
+            ADD_FAILURE() << app_error_display(prepared.error());
+            return;
+        }
+        port = prepared->socket->port;
+        redirect_uri = prepared->redirect_uri;
+        prepared_url = prepared->url;
+        OpenBrowser browser = [this](std::string given) { url_given.set_value(std::move(given)); };
+        using Outcome = Result<AuthorizationGrant>;
+        abort = runtime::spawn(
+            runtime,
+            runtime::async_task<Outcome>(
+                [prepared = std::move(*prepared), browser, options](
+                    runtime::Runtime&, runtime::AbortHandle) -> runtime::Awaitable<std::optional<Outcome>> {
+                    co_return co_await run_authorization_code_flow(prepared, browser, options);
+                }),
+            runtime::UiSink<Outcome>([this](runtime::Delivery<Outcome> delivery) {
+                finished.set_value(std::move(delivery.message));
+            }));
+        url.wait();
     }
     ~FlowRun() { abort.abort(); }
 
+    // Whether the flow ended within the limit: with its outcome, or with none when it was aborted.
     bool done_within(std::chrono::milliseconds limit) {
-        return result.wait_for(limit) == std::future_status::ready;
+        if (!abort.wait_finished(limit)) return false;
+        return abort.is_aborted() || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 };
 

@@ -35,20 +35,20 @@ TEST(Pkce, VerifiersAndStatesHaveTheirShape) {
     std::regex challenge_shape("[A-Za-z0-9_-]{43}");
     std::regex state_shape("[0-9a-f]{32}");
     for (int i = 0; i < 20; ++i) {
-        PkcePair pair = generate_pkce_pair();
+        PkcePair pair = generate_pkce_pair().value();
         EXPECT_TRUE(std::regex_match(pair.verifier, verifier_shape)) << pair.verifier;
         EXPECT_TRUE(std::regex_match(pair.challenge, challenge_shape)) << pair.challenge;
         EXPECT_EQ(pair.challenge, pkce_challenge(pair.verifier));
-        EXPECT_TRUE(std::regex_match(generate_oauth2_state(), state_shape));
+        EXPECT_TRUE(std::regex_match(generate_oauth2_state().value(), state_shape));
     }
-    EXPECT_NE(generate_pkce_pair().verifier, generate_pkce_pair().verifier);
+    EXPECT_NE(generate_pkce_pair()->verifier, generate_pkce_pair()->verifier);
     EXPECT_NE(generate_oauth2_state(), generate_oauth2_state());
 }
 
 // Draws given in order, then zeros.
 RandomDraw draws(std::deque<std::uint32_t> values) {
     auto queue = std::make_shared<std::deque<std::uint32_t>>(std::move(values));
-    return [queue] {
+    return [queue]() -> Result<std::uint32_t> {
         if (queue->empty()) return std::uint32_t{0};
         std::uint32_t value = queue->front();
         queue->pop_front();
@@ -59,10 +59,29 @@ RandomDraw draws(std::deque<std::uint32_t> values) {
 TEST(Pkce, DrawsThatWouldBiasTheAlphabetAreDiscarded) {
     // 0x42108421 * 62 has the low half 2^32 - 2, so it is drawn again; 0x80000000 picks index 31 ("v"), and
     // 0xFFFFFFFF (low half 2^32 - 62) is kept as index 61 ("Z").
-    PkcePair pair = generate_pkce_pair(draws({0x42108421u, 0x80000000u, 0xFFFFFFFFu}));
+    PkcePair pair = generate_pkce_pair(draws({0x42108421u, 0x80000000u, 0xFFFFFFFFu})).value();
     EXPECT_EQ(pair.verifier.substr(0, 3), "vZ0");
     // Bit 27 set: drawn again; the top four bits of the next draw give the digit.
-    EXPECT_EQ(generate_oauth2_state(draws({0x08000000u, 0xA0000000u, 0xF7FFFFFFu})).substr(0, 3), "af0");
+    EXPECT_EQ(generate_oauth2_state(draws({0x08000000u, 0xA0000000u, 0xF7FFFFFFu}))->substr(0, 3), "af0");
+}
+
+// A source that fails part way gives its error, not a short or partly fixed value.
+TEST(Pkce, AFailingSourceIsAnError) {
+    auto failing_after = [](int good) -> RandomDraw {
+        auto left = std::make_shared<int>(good);
+        return [left]() -> Result<std::uint32_t> {
+            if ((*left)-- <= 0) return fail(oauth2_error("The secure random source failed"));
+            return 0x80000000u;
+        };
+    };
+    for (int good : {0, 5, 127}) {
+        Result<PkcePair> pair = generate_pkce_pair(failing_after(good));
+        ASSERT_FALSE(pair) << good;
+        EXPECT_EQ(app_error_display(pair.error()), "OAuth2 error: The secure random source failed");
+        Result<std::string> state = generate_oauth2_state(failing_after(good / 8));
+        ASSERT_FALSE(state) << good;
+        EXPECT_EQ(app_error_display(state.error()), "OAuth2 error: The secure random source failed");
+    }
 }
 
 TEST(AuthorizationUrl, ParametersInOrderAndEncoded) {

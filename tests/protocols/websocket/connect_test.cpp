@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "raw_ws_server.hpp"
 #include "runtime/task.hpp"
 #include "support/certificates.hpp"
+#include "support/raw_ws_peer.hpp"
 #include "support/ui_queue.hpp"
 #include "support/ws_peer.hpp"
 #include "ws_test_support.hpp"
@@ -57,7 +57,7 @@ TEST(WsConnect, TheServersSubprotocolMustBeOneOffered) {
               "WebSocket error: WebSocket connection failed: WebSocket protocol error: Server sent no subprotocol");
 
     // A server that names one the client never offered, or names one when none was offered.
-    test::RawWsServer other(std::string("Sec-WebSocket-Protocol: other\r\n"));
+    test::RawWsPeer other({.extra_fields = "Sec-WebSocket-Protocol: other\r\n", .drop_after_upgrade = true});
     auto offered = ws_request(other.url());
     offered.subprotocol = "chat";
     EXPECT_EQ(error_text(connect_now(shared_runtime(), offered)),
@@ -80,20 +80,20 @@ TEST(WsConnect, AHeaderCheckThatAnswers401) {
 }
 
 TEST(WsConnect, EachAttemptSendsAFreshKey) {
-    test::RawWsServer raw(std::string{});
+    test::RawWsPeer raw({.drop_after_upgrade = true});
     ASSERT_TRUE(connect_now(shared_runtime(), ws_request(raw.url())));
     ASSERT_TRUE(connect_now(shared_runtime(), ws_request(raw.url())));
-    ASSERT_TRUE(test::wait_until([&] { return raw.requests().size() == 2; }));
-    const auto requests = raw.requests();
-    const auto first = test::RawWsServer::field(requests[0], "Sec-WebSocket-Key");
+    ASSERT_TRUE(test::wait_until([&] { return raw.ended() == 2; }));
+    const auto connections = raw.connections();
+    const auto first = test::RawWsPeer::field(connections[0].request, "Sec-WebSocket-Key");
     EXPECT_EQ(first.size(), 24u);  // 16 bytes in Base64
-    EXPECT_NE(first, test::RawWsServer::field(requests[1], "Sec-WebSocket-Key"));
-    EXPECT_TRUE(requests[0].starts_with("GET / HTTP/1.1\r\n")) << requests[0];
+    EXPECT_NE(first, test::RawWsPeer::field(connections[1].request, "Sec-WebSocket-Key"));
+    EXPECT_TRUE(connections[0].request.starts_with("GET / HTTP/1.1\r\n")) << connections[0].request;
 }
 
 // What the server sends right behind its answer to the upgrade is the connection's first message.
 TEST(WsConnect, AMessageRightBehindTheAnswerArrives) {
-    test::RawWsServer raw(std::string{}, std::string("\x81\x05", 2) + "early", true);
+    test::RawWsPeer raw({.after_upgrade = std::string("\x81\x05", 2) + "early"});
     auto connection = connect_now(shared_runtime(), ws_request(raw.url()));
     ASSERT_TRUE(connection) << error_text(connection);
     const WsLogEntry entry = test::next_entry(connection->event_receiver);
@@ -102,13 +102,13 @@ TEST(WsConnect, AMessageRightBehindTheAnswerArrives) {
 }
 
 TEST(WsConnect, AValueBeyondAsciiFailsBeforeTheRequestGoesOut) {
-    test::RawWsServer raw(std::string{});
+    test::RawWsPeer raw({.drop_after_upgrade = true});
     auto request = ws_request(raw.url());
     request.headers = {{"X-Name", "caf\xc3\xa9"}};
     EXPECT_EQ(error_text(connect_now(shared_runtime(), request)),
               "WebSocket error: WebSocket connection failed: UTF-8 encoding error");
-    ASSERT_TRUE(test::wait_until([&] { return raw.requests().size() == 1; }));
-    EXPECT_EQ(raw.requests()[0], "");
+    ASSERT_TRUE(test::wait_until([&] { return raw.ended() == 1; }));
+    EXPECT_EQ(raw.connections()[0].request, "");
 }
 
 TEST(WsConnect, FailuresBeforeAnyNetworkWork) {
@@ -150,7 +150,7 @@ TEST(WsConnect, TimeLimitsAndRefusals) {
     EXPECT_EQ(error_text(connect_now(shared_runtime(), ws_request(peer.url(), zero))),
               "WebSocket error: Connection timed out after 0ms");
 
-    test::RawWsServer silent(std::nullopt);
+    test::RawWsPeer silent({.silent = true});
     WsConfig short_limit{.connect_timeout_ms = 300, .ping_interval_ms = 0, .tls = {}};
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(error_text(connect_now(shared_runtime(), ws_request(silent.url(), short_limit))),
@@ -165,7 +165,7 @@ TEST(WsConnect, TimeLimitsAndRefusals) {
 }
 
 TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
-    test::RawWsServer silent(std::nullopt);
+    test::RawWsPeer silent({.silent = true});
     test::UiQueue<int> ui;
     auto ended = std::make_shared<std::promise<void>>();
     auto ended_future = ended->get_future();
@@ -175,15 +175,16 @@ TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
     };
     auto handle = runtime::spawn(
         shared_runtime(),
-        runtime::async_task<int>([&silent, ended](runtime::AbortHandle) -> runtime::Awaitable<std::optional<int>> {
+        runtime::async_task<int>([&silent, ended](runtime::Runtime& runtime,
+                                                  runtime::AbortHandle) -> runtime::Awaitable<std::optional<int>> {
             Guard guard{ended};
             auto connection = co_await connect_websocket(
-                shared_runtime(), ws_request(silent.url(), {.connect_timeout_ms = 400, .ping_interval_ms = 0, .tls = {}}));
+                runtime, ws_request(silent.url(), {.connect_timeout_ms = 400, .ping_interval_ms = 0, .tls = {}}));
             co_return connection ? 1 : 0;
         }),
         ui.sink());
     // The handshake is out and the attempt waits for an answer that never comes.
-    ASSERT_TRUE(test::wait_until([&] { return silent.requests().size() == 1; }));
+    ASSERT_TRUE(test::wait_until([&] { return silent.ended() == 1; }));
     handle.abort();
     ASSERT_EQ(ended_future.wait_for(5s), std::future_status::ready);
     // A second attempt with the same time limit, started later, runs out after the abandoned one's limit passed.
@@ -191,7 +192,7 @@ TEST(WsConnect, AnAbortedAttemptEndsAtOnceAndYieldsNothing) {
                                                                                  .ping_interval_ms = 0, .tls = {}}))),
               "WebSocket error: Connection timed out after 400ms");
     EXPECT_TRUE(ui.drain().empty());
-    EXPECT_EQ(silent.requests().size(), 2u);
+    EXPECT_TRUE(test::wait_until([&] { return silent.ended() == 2; })) << silent.ended();
 }
 
 TEST(WsConnect, KeepAliveOnlyWithAnInterval) {

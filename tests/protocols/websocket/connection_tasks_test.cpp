@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "raw_ws_server.hpp"
+#include "support/raw_ws_peer.hpp"
 #include "support/ws_peer.hpp"
 #include "ws_test_support.hpp"
 
@@ -193,7 +193,7 @@ TEST(WsTasks, TheWriterEndsWhenEveryCommandSenderIsGone) {
 
 TEST(WsTasks, APeerThatClosesButKeepsItsSocketOpenStillEndsTheReader) {
     // Close 1000, then nothing: not even the end of the TCP connection.
-    test::RawWsServer server(std::string{}, std::string("\x88\x02\x03\xe8", 4), true);
+    test::RawWsPeer server({.after_upgrade = std::string("\x88\x02\x03\xe8", 4)});
     auto connection = connect_now(shared_runtime(), ws_request(server.url()));
     ASSERT_TRUE(connection) << error_text(connection);
     EXPECT_EQ(next_entry(connection->event_receiver).data, "closed");
@@ -201,7 +201,7 @@ TEST(WsTasks, APeerThatClosesButKeepsItsSocketOpenStillEndsTheReader) {
 }
 
 TEST(WsTasks, AConnectionDroppedWithoutCloseIsAReadError) {
-    test::RawWsServer server(std::string{});  // answers the upgrade, then closes the socket
+    test::RawWsPeer server({.drop_after_upgrade = true});  // answers the upgrade, then closes the socket
     auto connection = connect_now(shared_runtime(), ws_request(server.url()));
     ASSERT_TRUE(connection) << error_text(connection);
     auto failed = test::next_report(connection->event_receiver);

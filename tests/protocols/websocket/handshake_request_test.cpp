@@ -29,6 +29,20 @@ TEST(HandshakeRequest, HeadersAreCheckedInOrderBeforeTheUrl) {
     EXPECT_TRUE(is_sendable_header_value("a\tb ~"));
 }
 
+// A field of more bytes than the request can hold fails before any network work, naming the field and its size.
+TEST(HandshakeRequest, FieldsTooLargeForTheRequestFailAtOnce) {
+    const std::string most(ws_max_field_bytes, 'v');
+    const std::string over(ws_max_field_bytes + 1, 'v');
+    EXPECT_EQ(build_error("ws://h/", {{"X", most}}, most), "(built)");
+    EXPECT_EQ(build_error("ws://h/", {{std::string(ws_max_field_bytes, 'n'), "1"}}), "(built)");
+    EXPECT_EQ(build_error("ws://h/", {{"X-Long", over}}),
+              "field value too large: X-Long holds 65534 bytes, a field at most 65533");
+    EXPECT_EQ(build_error("ws://h/", {}, over),
+              "field value too large: Sec-WebSocket-Protocol holds 65534 bytes, a field at most 65533");
+    EXPECT_EQ(build_error("ws://h/", {{std::string(ws_max_field_bytes + 1, 'n'), "1"}}),
+              "field name too large (65534 bytes; a field holds at most 65533)");
+}
+
 TEST(HandshakeRequest, UrlErrorsNameTheirKind) {
     struct Case {
         std::string url;

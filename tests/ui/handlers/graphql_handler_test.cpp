@@ -300,7 +300,8 @@ TEST_F(GraphQLHandler, AnEarlierSendOrFetchThatFinishesLastIsDropped) {
     EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"which\": \"fast\"\n}");
     // The later send aborted the earlier one: nothing of it arrives, and the answer shown stays.
     endpoint.release();
-    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(started_tasks_finished()) << "the earlier send never ended";
+    EXPECT_EQ(ui.queued(), 0u);
     EXPECT_EQ(view().response_pane.response_editor.text, "{\n  \"which\": \"fast\"\n}");
 
     endpoint.released = false;

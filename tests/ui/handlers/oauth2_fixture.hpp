@@ -43,7 +43,7 @@ struct OAuth2Fixture : SendFixture {
     bool run_oauth2(std::size_t index, OAuth2Message message) {
         AppTask task = oauth2(index, std::move(message));
         if (!task) return false;
-        runtime::spawn(runtime, std::move(task), ui.sink());
+        start(std::move(task));
         return true;
     }
 

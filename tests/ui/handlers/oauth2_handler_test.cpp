@@ -8,6 +8,9 @@
 #include "support/process.hpp"
 #include "ui/handlers/tabs.hpp"
 #include "support/wait_until.hpp"
+#include "support/capture_server.hpp"
+#include "protocols/oauth2/flow_fixture.hpp"
+#include "util/url_encoding.hpp"
 
 namespace brimlet {
 namespace {
@@ -103,16 +106,58 @@ TEST_F(OAuth2Handler, TheStatusFollowsEveryOutcome) {
     EXPECT_EQ(last_toast(), "Authorization cancelled");
 }
 
-// Client Credentials asks for a token of its own, also when a refresh token is held; Implicit always uses PKCE.
-TEST_F(OAuth2Handler, ClientCredentialsAndImplicitHaveRequestsOfTheirOwn) {
-    config().grant_type = GrantType::ClientCredentials;
-    config().refresh_token = "left-by-the-code-flow";
-    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
-    EXPECT_EQ(config().status, OAuth2Status(oauth2_status::Loading{}));
-    EXPECT_TRUE(app.state.toasts.items.empty());
+// " Get Token" polls a held device code once, else refreshes with a held refresh token whichever grant left it,
+// else asks a client-credentials token for that grant, else warns: the grant type that reached the token URL.
+TEST_F(OAuth2Handler, GetTokenAsksWithWhatTheFormHolds) {
+    struct Case {
+        GrantType grant;
+        const char* device_code;
+        const char* refresh_token;
+        const char* grant_sent;  // nullptr: nothing is sent, the warning shows
+    };
+    const Case cases[] = {
+        {GrantType::AuthorizationCode, "dc", "rt", "urn:ietf:params:oauth:grant-type:device_code"},
+        {GrantType::ClientCredentials, "dc", "", "urn:ietf:params:oauth:grant-type:device_code"},
+        {GrantType::AuthorizationCode, "", "rt", "refresh_token"},
+        {GrantType::Implicit, "", "rt", "refresh_token"},
+        {GrantType::DeviceCode, "", "rt", "refresh_token"},
+        {GrantType::ClientCredentials, "", "rt", "refresh_token"},
+        {GrantType::ClientCredentials, "", "", "client_credentials"},
+        {GrantType::AuthorizationCode, "", "", nullptr},
+        {GrantType::DeviceCode, "", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        test::CaptureServer token_endpoint;
+        set_oauth2(0);
+        config().grant_type = c.grant;
+        config().token_url = token_endpoint.url("/token");
+        config().client_id = "my-app";
+        config().device_code = c.device_code;
+        config().refresh_token = c.refresh_token;
+        app.state.toasts.items.clear();
+        const bool started = run_oauth2(0, oauth2_msg::OAuth2GetToken{});
+        if (!c.grant_sent) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(last_toast(), "No refresh token available. Get a new token first.");
+            continue;
+        }
+        ASSERT_TRUE(started) << c.grant_sent;
+        ASSERT_TRUE(ui.wait_for(1)) << c.grant_sent;
+        ui.drain();
+        const auto requests = token_endpoint.requests();
+        ASSERT_EQ(requests.size(), 1u) << c.grant_sent;
+        const NameValuePairs form = parse_form_urlencoded(requests[0].body);
+        ASSERT_FALSE(form.empty()) << requests[0].body;
+        EXPECT_EQ(form.front(), (std::pair<std::string, std::string>{"grant_type", c.grant_sent})) << requests[0].body;
+        EXPECT_TRUE(app.state.toasts.items.empty()) << last_toast();
+    }
+}
 
+// Implicit always uses PKCE.
+TEST_F(OAuth2Handler, ImplicitAlwaysUsesPkce) {
     config().grant_type = GrantType::Implicit;
     config().pkce_enabled = false;
+    config().auth_url = "http://127.0.0.1:9/auth";
     EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
     ASSERT_TRUE(config().pkce_verifier);
 }
@@ -169,15 +214,6 @@ TEST_F(OAuth2Handler, TokenErrorsShowOnlyWhileTheTabExists) {
     app_update(app.state, app.services,
                message::OAuth2{999, oauth2_msg::OAuth2TokenReceived{std::unexpected(oauth2_error("x"))}});
     EXPECT_TRUE(app.state.toasts.items.empty());
-}
-
-TEST_F(OAuth2Handler, GetTokenPrefersTheDeviceCode) {
-    EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
-    EXPECT_EQ(last_toast(), "No refresh token available. Get a new token first.");
-    config().refresh_token = "rt";
-    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
-    config().device_code = "dc";
-    EXPECT_TRUE(oauth2(0, oauth2_msg::OAuth2GetToken{}));
 }
 
 TEST_F(OAuth2Handler, DeviceAuthorizationWithoutUrlWarnsOnScreen) {
@@ -331,15 +367,73 @@ TEST_F(OAuth2Handler, ResultsFollowTheirTabWhenAnEarlierTabCloses) {
     EXPECT_EQ(secrets.entries().at("oauth2:0_second:access_token"), "for-second");
 }
 
+// The URL is checked before any flow runs: nothing listens, nothing is opened, and the tab says why at once.
 TEST_F(OAuth2Handler, AnAuthorizationUrlThatIsNoWebPageEndsTheFlowAtOnce) {
     for (const char* auth_url : {"file:///etc/passwd", "javascript:alert(1)", "not a url", ""}) {
         config().auth_url = auth_url;
-        ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
-        ASSERT_TRUE(ui.wait_for(1, std::chrono::seconds(2))) << auth_url;
-        for (auto& message : ui.drain()) dispatch(std::move(message));
+        EXPECT_FALSE(run_oauth2(0, oauth2_msg::OAuth2StartAuthorization{})) << auth_url;
         EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: Only http and https URLs are opened in the browser")
             << auth_url;
+        EXPECT_FALSE(app.state.tabs[0].authorization_wait);
+        EXPECT_TRUE(app.state.tabs[0].authorization_url.empty());
     }
+    EXPECT_TRUE(opened_urls().empty());
+}
+
+// A browser that cannot open the URL leaves the flow waiting on it: the tab holds the URL the listener waits on,
+// and the callback to it still brings the code.
+TEST_F(OAuth2Handler, AFlowWaitsOnWhenTheBrowserCannotOpen) {
+    app.services.platform.browser.open_url = [this, mutex = opened_mutex, opened = opened](
+                                                 std::string url, std::function<void(bool)> done) {
+        {
+            std::lock_guard lock(*mutex);
+            opened->push_back(url);
+        }
+        done(false);
+    };
+    config().auth_url = "http://127.0.0.1:9/auth";
+    ASSERT_TRUE(run_oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
+    const std::string url = app.state.tabs[0].authorization_url;
+    ASSERT_TRUE(test::wait_until([&] { return !opened_urls().empty(); })) << "the browser was never asked";
+    EXPECT_EQ(opened_urls().front(), url);
+    EXPECT_TRUE(test::wait_until([&] {
+        return !log_texts(spdlog::level::warn).empty();
+    })) << "the failed browser left no record";
+    EXPECT_EQ(log_texts(spdlog::level::warn),
+              std::vector<std::string>{"The authorization URL was not opened in a browser: The browser could not be opened"});
+
+    const auto at = url.find("redirect_uri=http%3A%2F%2F127.0.0.1%3A") + 38;
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(at)));
+    const auto state_at = url.find("&state=") + 7;
+    test::RawConnection browser(port);
+    browser.send_text(test::request_line("/callback?code=by-hand&state=" + url.substr(state_at, 32)));
+    EXPECT_TRUE(browser.read_all().starts_with("HTTP/1.1 200 OK"));
+    ASSERT_TRUE(ui.wait_for(1));
+    auto messages = ui.drain();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& result = std::get<oauth2_msg::OAuth2AuthorizationResult>(std::get<message::OAuth2>(messages[0]).message);
+    ASSERT_TRUE(result.result) << app_error_display(result.result.error());
+    EXPECT_EQ(result.result->code, "by-hand");
+    dispatch(std::move(messages[0]));
+    EXPECT_TRUE(app.state.tabs[0].authorization_url.empty());
+}
+
+// A random source that fails ends the start with an error the user sees; nothing listens, nothing is stored.
+TEST_F(OAuth2Handler, AFailingRandomSourceIsShownNotThrown) {
+    app.services.random_draw = []() -> Result<std::uint32_t> {
+        return fail(oauth2_error("The secure random source failed"));
+    };
+    config().auth_url = "http://127.0.0.1:9/auth";
+    config().client_id = "my-app";
+    for (bool pkce : {true, false}) {
+        config().pkce_enabled = pkce;
+        EXPECT_FALSE(oauth2(0, oauth2_msg::OAuth2StartAuthorization{}));
+        EXPECT_EQ(last_toast(), "Authorization failed: OAuth2 error: The secure random source failed");
+        EXPECT_EQ(config().status,
+                  OAuth2Status(oauth2_status::Error{"Authorization failed: OAuth2 error: The secure random source failed"}));
+        EXPECT_FALSE(app.state.tabs[0].authorization_wait);
+    }
+    EXPECT_FALSE(secrets.entries().contains("oauth2:0_my-app:pkce_verifier"));
     EXPECT_TRUE(opened_urls().empty());
 }
 
@@ -353,7 +447,8 @@ TEST_F(OAuth2Handler, ClosingTheTabStopsItsAuthorizationFlow) {
     auto at = url.find("127.0.0.1%3A") + 12;
     int port = std::stoi(url.substr(at));
     close_tab(app.state, 1);
-    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(started_tasks_finished()) << "the closed tab's flow never ended";
+    EXPECT_EQ(ui.queued(), 0u);
     EXPECT_TRUE(test::wait_until([&] { return !test::loopback_port_accepts(static_cast<std::uint16_t>(port)); }))
         << "the callback listener still takes connections";
 }

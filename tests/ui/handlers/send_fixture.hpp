@@ -99,12 +99,24 @@ struct SendFixture : ::testing::Test {
     runtime::Runtime runtime{runtime::RuntimeOptions{.io_threads = 1, .blocking_threads = 4}};
     UiQueue<Message> ui;
     TabPeer peer;
+    std::vector<runtime::AbortHandle> started;  // every task started here, in order
+
+    // Starts `task` on the runtime; its result queues up in `ui`.
+    void start(AppTask task) { started.push_back(runtime::spawn(runtime, std::move(task), ui.sink())); }
+    // Whether every task started so far has ended within the limit. A task's result, if it yields one, is queued
+    // before it counts as ended: what is not queued by then never comes.
+    bool started_tasks_finished(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        for (const auto& handle : started) {
+            if (!handle.wait_finished(limit)) return false;
+        }
+        return true;
+    }
 
     // One message through the update step; its task, if any, starts on the runtime.
     bool dispatch(Message message) {
         AppTask task = app_update(app.state, app.services, std::move(message));
         if (!task) return false;
-        runtime::spawn(runtime, std::move(task), ui.sink());
+        start(std::move(task));
         return true;
     }
     bool tab_message(std::size_t index, HttpRequestMessage message) {

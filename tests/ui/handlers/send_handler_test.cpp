@@ -13,8 +13,6 @@
 namespace brimlet {
 namespace {
 
-using namespace std::chrono_literals;
-
 struct SendHandler : test::SendFixture {
     void set_url(std::size_t index, std::string url) { tab_message(index, http_msg::UrlChanged{std::move(url)}); }
     HttpRequest history_request(const HistoryRecord& record) {
@@ -104,7 +102,8 @@ TEST_F(SendHandler, CancelDeliversNothingAndRecordsNothing) {
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Warning);
 
     peer.release();
-    EXPECT_FALSE(ui.wait_for(1, 1500ms));
+    ASSERT_TRUE(started_tasks_finished()) << "the cancelled send never ended";
+    EXPECT_EQ(ui.queued(), 0u);
     EXPECT_TRUE(ui.drain().empty());
     EXPECT_EQ(history_rows(), 0);
     EXPECT_EQ(app.state.tabs[0].response_pane.status, RequestStatus(request_status::Idle{}));
@@ -156,7 +155,8 @@ TEST_F(SendHandler, ClosingATabAbortsItsSend) {
     EXPECT_TRUE(lifetime.is_aborted());
 
     peer.release();
-    EXPECT_FALSE(ui.wait_for(1, std::chrono::milliseconds(500)));
+    ASSERT_TRUE(started_tasks_finished()) << "the closed tab's send never ended";
+    EXPECT_EQ(ui.queued(), 0u);
     for (const auto& tab : app.state.tabs) {
         EXPECT_EQ(tab.response_pane.status, RequestStatus(request_status::Idle{}));
         EXPECT_FALSE(tab.response_pane.response);

@@ -147,7 +147,8 @@ TEST_F(TabTasks, ADialogAnsweredAfterItsTabClosedChangesNothing) {
 
     const auto path = temp.path / "late.txt";
     for (auto& answer : pending) answer(path.string());
-    EXPECT_FALSE(ui.wait_for(1, 500ms));
+    ASSERT_TRUE(started_tasks_finished()) << "an answered dialog's task never ended";
+    EXPECT_EQ(ui.queued(), 0u);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(app.state.toasts.items.empty());
 }

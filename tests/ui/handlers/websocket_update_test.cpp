@@ -428,25 +428,20 @@ TEST_F(WebSocketUpdate, OnlyAConnectionThatStayedUpResetsTheAttempts) {
     EXPECT_EQ(view.reconnect_attempts, 1u);
 }
 
-TEST_F(WebSocketUpdate, TheWaitDoublesUpToItsCap) {
-    struct Case {
-        std::uint64_t delay;
-        std::uint32_t attempt;
-        std::uint64_t wait;
-    };
-    const std::vector<Case> cases{{3000, 1, 3000},   {3000, 2, 6000},     {3000, 4, 24000},
-                                  {3000, 5, 30000},  {3000, 4000000, 30000}, {0, 5, 0},
-                                  {20000, 2, 30000}, {60000, 3, 60000},   {UINT64_MAX, 2, UINT64_MAX}};
-    for (const Case& c : cases) EXPECT_EQ(reconnect_wait_ms(c.delay, c.attempt), c.wait) << c.delay << " " << c.attempt;
+// No back-off: every automatic attempt waits the tab's delay, and the delay read at each close.
+TEST_F(WebSocketUpdate, EveryAttemptWaitsTheSameDelay) {
     view.url = "ws://127.0.0.1:9/";
     view.auto_reconnect = true;
     view.reconnect_delay_ms = 100;
     update(ws_msg::Connect{});
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(update(ws_msg::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
+    update(ws_msg::ReconnectDelayChanged{"250"});
+    EXPECT_TRUE(update(ws_msg::ConnectionClosed{"WebSocket error: refused", app.state.websocket_attempt}));
     EXPECT_EQ(log.texts(spdlog::level::info),
               (std::vector<std::string>{"Connecting to WebSocket: ws://127.0.0.1:9/", "Auto-reconnect 1/5 in 100ms",
-                                        "Auto-reconnect 2/5 in 200ms", "Auto-reconnect 3/5 in 400ms"}));
+                                        "Auto-reconnect 2/5 in 100ms", "Auto-reconnect 3/5 in 100ms",
+                                        "Auto-reconnect 4/5 in 250ms"}));
 }
 
 // The row names what the session connected with, not what the fields hold when it ends, and keeps how the server

@@ -80,7 +80,7 @@ struct FormBuilder {
     }
 };
 
-void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
+void oauth2_form(FormBuilder& form, const OAuth2Config& config, const AuthFormContext& context) {
     form.parts.push_back({"grant_type", auth_part::GrantTypeRow{config.grant_type}});
     form.input("client_id", AuthTextField::ClientId, "Client ID", config.client_id);
     form.input("client_secret", AuthTextField::ClientSecret, "Client Secret", config.client_secret, true);
@@ -102,6 +102,12 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
             form.action("get_authorization", {"key", " Get Authorization"}, auth_action::GetAuthorization{}, 14, !waiting);
             if (waiting) {
                 form.action("cancel_authorization", {"x", " Cancel"}, auth_action::CancelAuthorization{});
+            }
+            // Without a browser (or when it did not come up) the user opens the address by hand.
+            if (!context.authorization_url.empty()) {
+                form.parts.push_back({"authorization_url",
+                                      auth_part::CopyRow{std::string(authorization_url_label), context.authorization_url,
+                                                         auth_action::CopyAuthorizationUrl{context.authorization_url}}});
             }
             break;
         }
@@ -144,6 +150,11 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
     form.parts.push_back({"refresh_token", auth_part::TokenRow{{AuthTextField::RefreshToken, "Refresh Token",
                                                                 config.refresh_token, true, "Refresh Token"},
                                                                auth_action::CopyRefreshToken{config.refresh_token}}});
+    // Client Credentials has it by its fields; the other grants reach it here, with their tokens: it refreshes the
+    // access token with the refresh token, or polls once for a device code the form holds.
+    if (config.grant_type != GrantType::ClientCredentials) {
+        form.action("get_token", {"key", " Get Token"}, auth_action::GetToken{});
+    }
     std::string status = oauth2_status_text(config.status);
     if (!status.empty()) {
         form.text("status", std::move(status), 12, oauth2_status_color(config.status));
@@ -156,7 +167,7 @@ void oauth2_form(FormBuilder& form, const OAuth2Config& config) {
 
 }  // namespace
 
-AuthFormModel auth_form_model(const Auth& auth, bool keyring_missing) {
+AuthFormModel auth_form_model(const Auth& auth, const AuthFormContext& context) {
     FormBuilder form;
     std::visit(overloaded{
                    [&](const auth::None&) { form.text("none", "No authentication required.", 14); },
@@ -178,8 +189,8 @@ AuthFormModel auth_form_model(const Auth& auth, bool keyring_missing) {
                        form.input("digest_pass", AuthTextField::DigestPass, "Password", digest.pass, true);
                    },
                    [&](const auth::OAuth2& oauth) {
-                       oauth2_form(form, oauth.config);
-                       if (keyring_missing) form.text("keyring_note", std::string(no_keyring_note), 12, view_colors::amber);
+                       oauth2_form(form, oauth.config, context);
+                       if (context.keyring_missing) form.text("keyring_note", std::string(no_keyring_note), 12, view_colors::amber);
                    },
                },
                auth);

@@ -91,11 +91,16 @@ struct TokenRow {  // a masked token input and a copy button carrying the token
     Input input;
     AuthAction copy_message;
 };
+struct CopyRow {  // a text to take elsewhere, shown whole and selectable but not editable, and a copy button
+    std::string label;
+    std::string text;
+    AuthAction copy_message;
+};
 }  // namespace auth_part
 
 using AuthPartContent = std::variant<auth_part::Text, auth_part::Input, auth_part::LocationPicker,
                                      auth_part::GrantTypeRow, auth_part::PkceRow, auth_part::Action, auth_part::Rule,
-                                     auth_part::TokenRow>;
+                                     auth_part::TokenRow, auth_part::CopyRow>;
 
 struct AuthPart {
     std::string key;
@@ -112,8 +117,17 @@ struct AuthFormModel {
 inline constexpr std::string_view no_keyring_note =
     "No keyring is available: secrets cannot be stored on this system and will not be kept after the program closes";
 
-// With keyring_missing the OAuth 2.0 form ends in a lasting note that its secrets will not be kept.
-AuthFormModel auth_form_model(const Auth& auth, bool keyring_missing = false);
+// What the form shows beside the Auth itself.
+struct AuthFormContext {
+    bool keyring_missing = false;   // the OAuth 2.0 form ends in a lasting note that its secrets will not be kept
+    std::string authorization_url;  // a browser flow waits on it: shown to be opened by hand
+};
+
+// The label of the authorization URL a waiting browser flow shows.
+inline constexpr std::string_view authorization_url_label =
+    "Waiting for the sign-in. If no browser opened, open this address in one:";
+
+AuthFormModel auth_form_model(const Auth& auth, const AuthFormContext& context = {});
 
 // The OAuth 2.0 status line's colour; Idle has no line.
 std::optional<ViewColor> oauth2_status_color(const OAuth2Status& status);

@@ -64,11 +64,16 @@ struct CopyRefreshToken {
     std::string text;
     bool operator==(const CopyRefreshToken&) const = default;
 };
+struct CopyAuthorizationUrl {
+    std::string text;
+    bool operator==(const CopyAuthorizationUrl&) const = default;
+};
 }  // namespace auth_action
 
 using AuthAction = std::variant<auth_action::GetAuthorization, auth_action::GetToken,
                                 auth_action::StartDeviceAuthorization, auth_action::SetAutoPolling,
                                 auth_action::CancelAuthorization, auth_action::CopyUserCode,
-                                auth_action::CopyAccessToken, auth_action::CopyRefreshToken>;
+                                auth_action::CopyAccessToken, auth_action::CopyRefreshToken,
+                                auth_action::CopyAuthorizationUrl>;
 
 }  // namespace brimlet

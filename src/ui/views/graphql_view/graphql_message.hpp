@@ -176,6 +176,10 @@ struct Prettify {
 struct CopyQuery {
     bool operator==(const CopyQuery&) const = default;
 };
+// The notice's " Copy" item: the whole notice, which the screen may show only the start of, to the clipboard.
+struct CopyNotice {
+    bool operator==(const CopyNotice&) const = default;
+};
 // " Cancel", which stands in for " Send" while a query runs: the query is aborted and its answer never shown.
 struct Cancel {
     bool operator==(const Cancel&) const = default;
@@ -205,7 +209,8 @@ using GraphQLMessageVariant = std::variant<
     graphql_message::HistorySaved, graphql_message::SaveToCollection, graphql_message::CollectionSaved,
     graphql_message::ToggleSaveMenu, graphql_message::ApplySuggestion, graphql_message::DismissSuggestions,
     graphql_message::TimeoutChanged, graphql_message::HighlightThemeSelected,
-    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::Cancel, graphql_message::ConfirmOpen,
+    graphql_message::Prettify, graphql_message::CopyQuery, graphql_message::CopyNotice, graphql_message::Cancel,
+    graphql_message::ConfirmOpen,
     graphql_message::CancelOpen, graphql_message::ToggleSearch, graphql_message::SearchChanged,
     graphql_message::NextMatch, graphql_message::PreviousMatch>;
 

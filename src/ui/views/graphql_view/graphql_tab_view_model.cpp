@@ -95,7 +95,7 @@ StatusRowModel graphql_status_row(const GraphQLView& view) {
     model.status_color = pane.response_status ? status_class_color(*pane.response_status) : view_colors::grey;
     model.duration = status_row_duration_text(pane.response_duration);
     model.size = status_row_size_text(pane.response_size);
-    if (view.notice) model.notice = NoticeText{view.notice->text, notice_color(view.notice->tone)};
+    if (view.notice) model.notice = NoticeText{notice_display_text(view.notice->text), notice_color(view.notice->tone)};
     if (std::holds_alternative<request_status::Done>(pane.status)) {
         model.actions.push_back({{"copy", " Copy"}, http_msg::CopyResponse{}});
         model.actions.push_back(

@@ -205,6 +205,9 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             [&](graphql_msg::CopyQuery&) {
                 if (!view.query_editor.text.empty()) write_clipboard_text(clipboard, view.query_editor.text);
             },
+            [&](graphql_msg::CopyNotice&) {
+                if (view.notice) write_clipboard_text(clipboard, view.notice->text);
+            },
             [&](graphql_msg::Cancel&) {
                 if (!std::holds_alternative<request_status::Sending>(view.response_pane.status)) return;
                 end_graphql_send(view);

@@ -35,6 +35,8 @@ struct HttpRequestView {
     std::optional<runtime::AbortHandle> abort_handle;  // of the running send, for Cancel
     // Of the browser flows that wait for their callback, for the OAuth 2.0 form's Cancel.
     std::optional<runtime::AbortHandle> authorization_wait;
+    // The authorization URL that flow waits on, which the form shows to be opened by hand; empty otherwise.
+    std::string authorization_url;
 };
 
 // A tab in its initial state with the given id: a new request document, no response, every choice at its first.

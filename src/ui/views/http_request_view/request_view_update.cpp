@@ -44,6 +44,7 @@ void auth_action_update(AuthAction action, const Clipboard& clipboard) {
                    [&](http_msg::CopyUserCode& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
                    [&](http_msg::CopyAccessToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
                    [&](http_msg::CopyRefreshToken& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
+                   [&](http_msg::CopyAuthorizationUrl& msg) { write_clipboard_text(clipboard, std::move(msg.text)); },
                    [](auto&) {},
                },
                action);

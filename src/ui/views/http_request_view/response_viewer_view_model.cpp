@@ -6,7 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "util/utf8.hpp"
+
 namespace brimlet {
+
+std::string notice_display_text(std::string_view text) {
+    const std::size_t kept = utf8_prefix_bytes(text, notice_display_limit);
+    if (kept == text.size()) return std::string(text);
+    return std::string(text.substr(0, kept)) + "…";
+}
 
 ViewColor method_badge_color(std::string_view method) {
     if (method == "GET") return view_colors::green;

@@ -68,6 +68,11 @@ struct NoticeText {
     bool operator==(const NoticeText&) const = default;
 };
 
+// A notice is read at a glance: past notice_display_limit characters the screen shows its start and an ellipsis
+// (a server's reason can run to megabytes); the whole text stays with its owner, for a copy.
+inline constexpr std::size_t notice_display_limit = 300;
+std::string notice_display_text(std::string_view text);
+
 struct StatusRowModel {
     std::string method;
     ViewColor method_color;

@@ -105,12 +105,15 @@ TEST(AuthViewModel, EveryInputHasALabel) {
 TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     OAuth2Config config = default_oauth2_config();
     std::vector<std::string> common_tail = {"tokens_rule", "tokens_title", "access_token", "refresh_token"};
-    auto expect_keys = [&](GrantType grant, std::vector<std::string> middle) {
+    // " Get Token" sits with the tokens on every form but Client Credentials', which has it by its fields.
+    auto expect_keys = [&](GrantType grant, std::vector<std::string> middle, const AuthFormContext& context = {}) {
         config.grant_type = grant;
         std::vector<std::string> expected = {"grant_type", "client_id", "client_secret"};
         expected.insert(expected.end(), middle.begin(), middle.end());
-        expected.insert(expected.end(), common_tail.begin(), common_tail.end());
-        EXPECT_EQ(keys(auth_form_model(auth::OAuth2{config})), expected);
+        expected.insert(expected.end(), common_tail.begin(), common_tail.begin() + 4);
+        if (grant != GrantType::ClientCredentials) expected.push_back("get_token");
+        expected.insert(expected.end(), common_tail.begin() + 4, common_tail.end());
+        EXPECT_EQ(keys(auth_form_model(auth::OAuth2{config}, context)), expected);
     };
     // The fields each flow reads: the browser flow (authorization code and implicit alike) asks at the
     // authorization URL for the scopes and exchanges at the token URL; Implicit says it runs that flow, always with
@@ -126,6 +129,21 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     common_tail.push_back("status");
     expect_keys(GrantType::AuthorizationCode,
                 {"auth_url", "token_url", "scopes", "pkce", "get_authorization", "cancel_authorization"});
+    // With the URL the flow waits on, that URL to open by hand, with its copy button.
+    const AuthFormContext waiting_on{false, "https://id.example/auth?response_type=code&state=s"};
+    expect_keys(GrantType::AuthorizationCode,
+                {"auth_url", "token_url", "scopes", "pkce", "get_authorization", "cancel_authorization",
+                 "authorization_url"},
+                waiting_on);
+    expect_keys(GrantType::Implicit,
+                {"implicit_note", "auth_url", "token_url", "scopes", "get_authorization", "cancel_authorization",
+                 "authorization_url"},
+                waiting_on);
+    const AuthFormModel with_address = auth_form_model(auth::OAuth2{config}, waiting_on);
+    const auto& address = std::get<auth_part::CopyRow>(part(with_address, "authorization_url").content);
+    EXPECT_EQ(address.text, waiting_on.authorization_url);
+    EXPECT_EQ(address.label, "Waiting for the sign-in. If no browser opened, open this address in one:");
+    EXPECT_EQ(std::get<auth_action::CopyAuthorizationUrl>(address.copy_message).text, waiting_on.authorization_url);
     config.grant_type = GrantType::Implicit;
     const AuthFormModel waiting = auth_form_model(auth::OAuth2{config});
     const auto& cancel = std::get<auth_part::Action>(part(waiting, "cancel_authorization").content);
@@ -139,6 +157,9 @@ TEST(AuthViewModel, GrantTypesShowTheirOwnFields) {
     config.grant_type = GrantType::AuthorizationCode;
     AuthFormModel model = auth_form_model(auth::OAuth2{config});
     EXPECT_FALSE(std::get<auth_part::PkceRow>(part(model, "pkce").content).enabled);
+    const auto& get_token = std::get<auth_part::Action>(part(model, "get_token").content);
+    EXPECT_EQ(get_token.content, (GlyphLabel{"key", " Get Token"}));
+    EXPECT_TRUE(std::holds_alternative<auth_action::GetToken>(get_token.message));
     const auto& action = std::get<auth_part::Action>(part(model, "get_authorization").content);
     EXPECT_EQ(action.content, (GlyphLabel{"key", " Get Authorization"}));
     EXPECT_TRUE(std::holds_alternative<auth_action::GetAuthorization>(action.message));

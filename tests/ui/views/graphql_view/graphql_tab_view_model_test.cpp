@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/views/graphql_view/graphql_tab_view_model.hpp"
+#include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/query_validation.hpp"
 
 namespace brimlet {
@@ -81,6 +82,33 @@ TEST(GraphQLTabViewModel, ErrorsSendingAndTheNotice) {
     EXPECT_EQ(graphql_status_row(view).notice, (NoticeText{"Saved to history", view_colors::green}));
     view.response_pane.status = request_status::Sending{};
     EXPECT_EQ(graphql_response_content(view).text, "Sending request...");
+}
+
+// A notice past its readable length shows its start, whole characters, and an ellipsis; the state keeps all of it,
+// which CopyNotice hands to the clipboard.
+TEST(GraphQLTabViewModel, ALongNoticeIsCutOnScreenAndCopiedWhole) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::string at_limit(notice_display_limit, 'a');
+    const std::string accented = std::string(notice_display_limit - 1, 'a') + "\xc3\xa9\xc3\xa9";
+    const std::vector<Case> cases = {
+        {"short", "short"},
+        {at_limit, at_limit},
+        {at_limit + "b", at_limit + "…"},
+        {accented, std::string(notice_display_limit - 1, 'a') + "\xc3\xa9…"},
+        {std::string(5'000'000, 'x'), std::string(notice_display_limit, 'x') + "…"},
+    };
+    for (const Case& c : cases) {
+        GraphQLView view = new_graphql_view();
+        view.notice = GraphQLNotice{c.text, NoticeTone::Failure};
+        EXPECT_EQ(graphql_status_row(view).notice->text, c.shown) << c.text.size();
+        std::string copied;
+        graphql_view_update(view, graphql_msg::CopyNotice{},
+                            Clipboard{[&](std::string text) { copied = std::move(text); }});
+        EXPECT_EQ(copied, c.text);
+    }
 }
 
 TEST(GraphQLTabViewModel, ValidationShowsBesideTheOperationAndUnderTheHint) {

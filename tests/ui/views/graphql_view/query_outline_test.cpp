@@ -9,7 +9,7 @@
 namespace brimlet {
 namespace {
 
-const SchemaInfo schema = test::peer_sample_schema();
+const SchemaInfo peer_schema = test::peer_sample_schema();
 
 std::vector<std::string> types_of(const QueryOutline& outline) {
     std::vector<std::string> types;
@@ -26,7 +26,7 @@ TEST(QueryOutline, SelectionSetsKnowTheTypeTheySelectFrom) {
         "}\n"
         "fragment Named on Country { name }\n"
         "mutation { addCountry(code: \"A\", name: \"B\", continent: ASIA) { id } }\n";
-    auto outline = outline_query(text, &schema);
+    auto outline = outline_query(text, &peer_schema);
     ASSERT_TRUE(outline);
     EXPECT_EQ(types_of(*outline), (std::vector<std::string>{"Query", "Country", "SearchResult", "City", "Country",
                                                             "Node", "Node", "Country", "Mutation", "Country"}));
@@ -55,24 +55,24 @@ TEST(QueryOutline, WithoutASchemaOnlyTheRootsAreUnknownToo) {
 TEST(QueryOutline, TextsThatAreNoCompleteDocumentGiveNone) {
     for (const char* text : {"{", "{ a", "{ a } }", "query { a(x: \"open) }", "{ a(x: \"\"\"open) }", "type Query { a: Int }",
                              "fragment on on X { a }", "query ($x) { a }", "{ a % }", "{ a(x: [1) }"}) {
-        EXPECT_FALSE(outline_query(text, &schema)) << text;
+        EXPECT_FALSE(outline_query(text, &peer_schema)) << text;
     }
-    EXPECT_TRUE(outline_query("\xEF\xBB\xBF# note\n{ a, b }", &schema));
-    EXPECT_TRUE(outline_query("", &schema));
+    EXPECT_TRUE(outline_query("\xEF\xBB\xBF# note\n{ a, b }", &peer_schema));
+    EXPECT_TRUE(outline_query("", &peer_schema));
 }
 
 TEST(QueryOutline, NestingDeeperThanAnyQueryEndsTheReadingNotTheStack) {
     std::string deep;
     for (int i = 0; i < 20000; ++i) deep += "{ a ";
     for (int i = 0; i < 20000; ++i) deep += "}";
-    EXPECT_FALSE(outline_query(deep, &schema));
+    EXPECT_FALSE(outline_query(deep, &peer_schema));
     std::string lists = "query ($x: ";
     for (int i = 0; i < 20000; ++i) lists += "[";
-    EXPECT_FALSE(outline_query(lists, &schema));
+    EXPECT_FALSE(outline_query(lists, &peer_schema));
     std::string fine;
     for (int i = 0; i < 50; ++i) fine += "{ a ";
     for (int i = 0; i < 50; ++i) fine += "}";
-    EXPECT_TRUE(outline_query(fine, &schema));
+    EXPECT_TRUE(outline_query(fine, &peer_schema));
 }
 
 }  // namespace

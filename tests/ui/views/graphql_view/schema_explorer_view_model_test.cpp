@@ -9,7 +9,7 @@
 namespace brimlet {
 namespace {
 
-SchemaInfo countries_schema() {
+SchemaInfo explorer_schema() {
     SchemaInfo schema;
     TypeInfo query{.name = "Query", .kind = TypeKind::Object};
     query.fields = {
@@ -43,7 +43,7 @@ std::vector<std::string> listed(const SchemaInfo& schema, std::string_view searc
 }
 
 TEST(SchemaExplorerViewModel, SearchIgnoresCaseAndKeepsTheSchemaOrder) {
-    const SchemaInfo schema = countries_schema();
+    const SchemaInfo schema = explorer_schema();
     EXPECT_EQ(listed(schema, "COUN"), (std::vector<std::string>{"Country", "CountryFilterInput"}));
     EXPECT_EQ(listed(schema, ""), (std::vector<std::string>{"Continent", "Country", "CountryFilterInput", "Empty", "Query"}));
     EXPECT_TRUE(listed(schema, "zzz").empty());
@@ -68,7 +68,7 @@ TEST(SchemaExplorerViewModel, AreaFollowsLoadingAndSchema) {
     EXPECT_EQ(explorer_area(view), ExplorerArea::NoSchema);
     view.schema_loading = true;
     EXPECT_EQ(explorer_area(view), ExplorerArea::Loading);
-    view.schema = countries_schema();
+    view.schema = explorer_schema();
     EXPECT_EQ(explorer_area(view), ExplorerArea::Loading);
     view.schema_loading = false;
     EXPECT_EQ(explorer_area(view), ExplorerArea::Loaded);
@@ -76,7 +76,7 @@ TEST(SchemaExplorerViewModel, AreaFollowsLoadingAndSchema) {
 
 TEST(SchemaExplorerViewModel, PressingTheSelectedTypeDeselectsIt) {
     GraphQLView view = new_graphql_view();
-    view.schema = countries_schema();
+    view.schema = explorer_schema();
     EXPECT_EQ(type_entry_message(view.selected_type, "Country"), (graphql_message::SelectType{std::string("Country")}));
     view.selected_type = "Country";
     // No name at all: the details go back to the hint instead of looking for a type with an empty name.
@@ -85,7 +85,7 @@ TEST(SchemaExplorerViewModel, PressingTheSelectedTypeDeselectsIt) {
 }
 
 TEST(SchemaExplorerViewModel, DetailsWithoutASelection) {
-    SchemaInfo schema = countries_schema();
+    SchemaInfo schema = explorer_schema();
     EXPECT_EQ(explorer_details_model(schema, std::nullopt),
               ExplorerDetails(explorer_details::Hint{{"Query root: Query"}}));
     schema.mutation_type = "Mutation";
@@ -99,7 +99,7 @@ TEST(SchemaExplorerViewModel, DetailsWithoutASelection) {
 }
 
 TEST(SchemaExplorerViewModel, FieldsWithArgumentsDescriptionsAndDeprecation) {
-    const ExplorerDetails model = explorer_details_model(countries_schema(), std::string("Query"));
+    const ExplorerDetails model = explorer_details_model(explorer_schema(), std::string("Query"));
     const auto& details = std::get<TypeDetails>(model);
     EXPECT_EQ(details.kind_tag, "[Object]");
     EXPECT_EQ(details.fields_title, std::optional<std::string>("Fields (2):"));
@@ -121,7 +121,7 @@ TEST(SchemaExplorerViewModel, FieldsWithArgumentsDescriptionsAndDeprecation) {
 }
 
 TEST(SchemaExplorerViewModel, InputFieldsEnumValuesAndInterfaces) {
-    const SchemaInfo schema = countries_schema();
+    const SchemaInfo schema = explorer_schema();
     const auto filter = std::get<TypeDetails>(explorer_details_model(schema, std::string("CountryFilterInput")));
     EXPECT_EQ(filter.input_fields_title, std::optional<std::string>("Input Fields (2):"));
     EXPECT_EQ(filter.input_fields,
