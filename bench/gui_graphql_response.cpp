@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "gui/graphql_tab/graphql_tab_view.hpp"
 #include "gui/kit/response_area.hpp"
@@ -117,7 +118,10 @@ void BM_GraphQLRead10MiB_Task(benchmark::State& state) {
 
 void BM_GraphQLRead10MiB_Bare(benchmark::State& state) {
     const std::string body = graphql_body();
-    for (auto _ : state) benchmark::DoNotOptimize(pretty_json(body));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            nlohmann::json::parse(body).dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
 }
 
 // The failure of an introspection answer that holds 5 MB of error messages, as the introspection task reports it.

@@ -19,6 +19,7 @@
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "ui/views/common/response_display.hpp"
 #include "gui_bench_app.hpp"
+#include "http_tab_screen.hpp"
 #include "large_json.hpp"
 #include "median_reporter.hpp"
 
@@ -31,33 +32,16 @@ using bench::json_response;
 constexpr std::size_t kResponseBytes = 10 * 1024 * 1024;
 constexpr std::size_t kBodyBytes = 5 * 1000 * 1000;
 
-struct Screen {
-    HttpRequestView tab = new_http_tab(1);
-    gui::http_tab::HttpTabView view{[this](HttpRequestMessage message) {
-        request_view_update(tab, std::move(message));
-        view.render(tab);
-    }};
-    Screen() {
-        view.resize(1024, 768);
-        view.show();
-        view.render(tab);
-        QApplication::processEvents();
-    }
-};
+using Screen = bench::HttpTabScreen;
 
 void response_to_viewer(benchmark::State& state, bool one_line) {
     const std::string body = json_of_size(kResponseBytes, one_line);
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        request_view_update(screen.tab, response_msg::RequestStarted{});
-        screen.view.render(screen.tab);
-        QApplication::processEvents();
-        response_msg::ResponseReceived received{json_response(body)};
+        response_msg::ResponseReceived received = screen.sending_for(body);
         state.ResumeTiming();
-        request_view_update(screen.tab, std::move(received));
-        screen.view.render(screen.tab);
-        screen.view.response_area()->repaint();
+        screen.show(std::move(received));
     }
     if (screen.tab.response_pane.response_editor.text.size() > display_text_limit + 100) state.SkipWithError("text not cut");
 }

@@ -611,6 +611,9 @@ void HistoryPanelView::fill_details(const HistoryDetailsModel& model) {
         show_style(details_body_label_, 12, raw ? std::nullopt : std::optional<ViewColor>(history_label_grey), on_box);
     }
     show_visible(details_body_, details->kind != HistoryDetailsKind::NoResponse);
+    // A stored text is mostly one long line (compact JSON): breaking it only between words would measure the whole
+    // line at every width, which takes seconds for the 200,000 characters shown.
+    details_body_->setWordWrapMode(raw ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     details_body_->setPlainText(to_qt(raw ? details->raw : details->body));
 }
 

@@ -117,19 +117,7 @@ PostmanUrl postman_url_from_raw(std::string raw) {
 }
 
 std::string encode_keeping_placeholders(std::string_view text) {
-    std::string out;
-    while (!text.empty()) {
-        const std::size_t open = text.find("{{");
-        const std::size_t close = open == std::string_view::npos ? open : text.find("}}", open + 2);
-        if (close == std::string_view::npos) {
-            out += percent_encode_component(text);
-            break;
-        }
-        out += percent_encode_component(text.substr(0, open));
-        out += text.substr(open, close + 2 - open);
-        text.remove_prefix(close + 2);
-    }
-    return out;
+    return encode_outside_placeholders(text, percent_encode_component);
 }
 
 }  // namespace brimlet

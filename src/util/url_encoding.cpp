@@ -120,6 +120,22 @@ std::string percent_encode_query_text(std::string_view text) {
     return out;
 }
 
+std::string encode_outside_placeholders(std::string_view text, std::string (*encode)(std::string_view)) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t open = text.find("{{");
+        const std::size_t close = open == std::string_view::npos ? open : text.find("}}", open + 2);
+        if (close == std::string_view::npos) {
+            out += encode(text);
+            break;
+        }
+        out += encode(text.substr(0, open));
+        out += text.substr(open, close + 2 - open);
+        text.remove_prefix(close + 2);
+    }
+    return out;
+}
+
 std::string utf8_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -219,14 +235,6 @@ std::string strip_url_blanks(std::string_view url) {
         if (c != '\t' && c != '\n' && c != '\r') text += c;
     }
     return text;
-}
-
-std::optional<std::string_view> url_query(std::string_view url) {
-    if (!is_absolute_url(url)) return std::nullopt;
-    std::string_view before_fragment = url.substr(0, url.find('#'));
-    std::size_t question = before_fragment.find('?');
-    if (question == std::string_view::npos) return std::nullopt;
-    return before_fragment.substr(question + 1);
 }
 
 std::string form_urlencoded_serialize(const NameValuePairs& pairs) {

@@ -20,6 +20,9 @@ bool is_query_char(unsigned char c);
 // it may go on the wire, what was legal left as typed.
 std::string percent_encode_query_text(std::string_view text);
 
+// `encode` applied to the text between its {{placeholders}}, which stay as written so that a send still finds them.
+std::string encode_outside_placeholders(std::string_view text, std::string (*encode)(std::string_view));
+
 // The URL Standard's application/x-www-form-urlencoded serializer: every byte but ASCII letters, digits and *-._
 // as %XX (upper-case hex), a space as "+", pairs joined by "&" in order (empty names included).
 std::string form_urlencoded_serialize(const NameValuePairs& pairs);
@@ -44,10 +47,6 @@ bool is_absolute_url(std::string_view text);
 // What a URL parser reads of a typed or pasted text: controls and spaces at both ends dropped, tabs and line
 // breaks inside removed.
 std::string strip_url_blanks(std::string_view url);
-
-// The query of an absolute URL (between "?" and "#"), or nothing when the text is no absolute URL or
-// has no query.
-std::optional<std::string_view> url_query(std::string_view url);
 
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

@@ -35,10 +35,7 @@ TEST(UrlEncoding, FormUrlencodedParse) {
     EXPECT_EQ(parse_form_urlencoded("q=a+b%21&&empty=&k=v=w&bad=%FF&%zz"), expected);
 }
 
-TEST(UrlEncoding, AbsoluteUrlsAndTheirQuery) {
-    EXPECT_EQ(url_query("https://h/p?a=1&b=2#frag"), std::optional<std::string_view>("a=1&b=2"));
-    EXPECT_EQ(url_query("https://h/p#x?y"), std::nullopt);
-    EXPECT_EQ(url_query("h/p?a=1"), std::nullopt);
+TEST(UrlEncoding, AbsoluteUrls) {
     for (const char* url : {"http://127.0.0.1:8080/x", "https://example.com", "mailto:a@b", "HTTP://h"}) {
         EXPECT_TRUE(is_absolute_url(url)) << url;
     }

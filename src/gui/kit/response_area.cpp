@@ -21,6 +21,10 @@ namespace brimlet::gui {
 
 namespace {
 
+// The hint, "Sending request..." and an error stand right under the status row: centred in the whole area they fall
+// below the fold of a short window.
+constexpr QMargins status_text_margins{10, 16, 10, 10};
+
 QLabel* centred(const QString& text, int size, QWidget* parent) {
     QLabel* label = make_wrapped_label(text, size, parent);
     label->setAlignment(Qt::AlignCenter);
@@ -128,26 +132,27 @@ QWidget* ResponseArea::build_hint_page() {
     hint_detail_ = centred(QString(), 12, hint_page_);
     hint_detail_->setObjectName(QStringLiteral("responseHintDetail"));
     hint_detail_->hide();
-    column(hint_page_, gap::snug, {stretch(), hint_, hint_detail_, stretch()}, margin::box);
+    column(hint_page_, gap::snug, {hint_, hint_detail_, stretch()}, status_text_margins);
     return hint_page_;
 }
 
 QWidget* ResponseArea::build_sending_page() {
     sending_ = new QWidget(content_);
-    QLabel* sending_label = make_label(to_qt(sending_text), 14, sending_);
+    // Wraps beside the spinner when the tab is narrow rather than pushing the page wider than the window.
+    QLabel* sending_label = make_wrapped_label(to_qt(sending_text), 14, sending_);
     sending_label->setObjectName(QStringLiteral("sendingText"));
-    row(sending_, gap::close,
-        {stretch(), {new Spinner(sending_), 0, Qt::AlignVCenter}, {sending_label, 0, Qt::AlignVCenter}, stretch()},
-        margin::box);
+    QHBoxLayout* line = row(nullptr, gap::close,
+                            {stretch(), {new Spinner(sending_), 0, Qt::AlignVCenter},
+                             {sending_label, 0, Qt::AlignVCenter}, stretch()});
+    column(sending_, gap::none, {line, stretch()}, status_text_margins);
     return sending_;
 }
 
 QWidget* ResponseArea::build_error_page() {
     error_ = centred(QString(), 14, content_);
     error_->setObjectName(QStringLiteral("responseError"));
-    // Right under the status row: centred in the whole area it falls below the fold of a short window.
     error_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    error_->setContentsMargins(10, 16, 10, 10);
+    error_->setContentsMargins(status_text_margins);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return error_;
 }

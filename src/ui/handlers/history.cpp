@@ -6,9 +6,11 @@
 
 #include "data/json_forms.hpp"
 #include "storage/history.hpp"
+#include "storage/history_details.hpp"
 #include "storage/history_entries.hpp"
 #include "ui/handlers/history_export.hpp"
 #include "ui/handlers/open_request.hpp"
+#include "ui/views/common/response_display.hpp"
 #include "util/log.hpp"
 #include "util/overloaded.hpp"
 #include "util/unicode_case.hpp"
@@ -34,16 +36,23 @@ void open_entry(AppState& state, AppServices& services, std::int32_t id) {
     open_history_record(state, *row);
 }
 
-// The details' stored texts, read by id once the box opens.
+// A stored response up to this size is read whole and shown as a response (the engine's default cut, as Base64
+// text, fits); of a larger one only the beginning the details show is read.
+constexpr std::size_t details_whole_bytes = 16 * 1024 * 1024;
+// A character takes at most four bytes: a beginning this long holds every character shown and is longer than the cut.
+constexpr std::size_t details_start_bytes = display_text_limit * 4 + 1;
+
+// The details' stored response, read by id once the box opens.
 void load_details(AppState& state, AppServices& services) {
-    auto& details = state.history_panel.details_entry;
-    if (!details) return;
-    auto row = get_history_entry(services.db, details->id);
+    HistoryPanel& panel = state.history_panel;
+    if (!panel.details_entry) return;
+    auto row = read_history_details(services.db, panel.details_entry->id, details_whole_bytes, details_start_bytes);
     if (!row) {
-        details.reset();
+        panel.details_entry.reset();
         return report(state, fmt::format("Failed to load history entry: {}", app_error_display(row.error())));
     }
-    details = std::move(*row);
+    panel.details_entry = std::move(row->record);
+    panel.details_response_bytes = row->response_cut_from;
 }
 
 void delete_entry(AppState& state, AppServices& services, std::int32_t id) {

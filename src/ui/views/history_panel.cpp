@@ -24,6 +24,7 @@ void clear(HistoryPanel& panel) {
 }
 
 void show_details(HistoryPanel& panel, std::int32_t id) {
+    panel.details_response_bytes.reset();
     auto found = std::find_if(panel.entries.begin(), panel.entries.end(),
                               [id](const HistoryEntry& entry) { return entry.id == id; });
     if (found == panel.entries.end()) {

@@ -22,8 +22,10 @@ struct HistoryPanel {
     std::string method_filter;  // empty: any method; else a filter button's label
     std::optional<std::int32_t> deleting_entry;
     bool confirm_clear = false;
-    // The entry whose details are open, with its stored texts once the handler read them.
+    // The entry whose details are open, with its stored response once the handler read it (or its beginning).
     std::optional<HistoryRecord> details_entry;
+    // The stored response's size in bytes when the details hold only its beginning.
+    std::optional<std::uint64_t> details_response_bytes;
 };
 
 // The state part of a message; no database, no task.

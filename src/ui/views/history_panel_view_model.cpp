@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/json_forms.hpp"
+#include "ui/views/common/response_display.hpp"
 #include "ui/views/http_request_view/response_viewer_view_model.hpp"
 #include "util/ascii.hpp"
 #include "util/utf8.hpp"
@@ -51,16 +52,23 @@ HistoryRowModel history_row_model(const HistoryPanel& panel, const HistoryEntry&
     return row;
 }
 
-HistoryDetailsModel history_details_model(const HistoryRecord& record) {
+HistoryDetailsModel history_details_model(const HistoryRecord& record, std::optional<std::uint64_t> cut_from) {
     HistoryDetailsModel details;
     details.title_color = status_color(record.status);
     details.summary = fmt::format("  {}  {}", record.status ? std::to_string(*record.status) : "N/A",
                                   record.duration_ms ? fmt::format("{}ms", *record.duration_ms) : "N/A");
     if (!record.response_data) return details;
-    auto response = deserialize_http_response(*record.response_data);
+    const std::string& stored = *record.response_data;
+    // Of a stored response too large to read whole, its beginning shows as text, as the viewer cuts a long one.
+    if (cut_from) {
+        details.kind = HistoryDetailsKind::Raw;
+        details.raw = cut_text_with_notice(stored, *cut_from);
+        return details;
+    }
+    auto response = deserialize_http_response(stored);
     if (!response) {
         details.kind = HistoryDetailsKind::Raw;
-        details.raw = *record.response_data;
+        details.raw = cut_display_text(stored, stored.size());
         return details;
     }
     details.kind = HistoryDetailsKind::Response;
@@ -84,7 +92,7 @@ HistoryPanelModel history_panel_model(const HistoryPanel& panel) {
     }
     auto shown = filtered_history_entries(panel);
     model.count = fmt::format("{}/{}", shown.size(), panel.entries.size());
-    if (panel.details_entry) model.details = history_details_model(*panel.details_entry);
+    if (panel.details_entry) model.details = history_details_model(*panel.details_entry, panel.details_response_bytes);
     for (const HistoryEntry* entry : shown) model.rows.push_back(history_row_model(panel, *entry));
     if (shown.empty() && !panel.search_query.empty()) {
         model.no_results = fmt::format("No results for \"{}\"", panel.search_query);

@@ -59,7 +59,7 @@ struct HistoryDetailsModel {
     std::vector<std::pair<std::string, std::string>> headers;  // names with their ":"
     std::string body_label;                                    // "Body ({} bytes)"
     std::string body;                                          // at most 2000 characters, then "..."
-    std::string raw;                                           // the whole stored text
+    std::string raw;  // the stored text; one of more than 200,000 characters cut with the viewer's notice
     bool operator==(const HistoryDetailsModel&) const = default;
 };
 
@@ -76,7 +76,9 @@ struct HistoryPanelModel {
 };
 
 HistoryRowModel history_row_model(const HistoryPanel& panel, const HistoryEntry& entry);
-HistoryDetailsModel history_details_model(const HistoryRecord& record);
+// `cut_from`: the stored response's size when `response_data` holds only its beginning, which then shows as text.
+HistoryDetailsModel history_details_model(const HistoryRecord& record,
+                                          std::optional<std::uint64_t> cut_from = std::nullopt);
 HistoryPanelModel history_panel_model(const HistoryPanel& panel);
 
 }  // namespace brimlet

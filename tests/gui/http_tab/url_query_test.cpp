@@ -1,5 +1,6 @@
 // The URL bar and the parameter table are one query: what the bar and the table show is what the request line
 // carries, whichever of the two the user edits.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -20,19 +21,32 @@ struct UrlAndParams : test::HostFixture {
 
     void SetUp() override {
         HostFixture::SetUp();
-        start();
+        // An environment to choose for URLs with placeholders; none is chosen at start.
+        BootedApp app = test::boot_in_memory(secrets.store);
+        app.state.environments = {test::environment(1, "local", {{"baseUrl", first.url("")}, {"userId", "42"}})};
+        start(std::move(app));
         host->window().resize(1024, 768);
     }
 
     QLineEdit* url_input() { return shown<QLineEdit>("urlInput"); }
+    ::testing::AssertionResult choose_environment() {
+        return test::choose(find<QComboBox>("environmentPickList"), QStringLiteral("local"));
+    }
+    // The inputs of the Params page's rows that are on screen, in order.
+    std::vector<QWidget*> row_lines() {
+        open_params();
+        std::vector<QWidget*> lines;
+        for (QWidget* line : shown<QWidget>("paramsTable")->findChildren<QWidget*>(QStringLiteral("keyValueLine"))) {
+            if (line->isVisible()) lines.push_back(line);
+        }
+        return lines;
+    }
     void open_params() { ASSERT_TRUE(test::choose_tab(shown<QTabBar>("requestTabs"), QStringLiteral("Params"))); }
     // The rows of the Params page as "key=value", in order, read from its inputs.
     std::vector<std::string> shown_rows() {
         open_params();
         std::vector<std::string> rows;
-        auto* table = shown<QWidget>("paramsTable");
-        for (QWidget* line : table->findChildren<QWidget*>(QStringLiteral("keyValueLine"))) {
-            if (!line->isVisible()) continue;
+        for (QWidget* line : row_lines()) {
             auto* key = line->findChild<QLineEdit*>(QStringLiteral("keyInput"));
             auto* value = line->findChild<QLineEdit*>(QStringLiteral("valueInput"));
             rows.push_back((key->text() + QLatin1Char('=') + value->text()).toStdString());
@@ -134,6 +148,51 @@ TEST_F(UrlAndParams, ATypedQueryGoesOutAsTyped) {
     ASSERT_TRUE(test::type_into(lines[2]->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("2/3")));
     EXPECT_EQ(url_input()->text().toStdString(), first.url("/u?flag&to=http://x&page=2%2F3"));
     EXPECT_EQ(sent_to(first), "/u?flag&to=http://x&page=2%2F3");
+}
+
+// A URL that starts with a placeholder holds its query like any other: the rows are its pairs, and a query typed
+// away is not sent under the new URL.
+TEST_F(UrlAndParams, AQueryTypedAwayIsNotSentUnderAPlaceholderUrl) {
+    ASSERT_TRUE(choose_environment());
+    ASSERT_TRUE(test::type_into(url_input(), QString::fromStdString(first.url("/a?x=1"))));
+    EXPECT_EQ(shown_rows(), std::vector<std::string>{"x=1"});
+    ASSERT_TRUE(test::type_into(url_input(), QStringLiteral("{{baseUrl}}/users")));
+    EXPECT_EQ(shown_rows(), std::vector<std::string>{});
+    EXPECT_EQ(sent_to(first), "/users");
+    EXPECT_EQ(url_input()->text(), QStringLiteral("{{baseUrl}}/users"));
+}
+
+// A placeholder in the query is a row's value; the bar and the rows stay one query whichever is edited, and what
+// goes out is that query with the variables' values.
+TEST_F(UrlAndParams, APlaceholderQueryIsTheRowsAndTheBar) {
+    ASSERT_TRUE(choose_environment());
+    ASSERT_TRUE(test::type_into(url_input(), QStringLiteral("{{baseUrl}}/users?id={{userId}}&q=a+b")));
+    EXPECT_EQ(shown_rows(), (std::vector<std::string>{"id={{userId}}", "q=a b"}));
+    EXPECT_EQ(sent_to(first), "/users?id=42&q=a+b");
+
+    // An edited row is written into the bar, its placeholders as typed.
+    std::vector<QWidget*> lines = row_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_TRUE(test::type_into(lines[1]->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("c d")));
+    EXPECT_EQ(url_input()->text(), QStringLiteral("{{baseUrl}}/users?id={{userId}}&q=c%20d"));
+    EXPECT_EQ(sent_to(first), "/users?id=42&q=c%20d");
+
+    // A row removed leaves the bar and the request.
+    ASSERT_TRUE(test::click(row_lines()[0]->findChild<QWidget*>(QStringLiteral("removeButton"))));
+    EXPECT_EQ(shown_rows(), std::vector<std::string>{"q=c d"});
+    EXPECT_EQ(url_input()->text(), QStringLiteral("{{baseUrl}}/users?q=c%20d"));
+    EXPECT_EQ(sent_to(first), "/users?q=c%20d");
+
+    // A row added to a placeholder URL without a query shows in the bar.
+    ASSERT_TRUE(test::type_into(url_input(), QStringLiteral("{{baseUrl}}/items")));
+    EXPECT_EQ(shown_rows(), std::vector<std::string>{});
+    ASSERT_TRUE(test::click(shown<QWidget>("paramsTable")->findChild<QWidget*>(QStringLiteral("addRowButton"))));
+    lines = row_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(test::type_into(lines[0]->findChild<QLineEdit*>(QStringLiteral("keyInput")), QStringLiteral("who")));
+    ASSERT_TRUE(test::type_into(lines[0]->findChild<QLineEdit*>(QStringLiteral("valueInput")), QStringLiteral("{{userId}}")));
+    EXPECT_EQ(url_input()->text(), QStringLiteral("{{baseUrl}}/items?who={{userId}}"));
+    EXPECT_EQ(sent_to(first), "/items?who=42");
 }
 
 }  // namespace

@@ -213,21 +213,24 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     std::string base = peer.http.url("");
     app.state.active_environment = EnvironmentRecord{1, "dev", {{"base", base}, {"token", "t0k"}}, std::nullopt, {}};
     HttpRequestView& tab = app.state.tabs[0];
-    tab.document.url = "{{base}}/json?page=2";
     replace_key_value_rows(tab.document.headers,
                            {{"Authorization", "Bearer {{token}}"}, {"X-Missing", "{{nope}}"}});
-    replace_key_value_rows(tab.document.params, {{"t", "{{token}}"}});
+    tab_message(0, http_msg::UrlChanged{"{{base}}/json?page=2"});
+    tab_message(0, document_msg::ParamsTable{kv_msg::AddRow{}});
+    const std::uint64_t added = tab.document.params.rows.back().id;
+    tab_message(0, document_msg::ParamsTable{kv_msg::KeyChanged{added, "t"}});
+    tab_message(0, document_msg::ParamsTable{kv_msg::ValueChanged{added, "{{token}}"}});
     tab_message(0, http_msg::Send{});
     apply_results();
 
     auto seen = peer.requests();
     ASSERT_EQ(seen.size(), 1u);
-    // A query typed after a placeholder is no mirrored one: it stays, and the rows follow.
+    // The query typed after a placeholder and the row added to it, each sent once.
     EXPECT_EQ(seen[0].target, "/json?page=2&t=t0k");
     EXPECT_EQ(seen[0].headers.find("Authorization")->second, "Bearer t0k");
     EXPECT_EQ(seen[0].headers.find("X-Missing")->second, "{{nope}}");
     // The tab itself keeps its placeholders.
-    EXPECT_EQ(app.state.tabs[0].document.url, "{{base}}/json?page=2");
+    EXPECT_EQ(app.state.tabs[0].document.url, "{{base}}/json?page=2&t={{token}}");
 }
 
 // A placeholder URL whose query the rows also hold (an imported request) sends its query once.

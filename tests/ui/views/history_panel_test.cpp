@@ -202,5 +202,23 @@ TEST(HistoryPanelModel, DetailsShowTheStoredResponseOrItsRawText) {
     EXPECT_EQ(details.title_color, view_colors::grey);
 }
 
+// A long stored text shows its first 200,000 characters and the viewer's notice with the stored size; so does the
+// beginning of one too large to read whole, whatever it holds.
+TEST(HistoryPanelModel, LongStoredTextsShowTheirBeginningWithANotice) {
+    HistoryRecord record{1, "WS", "ws://h/", std::nullopt, std::nullopt, "1", std::nullopt, std::string(200'000, 'w')};
+    EXPECT_EQ(history_details_model(record).raw, std::string(200'000, 'w'));
+    record.response_data = std::string(200'001, 'w');
+    EXPECT_EQ(history_details_model(record).raw,
+              std::string(200'000, 'w') + "\n\n--- Response truncated (200001 bytes total) ---");
+
+    HttpResponse response;
+    response.body = "short";
+    record.response_data = serialize_http_response(response).substr(0, 20);
+    const HistoryDetailsModel details = history_details_model(record, 500'000'000);
+    EXPECT_EQ(details.kind, HistoryDetailsKind::Raw);
+    EXPECT_EQ(details.raw, *record.response_data + "\n\n--- Response truncated (500000000 bytes total) ---");
+    EXPECT_TRUE(details.headers.empty());
+}
+
 }  // namespace
 }  // namespace brimlet

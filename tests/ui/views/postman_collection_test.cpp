@@ -97,8 +97,8 @@ TEST(PostmanImport, TheQueryIsHeldAndSentOnce) {
     const Case cases[] = {
         {R"({"raw": "{{baseUrl}}/items?a=1", "host": ["{{baseUrl}}"], "path": ["items"],
              "query": [{"key": "a", "value": "1"}]})",
-         "http://127.0.0.1:9/items?a=1", "{{baseUrl}}/items", {{"a", "1"}}},
-        {R"("{{baseUrl}}/items?a=1")", "http://127.0.0.1:9/items?a=1", "{{baseUrl}}/items", {{"a", "1"}}},
+         "http://127.0.0.1:9/items?a=1", "{{baseUrl}}/items?a=1", {{"a", "1"}}},
+        {R"("{{baseUrl}}/items?a=1")", "http://127.0.0.1:9/items?a=1", "{{baseUrl}}/items?a=1", {{"a", "1"}}},
         {R"({"raw": "https://h/items?a=1", "query": [{"key": "a", "value": "1"}]})", "https://h/items?a=1",
          "https://h/items?a=1", {{"a", "1"}}},
         {R"({"raw": "https://h/items?a=1&b=2#f",
@@ -106,7 +106,7 @@ TEST(PostmanImport, TheQueryIsHeldAndSentOnce) {
          "https://h/items?a=1#f", "https://h/items?a=1#f", {{"a", "1"}}},
         {R"({"host": ["{{baseUrl}}"], "path": ["items"], "query": [{"key": "q", "value": "a+b"},
              {"key": "id", "value": "{{id}}"}, {"key": "off", "value": "1", "disabled": true}]})",
-         "http://127.0.0.1:9/items?q=a%20b&id=7", "{{baseUrl}}/items", {{"q", "a b"}, {"id", "{{id}}"}}},
+         "http://127.0.0.1:9/items?q=a+b&id=7", "{{baseUrl}}/items?q=a+b&id={{id}}", {{"q", "a b"}, {"id", "{{id}}"}}},
         {R"({"protocol": "https", "host": ["api", "local"], "port": "8443", "path": ["v1", "items"],
              "query": [{"key": "id", "value": "{{id}}"}]})",
          "https://api.local:8443/v1/items?id=7", "https://api.local:8443/v1/items?id={{id}}", {{"id", "{{id}}"}}},
@@ -238,7 +238,7 @@ TEST(PostmanExport, TheUrlIsWrittenWithItsQueryOnce) {
     const Case cases[] = {
         {"https://h/items?a=1&b=x%20y#f", {{"a", "1"}, {"b", "x y"}}, "https://h/items?a=1&b=x%20y#f"},
         {"{{baseUrl}}/items?a=1", {{"a", "1"}}, "{{baseUrl}}/items?a=1"},
-        {"{{baseUrl}}/items?a=1", {{"b", "{{id}}"}}, "{{baseUrl}}/items?a=1&b={{id}}"},
+        {"{{baseUrl}}/items?a=1&b={{id}}", {{"a", "1"}, {"b", "{{id}}"}}, "{{baseUrl}}/items?a=1&b={{id}}"},
         {"{{baseUrl}}/items", {{"q", "a&b"}, {"", "ignored"}}, "{{baseUrl}}/items?q=a%26b"},
         {"https://h/plain", {}, "https://h/plain"},
     };

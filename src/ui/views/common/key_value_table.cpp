@@ -25,6 +25,14 @@ void replace_key_value_rows(KeyValueTable& table, const std::vector<std::pair<st
     table.next_id = table.rows.size();
 }
 
+std::vector<std::pair<std::string, std::string>> keyed_pairs(const std::vector<KeyValueRow>& rows) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const KeyValueRow& row : rows) {
+        if (!row.key.empty()) pairs.emplace_back(row.key, row.value);
+    }
+    return pairs;
+}
+
 void key_value_table_update(KeyValueTable& table, KeyValueMessage message) {
     std::visit(overloaded{
                    [&](kv_msg::KeyChanged& m) {

@@ -62,6 +62,9 @@ void replace_key_value_rows(KeyValueTable& table, const std::vector<std::pair<st
 
 void key_value_table_update(KeyValueTable& table, KeyValueMessage message);
 
+// The key and value of every row that has a key, in order: what a request takes of the rows.
+std::vector<std::pair<std::string, std::string>> keyed_pairs(const std::vector<KeyValueRow>& rows);
+
 // What a value input shows: the value, or eight bullets for a secret row whatever its value.
 std::string key_value_shown_value(const KeyValueRow& row);
 // The icon font's closed padlock for a secret row, the open one otherwise.

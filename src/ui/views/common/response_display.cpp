@@ -1,20 +1,13 @@
 #include "ui/views/common/response_display.hpp"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include "ui/views/common/pretty_json.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
 
 std::string unknown_content_type() { return "unknown"; }
-
-std::optional<std::string> pretty_json(std::string_view text) {
-    // nlohmann::json keeps one member per key (the last) in key order, as the viewer shows objects.
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 namespace {
 
@@ -29,7 +22,8 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
     return text.substr(0, pos);
 }
 
-// The display of the response; its text is at least the first `characters` characters of the whole.
+// The display of the response; its text is the whole, or a beginning of it that holds more than `characters`
+// characters.
 ResponseDisplay uncut_response_display(const HttpResponse& response, std::size_t characters) {
     ResponseDisplay display;
     HeaderList content_types = content_type_headers(response.headers);
@@ -44,7 +38,10 @@ ResponseDisplay uncut_response_display(const HttpResponse& response, std::size_t
     display.text = response_body_text_start(response, characters);
     if (!binary && display.content_type.find("application/json") != std::string::npos &&
         response.body.size() < json_pretty_print_limit) {
-        if (auto pretty = pretty_json(response.body)) display.text = std::move(*pretty);
+        // A character takes at most four bytes: a beginning this long holds every character shown and is longer
+        // than the cut.
+        const std::size_t bytes = characters == std::string::npos ? characters : characters * 4 + 1;
+        if (auto pretty = pretty_json_prefix(response.body, bytes)) display.text = std::move(*pretty);
     }
     return display;
 }
@@ -64,6 +61,10 @@ std::string whole_response_text(const HttpResponse& response) {
 
 std::string cut_display_text(std::string text, std::uint64_t total_bytes) {
     if (text.size() <= display_text_limit) return text;
+    return cut_text_with_notice(text, total_bytes);
+}
+
+std::string cut_text_with_notice(std::string_view text, std::uint64_t total_bytes) {
     std::string cut(first_characters(text, display_text_limit));
     cut += fmt::format("\n\n--- Response truncated ({} bytes total) ---", total_bytes);
     return cut;

@@ -26,11 +26,11 @@ ResponseDisplay prepare_response_display(const HttpResponse& response);
 // The text prepare_response_display shows, whole: what a copy of a response cut on screen takes.
 std::string whole_response_text(const HttpResponse& response);
 
-// The text as the viewer shows it: whole up to display_text_limit characters; past that its first
-// display_text_limit characters and a line that gives the response's `total_bytes`.
+// The text as the viewer shows it: whole up to display_text_limit characters; past that cut_text_with_notice.
 std::string cut_display_text(std::string text, std::uint64_t total_bytes);
 
-// Pretty JSON as the viewer and exports show it: keys sorted, two-space indent; nothing when it is no JSON.
-std::optional<std::string> pretty_json(std::string_view text);
+// The first display_text_limit characters of a text (all of it when shorter) and a line that gives the whole
+// `total_bytes`: how the viewer shows a text it has only the beginning of.
+std::string cut_text_with_notice(std::string_view text, std::uint64_t total_bytes);
 
 }  // namespace brimlet

@@ -125,19 +125,13 @@ void body_from_postman(RequestBody& body, const PostmanBody& postman, PostmanLef
     ++left_out.bodies;
 }
 
-// The query is held once: an absolute URL keeps it in its text, which the rows mirror; any other URL (one that
-// starts with a placeholder) gives it to the rows alone, which a send adds to the URL once.
+// The query is held once: the URL keeps it in its text, which the rows mirror.
 void url_from_postman(RequestDocument& document, const PostmanUrl& url) {
     const PostmanUrlPieces pieces = split_postman_url(postman_url_text(url));
     const std::string query = url.query ? postman_query_text(*url.query) : pieces.query;
     const std::string fragment = pieces.has_fragment ? "#" + pieces.fragment : std::string();
-    if (is_absolute_url(pieces.head)) {
-        replace_key_value_rows(document.params, {});
-        set_url_and_mirror_query(document, pieces.head + (query.empty() ? "" : "?" + query) + fragment);
-    } else {
-        document.url = pieces.head + fragment;
-        replace_key_value_rows(document.params, parse_form_urlencoded(query));
-    }
+    replace_key_value_rows(document.params, {});
+    set_url_and_mirror_query(document, pieces.head + (query.empty() ? "" : "?" + query) + fragment);
 }
 
 std::string rows_query_keeping_placeholders(const std::vector<KeyValueRow>& rows) {
@@ -150,23 +144,10 @@ std::string rows_query_keeping_placeholders(const std::vector<KeyValueRow>& rows
     return query;
 }
 
-// True when the rows stand for the URL's own query, as a send decides it: always for an absolute URL with a query,
-// and for any other URL when its query holds exactly the pairs of the rows.
-bool rows_hold_url_query(const RequestDocument& document, const PostmanUrlPieces& pieces) {
-    if (url_query_source(document.url) == UrlQuerySource::ParamRows) return true;
-    const NameValuePairs url_pairs = parse_form_urlencoded(pieces.query);
-    if (url_pairs.empty()) return false;
-    NameValuePairs rows;
-    for (const KeyValueRow& row : document.params.rows) {
-        if (!row.key.empty()) rows.emplace_back(row.key, row.value);
-    }
-    return rows == url_pairs;
-}
-
 // The URL a send builds from the document (without an API key's query pair, which the auth holds).
 std::string sent_url(const RequestDocument& document) {
     const PostmanUrlPieces pieces = split_postman_url(document.url);
-    const bool from_rows = rows_hold_url_query(document, pieces);
+    const bool from_rows = url_query_source(document.url) == UrlQuerySource::ParamRows;
     std::string query = from_rows ? std::string() : pieces.query;
     const std::string rows = rows_query_keeping_placeholders(document.params.rows);
     if (!rows.empty()) query += (query.empty() ? "" : "&") + rows;

@@ -102,11 +102,7 @@ UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const Reque
     if (typed == UrlQuerySource::ParamRows) return typed;
     const NameValuePairs url_pairs = mirrored_query_pairs(substituted.url);
     if (url_pairs.empty()) return typed;
-    NameValuePairs rows;
-    for (const auto& row : substituted.params.rows) {
-        if (!row.key.empty()) rows.emplace_back(row.key, row.value);
-    }
-    return rows == url_pairs ? UrlQuerySource::ParamRows : typed;
+    return keyed_pairs(substituted.params.rows) == url_pairs ? UrlQuerySource::ParamRows : typed;
 }
 
 Result<HttpRequest> build_http_request(const RequestDocument& document) {
@@ -348,7 +344,7 @@ RequestDocument document_from_request(const HttpRequest& request) {
 RequestDocument document_of_other_kind(std::string kind, std::string url) {
     RequestDocument document = new_request_document();
     document.method = std::move(kind);
-    document.url = std::move(url);
+    set_url_and_mirror_query(document, std::move(url));
     return document;
 }
 
@@ -380,15 +376,6 @@ BodyType saved_body_type(const RequestBody& body) {
         case RawBodyType::Xml: return BodyType::Xml;
     }
     return BodyType::Text;
-}
-
-
-StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows) {
-    StoredPairs pairs;
-    for (const KeyValueRow& row : rows) {
-        if (!row.key.empty()) pairs.emplace_back(row.key, row.value);
-    }
-    return pairs;
 }
 
 std::optional<std::string> saved_scripts(const DocumentScripts& scripts) {
@@ -587,6 +574,7 @@ RequestDocument document_from_saved_request(const NewSavedRequest& saved) {
     restore_body(document.body, saved.body_type, saved.body);
     replace_key_value_rows(document.headers, saved.headers);
     replace_key_value_rows(document.params, saved.params);
+    show_stored_query(document);
     if (saved.auth_data) document.auth = auth_from_saved(saved.auth_type, *saved.auth_data);
     if (saved.scripts) restore_scripts(document.scripts, *saved.scripts);
     return document;

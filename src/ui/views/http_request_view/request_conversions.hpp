@@ -18,16 +18,16 @@ namespace brimlet {
 enum class UrlQuerySource : unsigned char {
     // The URL's own query is mirrored by the parameter rows: it is left out and the rows stand for it.
     ParamRows,
-    // The URL's query is no mirrored one (for instance a URL that starts with a placeholder): kept as typed.
+    // The URL holds no query pairs (none at all, or a bare "?"): the URL is kept as typed.
     UrlText,
 };
 
 // The query source of a URL text as the editor treats it.
 UrlQuerySource url_query_source(const std::string& url);
 
-// The query source of a send, decided again once the variables are in: a URL that the variables made absolute (one
-// that starts with a placeholder) and whose query then holds exactly the pairs of the rows that have a key takes
-// its query from the rows, so the query is sent once; every other case keeps the source decided as typed.
+// The query source of a send, decided again once the variables are in: a URL whose query the variables brought in
+// and that then holds exactly the pairs of the rows that have a key takes its query from the rows, so the query is
+// sent once; every other case keeps the source decided as typed.
 UrlQuerySource query_source_after_substitution(UrlQuerySource typed, const RequestDocument& substituted);
 
 // The request the document describes: the URL with its query rebuilt from the parameter rows (placed before any
@@ -45,7 +45,7 @@ Result<HttpRequest> build_http_request(RequestDocument&& document, UrlQuerySourc
 RequestDocument document_from_curl(CurlCommand command);
 
 // A request that an API description generates: the method, the URL without its query, the header and query
-// parameter pairs (the query shows in an absolute URL), and a JSON text body when there is one.
+// parameter pairs (the query shows in the URL), and a JSON text body when there is one.
 RequestDocument document_from_generated_request(std::string method, std::string url, const NameValuePairs& headers,
                                                 const NameValuePairs& params, std::optional<std::string> json_body);
 
@@ -98,7 +98,8 @@ Result<NewSavedRequest> saved_request_from_document(const RequestDocument& docum
 Result<NewSavedRequest> imported_saved_request(const RequestDocument& document, std::string name);
 
 // A new document filled from a saved request; the request settings stay the built-in ones. What cannot be read
-// (authentication, scripts, multipart fields) stays as in a new document.
+// (authentication, scripts, multipart fields) stays as in a new document. The URL shows the query the saved request
+// sends (show_stored_query).
 RequestDocument document_from_saved_request(const NewSavedRequest& saved);
 
 // The authentication of a saved request: the Auth JSON form, or the older plain texts chosen by the kind.

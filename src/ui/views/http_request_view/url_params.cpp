@@ -9,22 +9,15 @@ namespace brimlet {
 
 NameValuePairs mirrored_query_pairs(std::string_view url) {
     // A pasted URL often ends in a line break, which must not become part of the last value.
-    std::string cleaned = strip_url_blanks(url);
-    auto query = url_query(cleaned);
-    if (!query) return {};
-    return parse_form_urlencoded(*query);
+    const std::string cleaned = strip_url_blanks(url);
+    return parse_form_urlencoded(typed_query(cleaned));
 }
 
 void set_url_and_mirror_query(RequestDocument& document, std::string url) {
     document.url = std::move(url);
-    if (!is_absolute_url(strip_url_blanks(document.url))) return;
     const NameValuePairs pairs = mirrored_query_pairs(document.url);
-    NameValuePairs keyed;
-    for (const KeyValueRow& row : document.params.rows) {
-        if (!row.key.empty()) keyed.emplace_back(row.key, row.value);
-    }
     // Rows that already say the query keep their ids and secret marks.
-    if (keyed == pairs) return;
+    if (keyed_pairs(document.params.rows) == pairs) return;
     if (!pairs.empty()) {
         replace_key_value_rows(document.params, pairs);
         return;
@@ -64,12 +57,15 @@ std::string_view typed_query(std::string_view url) {
     return range.start == range.end ? std::string_view() : url.substr(range.start + 1, range.end - range.start - 1);
 }
 
-std::string query_keeping_typed(std::string_view typed_query, const std::vector<KeyValueRow>& rows) {
-    NameValuePairs keyed;
-    for (const auto& row : rows) {
-        if (!row.key.empty()) keyed.emplace_back(row.key, row.value);
+std::string query_keeping_typed(std::string_view typed_query, const std::vector<KeyValueRow>& rows,
+                                QueryFor written_for) {
+    const auto written = [written_for](std::string_view text, std::string (*encode)(std::string_view)) {
+        return written_for == QueryFor::Field ? encode_outside_placeholders(text, encode) : encode(text);
+    };
+    const NameValuePairs keyed = keyed_pairs(rows);
+    if (!keyed.empty() && parse_form_urlencoded(typed_query) == keyed) {
+        return written(typed_query, percent_encode_query_text);
     }
-    if (!keyed.empty() && parse_form_urlencoded(typed_query) == keyed) return percent_encode_query_text(typed_query);
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0; start <= typed_query.size();) {
         const std::size_t end = std::min(typed_query.find('&', start), typed_query.size());
@@ -88,19 +84,29 @@ std::string query_keeping_typed(std::string_view typed_query, const std::vector<
         }
         if (i < pieces.size()) {
             used[i] = true;
-            query += percent_encode_query_text(pieces[i]);
+            query += written(pieces[i], percent_encode_query_text);
         } else {
-            query += percent_encode_component(pair.first) + "=" + percent_encode_component(pair.second);
+            query += written(pair.first, percent_encode_component) + "=" + written(pair.second, percent_encode_component);
         }
     }
     return query;
 }
 
 void show_rows_query_in_url(RequestDocument& document) {
-    if (!is_absolute_url(strip_url_blanks(document.url))) return;
     const QueryRange range = query_range(document.url);
-    std::string query = query_keeping_typed(typed_query(document.url), document.params.rows);
+    std::string query = query_keeping_typed(typed_query(document.url), document.params.rows, QueryFor::Field);
     document.url.replace(range.start, range.end - range.start, query.empty() ? std::string() : "?" + query);
+}
+
+void show_stored_query(RequestDocument& document) {
+    NameValuePairs pairs = mirrored_query_pairs(document.url);
+    const NameValuePairs keyed = keyed_pairs(document.params.rows);
+    if (keyed == pairs) return;
+    if (!is_absolute_url(strip_url_blanks(document.url))) {
+        pairs.insert(pairs.end(), keyed.begin(), keyed.end());
+        replace_key_value_rows(document.params, pairs);
+    }
+    show_rows_query_in_url(document);
 }
 
 }  // namespace brimlet

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/peak_memory.hpp"
 #include "ui/views/common/response_display.hpp"
 #include "ui/views/common/response_search.hpp"
 #include "util/base64.hpp"
@@ -31,6 +32,26 @@ TEST(ResponseDisplay, JsonIsPrettyPrintedBelowTheLimit) {
     EXPECT_NE(prepare_response_display(response_with("application/json", under)).text, under);
     EXPECT_EQ(prepare_response_display(response_with("application/json", at)).text, at);
     EXPECT_EQ(prepare_response_display(response_with("application/json; charset=utf-8", "{bad")).text, "{bad");
+}
+
+// A small answer nested deeply: its pretty form would grow with the square of the depth (over a gigabyte here), of
+// which the viewer shows the beginning; preparing the display costs that beginning.
+TEST(ResponseDisplay, ADeeplyNestedJsonAnswerCostsWhatIsShown) {
+    constexpr std::size_t depth = 24'000;
+    const HttpResponse nested =
+        response_with("application/json", std::string(depth, '[') + std::string(depth, ']'));
+    ASSERT_LT(nested.body.size(), json_pretty_print_limit);
+    std::string lines;
+    for (std::size_t level = 0; lines.size() < display_text_limit; ++level) {
+        if (level > 0) lines += '\n';
+        lines += std::string(2 * level, ' ') + '[';
+    }
+
+    test::PeakMemory peak;
+    const ResponseDisplay display = prepare_response_display(nested);
+    EXPECT_LT(peak.added_bytes(), 128u << 20);
+    EXPECT_TRUE(display.cut);
+    EXPECT_EQ(display.text, lines.substr(0, display_text_limit) + "\n\n--- Response truncated (48000 bytes total) ---");
 }
 
 TEST(ResponseDisplay, ContentTypeAndImages) {

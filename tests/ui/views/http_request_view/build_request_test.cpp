@@ -44,11 +44,11 @@ TEST(BuildHttpRequest, ParameterRowsArePercentEncodedIntoTheQuery) {
         {"https://h.test/p", {{"k1", "a b"}, {"k2", "x&y"}}, "https://h.test/p?k1=a%20b&k2=x%26y"},
         {"https://h.test/p", {{"", "ignored"}, {"k", ""}}, "https://h.test/p?k="},
         {"https://h.test/p", {{"ä/=", "~._-"}}, "https://h.test/p?%C3%A4%2F%3D=~._-"},
-        // A query the rows do not mirror (the URL is no absolute one) stays; the rows follow after "&".
-        {"{{base}}/p?page=2", {{"k", "v"}}, "{{base}}/p?page=2&k=v"},
+        // A URL that starts with a placeholder takes the rows as any other.
+        {"{{base}}/p", {{"k", "v"}}, "{{base}}/p?k=v"},
         // The query goes before the fragment.
         {"https://h.test/p#part", {{"k", "v"}}, "https://h.test/p?k=v#part"},
-        {"{{base}}/p?page=2#part", {{"k", "v"}}, "{{base}}/p?page=2&k=v#part"},
+        {"{{base}}/p#part", {{"k", "v"}}, "{{base}}/p?k=v#part"},
         {"https://h.test/p#a?b", {{"k", "v"}}, "https://h.test/p?k=v#a?b"},
         // No rows: the URL text unchanged.
         {"https://h.test/p  ", {}, "https://h.test/p  "},
@@ -78,13 +78,20 @@ TEST(BuildHttpRequest, ATypedQueryIsSentOnceAndTheRowsDecide) {
     request_view_update(tab, document_msg::ParamsTable{kv_msg::AddRow{}});
     EXPECT_EQ(tab.document.url, "https://h.test/items");
 
-    // A placeholder URL is no URL yet: its query stays as typed and the rows follow it.
-    const std::uint64_t added = tab.document.params.rows.at(0).id;
+    // A URL that starts with a placeholder holds its query the same way: the rows are its pairs, a row added joins
+    // the URL, and the query typed away goes with its rows.
     request_view_update(tab, document_msg::UrlChanged{"{{base}}/items?x=1"});
+    ASSERT_EQ(tab.document.params.rows.size(), 1u);
+    EXPECT_EQ(tab.document.params.rows[0].key, "x");
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::AddRow{}});
+    const std::uint64_t added = tab.document.params.rows.back().id;
     request_view_update(tab, document_msg::ParamsTable{kv_msg::KeyChanged{added, "a"}});
-    request_view_update(tab, document_msg::ParamsTable{kv_msg::ValueChanged{added, "3"}});
-    EXPECT_EQ(tab.document.url, "{{base}}/items?x=1");
-    EXPECT_EQ(built(tab).url, "{{base}}/items?x=1&a=3");
+    request_view_update(tab, document_msg::ParamsTable{kv_msg::ValueChanged{added, "{{n}}"}});
+    EXPECT_EQ(tab.document.url, "{{base}}/items?x=1&a={{n}}");
+    EXPECT_EQ(built(tab).url, "{{base}}/items?x=1&a=%7B%7Bn%7D%7D");
+    request_view_update(tab, document_msg::UrlChanged{"{{base}}/users"});
+    EXPECT_TRUE(tab.document.params.rows.empty());
+    EXPECT_EQ(built(tab).url, "{{base}}/users");
 
     // A pasted URL's trailing line break is no part of the last value.
     tab = tab_with_url("https://h.test/items?a=1\n");

@@ -93,9 +93,10 @@ TEST_F(RequestViewUpdate, TheUrlPasteRule) {
         {"https://h.test/p", {}},
         {"https://h.test/p?", {}},
         {"https://h.test/p?&&", {}},
-        // A text that is no absolute URL leaves the rows.
-        {"h.test/p?a=1", {{"x", "1"}}},
-        {"{{base}}/p?a=1", {{"x", "1"}}},
+        // A text that is no absolute URL holds its query the same way.
+        {"h.test/p?a=1", {{"a", "1"}}},
+        {"{{base}}/p?a=1&id={{id}}", {{"a", "1"}, {"id", "{{id}}"}}},
+        {"{{base}}/p", {}},
         // Read the way a URL parser reads it: spaces and line breaks at the ends, tabs and breaks inside dropped.
         {" https://h.test/p?a=1\n", {{"a", "1"}}},
         {"https://h.test/p?a=1&b=2\r\n", {{"a", "1"}, {"b", "2"}}},

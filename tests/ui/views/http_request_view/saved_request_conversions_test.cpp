@@ -126,6 +126,31 @@ TEST(SavedRequestConversion, OpeningFillsTheDocumentFromTheColumns) {
     EXPECT_EQ(document.body.multipart_rows, new_request_body().multipart_rows);
 }
 
+// A request stored with its URL and rows apart opens showing in its URL the query it sends: a URL that starts with a
+// placeholder sent its own query and then the rows, an absolute one the rows alone.
+TEST(SavedRequestConversion, OpeningShowsTheQueryTheRequestSends) {
+    struct Case {
+        std::string url;
+        StoredPairs params;
+        std::string shown_url;
+        StoredPairs rows;
+    };
+    const Case cases[] = {
+        {"{{base}}/login", {{"next", "{{page}}"}}, "{{base}}/login?next={{page}}", {{"next", "{{page}}"}}},
+        {"{{base}}/s?term=x#top", {{"p", "a b"}}, "{{base}}/s?term=x&p=a%20b#top", {{"term", "x"}, {"p", "a b"}}},
+        {"{{base}}/s?term=x", {}, "{{base}}/s?term=x", {{"term", "x"}}},
+        {"https://h.test/s?term=x", {{"p", "1"}}, "https://h.test/s?p=1", {{"p", "1"}}},
+        // Stored as one: the URL stays as it was typed.
+        {"{{base}}/s?q=caf\xC3\xA9 x", {{"q", "caf\xC3\xA9 x"}}, "{{base}}/s?q=caf\xC3\xA9 x", {{"q", "caf\xC3\xA9 x"}}},
+    };
+    for (const Case& c : cases) {
+        const RequestDocument document =
+            document_from_saved_request(new_saved_request(1, std::nullopt, "n", "GET", c.url, {}, std::nullopt, c.params));
+        EXPECT_EQ(document.url, c.shown_url) << c.url;
+        EXPECT_EQ(keyed_pairs(document.params.rows), c.rows) << c.url;
+    }
+}
+
 TEST(SavedRequestConversion, TheNameLeavesAnApiKeyInTheQueryOut) {
     RequestDocument document = new_request_document();
     document.url = "https://a.test/x";
