@@ -4,6 +4,7 @@
 
 #include "data/json_forms.hpp"
 #include "storage/collections.hpp"
+#include "storage/stored_kind.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/history.hpp"
 #include "ui/history_recorder.hpp"
@@ -60,7 +61,8 @@ AppTask save_graphql_to_history(AppState& state, AppServices& services) {
          duration = whole_millis(view.response_pane.response_duration)] {
             std::optional<std::string> response_json;
             if (response) response_json = graphql_response_json(*response);
-            return NewHistoryRow{"GRAPHQL", endpoint, status, duration, request_json, std::move(response_json)};
+            return NewHistoryRow{std::string(graphql_history_method), endpoint, status, duration, request_json,
+                                 std::move(response_json)};
         },
         [saved](HistoryRecording recording) {
             return Message(message::GraphQL{graphql_message::HistoryRecorded{std::move(recording), saved}});

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/json_forms.hpp"
+#include "storage/stored_kind.hpp"
 #include "ui/handlers/tabs.hpp"
 #include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
@@ -105,18 +106,21 @@ void open_websocket_request(AppState& state, std::string url, const std::optiona
 }
 
 void open_history_record(AppState& state, const HistoryRecord& record) {
-    if (record.method == "GRAPHQL") return open_graphql_request(state, record.url, record.request_data);
-    if (record.method == "WS") return open_websocket_request(state, record.url, record.request_data);
+    switch (stored_kind(record)) {
+        case RequestKind::GraphQL: return open_graphql_request(state, record.url, record.request_data);
+        case RequestKind::WebSocket: return open_websocket_request(state, record.url, record.request_data);
+        case RequestKind::Http: break;
+    }
     std::optional<HttpRequest> request;
     if (record.request_data) {
         if (auto read = deserialize_http_request(*record.request_data)) request = std::move(*read);
     }
     open_http_request(state,
-                      request ? document_from_request(*request) : document_of_other_kind(record.method, record.url));
+                      request ? document_from_request(*request) : document_of_stored_method(record.method, record.url));
 }
 
 void open_saved_record(AppState& state, const NewSavedRequest& saved) {
-    if (saved.body_type == BodyType::GraphQL) {
+    if (stored_kind(saved) == RequestKind::GraphQL) {
         const Auth auth = saved.auth_data ? auth_from_saved(saved.auth_type, *saved.auth_data) : Auth(auth::None{});
         return open_graphql_request(state, saved.url, saved.body, saved.headers, auth);
     }

@@ -6,6 +6,7 @@
 
 #include "services/saved_request_secrets.hpp"
 #include "storage/collections.hpp"
+#include "storage/stored_kind.hpp"
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/open_request.hpp"
 #include "ui/handlers/secret_notice.hpp"
@@ -57,7 +58,7 @@ void save_request_to_collection(AppState& state, AppServices& services) {
 void open_saved_request(AppState& state, AppServices& services, std::int32_t request_id) {
     const SavedRequestRecord* saved = find_request(state.collections_sidebar, request_id);
     if (!saved) return;
-    if (saved->fields.auth_type != AuthKind::OAuth2 || saved->fields.body_type == BodyType::GraphQL) {
+    if (saved->fields.auth_type != AuthKind::OAuth2 || stored_kind(saved->fields) != RequestKind::Http) {
         return open_saved_record(state, saved->fields);
     }
     // Its secrets come back from the keyring into the form.
