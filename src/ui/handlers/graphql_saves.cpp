@@ -5,7 +5,7 @@
 #include "data/json_forms.hpp"
 #include "storage/collections.hpp"
 #include "storage/stored_kind.hpp"
-#include "ui/handlers/collection_reload.hpp"
+#include "ui/handlers/collection_save.hpp"
 #include "ui/handlers/history.hpp"
 #include "ui/history_recorder.hpp"
 #include "ui/message.hpp"
@@ -21,7 +21,6 @@ namespace brimlet {
 namespace {
 
 constexpr std::size_t name_endpoint_chars = 50;
-constexpr std::string_view graphql_collection_needed = "a collection is needed; create one in the Collections panel";
 
 std::optional<std::int64_t> whole_millis(const std::optional<Duration>& elapsed) {
     if (!elapsed) return std::nullopt;
@@ -78,27 +77,15 @@ void graphql_history_recorded(AppState& state, AppServices& services, const grap
 
 void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,
                                 std::optional<std::int32_t> folder_id) {
-    auto show = [&](std::expected<std::string, std::string> outcome) {
-        graphql_view_update(state.graphql_view, graphql_message::CollectionSaved{std::move(outcome)},
-                            services.platform.clipboard);
-    };
-    if (!collection_id) {
-        auto target = collection_save_target(state.collections_sidebar);
-        if (!target) return show(std::unexpected(std::string(graphql_collection_needed)));
-        if (!*target) return show(std::unexpected(std::move(target->error())));
-        collection_id = (*target)->collection->id;
-        folder_id = (*target)->folder_id;
-    }
-    auto inserted = insert_request(services.db, graphql_saved_request(state.graphql_view, *collection_id, folder_id));
-    if (!inserted) return show(std::unexpected(app_error_display(inserted.error())));
-    mark_graphql_request_kept(state.graphql_view);
-    auto collections = list_collections(services.db);
-    set_sidebar_collections(state.collections_sidebar,
-                            collections ? *collections : std::vector<CollectionRecord>{});
-    // The sidebar lists the new request where it was saved.
-    load_collection_contents(state, services, *collection_id);
-    const CollectionRecord* saved_into = find_collection(state.collections_sidebar, *collection_id);
-    show(saved_into ? saved_into->name : std::string());
+    CollectionSaveOutcome outcome = save_to_collection(
+        state, services, collection_id, folder_id,
+        [&](std::int32_t target_collection, std::optional<std::int32_t> target_folder) -> Result<NewSavedRequest> {
+            return graphql_saved_request(state.graphql_view, target_collection, target_folder);
+        },
+        state.graphql_view.auth);
+    if (outcome) mark_graphql_request_kept(state.graphql_view);
+    graphql_view_update(state.graphql_view, graphql_message::CollectionSaved{std::move(outcome)},
+                        services.platform.clipboard);
 }
 
 }  // namespace brimlet
