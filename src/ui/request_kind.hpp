@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
+
+#include "data/request_kind.hpp"
 
 namespace brimlet {
 
-// The work area shown: HTTP tabs, the WebSocket view or the GraphQL view.
-enum class RequestKind : std::uint8_t { Http, WebSocket, GraphQL };
+// The work area shown is that of a kind: HTTP tabs, the WebSocket view or the GraphQL view.
 
 inline constexpr std::array<RequestKind, 3> all_request_kinds = {RequestKind::Http, RequestKind::WebSocket,
                                                                  RequestKind::GraphQL};

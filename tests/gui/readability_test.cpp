@@ -483,8 +483,8 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
         const int gap = empty->mapTo(window(), QPoint()).y() - (save->mapTo(window(), QPoint()).y() + save->height());
         EXPECT_GE(gap, 0);
         EXPECT_LT(gap, 30) << "the empty text stands right under the inputs";
-        EXPECT_FALSE(save->isEnabled());
-        const test::ButtonLook disabled_save = test::look_of_button(save);
+        // With no collection " Save Request" still answers: it says that a collection is needed.
+        EXPECT_TRUE(save->isEnabled());
         ASSERT_TRUE(save_screenshot(*find<QWidget>("collectionsSidebar"), std::string("collections_empty_") + theme_name(dark)));
 
         // Enter in the new-collection input creates it.
@@ -492,12 +492,7 @@ TEST_F(Readability, CollectionsEmptyStateAndInputs) {
         test::press_key(find<QLineEdit>("newCollectionInput"), Qt::Key_Return);
         ASSERT_EQ(host->state().collections_sidebar.collections.size(), 1u);
         EXPECT_EQ(host->state().collections_sidebar.collections[0].name, "Payments");
-        // " Save Request" was disabled with no collection, and looked it: unfilled, or with weaker text.
         ASSERT_TRUE(save->isEnabled());
-        const test::ButtonLook enabled_save = test::look_of_button(save);
-        EXPECT_TRUE(test::contrast_of(disabled_save.fill, enabled_save.fill) > 1.3 ||
-                    disabled_save.content_contrast < enabled_save.content_contrast * 0.75)
-            << theme_name(dark);
         // Escape empties it.
         ASSERT_TRUE(test::type_into(find<QLineEdit>("newCollectionInput"), "draft"));
         test::press_key(find<QLineEdit>("newCollectionInput"), Qt::Key_Escape);

@@ -162,7 +162,6 @@ void CollectionsSidebarView::emit_collection(CollectionMessage message) {
 void CollectionsSidebarView::render(const CollectionsSidebar& sidebar) {
     SidebarModel model = collections_sidebar_model(sidebar);
     show_text(new_collection_, to_qt(model.new_collection_name));
-    if (save_request_->isEnabled() != model.save_enabled) save_request_->setEnabled(model.save_enabled);
     show_visible(import_status_, model.import_status.has_value());
     if (model.import_status) show_text(import_status_text_, to_qt(*model.import_status));
     for (GlyphButton* button : {import_postman_, import_openapi_}) {

@@ -4,7 +4,8 @@
 
 #include "data/json_forms.hpp"
 #include "storage/collections.hpp"
-#include "ui/handlers/collection_reload.hpp"
+#include "storage/stored_kind.hpp"
+#include "ui/handlers/collection_save.hpp"
 #include "ui/handlers/history.hpp"
 #include "ui/history_recorder.hpp"
 #include "ui/message.hpp"
@@ -20,7 +21,6 @@ namespace brimlet {
 namespace {
 
 constexpr std::size_t name_endpoint_chars = 50;
-constexpr std::string_view graphql_collection_needed = "a collection is needed; create one in the Collections panel";
 
 std::optional<std::int64_t> whole_millis(const std::optional<Duration>& elapsed) {
     if (!elapsed) return std::nullopt;
@@ -60,7 +60,8 @@ AppTask save_graphql_to_history(AppState& state, AppServices& services) {
          duration = whole_millis(view.response_pane.response_duration)] {
             std::optional<std::string> response_json;
             if (response) response_json = graphql_response_json(*response);
-            return NewHistoryRow{"GRAPHQL", endpoint, status, duration, request_json, std::move(response_json)};
+            return NewHistoryRow{std::string(graphql_history_method), endpoint, status, duration, request_json,
+                                 std::move(response_json)};
         },
         [saved](HistoryRecording recording) {
             return Message(message::GraphQL{graphql_msg::HistoryRecorded{std::move(recording), saved}});
@@ -76,27 +77,15 @@ void graphql_history_recorded(AppState& state, AppServices& services, const grap
 
 void save_graphql_to_collection(AppState& state, AppServices& services, std::optional<std::int32_t> collection_id,
                                 std::optional<std::int32_t> folder_id) {
-    auto show = [&](Result<std::string> outcome) {
-        graphql_view_update(state.graphql_view, graphql_msg::CollectionSaved{std::move(outcome)},
-                            services.platform.clipboard);
-    };
-    if (!collection_id) {
-        auto target = collection_save_target(state.collections_sidebar);
-        if (!target) return show(fail(validation_error(std::string(graphql_collection_needed))));
-        if (!*target) return show(fail(std::move(target->error())));
-        collection_id = (*target)->collection->id;
-        folder_id = (*target)->folder_id;
-    }
-    auto inserted = insert_request(services.db, graphql_saved_request(state.graphql_view, *collection_id, folder_id));
-    if (!inserted) return show(fail(std::move(inserted.error())));
-    mark_graphql_request_kept(state.graphql_view);
-    auto collections = list_collections(services.db);
-    set_sidebar_collections(state.collections_sidebar,
-                            collections ? *collections : std::vector<CollectionRecord>{});
-    // The sidebar lists the new request where it was saved.
-    load_collection_contents(state, services, *collection_id);
-    const CollectionRecord* saved_into = find_collection(state.collections_sidebar, *collection_id);
-    show(saved_into ? saved_into->name : std::string());
+    CollectionSaveOutcome outcome = save_to_collection(
+        state, services, collection_id, folder_id,
+        [&](std::int32_t target_collection, std::optional<std::int32_t> target_folder) -> Result<NewSavedRequest> {
+            return graphql_saved_request(state.graphql_view, target_collection, target_folder);
+        },
+        state.graphql_view.auth);
+    if (outcome) mark_graphql_request_kept(state.graphql_view);
+    graphql_view_update(state.graphql_view, graphql_msg::CollectionSaved{std::move(outcome)},
+                        services.platform.clipboard);
 }
 
 }  // namespace brimlet

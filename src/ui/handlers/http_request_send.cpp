@@ -9,6 +9,7 @@
 #include "protocols/scripts/pre_request.hpp"
 #include "protocols/scripts/script_context.hpp"
 #include "protocols/scripts/script_json.hpp"
+#include "storage/stored_kind.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/send_request_task.hpp"
@@ -96,8 +97,8 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     if (state.active_environment) substitute_variables(copy, state.active_environment->variables);
     query_source = query_source_after_substitution(query_source, copy);
 
-    // A GraphQL or WebSocket history row opened here shows its URL and kind but is no HTTP request.
-    if (is_other_kind_method(copy.method)) {
+    // A method that names another kind of request is no HTTP method.
+    if (method_kind(copy.method) != RequestKind::Http) {
         return send_failed(state, services, tab,
                            fmt::format("{} requests cannot be sent from an HTTP tab", copy.method));
     }

@@ -8,6 +8,7 @@
 #include "protocols/websocket/ws_connection.hpp"
 #include "protocols/websocket/ws_log.hpp"
 #include "runtime/async.hpp"
+#include "storage/stored_kind.hpp"
 #include "ui/handlers/history.hpp"
 #include "ui/history_recorder.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
@@ -67,8 +68,8 @@ AppTask session_row_task(AppServices& services, WsSessionSnapshot session) {
         services.history_recorder,
         [shared] {
             WsSessionRow row = build_session_row(std::move(*shared));
-            return NewHistoryRow{"WS", std::move(row.url), row.status, row.duration_ms, std::move(row.request_json),
-                                 std::move(row.response_json)};
+            return NewHistoryRow{std::string(websocket_history_method), std::move(row.url), row.status, row.duration_ms,
+                                 std::move(row.request_json), std::move(row.response_json)};
         },
         [](HistoryRecording recording) { return Message(ws_msg::SessionRecorded{std::move(recording)}); });
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "protocols/websocket/ws_log_json.hpp"
+#include "ui/views/websocket_stored_settings.hpp"
 #include "util/ascii.hpp"
 #include "util/utf8.hpp"
 
@@ -49,10 +50,6 @@ std::string without_tokens(std::string value, const std::vector<std::string>& to
     return value;
 }
 
-nlohmann::json optional_text(const std::optional<std::string>& text) {
-    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
-
 std::string stored_header_value(std::string_view name, const std::string& value, const std::vector<std::string>& tokens) {
     if (!carries_credentials(name)) return value;
     if (is_authorization(name)) {
@@ -83,28 +80,10 @@ WsConnectRequest websocket_connect_request(const WebSocketView& view) {
 std::string websocket_session_request_json(const AppState& state) {
     const WebSocketView& view = state.websocket_view;
     const WsConnectRequest session = view.session_request ? *view.session_request : websocket_connect_request(view);
-    const WsConfig& config = session.config;
+    WsStoredSettings settings = websocket_stored_settings(session, view);
     const std::vector<std::string> tokens = oauth2_tokens(state);
-    nlohmann::json headers = nlohmann::json::array();
-    for (const auto& [name, value] : session.headers) headers.push_back({name, stored_header_value(name, value, tokens)});
-    nlohmann::json request = {
-        {"config",
-         {{"connect_timeout_ms", config.connect_timeout_ms},
-          {"ping_interval_ms", config.ping_interval_ms},
-          {"tls",
-           {{"ca_cert_pem", optional_text(config.tls.ca_cert_pem)},
-            {"client_cert_pem", optional_text(config.tls.client_cert_pem)},
-            {"client_key_pem", nullptr},
-            {"skip_verify", config.tls.skip_verify}}}}},
-        {"headers", std::move(headers)},
-        {"reconnect",
-         {{"auto_reconnect", view.auto_reconnect},
-          {"max_reconnect_attempts", view.max_reconnect_attempts},
-          {"reconnect_delay_ms", view.reconnect_delay_ms}}},
-        {"subprotocol", session.subprotocol.value_or(std::string())},
-        {"url", session.url},
-    };
-    return request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (auto& [name, value] : *settings.headers) value = stored_header_value(name, value, tokens);
+    return websocket_stored_settings_json(settings);
 }
 
 WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget) {

@@ -163,7 +163,6 @@ std::optional<std::string> sidebar_row_tooltip(const SidebarRow& row) {
 SidebarModel collections_sidebar_model(const CollectionsSidebar& sidebar) {
     SidebarModel model;
     model.new_collection_name = sidebar.new_collection_name;
-    model.save_enabled = !sidebar.collections.empty();
     if (sidebar.moving_request) model.move_dialog = move_dialog_entries(sidebar, *sidebar.moving_request);
     if (sidebar.running_import) {
         model.import_status = sidebar.running_import->source == ImportSource::Postman

@@ -53,7 +53,6 @@ struct MoveDialogEntry {
 
 struct SidebarModel {
     std::string new_collection_name;
-    bool save_enabled = false;  // there is a collection to save into
     std::optional<std::vector<MoveDialogEntry>> move_dialog;  // the root first, then the collection's folders
     std::vector<SidebarRow> rows;  // empty: "No collections yet."
     // The running import's status line, shown with a Cancel button; the import buttons wait while it runs.

@@ -119,7 +119,6 @@ struct SidebarOnScreen : test::HostFixture {
 TEST_F(SidebarOnScreen, FromANewCollectionToAMovedAndDeletedRequest) {
     open_panel();
     EXPECT_TRUE(find<QLabel>("noCollectionsLabel")->isVisible());
-    EXPECT_FALSE(find<QPushButton>("saveRequestButton")->isEnabled());
 
     QTest::keyClicks(find<QLineEdit>("newCollectionInput"), "My API");
     QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
@@ -387,6 +386,50 @@ TEST_F(SidebarOnScreen, ASavedRequestsNameEndsOnAWholeCharacter) {
     while (names.executeStep()) stored.push_back(names.getColumn(0).getString());
     EXPECT_EQ(stored, (std::vector<std::string>{"GET https://api.example.test/search?q=abcd",
                                                 "GET https://api.example.test/search?q=a"}));
+}
+
+// Save Request with no collection to save into says so where the user looks, as the GraphQL tab's save does, and
+// stores nothing; once there is one, the same click saves there.
+TEST_F(SidebarOnScreen, SavingWithNoCollectionSaysOneIsNeeded) {
+    test::TempDir data;
+    start(test::boot_on_file(data.path, secrets.store));
+    host->window().resize(1024, 768);
+    ASSERT_TRUE(test::click(find<QWidget>("collectionsButton")));
+    panel = find<gui::CollectionsSidebarView>("collectionsSidebar");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(test::paste_into(find<QLineEdit>("urlInput"), QStringLiteral("https://api.example.test/users")));
+
+    ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
+    const QString needed = QStringLiteral("Failed to save: a collection is needed; create one in the Collections panel");
+    auto toast_shown = [&](const QString& text) {
+        return test::wait_for([&] {
+            for (auto* label : host->window().findChildren<QLabel*>(QStringLiteral("toastText"))) {
+                if (label->isVisible() && label->text() == text) return true;
+            }
+            return false;
+        });
+    };
+    EXPECT_TRUE(toast_shown(needed));
+    for (bool dark : {true, false}) {
+        if (host->state().dark_mode != dark) {
+            ASSERT_TRUE(test::click(find<QPushButton>("themeButton")));
+        }
+        ASSERT_TRUE(test::run_queued_work());
+        EXPECT_TRUE(test::save_screenshot(host->window(), dark ? "collections_save_needs_collection_dark"
+                                                               : "collections_save_needs_collection_light"));
+    }
+    auto stored_rows = [&] {
+        SQLite::Database db((data.path / database_file_name).string(), SQLite::OPEN_READONLY);
+        return db.execAndGet("SELECT COUNT(*) FROM collection_requests").getInt();
+    };
+    EXPECT_EQ(stored_rows(), 0);
+
+    QTest::keyClicks(find<QLineEdit>("newCollectionInput"), "First");
+    QTest::mouseClick(find<QPushButton>("createCollectionButton"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
+    EXPECT_TRUE(toast_shown(QStringLiteral("Saved to collection First")));
+    EXPECT_EQ(stored_rows(), 1);
 }
 
 }  // namespace

@@ -105,24 +105,27 @@ TEST_F(CollectionHandler, DeletingACollectionTakesItsContentsAlongAndASaveThereF
 
     app.state.toasts.items.clear();
     save_url(*this, "https://api.test/y");  // the folder selection is stale
-    EXPECT_THAT(toast_texts(), ElementsAre("Failed to save request: the selected folder no longer exists"));
+    EXPECT_THAT(toast_texts(), ElementsAre("Failed to save: the selected folder no longer exists"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
     send(collection_msg::ToggleCollection{gone});  // unknown now: selects it, opens nothing
     save_url(*this, "https://api.test/y");
-    EXPECT_THAT(toast_texts().back(), "Failed to save request: the selected collection no longer exists");
+    EXPECT_THAT(toast_texts().back(), "Failed to save: the selected collection no longer exists");
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
     (void)keep;
 }
 
 TEST_F(CollectionHandler, SavingLandsWhereTheSelectionPointsAndSaysSo) {
-    save_url(*this, "https://api.test/none");  // no collection: nothing happens
-    EXPECT_TRUE(toast_texts().empty());
+    save_url(*this, "https://api.test/none");  // no collection: nothing is stored, and the toast says why
+    EXPECT_THAT(toast_texts(),
+                ElementsAre("Failed to save: a collection is needed; create one in the Collections panel"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests"), 0);
+    app.state.toasts.items.clear();
 
     const std::int32_t first = create("First");
     const std::int32_t second = create("Second");
     save_url(*this, "https://api.test/" + std::string(24, 'a'));  // 41 bytes: the first collection's root
-    EXPECT_THAT(toast_texts(),
-                ElementsAre("Saved \"GET https://api.test/" + std::string(23, 'a') + "\" to First"));
+    EXPECT_THAT(toast_texts(), ElementsAre("Saved to collection First"));
+    EXPECT_THAT(request_names(), ElementsAre("GET https://api.test/" + std::string(23, 'a')));
     EXPECT_EQ(count("SELECT COUNT(*) FROM collection_requests WHERE folder_id IS NULL AND collection_id = " +
                     std::to_string(first)),
               1);
@@ -299,7 +302,7 @@ TEST_F(CollectionHandler, EveryFailureIsLoggedWithItsText) {
 
     app.state.toasts.items.clear();
     save_url(*this, "https://api.test/refused");
-    EXPECT_THAT(toast_texts(), ElementsAre(HasSubstr("Failed to save request: ")));
+    EXPECT_THAT(toast_texts(), ElementsAre(HasSubstr("Failed to save: ")));
 }
 
 // A new folder's input stands under its parent: "New Folder" on a closed collection, and "New Sub-folder" on a

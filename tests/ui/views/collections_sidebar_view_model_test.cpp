@@ -36,17 +36,15 @@ std::vector<std::string> outline(const SidebarModel& model) {
     return lines;
 }
 
-TEST(CollectionsSidebarModel, NoCollectionsShowsNothingAndSaveIsOff) {
+TEST(CollectionsSidebarModel, NoCollectionsShowsNothing) {
     SidebarModel model = collections_sidebar_model(CollectionsSidebar{});
     EXPECT_TRUE(model.rows.empty());
-    EXPECT_FALSE(model.save_enabled);
     EXPECT_EQ(model.move_dialog, std::nullopt);
 }
 
 TEST(CollectionsSidebarModel, ClosedCollectionsShowNoChildren) {
     CollectionsSidebar s = tree();
     SidebarModel model = collections_sidebar_model(s);
-    EXPECT_TRUE(model.save_enabled);
     EXPECT_THAT(outline(model), ElementsAre("0 C One", "0 C Two"));
     s.expanded_collections = {2};  // open, nothing loaded
     EXPECT_THAT(outline(collections_sidebar_model(s)), ElementsAre("0 C One", "0 C Two (open)"));

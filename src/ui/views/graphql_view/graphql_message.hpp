@@ -12,6 +12,7 @@
 #include "util/app_error.hpp"
 #include "util/result.hpp"
 #include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/collection_save_outcome.hpp"
 #include "ui/views/common/history_recording.hpp"
 #include "ui/views/common/key_value_table.hpp"
 #include "ui/views/common/request_settings.hpp"
@@ -142,9 +143,8 @@ struct SaveToCollection {
     std::optional<std::int32_t> collection_id;
     bool operator==(const SaveToCollection&) const = default;
 };
-// The name of the collection saved into, or why nothing was saved.
 struct CollectionSaved {
-    Result<std::string> result;
+    CollectionSaveOutcome result;
     bool operator==(const CollectionSaved&) const = default;
 };
 struct ToggleSaveMenu {

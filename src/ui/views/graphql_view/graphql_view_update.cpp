@@ -7,6 +7,7 @@
 
 #include "data/header_lookup.hpp"
 #include "ui/views/common/auth_editing.hpp"
+#include "ui/views/common/collection_save_outcome.hpp"
 #include "ui/views/common/header_lines.hpp"
 #include "ui/views/common/response_search_state.hpp"
 #include "ui/views/graphql_view/field_insertion.hpp"
@@ -183,13 +184,8 @@ void graphql_view_update(GraphQLView& view, GraphQLMessage message, const Clipbo
             },
             [&](graphql_msg::SaveToCollection&) { view.save_menu_open = false; },
             [&](graphql_msg::CollectionSaved& msg) {
-                if (!msg.result) {
-                    view.notice = save_failed_notice(app_error_message(msg.result.error()));
-                } else if (msg.result->empty()) {
-                    view.notice = GraphQLNotice{"Saved to collection"};
-                } else {
-                    view.notice = GraphQLNotice{fmt::format("Saved to collection {}", *msg.result)};
-                }
+                view.notice = GraphQLNotice{collection_save_text(msg.result),
+                                            msg.result ? NoticeTone::Success : NoticeTone::Failure};
             },
             [&](graphql_msg::ToggleSaveMenu&) { view.save_menu_open = !view.save_menu_open; },
             [&](graphql_msg::ApplySuggestion& msg) {

@@ -341,14 +341,12 @@ RequestDocument document_from_request(const HttpRequest& request) {
     return document;
 }
 
-RequestDocument document_of_other_kind(std::string kind, std::string url) {
+RequestDocument document_of_stored_method(std::string method, std::string url) {
     RequestDocument document = new_request_document();
-    document.method = std::move(kind);
+    document.method = std::move(method);
     set_url_and_mirror_query(document, std::move(url));
     return document;
 }
-
-bool is_other_kind_method(std::string_view method) { return method == "GRAPHQL" || method == "WS"; }
 
 void apply_pasted_request(RequestDocument& current, RequestDocument pasted) {
     pasted.scripts = std::move(current.scripts);

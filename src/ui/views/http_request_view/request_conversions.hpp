@@ -54,12 +54,8 @@ RequestDocument document_from_generated_request(std::string method, std::string 
 // document builds the same request.
 RequestDocument document_from_request(const HttpRequest& request);
 
-// The document of a stored request of another kind (a GraphQL or WebSocket history row): its URL and its kind's
-// name as the method, which an HTTP send refuses.
-RequestDocument document_of_other_kind(std::string kind, std::string url);
-
-// Whether a method text names another kind of request ("GRAPHQL", "WS") rather than an HTTP method.
-bool is_other_kind_method(std::string_view method);
+// The document of a history row whose stored request does not read: its URL and its method text.
+RequestDocument document_of_stored_method(std::string method, std::string url);
 
 // A pasted request replaces the request of `current`, whose settings and scripts stay: the paste can only turn
 // certificate verification off.

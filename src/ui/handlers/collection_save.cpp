@@ -1,0 +1,58 @@
+#include "ui/handlers/collection_save.hpp"
+
+#include <string>
+#include <utility>
+
+#include "services/saved_request_secrets.hpp"
+#include "storage/collections.hpp"
+#include "storage/stored_kind.hpp"
+#include "ui/handlers/collection_reload.hpp"
+#include "ui/handlers/collection_log.hpp"
+#include "ui/handlers/secret_notice.hpp"
+
+namespace brimlet {
+
+namespace {
+
+// The secrets that the stored row leaves out go to the keyring under the new row's id.
+void store_secrets_of(AppState& state, AppServices& services, const Auth& auth, const SavedRequestRecord& stored) {
+    const auto* oauth2 = std::get_if<auth::OAuth2>(&auth);
+    if (!oauth2 || stored_kind(stored.fields) != RequestKind::Http) return;
+    const std::string id = saved_request_secret_id(stored.fields.collection_id, stored.id);
+    if (auto written = store_saved_request_secrets(services.secret_store, id, oauth2->config); !written) {
+        collection_log()->warn("Failed to store OAuth2 secrets of a saved request in keyring: {}",
+                    app_error_display(written.error()));
+        notice_unstored_secret(state, written.error());
+    }
+}
+
+}  // namespace
+
+CollectionSaveOutcome save_to_collection(AppState& state, AppServices& services,
+                                         std::optional<std::int32_t> collection_id,
+                                         std::optional<std::int32_t> folder_id, const SavedRequestBuilder& build,
+                                         const Auth& auth) {
+    if (!collection_id) {
+        auto target = collection_save_target(state.collections_sidebar);
+        if (!target) return fail(validation_error(std::string(collection_needed_reason)));
+        if (!*target) return fail(std::move(target->error()));
+        collection_id = (*target)->collection->id;
+        folder_id = (*target)->folder_id;
+    }
+    auto saved = build(*collection_id, folder_id);
+    if (!saved) return fail(std::move(saved.error()));
+    auto stored = insert_request(services.db, *saved);
+    if (stored) {
+        auto collections = list_collections(services.db);
+        set_sidebar_collections(state.collections_sidebar,
+                                collections ? *collections : std::vector<CollectionRecord>{});
+    }
+    // The sidebar lists the new request where it was saved.
+    load_collection_contents(state, services, *collection_id);
+    if (!stored) return fail(std::move(stored.error()));
+    store_secrets_of(state, services, auth, *stored);
+    const CollectionRecord* saved_into = find_collection(state.collections_sidebar, *collection_id);
+    return saved_into ? saved_into->name : std::string();
+}
+
+}  // namespace brimlet
