@@ -10,9 +10,11 @@
 #include "ui/message.hpp"
 #include "ui/views/graphql_view/graphql_view_update.hpp"
 #include "ui/views/graphql_view/request_body.hpp"
+#include "ui/handlers/saved_requests.hpp"
 #include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/overloaded.hpp"
+#include "util/url_userinfo.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -43,7 +45,8 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
     saved.body = graphql_body_json(lenient_graphql_body(view));
     saved.body_type = BodyType::GraphQL;
     saved.auth_type = auth_kind_of(view.auth);
-    if (auto auth_data = auth_to_storage_json(view.auth)) saved.auth_data = std::move(*auth_data);
+    // The credentials go to the keyring once the row has its id.
+    if (auto auth_data = auth_to_storage_json(auth_without_credentials(view.auth))) saved.auth_data = std::move(*auth_data);
     return saved;
 }
 
@@ -55,7 +58,8 @@ AppTask save_graphql_to_history(AppState& state, AppServices& services) {
     auto saved = std::make_shared<const GraphQLRequestText>(graphql_request_text(view));
     return record_history_task(
         services.history_recorder,
-        [request_json = graphql_body_json(lenient_graphql_body(view)), response, endpoint = view.endpoint,
+        [request_json = graphql_body_json(lenient_graphql_body(view)), response,
+         endpoint = without_url_password(view.endpoint),
          status = view.response_pane.response_status,
          duration = whole_millis(view.response_pane.response_duration)] {
             std::optional<std::string> response_json;
@@ -89,6 +93,7 @@ void save_graphql_to_collection(AppState& state, AppServices& services, std::opt
     }
     auto inserted = insert_request(services.db, graphql_saved_request(state.graphql_view, *collection_id, folder_id));
     if (!inserted) return show(std::unexpected(app_error_display(inserted.error())));
+    store_saved_credentials(state, services, state.graphql_view.auth, *inserted);
     mark_graphql_request_kept(state.graphql_view);
     auto collections = list_collections(services.db);
     set_sidebar_collections(state.collections_sidebar,

@@ -10,6 +10,8 @@
 #include "ui/handlers/tabs.hpp"
 #include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
+#include "ui/views/http_request_view/request_credentials.hpp"
+#include "ui/views/websocket_credentials.hpp"
 
 namespace brimlet {
 
@@ -106,13 +108,26 @@ void open_websocket_request(AppState& state, std::string url, const std::optiona
 
 void open_history_record(AppState& state, const HistoryRecord& record) {
     if (record.method == "GRAPHQL") return open_graphql_request(state, record.url, record.request_data);
-    if (record.method == "WS") return open_websocket_request(state, record.url, record.request_data);
+    if (record.method == "WS") {
+        open_websocket_request(state, record.url, record.request_data);
+        WebSocketView& view = state.websocket_view;
+        view.left_out = websocket_left_out_credentials(view);
+        if (auto labels = missing_websocket_credentials(view); !labels.empty()) {
+            push_warning_toast(state.toasts, left_out_on_open_text(labels));
+        }
+        return;
+    }
     std::optional<HttpRequest> request;
     if (record.request_data) {
         if (auto read = deserialize_http_request(*record.request_data)) request = std::move(*read);
     }
     open_http_request(state,
                       request ? document_from_request(*request) : document_of_other_kind(record.method, record.url));
+    HttpRequestView& tab = state.tabs[state.active_tab];
+    tab.left_out = left_out_credentials(tab.document);
+    if (auto labels = missing_credentials(tab.document, tab.left_out); !labels.empty()) {
+        push_warning_toast(state.toasts, left_out_on_open_text(labels));
+    }
 }
 
 void open_saved_record(AppState& state, const NewSavedRequest& saved) {
