@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/json_records.hpp"
 #include "util/overloaded.hpp"
 
 namespace brimlet {
@@ -25,6 +26,25 @@ std::string oauth2_status_text(const OAuth2Status& status) {
                           },
                       },
                       status);
+}
+
+std::string* auth_credential(Auth& auth) {
+    return std::visit(overloaded{
+                          [](auth::BearerToken& bearer) -> std::string* { return &bearer.token; },
+                          [](auth::Basic& basic) -> std::string* { return &basic.pass; },
+                          [](auth::ApiKey& key) -> std::string* { return &key.value; },
+                          [](auth::Digest& digest) -> std::string* { return &digest.pass; },
+                          [](auto&) -> std::string* { return nullptr; },
+                      },
+                      auth);
+}
+
+const std::string* auth_credential(const Auth& auth) { return auth_credential(const_cast<Auth&>(auth)); }
+
+Auth auth_without_credentials(const Auth& auth) {
+    Auth kept = auth_for_storage(auth);
+    if (std::string* credential = auth_credential(kept)) credential->clear();
+    return kept;
 }
 
 }  // namespace brimlet

@@ -87,4 +87,12 @@ OAuth2Config default_oauth2_config();
 std::string grant_type_label(GrantType grant_type);
 std::string oauth2_status_text(const OAuth2Status& status);
 
+// The one credential of a Bearer token, Basic, API key or Digest authentication: its token, password or key value.
+// Null for None, and for OAuth 2.0, whose secrets are members of its configuration.
+std::string* auth_credential(Auth& auth);
+const std::string* auth_credential(const Auth& auth);
+
+// The authentication with every credential left out: the one above emptied, OAuth 2.0 as the database keeps it.
+Auth auth_without_credentials(const Auth& auth);
+
 }  // namespace brimlet

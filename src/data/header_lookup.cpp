@@ -11,4 +11,9 @@ const std::string* find_header(const HeaderList& headers, std::string_view name)
     return nullptr;
 }
 
+bool is_credential_header(std::string_view name) {
+    return ascii_iequals(name, "Authorization") || ascii_iequals(name, "Proxy-Authorization") ||
+           ascii_iequals(name, "Cookie");
+}
+
 }  // namespace brimlet

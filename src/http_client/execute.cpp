@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "data/header_lookup.hpp"
 #include "http_client/client_core.hpp"
 #include "http_client/digest_auth.hpp"
 #include "http_client/duration_text.hpp"
@@ -107,9 +108,7 @@ struct Call {
         const bool key_in_header = key != nullptr && key->location == ApiKeyLocation::Header;
         HeaderList kept;
         for (const auto& header : request.headers) {
-            std::string lower = ascii_to_lower(header.first);
-            if (lower == "cookie" || lower == "authorization" || lower == "proxy-authorization" ||
-                (key_in_header && ascii_iequals(header.first, key->key))) {
+            if (is_credential_header(header.first) || (key_in_header && ascii_iequals(header.first, key->key))) {
                 log->warn("Stripping '{}' header on cross-origin redirect ({} -> {})", header.first, shown(start_url),
                           shown(current));
                 continue;

@@ -224,6 +224,10 @@ std::string with_query_value_hidden(std::string_view url, std::string_view name,
     return rewrite_query_pair(url, name, value, hidden_query_value);
 }
 
+std::string with_query_value_left_out(std::string_view url, std::string_view name, std::string_view value) {
+    return rewrite_query_pair(url, name, value, std::string_view());
+}
+
 Result<std::string> redirect_target(std::string_view current_url, std::string_view location) {
     if (location.starts_with("http")) return std::string(location);
     std::string base_text = clean_url(current_url);

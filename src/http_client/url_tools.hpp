@@ -36,6 +36,9 @@ inline constexpr std::string_view hidden_query_value = "[REDACTED]";
 // as hidden_query_value; everything else is unchanged. For log records: the URL is not meant to be sent.
 std::string with_query_value_hidden(std::string_view url, std::string_view name, std::string_view value);
 
+// The same with the value left out ("name="), for a URL that is kept rather than logged.
+std::string with_query_value_left_out(std::string_view url, std::string_view name, std::string_view value);
+
 // The URL a redirect leads to: a location beginning with "http" is taken unchanged, any other is resolved
 // against the current URL (RFC 3986). The error is a URL parse error, or a parse error with the URL parser's
 // message.

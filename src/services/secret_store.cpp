@@ -50,15 +50,20 @@ bool secret_store_unreachable(const AppError& error) {
     return io && io->text.find(no_storage_access_prefix) != std::string::npos;
 }
 
-std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids) {
+std::uint32_t delete_secrets(const SecretStore& store, const std::vector<std::string>& ids,
+                             const std::vector<std::string_view>& fields) {
     std::uint32_t count = 0;
     for (const std::string& id : ids) {
-        for (std::string_view field : {"access_token", "refresh_token", "client_secret"}) {
+        for (std::string_view field : fields) {
             if (!delete_secret(store, id, field)) break;
         }
         ++count;  // whatever happened to its entries
     }
     return count;
+}
+
+std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids) {
+    return delete_secrets(store, ids, {"access_token", "refresh_token", "client_secret"});
 }
 
 std::string secret_platform_failure(std::string_view detail) {

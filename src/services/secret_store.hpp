@@ -41,6 +41,9 @@ Result<bool> delete_secret(const SecretStore& store, std::string_view id, std::s
 // Deletes the access token, refresh token and client secret of each id, in this order; a failure other than a
 // missing entry leaves the rest of that id's entries. PKCE verifiers stay. Returns the number of ids worked on.
 std::uint32_t delete_oauth_secrets(const SecretStore& store, const std::vector<std::string>& ids);
+// The same with the given fields, in their order.
+std::uint32_t delete_secrets(const SecretStore& store, const std::vector<std::string>& ids,
+                             const std::vector<std::string_view>& fields);
 
 // Reads one secret back; none when there is no entry. Logs at debug level naming the field, never the value.
 Result<std::optional<std::string>> load_secret(const SecretStore& store, std::string_view id, std::string_view field);

@@ -341,4 +341,28 @@ std::vector<OAuth2RequestKey> list_oauth2_request_keys(Database& db) {
     return keys;
 }
 
+Result<std::vector<StoredRequestAuth>> list_credential_request_auth(Database& db) {
+    std::vector<StoredRequestAuth> rows;
+    try {
+        SQLite::Statement query(db.connection,
+                                "SELECT id, collection_id, auth_type, auth_data FROM collection_requests WHERE auth_type "
+                                "IN ('bearer', 'basic', 'api_key', 'digest') AND auth_data IS NOT NULL");
+        while (query.executeStep()) {
+            try {
+                rows.push_back({column_i32(query, 0), column_i32(query, 1), parse_auth_kind(column_text(query, 2)),
+                                column_text(query, 3)});
+            } catch (const std::exception&) {
+                // An unreadable row is left out.
+            }
+        }
+        return rows;
+    } catch (const std::exception& error) {
+        return fail(engine_error(db, error));
+    }
+}
+
+Result<void> update_request_auth_data(Database& db, std::int32_t request_id, const std::string& auth_data) {
+    return run_update(db, "UPDATE collection_requests SET auth_data = ?1 WHERE id = ?2", auth_data, request_id);
+}
+
 }  // namespace brimlet

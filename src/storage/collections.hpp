@@ -54,4 +54,15 @@ struct OAuth2RequestKey {
 // Saved requests stored with OAuth 2.0 authentication; unreadable rows are skipped, failures give an empty list.
 std::vector<OAuth2RequestKey> list_oauth2_request_keys(Database& db);
 
+// The authentication of a saved request whose kind keeps a credential (bearer, basic, api_key, digest).
+struct StoredRequestAuth {
+    std::int32_t id = 0;
+    std::int32_t collection_id = 0;
+    AuthKind auth_type = AuthKind::None;
+    std::string auth_data;
+};
+// Every such saved request with its auth data; unreadable rows are skipped.
+Result<std::vector<StoredRequestAuth>> list_credential_request_auth(Database& db);
+Result<void> update_request_auth_data(Database& db, std::int32_t request_id, const std::string& auth_data);
+
 }  // namespace brimlet

@@ -86,4 +86,9 @@ AppError unknown_schema_error(int version);
 std::optional<std::string> get_setting(const Database& db, std::string_view key);
 Result<void> set_setting(Database& db, std::string_view key, std::string_view value);
 
+// For rewrites that take secrets out of rows: while on, what a statement frees is overwritten with zeros.
+void zero_freed_content(Database& db, bool on);
+// Copies the write-ahead log into the file and empties it, so that no older copy of a rewritten row is left there.
+void drop_write_ahead_copies(Database& db);
+
 }  // namespace brimlet

@@ -30,4 +30,10 @@ Result<void> set_setting(Database& db, std::string_view key, std::string_view va
     }
 }
 
+void zero_freed_content(Database& db, bool on) {
+    db.connection.tryExec(on ? "PRAGMA secure_delete=ON;" : "PRAGMA secure_delete=OFF;");
+}
+
+void drop_write_ahead_copies(Database& db) { db.connection.tryExec("PRAGMA wal_checkpoint(TRUNCATE);"); }
+
 }  // namespace brimlet

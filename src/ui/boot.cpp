@@ -9,6 +9,7 @@
 #include "services/migrate_oauth_secrets.hpp"
 #include "services/secret_store_libsecret.hpp"
 #include "ui/database_health.hpp"
+#include "ui/move_saved_credentials.hpp"
 #include "util/log.hpp"
 
 namespace brimlet {
@@ -50,6 +51,12 @@ Result<BootedApp> app_from_database(OpenedDatabase opened, SecretStore secret_st
         if (*migrated > 0) logger(log_target)->info("Migrated {} plaintext tokens to OS keyring", *migrated);
     } else {
         logger(log_target)->warn("Keyring migration skipped: {}", app_error_display(migrated.error()));
+    }
+    if (auto moved = move_saved_request_credentials(db, secret_store)) {
+        if (*moved > 0) logger(log_target)->info("Moved {} saved request credentials to OS keyring", *moved);
+    } else {
+        logger(log_target)->warn("Moving saved request credentials to OS keyring skipped: {}",
+                                 app_error_display(moved.error()));
     }
 
     bool dark_mode = get_setting(db, "theme") != std::optional<std::string>("light");

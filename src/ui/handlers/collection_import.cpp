@@ -10,6 +10,7 @@
 #include "ui/handlers/collection_reload.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/message.hpp"
+#include "ui/move_saved_credentials.hpp"
 #include "ui/views/generated_collection.hpp"
 #include "ui/views/openapi_collection.hpp"
 #include "ui/views/postman_collection.hpp"
@@ -143,14 +144,25 @@ AppTask start_import(AppState& state, AppServices& services, ImportSource source
 }
 
 void finish_import(AppState& state, AppServices& services, collection_msg::ImportFinished finished) {
+    // The imported rows keep no credential: it goes to the keyring like a saved request's.
+    auto move_credentials = [&] {
+        if (auto moved = move_credentials_out_of_saved_requests(services.db, services.secret_store);
+            !moved || !moved->complete) {
+            log()->warn("Imported credentials could not all be moved to the keyring");
+        }
+    };
     std::visit(overloaded{
-                   [&](StoredImport& stored) { show_stored(state, services, finished, stored); },
+                   [&](StoredImport& stored) {
+                       move_credentials();
+                       show_stored(state, services, finished, stored);
+                   },
                    [&](ImportedCollection& collection) {
                        auto stored = store_imported_collection(services.db, collection);
                        if (!stored) {
                            return show_failure(state, finished.source,
                                                failure(collection_msg::ImportStep::Store, stored.error()));
                        }
+                       move_credentials();
                        show_stored(state, services, finished, *stored);
                    },
                    [&](collection_msg::ImportFailure& failed) { show_failure(state, finished.source, failed); },

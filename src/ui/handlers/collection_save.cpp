@@ -14,14 +14,12 @@ namespace brimlet {
 
 namespace {
 
-// The secrets that the stored row leaves out go to the keyring under the new row's id.
+// The credentials that the stored row leaves out go to the keyring under the new row's id.
 void store_secrets_of(AppState& state, AppServices& services, const Auth& auth, const SavedRequestRecord& stored) {
-    const auto* oauth2 = std::get_if<auth::OAuth2>(&auth);
-    if (!oauth2 || stored_kind(stored.fields) != RequestKind::Http) return;
     const std::string id = saved_request_secret_id(stored.fields.collection_id, stored.id);
-    if (auto written = store_saved_request_secrets(services.secret_store, id, oauth2->config); !written) {
-        collection_log()->warn("Failed to store OAuth2 secrets of a saved request in keyring: {}",
-                    app_error_display(written.error()));
+    if (auto written = store_saved_request_credentials(services.secret_store, id, auth); !written) {
+        collection_log()->warn("Failed to store the credentials of a saved request in keyring: {}",
+                               app_error_display(written.error()));
         notice_unstored_secret(state, written.error());
     }
 }

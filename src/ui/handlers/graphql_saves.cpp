@@ -14,6 +14,7 @@
 #include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/overloaded.hpp"
+#include "util/url_userinfo.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
@@ -43,7 +44,8 @@ NewSavedRequest graphql_saved_request(const GraphQLView& view, std::int32_t coll
     saved.body = graphql_body_json(lenient_graphql_body(view));
     saved.body_type = BodyType::GraphQL;
     saved.auth_type = auth_kind_of(view.auth);
-    if (auto auth_data = auth_to_storage_json(view.auth)) saved.auth_data = std::move(*auth_data);
+    // The credentials go to the keyring once the row has its id.
+    if (auto auth_data = auth_to_storage_json(auth_without_credentials(view.auth))) saved.auth_data = std::move(*auth_data);
     return saved;
 }
 
@@ -55,7 +57,8 @@ AppTask save_graphql_to_history(AppState& state, AppServices& services) {
     auto saved = std::make_shared<const GraphQLRequestText>(graphql_request_text(view));
     return record_history_task(
         services.history_recorder,
-        [request_json = graphql_body_json(lenient_graphql_body(view)), response, endpoint = view.endpoint,
+        [request_json = graphql_body_json(lenient_graphql_body(view)), response,
+         endpoint = without_url_password(view.endpoint),
          status = view.response_pane.response_status,
          duration = whole_millis(view.response_pane.response_duration)] {
             std::optional<std::string> response_json;

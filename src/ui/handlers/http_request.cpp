@@ -10,9 +10,11 @@
 #include "ui/handlers/http_request_tasks.hpp"
 #include "ui/handlers/keychain.hpp"
 #include "ui/handlers/oauth2.hpp"
+#include "ui/handlers/recorded_request.hpp"
 #include "ui/message.hpp"
 #include "ui/views/http_request_view/request_view_update.hpp"
 #include "util/overloaded.hpp"
+#include "util/url_userinfo.hpp"
 
 namespace brimlet {
 
@@ -20,16 +22,18 @@ namespace {
 
 // Records the exchange off the UI thread (its JSON made there too): the response shows first, and the history
 // panel lists it once it is stored.
-AppTask record_history(AppServices& services, std::shared_ptr<const HttpResponse> recorded,
-                       std::shared_ptr<const std::string> request_json) {
-    if (!services.history_recorder.queue || !recorded) return {};
+AppTask record_history(AppServices& services, std::shared_ptr<const HttpResponse> response,
+                       std::shared_ptr<const RecordedRequest> request) {
+    if (!services.history_recorder.queue || !response) return {};
     return record_history_task(
         services.history_recorder,
-        [recorded, request_json = std::move(request_json)] {
-            return NewHistoryRow{http_method_to_string(recorded->method), recorded->url, recorded->status,
-                                 static_cast<std::int64_t>(recorded->duration.whole_millis()),
-                                 request_json ? std::optional(*request_json) : std::nullopt,
-                                 serialize_http_response(*recorded)};
+        [response, request = std::move(request)] {
+            // Without the send's copy (none is made for it) the row keeps the URL without its password.
+            RecordedRequest kept = request ? *request : RecordedRequest{std::nullopt, without_url_password(response->url), {}};
+            std::optional<std::string> response_json = recorded_response_json(*response, kept);
+            return NewHistoryRow{http_method_to_string(response->method), kept.url, response->status,
+                                 static_cast<std::int64_t>(response->duration.whole_millis()), kept.json,
+                                 response_json ? std::move(*response_json) : serialize_http_response(*response)};
         },
         [](HistoryRecording recording) { return Message(history_msg::HistoryRecorded{std::move(recording)}); });
 }
@@ -53,9 +57,9 @@ AppTask response_received(AppState& state, AppServices& services, std::size_t in
     }
     // The request recorded is the one this response answers, whatever was sent from the tab since; the response
     // is the one the pane now shows, shared rather than copied.
-    std::shared_ptr<const std::string> request_json = std::move(message.request_json);
+    std::shared_ptr<const RecordedRequest> recorded = std::move(message.recorded);
     request_view_update(tab, std::move(message), services.platform.clipboard);
-    return record_history(services, tab.response_pane.response, std::move(request_json));
+    return record_history(services, tab.response_pane.response, std::move(recorded));
 }
 
 void cancel(AppState& state, AppServices& services, std::size_t index) {

@@ -12,7 +12,9 @@
 #include "storage/stored_kind.hpp"
 #include "ui/handlers/client_choice.hpp"
 #include "ui/handlers/http_request_tasks.hpp"
+#include "ui/handlers/recorded_request.hpp"
 #include "ui/handlers/send_request_task.hpp"
+#include "ui/views/http_request_view/request_credentials.hpp"
 #include "ui/message.hpp"
 #include "ui/views/common/variable_substitution.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
@@ -56,38 +58,6 @@ void substitute_variables(RequestDocument& document, const StoredPairs& variable
     substitute_auth(document.auth, variables);
 }
 
-namespace {
-
-// The JSON of a request whose auth is replaced by its stored form.
-std::optional<std::string> stored_auth_request_json(HttpRequest& stored) {
-    if (const auto* oauth2 = std::get_if<auth::OAuth2>(&*stored.auth); oauth2 && !oauth2->config.access_token.empty()) {
-        const std::string sent = "Bearer " + oauth2->config.access_token;
-        for (auto& [name, value] : stored.headers) {
-            if (ascii_iequals(name, "Authorization") && value == sent) value = "Bearer ";
-        }
-    }
-    // The stored form of every auth that reaches the database.
-    auto storage_json = auth_to_storage_json(*stored.auth);
-    if (!storage_json) return std::nullopt;
-    auto storage_auth = deserialize_auth(*storage_json);
-    if (!storage_auth) return std::nullopt;
-    stored.auth = std::move(*storage_auth);
-    return serialize_http_request(stored);
-}
-
-}  // namespace
-
-std::optional<std::string> history_request_json(HttpRequest& request) {
-    // Only an auth has a stored form of its own; any other request is written as it is sent.
-    if (!request.auth) return serialize_http_request(request);
-    // The stored form borrows the body for the write instead of copying it.
-    HttpRequest stored{request.method, request.url,  request.headers, std::move(request.body), request.config,
-                       request.multipart_fields, request.auth, request.body_file};
-    std::optional<std::string> json = stored_auth_request_json(stored);
-    request.body = std::move(stored.body);
-    return json;
-}
-
 AppTask send_http_request(AppState& state, AppServices& services, std::size_t index) {
     HttpRequestView& tab = state.tabs[index];
     RequestDocument copy = tab.document;
@@ -105,8 +75,13 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     std::string url(trim_unicode_space(copy.url));
     if (url.empty()) return send_failed(state, services, tab, "URL is required");
     if (!is_absolute_url(url)) return send_failed(state, services, tab, fmt::format("Invalid URL: {}", url));
+    // A credential the history left out is not sent as if it were one.
+    if (auto missing = missing_credentials(tab.document, tab.left_out); !missing.empty()) {
+        return send_failed(state, services, tab, left_out_on_send_text(missing));
+    }
 
     detect_json_body(copy.body);
+    const RawBodyType sent_body_type = copy.body.raw_body_type;
     // The scripts are all that is read of the copy after this; its body text moves into the request.
     const std::string pre_request_text = std::move(copy.scripts.pre_request_editor.text);
     const std::string post_response_text = std::move(copy.scripts.post_response_editor.text);
@@ -135,8 +110,9 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
         for (const auto& line : context.logs) push_info_toast(state.toasts, fmt::format("[Pre-request] {}", line));
     }
 
-    std::shared_ptr<const std::string> request_json;
-    if (auto json = history_request_json(*request)) request_json = std::make_shared<const std::string>(std::move(*json));
+    auto recorded = recorded_request(tab.document, sent_body_type,
+                                     state.active_environment ? &*state.active_environment : nullptr,
+                                     scripts->pre_request, *request);
     request_view_update(tab, response_msg::RequestStarted{}, services.platform.clipboard);
 
     // Settings that cannot make a client fail the send as a failed request does: no other client honours them.
@@ -152,9 +128,9 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
     tab.abort_handle = abort;
     auto task = runtime::map_task<Message>(
         send_request_task(std::move(input)),
-        [tab_id = tab.id, request_json = std::move(request_json), abort](Result<HttpResponse> result) {
+        [tab_id = tab.id, recorded = std::move(recorded), abort](Result<HttpResponse> result) {
             return Message(message::HttpTab{
-                tab_id, response_msg::ResponseReceived{std::move(result), request_json, abort}});
+                tab_id, response_msg::ResponseReceived{std::move(result), recorded, abort}});
         });
     return tab_task(tab, abortable_task(std::move(task), abort));
 }

@@ -23,9 +23,4 @@ AppTask send_http_request(AppState& state, AppServices& services, std::size_t in
 // text, the values of the header and parameter rows and the fields of the authentication.
 void substitute_variables(RequestDocument& document, const StoredPairs& variables);
 
-// The JSON of the request kept with its history row: the auth in its stored form, and an Authorization header
-// built from the OAuth 2.0 access token kept with the token emptied ("Bearer "). None when it cannot be written.
-// The request is left as it was (its body is lent to the write).
-std::optional<std::string> history_request_json(HttpRequest& request);
-
 }  // namespace brimlet

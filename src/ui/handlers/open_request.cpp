@@ -8,6 +8,8 @@
 #include "ui/views/graphql_view/stored_request.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "ui/views/websocket_stored_settings.hpp"
+#include "ui/views/http_request_view/request_credentials.hpp"
+#include "ui/views/websocket_credentials.hpp"
 
 namespace brimlet {
 
@@ -36,7 +38,15 @@ void open_websocket_request(AppState& state, std::string url, const std::optiona
 void open_history_record(AppState& state, const HistoryRecord& record) {
     switch (stored_kind(record)) {
         case RequestKind::GraphQL: return open_graphql_request(state, record.url, record.request_data);
-        case RequestKind::WebSocket: return open_websocket_request(state, record.url, record.request_data);
+        case RequestKind::WebSocket: {
+            open_websocket_request(state, record.url, record.request_data);
+            WebSocketView& view = state.websocket_view;
+            view.left_out = websocket_left_out_credentials(view);
+            if (auto labels = missing_websocket_credentials(view); !labels.empty()) {
+                push_warning_toast(state.toasts, left_out_on_open_text(labels));
+            }
+            return;
+        }
         case RequestKind::Http: break;
     }
     std::optional<HttpRequest> request;
@@ -45,6 +55,11 @@ void open_history_record(AppState& state, const HistoryRecord& record) {
     }
     open_http_request(state,
                       request ? document_from_request(*request) : document_of_stored_method(record.method, record.url));
+    HttpRequestView& tab = state.tabs[state.active_tab];
+    tab.left_out = left_out_credentials(tab.document);
+    if (auto labels = missing_credentials(tab.document, tab.left_out); !labels.empty()) {
+        push_warning_toast(state.toasts, left_out_on_open_text(labels));
+    }
 }
 
 void open_saved_record(AppState& state, const NewSavedRequest& saved) {

@@ -12,23 +12,28 @@
 #include "ui/handlers/collection_save.hpp"
 #include "ui/handlers/open_request.hpp"
 #include "ui/handlers/secret_notice.hpp"
+#include "data/json_forms.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/log.hpp"
 
 namespace brimlet {
 
-namespace {
-
-
-}  // namespace
+std::optional<std::string> saved_auth_data(const Auth& auth) {
+    if (std::holds_alternative<auth::None>(auth)) return std::nullopt;
+    auto stored = auth_to_storage_json(auth_without_credentials(auth));
+    return stored ? std::optional(std::move(*stored)) : std::nullopt;
+}
 
 void save_request_to_collection(AppState& state, AppServices& services) {
     if (state.active_tab >= state.tabs.size()) return;
     const RequestDocument& document = state.tabs[state.active_tab].document;
     const CollectionSaveOutcome outcome = save_to_collection(
         state, services, std::nullopt, std::nullopt,
-        [&](std::int32_t collection_id, std::optional<std::int32_t> folder_id) {
-            return saved_request_from_document(document, collection_id, folder_id);
+        [&](std::int32_t collection_id, std::optional<std::int32_t> folder_id) -> Result<NewSavedRequest> {
+            auto saved = saved_request_from_document(document, collection_id, folder_id);
+            // The row keeps the form without its credential: that goes to the keyring.
+            if (saved) saved->auth_data = saved_auth_data(document.auth);
+            return saved;
         },
         document.auth);
     if (outcome) push_success_toast(state.toasts, collection_save_text(outcome));
@@ -38,19 +43,20 @@ void save_request_to_collection(AppState& state, AppServices& services) {
 void open_saved_request(AppState& state, AppServices& services, std::int32_t request_id) {
     const SavedRequestRecord* saved = find_request(state.collections_sidebar, request_id);
     if (!saved) return;
-    if (saved->fields.auth_type != AuthKind::OAuth2 || stored_kind(saved->fields) != RequestKind::Http) {
-        return open_saved_record(state, saved->fields);
+    const NewSavedRequest& fields = saved->fields;
+    // Its credentials come back from the keyring into the form.
+    Auth auth = fields.auth_data ? auth_from_saved(fields.auth_type, *fields.auth_data) : Auth(auth::None{});
+    const std::string id = saved_request_secret_id(fields.collection_id, saved->id);
+    if (auto read = load_saved_request_credentials(services.secret_store, id, auth); !read) {
+        collection_log()->warn("Failed to read the credentials of a saved request from keyring: {}",
+                    app_error_display(read.error()));
+        notice_unstored_secret(state, read.error());
     }
-    // Its secrets come back from the keyring into the form.
-    RequestDocument document = document_from_saved_request(saved->fields);
-    if (auto* oauth2 = std::get_if<auth::OAuth2>(&document.auth)) {
-        const std::string id = saved_request_secret_id(saved->fields.collection_id, saved->id);
-        if (auto read = load_saved_request_secrets(services.secret_store, id, oauth2->config); !read) {
-            collection_log()->warn("Failed to read OAuth2 secrets of a saved request from keyring: {}",
-                        app_error_display(read.error()));
-            notice_unstored_secret(state, read.error());
-        }
+    if (stored_kind(fields) == RequestKind::GraphQL) {
+        return open_graphql_request(state, fields.url, fields.body, fields.headers, std::move(auth));
     }
+    RequestDocument document = document_from_saved_request(fields);
+    document.auth = std::move(auth);
     open_http_request(state, std::move(document));
 }
 

@@ -4,6 +4,7 @@
 #include "protocols/websocket/ws_connection.hpp"
 #include "protocols/websocket/ws_log.hpp"
 #include "ui/handlers/websocket_session.hpp"
+#include "ui/views/websocket_credentials.hpp"
 #include "ui/message.hpp"
 #include "ui/toast.hpp"
 #include "util/log.hpp"
@@ -35,6 +36,10 @@ AppTask connect(AppState& state, AppServices& services) {
     WebSocketView& view = state.websocket_view;
     if (view.url.empty()) {
         view.connection_state = connection_state::Error{"URL is required"};
+        return {};
+    }
+    if (auto missing = missing_websocket_credentials(view); !missing.empty()) {
+        view.connection_state = connection_state::Error{left_out_on_send_text(missing)};
         return {};
     }
     view.connection_state = connection_state::Connecting{};

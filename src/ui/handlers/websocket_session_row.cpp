@@ -7,56 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "protocols/websocket/ws_log_json.hpp"
+#include "data/header_lookup.hpp"
 #include "ui/views/websocket_stored_settings.hpp"
-#include "util/ascii.hpp"
+#include "util/url_userinfo.hpp"
 #include "util/utf8.hpp"
 
 namespace brimlet {
 
 namespace {
-
-std::vector<std::string> oauth2_tokens(const AppState& state) {
-    std::vector<std::string> tokens;
-    for (const HttpRequestView& tab : state.tabs) {
-        const auto* oauth = std::get_if<auth::OAuth2>(&tab.document.auth);
-        if (!oauth) continue;
-        for (const std::string* token : {&oauth->config.access_token, &oauth->config.refresh_token}) {
-            if (!token->empty()) tokens.push_back(*token);
-        }
-    }
-    return tokens;
-}
-
-bool is_authorization(std::string_view name) {
-    return ascii_iequals(name, "Authorization") || ascii_iequals(name, "Proxy-Authorization");
-}
-
-bool carries_credentials(std::string_view name) { return is_authorization(name) || ascii_iequals(name, "Cookie"); }
-
-// "Bearer" and what follows it, when the value is a Bearer credential.
-std::optional<std::string_view> bearer_scheme(std::string_view value) {
-    const auto start = value.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return std::nullopt;
-    const std::string_view rest = value.substr(start);
-    if (rest.size() < 6 || !ascii_iequals(rest.substr(0, 6), "Bearer")) return std::nullopt;
-    if (rest.size() > 6 && rest[6] != ' ' && rest[6] != '\t') return std::nullopt;
-    return rest.substr(0, 6);
-}
-
-std::string without_tokens(std::string value, const std::vector<std::string>& tokens) {
-    for (const std::string& token : tokens) {
-        for (auto at = value.find(token); at != std::string::npos; at = value.find(token, at)) value.erase(at, token.size());
-    }
-    return value;
-}
-
-std::string stored_header_value(std::string_view name, const std::string& value, const std::vector<std::string>& tokens) {
-    if (!carries_credentials(name)) return value;
-    if (is_authorization(name)) {
-        if (auto scheme = bearer_scheme(value)) return std::string(*scheme) + " ";
-    }
-    return without_tokens(value, tokens);
-}
 
 // The entry as the row stores it: data past `share` bytes is cut at a whole character and says so.
 WsLogEntry session_entry(const WsLogEntry& entry, std::size_t share) {
@@ -81,15 +39,18 @@ std::string websocket_session_request_json(const AppState& state) {
     const WebSocketView& view = state.websocket_view;
     const WsConnectRequest session = view.session_request ? *view.session_request : websocket_connect_request(view);
     WsStoredSettings settings = websocket_stored_settings(session, view);
-    const std::vector<std::string> tokens = oauth2_tokens(state);
-    for (auto& [name, value] : *settings.headers) value = stored_header_value(name, value, tokens);
+    // The row never keeps a credential: those headers keep their names only, the URL drops its password.
+    for (auto& [name, value] : *settings.headers) {
+        if (is_credential_header(name)) value.clear();
+    }
+    settings.url = without_url_password(session.url);
     return websocket_stored_settings_json(settings);
 }
 
 WsSessionSnapshot take_session_snapshot(const AppState& state, std::size_t budget) {
     const WebSocketView& view = state.websocket_view;
     WsSessionSnapshot snapshot;
-    snapshot.url = view.session_request ? view.session_request->url : view.url;
+    snapshot.url = without_url_password(view.session_request ? view.session_request->url : view.url);
     snapshot.server_close = view.server_close;
     snapshot.status = std::holds_alternative<connection_state::Connected>(view.connection_state) ? 1 : 0;
     if (view.connected_at) {

@@ -15,9 +15,9 @@ namespace brimlet {
 WsConnectRequest websocket_connect_request(const WebSocketView& view);
 
 // The session's settings as a compact JSON object (keys sorted): what it connected with (the tab's own when it made
-// no attempt) and the tab's reconnection settings. The client key is never written; a Bearer token in a credentials
-// header is emptied ("Bearer "), and an OAuth 2.0 token of any tab is removed from such a header, as in the HTTP
-// history.
+// no attempt) and the tab's reconnection settings. No credential is written: the client key is null, the
+// Authorization, Proxy-Authorization and Cookie headers keep their names without a value, and the URL its user
+// without the password.
 std::string websocket_session_request_json(const AppState& state);
 
 // A session row holds at most this many bytes of log; the newest entries are kept.

@@ -16,6 +16,7 @@
 #include "protocols/websocket/ws_connect_request.hpp"
 #include "protocols/websocket/ws_event.hpp"
 #include "protocols/websocket/ws_log_entry.hpp"
+#include "ui/views/common/left_out_credentials.hpp"
 #include "ui/views/websocket_message.hpp"
 
 namespace brimlet {
@@ -84,6 +85,8 @@ struct WebSocketView {
     // Entries ever added to the log: the entry at position i is number log_appended - size + i, so the screen's
     // list can add only what is new and drop what the cap or ClearLog removed.
     std::uint64_t log_appended = 0;
+    // Opened from a session row stored without these credentials: Connect waits until each has a value again.
+    std::vector<LeftOutCredential> left_out;
 };
 
 }  // namespace brimlet

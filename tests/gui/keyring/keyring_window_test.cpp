@@ -2,6 +2,9 @@
 // A saved request's OAuth 2.0 secrets go to the keyring and come back into the form when it opens; clearing
 // removes the secrets of saved requests and history rows; without a keyring the user is told once that secrets
 // will not be kept.
+#include <fstream>
+#include <iterator>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +78,33 @@ struct KeyringWindowFixture : test::HostFixture {
         for (const auto& toast : host->state().toasts.items) count += toast.text == text ? 1 : 0;
         return count;
     }
+    // The collections panel shown, and a click on one of its rows.
+    void show_collections() {
+        ASSERT_TRUE(test::click(find<QPushButton>("collectionsButton")));
+        ASSERT_NE(find<gui::CollectionsSidebarView>("collectionsSidebar"), nullptr);
+    }
+    void click_row(SidebarRowKind kind, std::int32_t id) {
+        auto* sidebar = find<gui::CollectionsSidebarView>("collectionsSidebar");
+        const int row = sidebar->row_of(kind, id);
+        ASSERT_GE(row, 0) << id;
+        QTest::mouseClick(sidebar->tree()->viewport(), Qt::LeftButton, {}, sidebar->row_rect(row).center());
+        settle();
+    }
+    // The window on the database file in `data` with the real keyring; its collection "Service", open and
+    // selected, is returned.
+    std::int32_t start_with_collection(const test::TempDir& data) {
+        auto database = open_file_database(data.path);
+        EXPECT_TRUE(database) << app_error_display(database.error());
+        if (!database) return 0;
+        const std::int32_t collection = create_collection(*database, "Service")->front().id;
+        auto app = app_from_database(OpenedDatabase{std::move(*database), true}, make_libsecret_secret_store());
+        EXPECT_TRUE(app) << app_error_display(app.error());
+        if (!app) return 0;
+        start(std::move(*app));
+        show_collections();
+        click_row(SidebarRowKind::Collection, collection);
+        return collection;
+    }
     void clear_keychain() {
         request_page(QStringLiteral("Settings"));
         ASSERT_TRUE(test::click(in_http<QPushButton>("clearKeychainButton")));
@@ -91,22 +121,8 @@ using AbsentKeyring = KeyringWindowFixture;
 TEST_F(UnlockedKeyring, ASavedRequestsSecretsComeBackFromTheKeyring) {
     if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
     test::TempDir data;
-    auto database = open_file_database(data.path);
-    ASSERT_TRUE(database) << app_error_display(database.error());
-    const std::int32_t collection = create_collection(*database, "Service")->front().id;
-    auto app = app_from_database(OpenedDatabase{std::move(*database), true}, make_libsecret_secret_store());
-    ASSERT_TRUE(app) << app_error_display(app.error());
-    start(std::move(*app));
-    ASSERT_TRUE(test::click(find<QPushButton>("collectionsButton")));
-    auto* sidebar = find<gui::CollectionsSidebarView>("collectionsSidebar");
-    ASSERT_TRUE(sidebar);
-    auto click_row = [&](SidebarRowKind kind, std::int32_t id) {
-        const int row = sidebar->row_of(kind, id);
-        ASSERT_GE(row, 0) << id;
-        QTest::mouseClick(sidebar->tree()->viewport(), Qt::LeftButton, {}, sidebar->row_rect(row).center());
-        settle();
-    };
-    click_row(SidebarRowKind::Collection, collection);  // opens and selects it
+    const std::int32_t collection = start_with_collection(data);
+    ASSERT_NE(collection, 0);
 
     // The request is typed in a second tab, which is closed after the save.
     ASSERT_TRUE(test::click(find<QPushButton>("newTabButton")));
@@ -154,11 +170,94 @@ TEST_F(UnlockedKeyring, ASavedRequestsSecretsComeBackFromTheKeyring) {
 
     clear_keychain();
     EXPECT_EQ(in_http<QLabel>("keychainInfo")->text(),
-              QStringLiteral("Stored secrets (OAuth2 client secrets and tokens) are kept in the OS keychain."));
+              QStringLiteral("Stored secrets (OAuth2 tokens, passwords, API keys) are kept in the OS keychain."));
     EXPECT_EQ(in_http<QWidget>("authPart_keyring_note"), nullptr);
     ASSERT_TRUE(test::wait_for([&] { return !test::secret_tool_lookup(prefix + "client_secret"); }, 10s));
     EXPECT_EQ(test::secret_tool_lookup(prefix + "access_token"), std::nullopt);
     EXPECT_EQ(test::secret_tool_lookup(prefix + "refresh_token"), std::nullopt);
+}
+
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the database file and its write-ahead log hold.
+std::string database_bytes(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / database_file_name;
+    return file_bytes(file) + file_bytes(std::filesystem::path(file.string() + "-wal"));
+}
+
+// A Basic Auth password typed into a request saved to a collection: the keyring holds it under the request's id,
+// neither the database file nor its log does, and it comes back into the form when the request is opened.
+TEST_F(UnlockedKeyring, ASavedRequestsPasswordComesBackFromTheKeyring) {
+    if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    test::TempDir data;
+    const std::int32_t collection = start_with_collection(data);
+    ASSERT_NE(collection, 0);
+
+    ASSERT_TRUE(test::click(find<QPushButton>("newTabButton")));
+    type("urlInput", "https://api.test/private");
+    request_page(QStringLiteral("Authorization"));
+    ASSERT_TRUE(test::choose(in_http<QComboBox>("authKindPicker"), QStringLiteral("Basic Auth")));
+    type("authInput_basic_user", "ann");
+    type("authInput_basic_pass", "pw-typed-SECRET");
+    ASSERT_TRUE(test::click(find<QPushButton>("saveRequestButton")));
+    ASSERT_EQ(host->state().collections_sidebar.requests.size(), 1u);
+    const std::int32_t request = host->state().collections_sidebar.requests[0].id;
+    const std::string account = fmt::format("oauth2:col_{}_{}:password", collection, request);
+    EXPECT_EQ(test::secret_tool_lookup(account), "pw-typed-SECRET");
+    EXPECT_EQ(database_bytes(data.path).find("pw-typed-SECRET"), std::string::npos);
+
+    ASSERT_TRUE(test::click(find<QPushButton>("closeTabButton")));
+    click_row(SidebarRowKind::Request, request);
+    ASSERT_EQ(host->state().tabs.size(), 2u);
+    request_page(QStringLiteral("Authorization"));
+    EXPECT_EQ(field("authInput_basic_user"), QStringLiteral("ann"));
+    EXPECT_EQ(field("authInput_basic_pass"), QStringLiteral("pw-typed-SECRET"));
+
+    clear_keychain();
+    ASSERT_TRUE(test::wait_for([&] { return !test::secret_tool_lookup(account); }, 10s));
+}
+
+// A database an earlier version wrote keeps a saved request's Bearer token in its row: opened now, the token moves
+// to the keyring, the row keeps none, and opening the request through the window brings it back.
+TEST_F(UnlockedKeyring, AnOlderDatabasesSavedTokenMovesToTheKeyringOnOpen) {
+    if (test::keyring_phase() != "unlocked") GTEST_SKIP() << "runs in the unlocked phase of run_keyring_tests.sh";
+    test::TempDir data;
+    std::int32_t collection = 0;
+    std::int32_t request = 0;
+    {
+        auto database = open_file_database(data.path);
+        ASSERT_TRUE(database) << app_error_display(database.error());
+        collection = create_collection(*database, "Old")->front().id;
+        NewSavedRequest saved;
+        saved.collection_id = collection;
+        saved.name = "old";
+        saved.method = "GET";
+        saved.url = "https://api.test/old";
+        saved.auth_type = AuthKind::Bearer;
+        saved.auth_data = R"({"BearerToken":"old-token-SECRET"})";
+        request = insert_request(*database, saved)->id;
+    }
+    auto database = open_file_database(data.path);
+    ASSERT_TRUE(database) << app_error_display(database.error());
+    auto app = app_from_database(OpenedDatabase{std::move(*database), true}, make_libsecret_secret_store());
+    ASSERT_TRUE(app) << app_error_display(app.error());
+    const std::string account = fmt::format("oauth2:col_{}_{}:token", collection, request);
+    EXPECT_EQ(test::secret_tool_lookup(account), "old-token-SECRET");
+    EXPECT_EQ(database_bytes(data.path).find("old-token-SECRET"), std::string::npos);
+    start(std::move(*app));
+
+    show_collections();
+    click_row(SidebarRowKind::Collection, collection);
+    click_row(SidebarRowKind::Request, request);
+    ASSERT_EQ(host->state().tabs.size(), 2u);
+    request_page(QStringLiteral("Authorization"));
+    EXPECT_EQ(field("authInput_bearer"), QStringLiteral("old-token-SECRET"));
+
+    clear_keychain();
+    ASSERT_TRUE(test::wait_for([&] { return !test::secret_tool_lookup(account); }, 10s));
 }
 
 // " Clear All Keychain Secrets" deletes the OAuth 2.0 secrets of saved requests and history rows, one count per

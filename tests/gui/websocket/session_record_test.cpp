@@ -311,7 +311,7 @@ TEST_F(WebSocketRecord, ABearerTokenInAHeaderIsNotStored) {
     ASSERT_TRUE(click(button("connectButton")));
     ASSERT_TRUE(test::wait_for([&] { return rows().size() == 1; }));
     const auto request = nlohmann::json::parse(*rows()[0].request_data);
-    EXPECT_EQ(request["headers"], nlohmann::json::parse(R"([["Authorization","Bearer "]])"));
+    EXPECT_EQ(request["headers"], nlohmann::json::parse(R"([["Authorization",""]])"));
     // The received echo of the headers is the server's own answer, not a setting of the row.
     EXPECT_EQ(rows()[0].request_data->find("abc.def.ghi"), std::string::npos);
 }

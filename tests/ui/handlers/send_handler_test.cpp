@@ -9,6 +9,7 @@
 #include "storage/history.hpp"
 #include "support/captured_log.hpp"
 #include "ui/handlers/http_request_send.hpp"
+#include "ui/views/http_request_view/request_credentials.hpp"
 
 namespace brimlet {
 namespace {
@@ -202,7 +203,8 @@ TEST_F(SendHandler, TheHistoryCopyCarriesNoOAuthToken) {
     std::string stored_text = stored(app.state.history_panel.entries[0]).request_data.value_or("");
     EXPECT_EQ(stored_text.find("SECRET"), std::string::npos) << stored_text;
     HttpRequest request = history_request(stored(app.state.history_panel.entries[0]));
-    EXPECT_EQ(request.headers, (HeaderList{{"Authorization", "Bearer "}}));
+    // The header the token made is the auth's, which keeps no token.
+    EXPECT_TRUE(request.headers.empty());
     ASSERT_TRUE(request.auth && std::holds_alternative<auth::OAuth2>(*request.auth));
     EXPECT_EQ(std::get<auth::OAuth2>(*request.auth).config.client_id, "the-client");
     // The tab keeps its tokens.
@@ -481,31 +483,26 @@ TEST(ClientCacheKey, NamesEverySettingTheClientIsBuiltFrom) {
     EXPECT_TRUE(needs_own_client(no_cookies));
 }
 
-TEST(HistoryRequestJson, EmptiesOnlyTheHeaderBuiltFromTheToken) {
+TEST(LeaveOutCredentials, TakesOnlyTheHeaderBuiltFromTheTokenAndEmptiesTheOtherCredentialHeaders) {
     OAuth2Config config = default_oauth2_config();
     config.access_token = "tok";
     config.pkce_verifier = "verifier";
     HttpRequest request;
     request.url = "https://h.test/";
-    request.headers = {{"authorization", "Bearer tok"}, {"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}};
+    request.headers = {{"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}, {"Authorization", "Bearer tok"}};
     request.auth = auth::OAuth2{config};
     request.body = "payload";
-    auto json = history_request_json(request);
-    ASSERT_TRUE(json);
-    auto stored = deserialize_http_request(*json);
-    ASSERT_TRUE(stored);
-    // The body is written, and the request that goes out keeps it.
-    EXPECT_EQ(stored->body, std::optional<std::string>("payload"));
+    leave_out_credentials(request);
     EXPECT_EQ(request.body, std::optional<std::string>("payload"));
-    EXPECT_EQ(stored->headers,
-              (HeaderList{{"authorization", "Bearer "}, {"X-Other", "Bearer tok"}, {"Authorization", "Basic x"}}));
-    const OAuth2Config& kept = std::get<auth::OAuth2>(*stored->auth).config;
+    EXPECT_EQ(request.headers, (HeaderList{{"X-Other", "Bearer tok"}, {"Authorization", ""}}));
+    const OAuth2Config& kept = std::get<auth::OAuth2>(*request.auth).config;
     EXPECT_TRUE(kept.access_token.empty());
     EXPECT_FALSE(kept.pkce_verifier);
 
-    request.auth = auth::BearerToken{"tok"};
-    request.headers = {{"Authorization", "Bearer tok"}};
-    EXPECT_EQ(history_request_json(request), serialize_http_request(request));
+    // What earlier versions kept of the token's header is the auth's too.
+    request.headers = {{"Authorization", "Bearer "}};
+    leave_out_credentials(request);
+    EXPECT_TRUE(request.headers.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/captured_log.hpp"
 #include "support/fake_secret_store.hpp"
 #include "support/stored_history.hpp"
+#include "installed_connection.hpp"
 #include "ui/app_fixture.hpp"
 #include "ui/handlers/websocket.hpp"
 #include "ui/handlers/websocket_session.hpp"
@@ -42,17 +43,10 @@ protected:
 
     // Installs a connection whose command channel the test reads, as the current attempt's.
     runtime::Receiver<WsCommand> install() {
-        auto [commands, command_receiver] = runtime::make_channel<WsCommand>();
-        auto [events, event_receiver] = runtime::make_channel<WsEvent>();
-        auto [shutdown, shutdown_receiver] = runtime::make_channel<WsStop>();
-        stop_receiver.emplace(std::move(shutdown_receiver));
-        event_sender.emplace(std::move(events));
-        auto connection = std::make_shared<WsConnection>(WsConnection{std::move(event_receiver), std::move(commands),
-                                                                      runtime::new_abort_handle(),
-                                                                      runtime::new_abort_handle(),
-                                                                      std::move(shutdown), std::nullopt});
-        handle_websocket_connected(app.state, app.services, ++app.state.websocket_attempt, connection);
-        return std::move(command_receiver);
+        test::InstalledConnection installed = test::install_connection(app.state, app.services);
+        stop_receiver.emplace(std::move(installed.stop));
+        event_sender.emplace(std::move(installed.events));
+        return std::move(installed.commands);
     }
 
     std::optional<runtime::Receiver<WsStop>> stop_receiver;
@@ -279,8 +273,8 @@ TEST_F(WebSocketUpdate, ASessionRowHoldsOnlyItsOwnEntriesWithoutTokens) {
     EXPECT_EQ(*row.request_data,
               R"({"config":{"connect_timeout_ms":10000,"ping_interval_ms":30000,"tls":{"ca_cert_pem":null,)"
               R"("client_cert_pem":null,"client_key_pem":null,"skip_verify":false}},"headers":[["Authorization",)"
-              R"("Bearer "],["X-Other","secret-token"],["Proxy-Authorization","bearer "],["Cookie","a=; b=1"],)"
-              R"(["Authorization","Basic dTpw"]],"reconnect":{"auto_reconnect":false,"max_reconnect_attempts":5,)"
+              R"(""],["X-Other","secret-token"],["Proxy-Authorization",""],["Cookie",""],)"
+              R"(["Authorization",""]],"reconnect":{"auto_reconnect":false,"max_reconnect_attempts":5,)"
               R"("reconnect_delay_ms":3000},"subprotocol":"","url":"ws://h/"})");
     EXPECT_EQ(app.state.history_panel.entries.size(), 1u);
     // A failed attempt afterwards exchanged nothing: no second row.

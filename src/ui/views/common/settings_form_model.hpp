@@ -35,12 +35,11 @@ SettingsModel settings_model(const RequestConfig& config, HighlightTheme theme, 
 
 inline constexpr std::string_view proxy_url_placeholder = "Proxy URL (e.g. http://proxy.example.com:8080)";
 inline constexpr std::string_view insecure_warning_text = " SSL verification disabled. Requests may be intercepted.";
-// Only OAuth 2.0 secrets go to the credential store, so the line names only those.
 inline constexpr std::string_view keychain_info_text =
-    "Stored secrets (OAuth2 client secrets and tokens) are kept in the OS keychain.";
+    "Stored secrets (OAuth2 tokens, passwords, API keys) are kept in the OS keychain.";
 // The same line when this system has no keyring to keep them in.
 inline constexpr std::string_view keychain_missing_info_text =
-    "No keyring is available: secrets (OAuth2 client secrets and tokens) cannot be stored on this system and will "
+    "No keyring is available: secrets (OAuth2 tokens, passwords, API keys) cannot be stored on this system and will "
     "not be kept after the program closes.";
 
 }  // namespace brimlet

@@ -8,6 +8,7 @@
 #include "runtime/abort_handle.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/highlight_theme.hpp"
+#include "ui/views/common/left_out_credentials.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 #include "ui/views/http_request_view/response_pane.hpp"
@@ -37,6 +38,8 @@ struct HttpRequestView {
     std::optional<runtime::AbortHandle> authorization_wait;
     // The authorization URL that flow waits on, which the form shows to be opened by hand; empty otherwise.
     std::string authorization_url;
+    // Opened from a history entry stored without these credentials: a send waits until each has a value again.
+    std::vector<LeftOutCredential> left_out;
 };
 
 // A tab in its initial state with the given id: a new request document, no response, every choice at its first.

@@ -323,18 +323,15 @@ RequestDocument document_from_request(const HttpRequest& request) {
     document.auth = request.auth.value_or(Auth(auth::None{}));
     document.request_config = request.config;
 
-    UrlParts added_url;
-    HeaderList added_headers;
-    add_authorization(document.auth, added_url, added_headers);
     HeaderList headers = request.headers;
-    remove_added_headers(headers, added_headers);
+    std::string url = request.url;
+    remove_added_authorization(document.auth, url, headers);
     // A stored OAuth 2.0 request keeps its Authorization header without the token, which is never stored: that
     // header is the auth's, not a row of its own.
     if (std::holds_alternative<auth::OAuth2>(document.auth)) {
         remove_added_headers(headers, {{"Authorization", "Bearer "}});
     }
-    std::string added_pair = added_url.head.empty() ? std::string() : added_url.head.substr(1);
-    set_url_and_mirror_query(document, without_added_query(request.url, added_pair));
+    set_url_and_mirror_query(document, std::move(url));
 
     body_from_request(document.body, headers, request);
     replace_key_value_rows(document.headers, headers);
@@ -462,6 +459,23 @@ void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& he
     UrlParts parts = split_url(url, false);
     add_authorization(auth, parts, headers);
     url = parts.head + parts.fragment;
+}
+
+void remove_added_authorization(const Auth& auth, std::string& url, HeaderList& headers) {
+    UrlParts added_url;
+    HeaderList added_headers;
+    add_authorization(auth, added_url, added_headers);
+    remove_added_headers(headers, added_headers);
+    const std::string added_pair = added_url.head.empty() ? std::string() : added_url.head.substr(1);
+    url = without_added_query(url, added_pair);
+}
+
+StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows) {
+    StoredPairs pairs;
+    for (const KeyValueRow& row : rows) {
+        if (!row.key.empty()) pairs.emplace_back(row.key, row.value);
+    }
+    return pairs;
 }
 
 NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,

@@ -68,6 +68,13 @@ AuthKind auth_kind_of(const Auth& auth);
 // The engine answers a digest challenge itself; an OAuth 2.0 token is not added here.
 void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& headers);
 
+// Takes out what the authentication added: the first header equal to each it adds, and its API key pair at the end
+// of the query.
+void remove_added_authorization(const Auth& auth, std::string& url, HeaderList& headers);
+
+// The rows whose key is not empty, as (key, value) pairs in row order.
+StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows);
+
 // Saved requests.
 
 // The values of a saved request before it is stored: copies of the given ones, a text body, no authentication,

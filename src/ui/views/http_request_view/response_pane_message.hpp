@@ -12,6 +12,7 @@
 #include "runtime/abort_handle.hpp"
 #include "ui/views/common/text_editor.hpp"
 #include "ui/views/http_request_view/http_request_types.hpp"
+#include "ui/views/http_request_view/recorded_request.hpp"
 
 namespace brimlet {
 
@@ -26,13 +27,13 @@ struct RequestStarted {
 // also when it was already on its way.
 struct ResponseReceived {
     std::expected<HttpResponse, AppError> result;
-    std::shared_ptr<const std::string> request_json;
+    std::shared_ptr<const RecordedRequest> recorded;
     std::optional<runtime::AbortHandle> send;
 
     ResponseReceived(std::expected<HttpResponse, AppError> result,
-                     std::shared_ptr<const std::string> request_json = nullptr,
+                     std::shared_ptr<const RecordedRequest> recorded = nullptr,
                      std::optional<runtime::AbortHandle> send = std::nullopt)
-        : result(std::move(result)), request_json(std::move(request_json)), send(std::move(send)) {}
+        : result(std::move(result)), recorded(std::move(recorded)), send(std::move(send)) {}
     bool operator==(const ResponseReceived&) const = default;
 };
 // The send stopped before it went out: its reason takes the place of the earlier result, as a failed send's does.
