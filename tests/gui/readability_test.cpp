@@ -386,8 +386,8 @@ TEST_F(Readability, ThemeSwitchMatchesAFreshStart) {
             const QImage switched = shoot(!end_dark, end_dark, mode);
             const QImage fresh = shoot(end_dark, end_dark, mode);
             const std::string suffix = std::string(name) + "_" + theme_name(end_dark);
-            switched.save(QString::fromStdString(std::string(BRIMLET_BUILD_DIR) + "/screenshots/theme_switched_" + suffix + ".png"));
-            fresh.save(QString::fromStdString(std::string(BRIMLET_BUILD_DIR) + "/screenshots/theme_fresh_" + suffix + ".png"));
+            switched.save(QString::fromStdString(fmt::format("{}/screenshots/theme_switched_{}.png", BRIMLET_BUILD_DIR, suffix)));
+            fresh.save(QString::fromStdString(fmt::format("{}/screenshots/theme_fresh_{}.png", BRIMLET_BUILD_DIR, suffix)));
             EXPECT_LT(test::differing_share(switched, fresh), 0.002) << suffix;
         }
     }

@@ -148,7 +148,7 @@ void finish_import(AppState& state, AppServices& services, collection_msg::Impor
     auto move_credentials = [&] {
         if (auto moved = move_credentials_out_of_saved_requests(services.db, services.secret_store);
             !moved || !moved->complete) {
-            log()->warn("Imported credentials could not all be moved to the keyring");
+            collection_log()->warn("Imported credentials could not all be moved to the keyring");
         }
     };
     std::visit(overloaded{

@@ -8,6 +8,7 @@
 #include "support/graphql_peer.hpp"
 #include "http_client/execute.hpp"
 #include "json/json.hpp"
+#include "json/value_codec.hpp"
 #include "send_fixture.hpp"
 #include "ui/handlers/graphql_introspection.hpp"
 #include "ui/handlers/graphql_introspection_query.hpp"

@@ -97,7 +97,8 @@ TEST_F(SavedCredentials, WithoutAKeyringTheValueStaysInTheTabOnly) {
     app.state.tabs[app.state.active_tab].document.auth = auth::BearerToken{"bearer-SECRET-5"};
     send(collection_msg::SaveRequestToCollection{});
     EXPECT_EQ(stored_bytes().find("bearer-SECRET-5"), std::string::npos);
-    EXPECT_NE(std::ranges::find(toast_texts(), std::string(no_keyring_note)), toast_texts().end());
+    const std::vector<std::string> toasts = toast_texts();
+    EXPECT_NE(std::ranges::find(toasts, std::string(no_keyring_note)), toasts.end());
     EXPECT_EQ(app.state.tabs[app.state.active_tab].document.auth, Auth(auth::BearerToken{"bearer-SECRET-5"}));
 }
 

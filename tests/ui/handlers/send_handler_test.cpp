@@ -217,7 +217,7 @@ TEST_F(SendHandler, EnvironmentVariablesArePutIntoTheCopy) {
     HttpRequestView& tab = app.state.tabs[0];
     replace_key_value_rows(tab.document.headers,
                            {{"Authorization", "Bearer {{token}}"}, {"X-Missing", "{{nope}}"}});
-    tab_message(0, http_msg::UrlChanged{"{{base}}/json?page=2"});
+    tab_message(0, document_msg::UrlChanged{"{{base}}/json?page=2"});
     tab_message(0, document_msg::ParamsTable{kv_msg::AddRow{}});
     const std::uint64_t added = tab.document.params.rows.back().id;
     tab_message(0, document_msg::ParamsTable{kv_msg::KeyChanged{added, "t"}});

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "util/app_error.hpp"
+
 namespace brimlet {
 
 std::string collection_save_text(const CollectionSaveOutcome& outcome) {

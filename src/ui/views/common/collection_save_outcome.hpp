@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/app_error.hpp"
+#include "util/result.hpp"
 
 namespace brimlet {
 

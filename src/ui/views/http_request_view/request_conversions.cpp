@@ -470,14 +470,6 @@ void remove_added_authorization(const Auth& auth, std::string& url, HeaderList& 
     url = without_added_query(url, added_pair);
 }
 
-StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows) {
-    StoredPairs pairs;
-    for (const KeyValueRow& row : rows) {
-        if (!row.key.empty()) pairs.emplace_back(row.key, row.value);
-    }
-    return pairs;
-}
-
 NewSavedRequest new_saved_request(std::int32_t collection_id, std::optional<std::int32_t> folder_id, std::string name,
                                   std::string method, std::string url, const StoredPairs& headers,
                                   std::optional<std::string> body, const StoredPairs& params) {

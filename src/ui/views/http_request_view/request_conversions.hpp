@@ -7,6 +7,7 @@
 #include "import/curl.hpp"
 #include "import/postman.hpp"
 #include "storage/records.hpp"
+#include "ui/views/common/key_value_table.hpp"
 #include "ui/views/http_request_view/request_document.hpp"
 #include "util/url_encoding.hpp"
 
@@ -71,9 +72,6 @@ void add_authorization_to_url(const Auth& auth, std::string& url, HeaderList& he
 // Takes out what the authentication added: the first header equal to each it adds, and its API key pair at the end
 // of the query.
 void remove_added_authorization(const Auth& auth, std::string& url, HeaderList& headers);
-
-// The rows whose key is not empty, as (key, value) pairs in row order.
-StoredPairs keyed_pairs(const std::vector<KeyValueRow>& rows);
 
 // Saved requests.
 
