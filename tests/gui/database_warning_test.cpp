@@ -341,7 +341,7 @@ TEST_F(DatabaseWarningWindow, ASecondProgramOnTheSameFolderSaysSoAndDoesNotWrite
     options.environment = {{"XDG_DATA_HOME", home.path.string()}, {"QT_QPA_PLATFORM", "offscreen"}};
     test::Process first = test::spawn_process({BRIMLET_CLIENT_BINARY}, options);
     ASSERT_TRUE(first.started()) << first.output();
-    // Up and idle: its start has stored what it stores (the schema, then the mark of the secrets' move).
+    // Up and idle: its start has stored what it stores (the schema, then the marks of the two moves of secrets).
     std::string summary;
     ASSERT_TRUE(wait_for(
         [&] {
@@ -351,7 +351,7 @@ TEST_F(DatabaseWarningWindow, ASecondProgramOnTheSameFolderSaysSoAndDoesNotWrite
             } catch (const std::exception&) {
                 return false;
             }
-            return summary.find("app_settings 1;") != std::string::npos;
+            return summary.find("app_settings 2;") != std::string::npos;
         },
         std::chrono::seconds(30)))
         << first.output() << summary;

@@ -187,15 +187,15 @@ TEST_F(PostmanTransfer, ImportStoresTheTreeAndCountsTheRequestsStored) {
     EXPECT_TRUE(app.state.toasts.items.empty());
 }
 
-// Methods are case-sensitive: a method is stored as the file writes it, standard names in upper case or not.
-TEST_F(PostmanTransfer, MethodsAreStoredAsTheFileWritesThem) {
+// A standard method is stored in upper case however the file writes it; a custom method as the file writes it.
+TEST_F(PostmanTransfer, StandardMethodsAreStoredInUpperCaseAndCustomOnesAsWritten) {
     import_file(write_file("m.json", R"({"info": {"name": "M"}, "item": [
         {"name": "a", "request": {"method": "post", "url": "https://api.test/a"}},
         {"name": "b", "request": {"method": "purge", "url": "https://api.test/b"}},
         {"name": "c", "request": {"method": "PATCH", "url": "https://api.test/c"}}]})"));
     const std::vector<RowShape> rows = rows_of(collection_id(0));
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].fields.method, "post");
+    EXPECT_EQ(rows[0].fields.method, "POST");
     EXPECT_EQ(rows[1].fields.method, "purge");
     EXPECT_EQ(rows[2].fields.method, "PATCH");
 }
