@@ -297,7 +297,6 @@ void WebSocketTab::connect_inputs() {
     edits(search_, [](std::string t) { return WebSocketViewMessage(ws_msg::LogSearchChanged{std::move(t)}); });
     edits(composer_, [](std::string t) { return WebSocketViewMessage(ws_msg::ComposerChanged{std::move(t)}); });
     edits(hex_, [](std::string t) { return WebSocketViewMessage(ws_msg::HexInputChanged{std::move(t)}); });
-    edits(close_reason_, [](std::string t) { return WebSocketViewMessage(ws_msg::ComposerChanged{std::move(t)}); });
     // A click on these leaves the keyboard where the user was typing (the URL, the composer); Tab still reaches them.
     for (QWidget* button : std::initializer_list<QWidget*>{connect_, send_button_, send_binary_, ping_, close_, clear_})
         button->setFocusPolicy(Qt::TabFocus);
@@ -318,7 +317,8 @@ void WebSocketTab::connect_inputs() {
             [this] { send_(ws_msg::SendText{from_qt(composer_->text())}); });
     connect(send_binary_, &QAbstractButton::clicked, this,
             [this] { send_(ws_msg::SendBinary{from_qt(hex_->text())}); });
-    connect(close_, &QAbstractButton::clicked, this, [this] { send_(ws_msg::SendClose{from_qt(composer_->text())}); });
+    // The close reason is its own field: a message drafted in the composer never goes out as the reason.
+    connect(close_, &QAbstractButton::clicked, this, [this] { send_(ws_msg::SendClose{from_qt(close_reason_->text())}); });
     // Enter acts on its own field only, as the row's button would: the composer sends, the hex input sends its
     // bytes, the close reason closes. The other inputs (the search among them) take no action on Enter.
     const auto on_enter = [this](QLineEdit* edit, QWidget* button, auto make) {
@@ -420,7 +420,6 @@ void WebSocketTab::render(const WebSocketView& view) {
     }
 
     show_text(composer_, to_qt(view.message_composer));
-    show_text(close_reason_, to_qt(view.message_composer));
     show_text(hex_, to_qt(view.hex_input));
     show_text(hex_refusal_, to_qt(hex_refusal_line(view.hex_refused)));
     show_visible(hex_refusal_, view.hex_refused.has_value());

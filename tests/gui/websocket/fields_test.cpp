@@ -64,14 +64,17 @@ TEST_F(WebSocketFields, EnterActsOnItsOwnFieldOnly) {
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(peer.wait_for_line("RECEIVED TEXT \"once\"")) << peer.output();
 
-    // The close reason edits the composer's text, and Enter there closes with it.
+    // The close reason is a field of its own: a draft in the composer stays there, and Enter closes with the reason.
+    ASSERT_TRUE(test::type_into(field("messageComposer"), QStringLiteral("draft two")));
     ASSERT_TRUE(test::type_into(field("closeReason"), QStringLiteral("bye now")));
+    EXPECT_EQ(field("messageComposer")->text(), QStringLiteral("draft two"));
     press(Qt::Key_Return);
     auto close = peer.wait_for_line("CLOSE ");
     ASSERT_TRUE(close) << peer.output();
     EXPECT_EQ(*close, "CLOSE 1000 bye now");
     EXPECT_TRUE(state_reads(QStringLiteral("Disconnected")));
     EXPECT_EQ(peer_lines("RECEIVED TEXT \"bye now\""), 0u) << peer.output();
+    EXPECT_EQ(peer_lines("draft two"), 0u) << peer.output();
     EXPECT_EQ(peer_lines("RECEIVED TEXT \"once\""), 1u) << peer.output();
 }
 

@@ -207,7 +207,7 @@ TEST_F(WebSocketTabOnScreen, APasted100000CharacterMessageIsSentWhole) {
     for (int i = 0; message.size() < 100000; ++i) message += QString::number(i % 10);
     ASSERT_TRUE(test::paste_into(field("messageComposer"), message));
     EXPECT_EQ(field("messageComposer")->text().size(), 100000);
-    EXPECT_EQ(field("closeReason")->text().size(), 100000);
+    EXPECT_TRUE(field("closeReason")->text().isEmpty());
     ASSERT_TRUE(click(button("sendText")));
     ASSERT_TRUE(test::wait_for([&] { return view().message_log.size() == 2; }));
     EXPECT_EQ(view().message_log[1].direction, "<");

@@ -22,6 +22,12 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
     return text.substr(0, pos);
 }
 
+// Whether the viewer shows the body as pretty JSON.
+bool shown_pretty(const HttpResponse& response, const std::string& content_type) {
+    return response.body_encoding != BodyEncoding::Base64 && content_type.find("application/json") != std::string::npos &&
+           response.body.size() < json_pretty_print_limit;
+}
+
 // The display of the response; its text is the whole, or a beginning of it that holds more than `characters`
 // characters.
 ResponseDisplay uncut_response_display(const HttpResponse& response, std::size_t characters) {
@@ -36,8 +42,7 @@ ResponseDisplay uncut_response_display(const HttpResponse& response, std::size_t
         return display;
     }
     display.text = response_body_text_start(response, characters);
-    if (!binary && display.content_type.find("application/json") != std::string::npos &&
-        response.body.size() < json_pretty_print_limit) {
+    if (shown_pretty(response, display.content_type)) {
         // A character takes at most four bytes: a beginning this long holds every character shown and is longer
         // than the cut.
         const std::size_t bytes = characters == std::string::npos ? characters : characters * 4 + 1;
@@ -56,7 +61,16 @@ ResponseDisplay prepare_response_display(const HttpResponse& response) {
 }
 
 std::string whole_response_text(const HttpResponse& response) {
-    return uncut_response_display(response, std::string::npos).text;
+    const HeaderList content_types = content_type_headers(response.headers);
+    if (!shown_pretty(response, content_types.empty() ? std::string() : content_types.front().second)) {
+        return uncut_response_display(response, std::string::npos).text;
+    }
+    // A deep nesting's pretty form grows with the square of its depth (48 KB of body can make a gigabyte): past
+    // this size the copy is the body as it came.
+    constexpr std::size_t pretty_copy_limit = 64 * 1024 * 1024;
+    auto pretty = pretty_json_prefix(response.body, pretty_copy_limit + 1);
+    if (pretty && pretty->size() <= pretty_copy_limit) return std::move(*pretty);
+    return response_body_text_start(response, std::string::npos);
 }
 
 std::string cut_display_text(std::string text, std::uint64_t total_bytes) {

@@ -54,6 +54,18 @@ TEST(ResponseDisplay, ADeeplyNestedJsonAnswerCostsWhatIsShown) {
     EXPECT_EQ(display.text, lines.substr(0, display_text_limit) + "\n\n--- Response truncated (48000 bytes total) ---");
 }
 
+// The copy of a cut answer is its whole pretty form, unless that would be huge: a deep nesting's is the body as it
+// came, at the cost of the body.
+TEST(ResponseDisplay, TheWholeTextOfADeepNestingIsItsBody) {
+    constexpr std::size_t depth = 24'000;
+    const std::string body = std::string(depth, '[') + std::string(depth, ']');
+    test::PeakMemory peak;
+    EXPECT_EQ(whole_response_text(response_with("application/json", body)), body);
+    EXPECT_LT(peak.added_bytes(), 128u << 20);
+    EXPECT_EQ(whole_response_text(response_with("application/json", R"({"b":1,"a":[2]})")),
+              "{\n  \"a\": [\n    2\n  ],\n  \"b\": 1\n}");
+}
+
 TEST(ResponseDisplay, ContentTypeAndImages) {
     EXPECT_EQ(prepare_response_display(response_with("", "x")).content_type, "unknown");
     ResponseDisplay svg = prepare_response_display(response_with("image/svg+xml", "<svg/>"));
