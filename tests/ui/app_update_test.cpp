@@ -340,13 +340,14 @@ NewSavedRequest saved_request(std::int32_t collection, AuthKind auth) {
     return request;
 }
 
-// Saved OAuth 2.0 requests and history rows that mention OAuth2 (in any case) are cleared and counted, stored
-// entries or not; other rows, entries of open tabs and PKCE verifiers stay, and so do the rows themselves.
+// Saved OAuth 2.0 requests, saved requests whose Bearer token, password or API key the keyring keeps, and history
+// rows that mention OAuth2 (in any case) are cleared and counted, stored entries or not; other rows, entries of open
+// tabs and PKCE verifiers stay, and so do the rows themselves.
 TEST_F(AppUpdate, ClearKeychainDeletesTheSecretsOfSavedRequestsAndHistoryRows) {
     const std::int32_t collection = create_collection(app.services.db, "C")->front().id;
     const std::int32_t first = insert_request(app.services.db, saved_request(collection, AuthKind::OAuth2))->id;
     ASSERT_TRUE(insert_request(app.services.db, saved_request(collection, AuthKind::OAuth2)));
-    ASSERT_TRUE(insert_request(app.services.db, saved_request(collection, AuthKind::Bearer)));
+    const std::int32_t bearer = insert_request(app.services.db, saved_request(collection, AuthKind::Bearer))->id;
     ASSERT_TRUE(insert_history(app.services.db, "GET", "https://h/oauth2/cb", 200, 1, std::string("{\"url\":\"https://h/oauth2/cb\"}"),
                                std::nullopt));
     ASSERT_TRUE(insert_history(app.services.db, "GET", "https://h/plain", 200, 1, std::string("{}"), std::nullopt));
@@ -357,10 +358,11 @@ TEST_F(AppUpdate, ClearKeychainDeletesTheSecretsOfSavedRequestsAndHistoryRows) {
         ASSERT_TRUE(store_secret(secrets.store, "0_client", field, "s"));
     }
     ASSERT_TRUE(store_secret(secrets.store, "hist_2", "access_token", "s"));
+    ASSERT_TRUE(store_secret(secrets.store, fmt::format("col_{}_{}", collection, bearer), "token", "s"));
 
     auto delivered = test::run_task(update(shell_msg::ClearKeychain{}));
     ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(delivered[0], Message(shell_msg::KeychainCleared{3u}));
+    EXPECT_EQ(delivered[0], Message(shell_msg::KeychainCleared{4u}));
     std::vector<std::string> left;
     for (const auto& [account, secret] : secrets.entries()) left.push_back(account);
     EXPECT_EQ(left, (std::vector<std::string>{
@@ -371,7 +373,7 @@ TEST_F(AppUpdate, ClearKeychainDeletesTheSecretsOfSavedRequestsAndHistoryRows) {
 
     update(std::move(delivered[0]));
     ASSERT_EQ(app.state.toasts.items.size(), 1u);
-    EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 3 keychain entries");
+    EXPECT_EQ(app.state.toasts.items[0].text, "Cleared 4 keychain entries");
     EXPECT_EQ(app.state.toasts.items[0].kind, ToastKind::Success);
 }
 

@@ -278,7 +278,7 @@ TEST_F(HistoryCredentials, AReopenedRowNamesItsLeftOutCredentialsAndSendsThemOnl
         "Not sent: enter the credentials the history entry was stored without: Bearer token, header \"Cookie\", URL "
         "password";
     EXPECT_EQ(toast_texts().back(), refused);
-    EXPECT_EQ(app.state.tabs[tab].response_pane.status, RequestStatus(request_status::Error{refused}));
+    EXPECT_EQ(app.state.tabs[tab].response_pane.status, RequestStatus(request_status::Error{"Error: " + refused}));
     EXPECT_EQ(peer.requests().size(), sent);
 
     // Given again, they go out.

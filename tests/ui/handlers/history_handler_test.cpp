@@ -115,6 +115,8 @@ TEST_F(HistoryHandler, AnOpenedEntrySendsTheSameWireRequestOnce) {
         dispatch(history_msg::OpenHistoryEntry{newest_id()});
         ASSERT_EQ(app.state.tabs.size(), tabs + 1);
         EXPECT_EQ(app.state.active_tab, tabs);
+        // The row keeps no credential: the user gives it again before the same request goes out.
+        app.state.tabs[app.state.active_tab].document.auth = cases[i].auth;
         ASSERT_TRUE(tab_message(app.state.active_tab, http_msg::Send{}));
         apply_results();
         auto seen = capture.requests();

@@ -83,8 +83,10 @@ TEST_F(SavedCredentials, AGraphQLRequestsCredentialGoesToTheStoreAndComesBackWhe
         EXPECT_EQ(secret(account(collection, saved.id, kind.field)), kind.secret) << kind.name;
         EXPECT_EQ(stored_bytes().find(kind.secret), std::string::npos) << kind.name;
 
+        // The tab now holds an edit, so opening asks first; replacing brings the credential back from the store.
         app.state.graphql_view.auth = auth::None{};
         send(collection_msg::OpenSavedRequest{saved.id});
+        EXPECT_FALSE(app_update(app.state, app.services, message::GraphQL{graphql_msg::ConfirmOpen{}}));
         EXPECT_EQ(app.state.graphql_view.auth, kind.auth) << kind.name;
     }
 }
@@ -119,6 +121,8 @@ TEST_F(SavedCredentials, AnOlderDatabasesCredentialsAreMovedOnOpen) {
     const std::int32_t basic = insert(AuthKind::Basic, "ann:old-SECRET-7");
     const std::int32_t key = insert(AuthKind::ApiKey, "X-Key:old-SECRET-8:query");
     ASSERT_TRUE(set_setting(app.services.db, "keyring_migrated", "true"));
+    // An earlier version never wrote the setting of this move; the fixture's start on the new file did.
+    ASSERT_TRUE(set_setting(app.services.db, saved_credentials_moved_setting, ""));
     secrets.fail_account(account(collection, key, "api_key"));
 
     BootedApp first = test::boot_on_file(temp.path, secrets.store);
