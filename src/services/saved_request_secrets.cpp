@@ -36,7 +36,8 @@ std::string_view credential_field(const Auth& auth) {
 
 const std::vector<std::string_view>& saved_request_secret_fields() {
     static const std::vector<std::string_view> fields = {"access_token", "refresh_token", "client_secret",
-                                                         "token",        "password",      "api_key"};
+                                                         "token",        "password",      "api_key",
+                                                         saved_url_password_field};
     return fields;
 }
 

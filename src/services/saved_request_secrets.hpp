@@ -29,6 +29,9 @@ Result<void> load_saved_request_secrets(const SecretStore& store, std::string_vi
 // the other kinds.
 std::string_view credential_field(const Auth& auth);
 
+// The field a saved request's URL password is kept under.
+inline constexpr std::string_view saved_url_password_field = "url_password";
+
 // Every field a saved request's credentials may be kept under, the OAuth 2.0 ones first.
 const std::vector<std::string_view>& saved_request_secret_fields();
 

@@ -15,9 +15,14 @@ namespace brimlet {
 namespace {
 
 // The credentials that the stored row leaves out go to the keyring under the new row's id.
-void store_secrets_of(AppState& state, AppServices& services, const Auth& auth, const SavedRequestRecord& stored) {
+void store_secrets_of(AppState& state, AppServices& services, const Auth& auth, std::string_view url_password,
+                      const SavedRequestRecord& stored) {
     const std::string id = saved_request_secret_id(stored.fields.collection_id, stored.id);
-    if (auto written = store_saved_request_credentials(services.secret_store, id, auth); !written) {
+    Result<void> written = store_saved_request_credentials(services.secret_store, id, auth);
+    if (written && !url_password.empty()) {
+        written = store_secret(services.secret_store, id, saved_url_password_field, std::string(url_password));
+    }
+    if (!written) {
         collection_log()->warn("Failed to store the credentials of a saved request in keyring: {}",
                                app_error_display(written.error()));
         notice_unstored_secret(state, written.error());
@@ -29,7 +34,7 @@ void store_secrets_of(AppState& state, AppServices& services, const Auth& auth, 
 CollectionSaveOutcome save_to_collection(AppState& state, AppServices& services,
                                          std::optional<std::int32_t> collection_id,
                                          std::optional<std::int32_t> folder_id, const SavedRequestBuilder& build,
-                                         const Auth& auth) {
+                                         const Auth& auth, std::string_view url_password) {
     if (!collection_id) {
         auto target = collection_save_target(state.collections_sidebar);
         if (!target) return fail(validation_error(std::string(collection_needed_reason)));
@@ -48,7 +53,7 @@ CollectionSaveOutcome save_to_collection(AppState& state, AppServices& services,
     // The sidebar lists the new request where it was saved.
     load_collection_contents(state, services, *collection_id);
     if (!stored) return fail(std::move(stored.error()));
-    store_secrets_of(state, services, auth, *stored);
+    store_secrets_of(state, services, auth, url_password, *stored);
     const CollectionRecord* saved_into = find_collection(state.collections_sidebar, *collection_id);
     return saved_into ? saved_into->name : std::string();
 }

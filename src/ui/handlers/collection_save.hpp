@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "data/auth.hpp"
 #include "storage/records.hpp"
@@ -21,11 +22,11 @@ using SavedRequestBuilder =
 
 // Stores the row `build` makes in the collection (and folder) given, else where the sidebar's selection points (the
 // first collection when nothing is selected). Once a row was tried, that collection's contents are read again, and
-// after a stored one the collection list too. The OAuth 2.0 secrets of `auth`, which the row leaves out, go to the
-// keyring when the row's kind opens with them.
+// after a stored one the collection list too. The credentials of `auth` and the URL's password, which the row leaves
+// out, go to the keyring under the row's id.
 CollectionSaveOutcome save_to_collection(AppState& state, AppServices& services,
                                          std::optional<std::int32_t> collection_id,
                                          std::optional<std::int32_t> folder_id, const SavedRequestBuilder& build,
-                                         const Auth& auth);
+                                         const Auth& auth, std::string_view url_password = {});
 
 }  // namespace brimlet

@@ -15,6 +15,7 @@
 #include "data/json_forms.hpp"
 #include "ui/views/http_request_view/request_conversions.hpp"
 #include "util/log.hpp"
+#include "util/url_userinfo.hpp"
 
 namespace brimlet {
 
@@ -30,12 +31,14 @@ void save_request_to_collection(AppState& state, AppServices& services) {
     const CollectionSaveOutcome outcome = save_to_collection(
         state, services, std::nullopt, std::nullopt,
         [&](std::int32_t collection_id, std::optional<std::int32_t> folder_id) -> Result<NewSavedRequest> {
-            auto saved = saved_request_from_document(document, collection_id, folder_id);
-            // The row keeps the form without its credential: that goes to the keyring.
+            // The row keeps the URL without its password and the form without its credential: those go to the keyring.
+            RequestDocument stored = document;
+            stored.url = without_url_password(document.url);
+            auto saved = saved_request_from_document(stored, collection_id, folder_id);
             if (saved) saved->auth_data = saved_auth_data(document.auth);
             return saved;
         },
-        document.auth);
+        document.auth, url_password(document.url));
     if (outcome) push_success_toast(state.toasts, collection_save_text(outcome));
     else push_error_toast(state.toasts, collection_save_text(outcome));
 }
@@ -57,6 +60,10 @@ void open_saved_request(AppState& state, AppServices& services, std::int32_t req
     }
     RequestDocument document = document_from_saved_request(fields);
     document.auth = std::move(auth);
+    if (url_password_left_out(document.url)) {
+        auto password = load_secret(services.secret_store, id, saved_url_password_field);
+        if (password && *password) document.url = with_url_password(document.url, **password);
+    }
     open_http_request(state, std::move(document));
 }
 

@@ -71,6 +71,23 @@ TEST_F(SavedCredentials, AnHttpRequestsCredentialGoesToTheStoreAndComesBackWhenI
     }
 }
 
+// A password in the URL is a credential too: the row and its name keep the URL without it.
+TEST_F(SavedCredentials, AUrlPasswordGoesToTheStoreAndComesBackWhenItOpens) {
+    const std::int32_t collection = create("Service");
+    open(collection);
+    app.state.tabs[app.state.active_tab].document.url = "https://ann:url-SECRET-9@api.test/things";
+    send(collection_msg::SaveRequestToCollection{});
+    const SavedRequestRecord saved = sidebar().requests.back();
+    EXPECT_EQ(saved.fields.url, "https://ann:@api.test/things");
+    EXPECT_EQ(saved.fields.name.find("url-SECRET-9"), std::string::npos);
+    EXPECT_EQ(secret(account(collection, saved.id, "url_password")), "url-SECRET-9");
+    EXPECT_EQ(stored_bytes().find("url-SECRET-9"), std::string::npos);
+
+    app.state.tabs[app.state.active_tab].document.url = "https://api.test/other";
+    send(collection_msg::OpenSavedRequest{saved.id});
+    EXPECT_EQ(app.state.tabs[app.state.active_tab].document.url, "https://ann:url-SECRET-9@api.test/things");
+}
+
 TEST_F(SavedCredentials, AGraphQLRequestsCredentialGoesToTheStoreAndComesBackWhenItOpens) {
     const std::int32_t collection = create("Graph");
     open(collection);
